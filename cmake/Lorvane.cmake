@@ -1,0 +1,47 @@
+# Build habits shared by every target of ours.
+
+# Warnings for our own code only.
+function(lorvane_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+endfunction()
+
+# A logic library: no Qt Widgets.
+function(lorvane_logic_library name)
+  add_library(${name} STATIC)
+  lorvane_warnings(${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+endfunction()
+
+# Strict string crossings for everything that touches Qt.
+function(lorvane_qt_defines target)
+  target_compile_definitions(${target} PUBLIC QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
+                                              QT_NO_CAST_FROM_BYTEARRAY QT_NO_URL_CAST_FROM_STRING)
+endfunction()
+
+# A widget library beside a logic library.
+function(lorvane_ui_library name logic)
+  add_library(${name} STATIC)
+  lorvane_warnings(${name})
+  lorvane_qt_defines(${name})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${logic} Qt6::Widgets)
+endfunction()
+
+# One test executable: lorvane_test(NAME x SOURCES a.cpp ... LIBS core ...)
+# Each test case becomes a CTest test; widget tests run offscreen.
+function(lorvane_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  lorvane_warnings(${T_NAME})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                                              AUTOMOC ON)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${T_NAME} PRIVATE
+      LORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      LORVANE_PROGRAM_DIR="${LORVANE_PROGRAM_DIR}"
+      LORVANE_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,11 @@
+# cmake -DOUT=file -DPARTS="a;b;c" -P concat.cmake : joins the parts into OUT.
+set(text "")
+foreach(p ${PARTS})
+  file(READ ${p} part)
+  string(APPEND text "${part}")
+  if(NOT part MATCHES "\n$")
+    string(APPEND text "\n")
+  endif()
+endforeach()
+file(WRITE ${OUT}.tmp "${text}")
+file(RENAME ${OUT}.tmp ${OUT})

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what the build, the tests and the program need (Debian 12). Idempotent:
+# packages already present are skipped; contrib is added to the existing source entry.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libgl-dev
+  libsqlite3-dev libsimpleini-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libpcre2-dev libre2-dev
+  odpic-dev
+  python3 python3-dbfread
+  fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
+# odpic-dev lives in Debian's contrib component: enable it on the machine's own entries.
+enable_contrib() {
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    grep -q '^URIs:.*debian' "$f" || continue
+    $SUDO sed -i -E '/^Components:/{/contrib/!s/$/ contrib/}' "$f"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    $SUDO sed -i -E '/^deb(-src)?[[:space:]].*debian/{/[[:space:]]contrib([[:space:]]|$)/!s/[[:space:]]main([[:space:]]|$)/ main contrib\1/}' /etc/apt/sources.list
+  fi
+}
+enable_contrib
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,40 @@
+// Program entry: takes an instance slot, then runs the main window.
+#include <QApplication>
+#include <QMessageBox>
+
+#include "core/mainwindow/LorvaneP.h"
+#include "core/startup/Startup.h"
+#include "core/state/AppState.h"
+#include "platform/instance/InstanceLock.h"
+
+namespace {
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lorvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Lorvane"));
+
+    AppState state;
+    SetProgramPaths(state, QCoreApplication::applicationDirPath().toUtf8().toStdString());
+
+    // The lock is released on every way out of main, errors included.
+    InstanceLock slot;
+    const SlotOutcome outcome = TakeSlot(state, slot);
+    if (outcome.kind == SlotOutcome::Kind::BadSetting) {
+        QMessageBox::critical(nullptr, QStringLiteral("Lorvane"), Q(outcome.message));
+        return 1;
+    }
+    if (outcome.kind == SlotOutcome::Kind::NoSlot) {
+        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kTooManyCopiesCaption),
+                        QString::fromUtf8(kTooManyCopiesText), QMessageBox::Ok);
+        box.exec();
+        return 0;
+    }
+    SetWorkspacePaths(state);
+
+    TForm1 window(state);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,141 @@
+#include "core/settings/History.h"
+
+#include <algorithm>
+
+#include "core/settings/Settings.h"
+#include "core/state/AppState.h"
+#include "core/util/TextUtil.h"
+#include "core/util/Unicode.h"
+#include "platform/settings/IniFile.h"
+
+namespace {
+
+constexpr int kDefaultCntMax = 20;
+constexpr int kMaxStoredEntries = 1000;
+
+std::string Section(const HistoryBox& box) { return "GR_" + box.Name(); }
+
+int ReadCntMax(const std::string& file, const std::string& section) {
+    const int v = StrToIntDef(GetValoareIni(file, section, "CNTMAX"), kDefaultCntMax);
+    return std::clamp(v, 0, kMaxStoredEntries);
+}
+
+int IndexOfNoCase(const std::vector<std::string>& items, const std::string& text) {
+    const std::string key = utf8::Upper(text);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (utf8::Upper(items[i]) == key)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Rewrites the whole section in one atomic replace.
+void StoreSection(const std::string& file, const std::string& section, const std::vector<std::string>& items,
+                  int selected, int cntMax) {
+    const int count = std::min(static_cast<int>(items.size()), cntMax);
+    ini::Entries entries;
+    for (int i = 0; i < count; ++i)
+        entries.emplace_back(std::to_string(101 + i), ">" + items[static_cast<std::size_t>(i)]);
+    entries.emplace_back("CNT", std::to_string(count));
+    entries.emplace_back("IND", std::to_string(std::min(selected + 1, count)));
+    entries.emplace_back("CNTMAX", std::to_string(cntMax));
+    ini::ReplaceSection(file, section, entries);
+}
+
+}  // namespace
+
+void SvLstCmBox(AppState& state, HistoryBox* box) {
+    if (!state.StartupDone)
+        return;
+    if (box && !box->Name().empty()) {
+        const std::string t = Trim(box->Text());
+        if (!t.empty()) {
+            const std::string section = Section(*box);
+            const int cntMax = ReadCntMax(state.InstanceIniPath, section);
+            std::vector<std::string> items = box->Items();
+            const int found = IndexOfNoCase(items, t);
+            if (found < 0) {
+                items.insert(items.begin(), t);
+            } else if (found > 0) {
+                items.erase(items.begin() + found);
+                items.insert(items.begin(), t);
+            }
+            box->SetItems(items);
+            box->SetCurrentIndex(0);
+            box->SetText(t);
+            StoreSection(state.InstanceIniPath, section, items, 0, cntMax);
+        }
+    }
+    if (state.FocusJumpFlag == "Y" && state.FocusButtonF)
+        state.FocusButtonF();
+    state.FocusJumpFlag = "Y";
+    state.PendingCombo = nullptr;
+}
+
+void GtLstCmBox(AppState& state, HistoryBox& box) {
+    const std::string section = Section(box);
+    const auto entries = ini::ReadSection(state.InstanceIniPath, section);
+    auto value = [&](const std::string& key) -> const std::string* {
+        const std::string k = utf8::Upper(key);
+        for (const auto& [name, v] : entries)
+            if (utf8::Upper(name) == k)
+                return &v;
+        return nullptr;
+    };
+    const std::string* cntText = value("CNT");
+    int cnt = cntText ? StrToIntDef(*cntText, -1) : 0;
+    if (cnt < 0) {
+        // A hand-edited count: take the numbered entries that are there.
+        cnt = 0;
+        while (value(std::to_string(101 + cnt)))
+            ++cnt;
+    }
+    cnt = std::min(cnt, kMaxStoredEntries);
+    std::vector<std::string> items;
+    for (int i = 0; i < cnt; ++i) {
+        const std::string* v = value(std::to_string(101 + i));
+        if (!v || v->empty())
+            continue;
+        std::string rest = v->substr(1);
+        if (Trim(rest).empty())
+            continue;
+        items.push_back(rest);
+    }
+    box.SetItems(items);
+    if (items.empty()) {
+        box.SetCurrentIndex(-1);
+        box.SetText("");
+        return;
+    }
+    const std::string* indText = value("IND");
+    int ind = indText && !Trim(*indText).empty() ? StrToIntDef(*indText, 1) : 1;
+    if (ind < 1 || ind > static_cast<int>(items.size()))
+        ind = 1;
+    box.SetCurrentIndex(ind - 1);
+    box.SetText(items[static_cast<std::size_t>(ind - 1)]);
+}
+
+void DelRCBox(AppState& state, HistoryBox& box) {
+    const std::string t = Trim(box.Text());
+    std::vector<std::string> items = box.Items();
+    const int found = IndexOfNoCase(items, t);
+    if (found >= 0)
+        items.erase(items.begin() + found);
+    box.SetItems(items);
+    if (items.empty()) {
+        box.SetCurrentIndex(-1);
+        box.SetText("");
+    } else {
+        box.SetCurrentIndex(0);
+        box.SetText(items.front());
+    }
+    const std::string section = Section(box);
+    StoreSection(state.InstanceIniPath, section, items, items.empty() ? -1 : 0,
+                 ReadCntMax(state.InstanceIniPath, section));
+}
+
+void SetPendingCombo(AppState& state, HistoryBox* box) { state.PendingCombo = box; }
+
+void ForgetPendingCombo(AppState& state, HistoryBox* box) {
+    if (state.PendingCombo == box)
+        state.PendingCombo = nullptr;
+}

@@ -1,0 +1,84 @@
+#include "core/settings/HistoryCombo.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+
+#include "core/settings/Settings.h"
+#include "core/state/AppState.h"
+
+namespace {
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+}  // namespace
+
+THistCombo::THistCombo(AppState& state, const QString& controlName, QWidget* parent)
+    : QComboBox(parent), state_(state) {
+    setObjectName(controlName);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(20);
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (tracksPending_ && filling_ == 0)
+            SetPendingCombo(state_, this);
+    });
+}
+
+THistCombo::~THistCombo() { ForgetPendingCombo(state_, this); }
+
+std::string THistCombo::Name() const { return S(objectName()); }
+
+std::string THistCombo::Text() const { return S(currentText()); }
+
+void THistCombo::SetText(const std::string& text) {
+    ++filling_;
+    setEditText(Q(text));
+    --filling_;
+}
+
+std::vector<std::string> THistCombo::Items() const {
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(count()));
+    for (int i = 0; i < count(); ++i)
+        out.push_back(S(itemText(i)));
+    return out;
+}
+
+void THistCombo::SetItems(const std::vector<std::string>& items) {
+    ++filling_;
+    const QString text = currentText();
+    clear();
+    for (const auto& item : items)
+        addItem(Q(item));
+    setEditText(text);
+    --filling_;
+}
+
+int THistCombo::CurrentIndex() const { return currentIndex(); }
+
+void THistCombo::SetCurrentIndex(int index) {
+    ++filling_;
+    setCurrentIndex(index);
+    --filling_;
+}
+
+void THistCombo::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    // Focus moving into the box's own popup is not leaving it.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    // The user clicked another control: commit, but leave the focus where the click put it.
+    if (event->reason() == Qt::MouseFocusReason)
+        state_.FocusJumpFlag = "N";
+    SvLstCmBox(state_, this);
+}
+
+bool Wr_YN(const AppState& state, QAbstractButton* button) {
+    return Wr_YNValue(state, S(button->objectName()), button->isChecked());
+}
+
+bool Wr_YN3(const AppState& state, QAbstractButton* button, bool stateNow) {
+    button->setChecked(!stateNow);
+    return Wr_YN(state, button);
+}

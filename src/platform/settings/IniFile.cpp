@@ -1,0 +1,154 @@
+#include "platform/settings/IniFile.h"
+
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION  // the templates are instantiated here, once
+#include <SimpleIni.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace ini {
+namespace {
+
+// Exclusive lock on a side file; the INI file itself is replaced by rename, so
+// it cannot carry the lock.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path) {
+        const std::string lockPath = LockPathFor(path);
+        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0)
+            return;  // read-only folder: writing will fail with its own message
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    static std::string LockPathFor(const std::string& path) {
+        const auto slash = path.find_last_of('/');
+        if (slash == std::string::npos)
+            return "." + path + ".lock";
+        return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".lock";
+    }
+
+private:
+    int fd_ = -1;
+};
+
+void Configure(CSimpleIniA& ini) {
+    ini.SetUnicode(true);
+    ini.SetMultiKey(false);
+    ini.SetMultiLine(false);
+    ini.SetQuotes(false);
+    ini.SetSpaces(false);
+}
+
+// Loads the file; a missing file is an empty document.
+bool Load(CSimpleIniA& ini, const std::string& path) {
+    Configure(ini);
+    const SI_Error rc = ini.LoadFile(path.c_str());
+    return rc >= 0;
+}
+
+void SaveAtomically(CSimpleIniA& ini, const std::string& path) {
+    std::string data;
+    if (ini.Save(data) < 0)
+        throw Error("Cannot format settings file " + path);
+    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f)
+        throw Error("Cannot write settings file " + path + ": " + std::strerror(errno));
+    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    const bool flushed = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !flushed || !closed) {
+        std::remove(tmp.c_str());
+        throw Error("Cannot write settings file " + path);
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        std::remove(tmp.c_str());
+        throw Error("Cannot replace settings file " + path + ": " + std::strerror(err));
+    }
+}
+
+// Re-reads the file under the lock, lets the caller change it, writes it back.
+template <typename Change>
+void Modify(const std::string& path, Change change) {
+    FileLock lock(path);
+    CSimpleIniA ini;
+    Configure(ini);
+    if (::access(path.c_str(), F_OK) == 0 && ini.LoadFile(path.c_str()) < 0)
+        throw Error("Cannot read settings file " + path);
+    change(ini);
+    SaveAtomically(ini, path);
+}
+
+}  // namespace
+
+std::string SanitizeValue(std::string value) {
+    for (char& c : value)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return value;
+}
+
+std::string Read(const std::string& path, const std::string& section, const std::string& key) {
+    CSimpleIniA ini;
+    if (!Load(ini, path))
+        return {};
+    const char* v = ini.GetValue(section.c_str(), key.c_str(), nullptr);
+    return v ? std::string(v) : std::string();
+}
+
+Entries ReadSection(const std::string& path, const std::string& section) {
+    Entries out;
+    CSimpleIniA ini;
+    if (!Load(ini, path))
+        return out;
+    CSimpleIniA::TNamesDepend keys;
+    if (!ini.GetAllKeys(section.c_str(), keys))
+        return out;
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    for (const auto& k : keys) {
+        const char* v = ini.GetValue(section.c_str(), k.pItem, "");
+        out.emplace_back(k.pItem, v ? v : "");
+    }
+    return out;
+}
+
+void Write(const std::string& path, const std::string& section, const std::string& key,
+           const std::string& value) {
+    const std::string clean = SanitizeValue(value);
+    Modify(path, [&](CSimpleIniA& ini) {
+        if (ini.SetValue(section.c_str(), key.c_str(), clean.c_str()) < 0)
+            throw Error("Cannot set " + section + "/" + key + " in " + path);
+    });
+}
+
+void EraseSection(const std::string& path, const std::string& section) {
+    Modify(path, [&](CSimpleIniA& ini) { ini.Delete(section.c_str(), nullptr, true); });
+}
+
+void ReplaceSection(const std::string& path, const std::string& section, const Entries& entries) {
+    Modify(path, [&](CSimpleIniA& ini) {
+        ini.Delete(section.c_str(), nullptr, true);
+        ini.SetValue(section.c_str(), nullptr, nullptr);
+        for (const auto& [k, v] : entries) {
+            const std::string clean = SanitizeValue(v);
+            if (ini.SetValue(section.c_str(), k.c_str(), clean.c_str()) < 0)
+                throw Error("Cannot set " + section + "/" + k + " in " + path);
+        }
+    });
+}
+
+}  // namespace ini

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+
+#include "core/settings/HistoryCombo.h"
+#include "core/settings/Settings.h"
+#include "core/state/AppState.h"
+#include "support/TempDir.h"
+
+namespace {
+
+int argc = 1;
+char arg0[] = "test";
+char* argv[] = {arg0, nullptr};
+
+struct ComboFixture : ::testing::Test {
+    static void SetUpTestSuite() {
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+    TempDir dir;
+    AppState state;
+    void SetUp() override {
+        state.InstanceIniPath = dir.File("Lorvane.ini");
+        state.StartupDone = true;
+    }
+};
+
+}  // namespace
+
+TEST_F(ComboFixture, TypingMakesBoxPendingAndDestructionForgetsIt) {
+    auto* box = new THistCombo(state, QStringLiteral("SrhTxt_P1T1"));
+    box->setEditText(QStringLiteral("abc"));
+    EXPECT_EQ(state.PendingCombo, static_cast<HistoryBox*>(box));
+    delete box;
+    EXPECT_EQ(state.PendingCombo, nullptr);
+}
+
+TEST_F(ComboFixture, LoadingDoesNotMakeBoxPending) {
+    dir.Write("Lorvane.ini", "[GR_SchL_P1]\n101=>HR\n102=>SCOTT\nCNT=2\nIND=2\n");
+    THistCombo box(state, QStringLiteral("SchL_P1"));
+    GtLstCmBox(state, box);
+    EXPECT_EQ(box.count(), 2);
+    EXPECT_EQ(box.currentText(), QStringLiteral("SCOTT"));
+    EXPECT_EQ(state.PendingCombo, nullptr);
+}
+
+TEST_F(ComboFixture, LeavingByClickCommitsWithoutStealingFocus) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new THistCombo(state, QStringLiteral("SrhTxt_P1T1"));
+    auto* other = new QPushButton(QStringLiteral("other"));
+    auto* buttonF = new QToolButton;
+    buttonF->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(box);
+    layout->addWidget(other);
+    layout->addWidget(buttonF);
+    state.FocusButtonF = [buttonF] { buttonF->setFocus(Qt::OtherFocusReason); };
+    window.show();
+    QApplication::setActiveWindow(&window);
+    box->setFocus(Qt::OtherFocusReason);
+    box->setEditText(QStringLiteral("needle"));
+    other->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_SrhTxt_P1T1", "101"), ">needle");
+    EXPECT_EQ(QApplication::focusWidget(), other);
+
+    // Leaving by Tab jumps to ButtonF.
+    box->setFocus(Qt::OtherFocusReason);
+    box->setEditText(QStringLiteral("second"));
+    other->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_SrhTxt_P1T1", "101"), ">second");
+    EXPECT_EQ(QApplication::focusWidget(), buttonF);
+}
+
+TEST_F(ComboFixture, ToggleWriteThrough) {
+    QToolButton button;
+    button.setObjectName(QStringLiteral("Whole_P1T1"));
+    button.setCheckable(true);
+    button.setChecked(true);
+    EXPECT_TRUE(Wr_YN(state, &button));
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "SETUP", "Whole_P1T1"), "Y");
+    EXPECT_FALSE(Wr_YN3(state, &button, true));  // flip a down button up
+    EXPECT_FALSE(button.isChecked());
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "SETUP", "Whole_P1T1"), "N");
+    EXPECT_TRUE(Wr_YN3(state, &button, false));  // force down
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "SETUP", "Whole_P1T1"), "Y");
+}

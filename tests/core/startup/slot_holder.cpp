@@ -1,0 +1,30 @@
+// Takes an instance slot of the program folder given as argument, says which,
+// and holds it until its standard input closes or it is killed.
+#include <cstdio>
+#include <unistd.h>
+
+#include "core/startup/Startup.h"
+#include "core/state/AppState.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return 2;
+    AppState state;
+    SetProgramPaths(state, argv[1]);
+    InstanceLock lock;
+    const SlotOutcome out = TakeSlot(state, lock);
+    if (out.kind == SlotOutcome::Kind::BadSetting) {
+        std::printf("bad %s\n", out.message.c_str());
+        return 1;
+    }
+    if (out.kind == SlotOutcome::Kind::NoSlot) {
+        std::printf("refused\n");
+        return 0;
+    }
+    std::printf("slot %s\n", state.SlotNumber.c_str());
+    std::fflush(stdout);
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "platform/settings/IniFile.h"
+#include "support/TempDir.h"
+
+TEST(IniFile, ReadsWithoutRegardToCaseAndTrimsValues) {
+    TempDir dir;
+    dir.Write("a.ini", "; comment\n[File Header]\n  Key1 =  some value  \n[Other]\nKEY1=other\n");
+    const std::string f = dir.File("a.ini");
+    EXPECT_EQ(ini::Read(f, "file header", "key1"), "some value");
+    EXPECT_EQ(ini::Read(f, "FILE HEADER", "KEY1"), "some value");
+    EXPECT_EQ(ini::Read(f, "Other", "key1"), "other");
+    EXPECT_EQ(ini::Read(f, "Other", "missing"), "");
+    EXPECT_EQ(ini::Read(f, "Missing", "key1"), "");
+    EXPECT_EQ(ini::Read(dir.File("none.ini"), "S", "K"), "");
+}
+
+TEST(IniFile, ValuesRoundTrip) {
+    TempDir dir;
+    const std::string f = dir.File("b.ini");
+    struct Row {
+        const char* name;
+        const char* value;
+        const char* readBack;
+    } rows[] = {
+        {"equals", "a=b=c", "a=b=c"},
+        {"semicolon", "x;y", "x;y"},
+        {"hash", "#not a comment", "#not a comment"},
+        {"percent", "%s%d%%", "%s%d%%"},
+        {"history", ">text", ">text"},
+        {"non-ascii", "Ärger ţară 東京", "Ärger ţară 東京"},
+        {"blanks", "  padded  ", "padded"},
+        {"empty", "", ""},
+        {"crlf", "one\r\ntwo\nthree", "one  two three"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ini::Write(f, "S", r.name, r.value);
+        EXPECT_EQ(ini::Read(f, "S", r.name), r.readBack);
+    }
+}
+
+TEST(IniFile, CrLfNeverReachTheFile) {
+    TempDir dir;
+    const std::string f = dir.File("c.ini");
+    ini::Write(f, "SETUP", "Evil", "x\n[SYSTEM]\nMAXCOPIES=0");
+    EXPECT_EQ(ini::Read(f, "SYSTEM", "MAXCOPIES"), "");
+    EXPECT_EQ(dir.Read("c.ini").find("\n[SYSTEM]"), std::string::npos);
+}
+
+TEST(IniFile, WriteKeepsOtherSectionsKeysAndComments) {
+    TempDir dir;
+    dir.Write("d.ini", "; head comment\n[A]\nx=1\n; about y\ny=2\n[B]\nz=3\n");
+    const std::string f = dir.File("d.ini");
+    ini::Write(f, "a", "Y", "20");
+    ini::Write(f, "C", "new", "v");
+    EXPECT_EQ(ini::Read(f, "A", "x"), "1");
+    EXPECT_EQ(ini::Read(f, "A", "y"), "20");
+    EXPECT_EQ(ini::Read(f, "B", "z"), "3");
+    EXPECT_EQ(ini::Read(f, "C", "new"), "v");
+    const std::string text = dir.Read("d.ini");
+    EXPECT_NE(text.find("; head comment"), std::string::npos);
+    EXPECT_NE(text.find("; about y"), std::string::npos);
+}
+
+TEST(IniFile, SectionEraseAndReplace) {
+    TempDir dir;
+    dir.Write("e.ini", "[GR_Box]\n101=>a\n102=>b\nCNT=2\n[Keep]\nk=v\n");
+    const std::string f = dir.File("e.ini");
+    ini::ReplaceSection(f, "gr_box", {{"101", ">c"}, {"CNT", "1"}});
+    EXPECT_EQ(ini::Read(f, "GR_Box", "101"), ">c");
+    EXPECT_EQ(ini::Read(f, "GR_Box", "102"), "");
+    EXPECT_EQ(ini::Read(f, "Keep", "k"), "v");
+    const auto entries = ini::ReadSection(f, "GR_BOX");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].first, "101");
+    ini::EraseSection(f, "GR_Box");
+    EXPECT_TRUE(ini::ReadSection(f, "GR_Box").empty());
+    EXPECT_EQ(ini::Read(f, "Keep", "k"), "v");
+}
+
+TEST(IniFile, UnwritableFolderThrows) {
+    EXPECT_THROW(ini::Write("/proc/lorvane-no-such-folder/x.ini", "S", "K", "V"), ini::Error);
+}
