@@ -6,6 +6,7 @@
 #include "core/state/ConnState.h"
 #include "core/state/OptionState.h"
 #include "core/state/RunState.h"
+#include "core/state/Sinks.h"
 #include "core/util/TextUtil.h"
 
 class HistoryBox;
@@ -44,4 +45,11 @@ struct AppState : OptionState, ConnState, RunState {
 
     // The user's own date and time formats, read once at start-up.
     UserDateFormats UserFormats;
+
+    // The window as the logic reaches it; none until the window binds them.
+    LineSink* ListWriter1 = nullptr;  // code-search result list
+    LineSink* ListWriter2 = nullptr;  // APEX result list
+    LineSink* LogWriter = nullptr;    // the message log
+    StatusPanels* StatusBar = nullptr;
+    EventPump* Pump = nullptr;
 };
