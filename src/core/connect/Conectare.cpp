@@ -1,0 +1,300 @@
+#include "core/connect/Conectare.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/connect/DialogRules.h"
+#include "core/settings/History.h"
+#include "core/settings/Settings.h"
+#include "core/state/AppState.h"
+#include "core/util/TextUtil.h"
+#include "platform/db/Db.h"
+
+namespace {
+
+constexpr int kStatePanel = 5;
+
+// Sets a flag for the scope and gives it back on every way out.
+class FlagGuard {
+public:
+    FlagGuard(bool& flag, bool during) : flag_(flag), after_(!during) { flag_ = during; }
+    ~FlagGuard() { flag_ = after_; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+    bool after_;
+};
+
+int IndexOf(const std::vector<std::string>& items, const std::string& text) {
+    const auto it = std::find(items.begin(), items.end(), text);
+    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+}
+
+std::string Waiting() { return "Waiting to start"; }
+
+}  // namespace
+
+std::string GetNomeName(const std::vector<std::string>& items, int& index) {
+    if (items.empty()) {
+        index = -1;
+        return {};
+    }
+    index = std::clamp(index, 0, static_cast<int>(items.size()) - 1);
+    return items[static_cast<std::size_t>(index)];
+}
+
+std::string Connector::TimeText() {
+    std::string t = FormatDateTime(host_.Now(), app_.UserFormats.longTime);
+    if (t.size() < 8)
+        t.insert(0, 8 - t.size(), ' ');
+    return t;
+}
+
+void Connector::Log(const std::string& line) {
+    if (app_.LogWriter)
+        app_.LogWriter->AddLine(line);
+}
+
+void Connector::WaitingToStart() {
+    if (app_.StatusBar)
+        app_.StatusBar->SetPanel(kStatePanel, Waiting(), kPurple);
+}
+
+void Connector::Pump() {
+    if (app_.Pump)
+        app_.Pump->ProcessEvents();
+}
+
+void Connector::StartRBtnClick() {
+    if (!v_.IdleFlag)
+        return;
+    try {
+        WaitingToStart();
+        if (app_.FolderOnly) {
+            Log(host_.Template(63, {{1, TimeText()}, {2, "111"}, {3, "222"}}));
+            host_.ShowLogPage();
+        } else {
+            // Busy until the connect ends, however it ends.
+            FlagGuard busy(v_.IdleFlag, false);
+            v_.SessionConnected = false;
+            if (app_.ListWriter1)
+                app_.ListWriter1->Clear();
+            if (app_.ListWriter2)
+                app_.ListWriter2->Clear();
+            if (v_.SearchTypeIdx == 0 || v_.SearchTypeIdx == 1) {
+                host_.ResetSearchType(v_.SearchTypeIdx);
+                (v_.SearchTypeIdx == 0 ? app_.LastListRows1 : app_.LastListRows2) = 0;
+            }
+            ConectLaOra(false);
+        }
+    } catch (const std::exception& e) {
+        Log(host_.Template(13, {{1, TimeText()}, {2, e.what()}}));
+    }
+    Pump();
+}
+
+void Connector::ConectLaOra(bool force) {
+    if ((!v_.SessionConnected && !app_.FolderOnly) || force) {
+        v_.ConnParams.DirectYN = app_.OptConTpCl ? "N" : "Y";
+        v_.ConnParams.SavedPassword.clear();
+        Conectare(v_.ConnParams, force);
+    }
+}
+
+void Connector::PutOptOracle(const std::string& name, const std::string& value) {
+    ora_.SetOption("Oracle." + name, value);
+}
+
+std::string Connector::UsedHome(const ConnectRecord& rec) {
+    const std::vector<std::string> homes = host_.HomeList();
+    if (rec.HomeIdx < 0 || rec.HomeIdx >= static_cast<int>(homes.size()))
+        return {};
+    return homes[static_cast<std::size_t>(rec.HomeIdx)];
+}
+
+void Connector::RunDialog(ConnectRecord& rec) {
+    if (rec.DirectYN != "Y") {
+        if (!ora_.ClientPrepared()) {
+            try {
+                // The client must read the tnsnames.ora whose aliases we list.
+                const std::string tns = GetTNSFileName(host_.TnsEnv());
+                if (!tns.empty())
+                    ora_.SetClientConfigDir(std::filesystem::path(tns).parent_path().string());
+                ora_.DetectClient();
+            } catch (const std::exception& e) {
+                rec.ConResult = conres::NoClient;
+                rec.ErrMessage = std::string("Logon Failure: ") + e.what();
+            }
+        }
+        if (rec.ConResult >= 0) {
+            std::vector<std::string> aliases;
+            GetServerList(aliases, host_.TnsEnv(), ora_.ClientVersionNumber(),
+                          [this](const std::string& m) { host_.ReportError(m); });
+            host_.RunClientDialog(rec, aliases);
+            rec.HomeIdx = IndexOf(host_.HomeList(), rec.HomeNameText);
+        }
+    } else {
+        host_.RunDirectDialog(rec);
+    }
+    Pump();
+}
+
+bool Connector::Conectare(ConnectRecord& rec, bool forced) {
+    host_.SetConnectY(false);
+    rec.LoginPassword = rec.SavedPassword;
+    rec.DirectYN = app_.OptConTpCl ? "N" : "Y";
+    rec.ConResult = conres::Working;
+    rec.OraErrCode = 0;
+    std::string homeName;
+
+    if (forced) {
+        if (const auto last = host_.LastGood(v_.SearchTypeIdx)) {
+            rec.LoginUser = rec.SavedUser = last->PgUser;
+            rec.LoginPassword = rec.SavedPassword = last->PgPassword;
+            rec.LoginServer = rec.SavedServer = last->PgServer;
+            rec.LoginHost = rec.SavedHost = last->PgHost;
+            rec.LoginPort = rec.SavedPort = last->PgPort;
+            rec.ConnectAs = rec.SavedConnectAs = last->PgConnectAs;
+            rec.HomeIdx = rec.SavedHomeIdx = last->PgHomeIdx;
+            // The same database as before: its mode and home, not the buttons' state now.
+            if (!last->PgDirectYN.empty())
+                rec.DirectYN = last->PgDirectYN;
+            if (!last->PgHomeName.empty()) {
+                const int found = IndexOf(host_.HomeList(), last->PgHomeName);
+                if (found >= 0)
+                    rec.HomeIdx = rec.SavedHomeIdx = found;
+            }
+        }
+        homeName = UsedHome(rec);
+    } else if (rec.SavedPassword.empty()) {
+        try {
+            RunDialog(rec);
+        } catch (const std::exception& e) {
+            rec.ConResult = conres::DialogError;
+            rec.ErrMessage = std::string("Logon Failure: ") + e.what();
+        }
+        if (rec.ConResult >= 0 && rec.LoginPassword.empty()) {
+            rec.ConResult = conres::EmptyPassword;
+            rec.ErrMessage = host_.Template(55, {});
+        }
+        homeName = UsedHome(rec);
+    } else {
+        homeName = UsedHome(rec);
+    }
+
+    if (rec.ConResult >= 0) {
+        try {
+            ora_.Disconnect();
+            for (const char* name : {"ConnectMode", "HomeName", "Direct", "Schema"})
+                PutOptOracle(name, "");
+            const int mode = rec.ConnectAs >= 0 && rec.ConnectAs < 4 ? rec.ConnectAs : 0;
+            std::string server;
+            if (rec.DirectYN == "Y") {
+                PutOptOracle("Direct", "True");
+                PutOptOracle("ConnectMode", ConnectModeNames[mode]);
+                PutOptOracle("HomeName", rec.LoginHost);
+                server = rec.LoginHost + ":" + std::to_string(rec.LoginPort) + ":" + rec.LoginServer;
+            } else {
+                PutOptOracle("ConnectMode", ConnectModeNames[mode]);
+                PutOptOracle("HomeName", homeName);
+                server = rec.LoginServer;
+            }
+            PutOptOracle("Schema", rec.LoginUser);
+            ora_.SetLogin(rec.LoginUser, rec.LoginPassword, server);
+            ora_.Connect();
+            rec.ConResult = conres::Connected;
+            rec.OraErrCode = 0;
+            rec.ErrMessage.clear();
+        } catch (const db::ClientError& e) {
+            rec.ConResult = conres::NoClient;
+            rec.ErrMessage = std::string("Logon Failure: ") + e.what();
+        } catch (const std::exception& e) {
+            if (rec.ConResult != conres::OracleError) {
+                rec.ConResult = conres::ConnectError;
+                rec.ErrMessage = e.what();
+            }
+        }
+    }
+
+    if (rec.ConResult == conres::Connected) {
+        rec.SavedUser = rec.LoginUser;
+        rec.SavedPassword = rec.LoginPassword;
+        rec.SavedServer = rec.LoginServer;
+        rec.SavedHost = rec.LoginHost;
+        rec.SavedPort = rec.LoginPort;
+        rec.SavedConnectAs = rec.ConnectAs;
+        rec.SavedHomeIdx = rec.HomeIdx;
+        host_.SetConnectY(true);
+        if (v_.SearchTypeIdx == 0 || v_.SearchTypeIdx == 1)
+            host_.SetLastGood(v_.SearchTypeIdx,
+                              LastGoodConnection{rec.LoginUser, rec.LoginPassword, rec.LoginServer, rec.LoginHost,
+                                                 rec.LoginPort, rec.ConnectAs, rec.HomeIdx, rec.DirectYN,
+                                                 rec.DirectYN == "Y" ? std::string() : homeName});
+    }
+    PrtErrMsg(rec);
+    if (rec.ConResult == conres::Connected)
+        host_.AnalizaAcces(rec);
+    return rec.ConResult >= 0;
+}
+
+void Connector::PrtErrMsg(ConnectRecord& rec) {
+    if (rec.ConResult != conres::Connected) {
+        if (rec.ErrMessage.find("ORA-01017") != std::string::npos)
+            rec.ErrMessage = "ORA-01017: invalid username/password";
+        Log(host_.Template(13, {{1, TimeText()}, {2, rec.ErrMessage}}));
+        WaitingToStart();
+    } else if (app_.ConnectLogOn) {
+        std::string server, client;
+        try {
+            server = ora_.ServerVersion();
+            client = ora_.ClientVersion();
+        } catch (const std::exception&) {
+            // The versions only decorate the line.
+        }
+        Log(host_.Template(24, {{1, TimeText()}, {2, server}, {3, client}}));
+    }
+    if (rec.ConResult != conres::Cancelled) {
+        std::map<int, std::string> values{{3, rec.LoginUser}, {4, "/"}, {5, "***"}, {6, rec.LoginServer}};
+        std::string line;
+        if (rec.DirectYN == "Y") {
+            values[7] = rec.LoginHost;
+            values[8] = std::to_string(rec.LoginPort);
+            line = host_.Template(14, values);
+        } else if (rec.ConResult != conres::NoClient) {
+            // The home the connect used; none when the index lies outside the list.
+            const std::vector<std::string> homes = host_.HomeList();
+            values[7] = "";
+            if (rec.HomeIdx >= 0 && rec.HomeIdx < static_cast<int>(homes.size())) {
+                values[7] = GetNomeName(homes, rec.HomeIdx);
+                host_.SelectHome(rec.HomeIdx);
+            }
+            line = host_.Template(15, values);
+        }
+        if (app_.ConnectLogOn)
+            Log(line);
+    }
+    Pump();
+}
+
+void Connector::SetMode(bool clientMode) {
+    SvLstCmBox(app_, app_.PendingCombo);
+    try {
+        Wr_YNValue(app_, "ConTpCl", clientMode);
+    } catch (const std::exception& e) {
+        Log(host_.Template(13, {{1, TimeText()}, {2, e.what()}}));
+    }
+    app_.OptConTpCl = clientMode;
+    host_.SetConnectY(false);
+}
+
+bool Connector::ConTpCltClick(bool clientDown) {
+    SetMode(clientDown);
+    return !app_.OptConTpCl;
+}
+
+bool Connector::ConTpDirClick(bool directDown) {
+    SetMode(!directDown);
+    return app_.OptConTpCl;
+}
