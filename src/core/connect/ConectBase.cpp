@@ -1,5 +1,6 @@
 #include "core/connect/ConectBase.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -98,6 +99,17 @@ void TConBase::CommitPending() {
             SvLstCmBox(state_, box);
         }
     }
+}
+
+void RunConDialog(TConBase& dialog) {
+    // The default cursor while the user types, whatever the caller shows; given back on every way out.
+    struct CursorScope {
+        CursorScope() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+        ~CursorScope() { QApplication::restoreOverrideCursor(); }
+        CursorScope(const CursorScope&) = delete;
+        CursorScope& operator=(const CursorScope&) = delete;
+    } cursor;
+    dialog.exec();
 }
 
 void TConBase::reject() {

@@ -47,6 +47,9 @@ private:
     int row_ = 0;
 };
 
+// Shows a connection dialog modally with the default cursor, then frees it.
+void RunConDialog(TConBase& dialog);
+
 namespace conui {
 QString Q(const std::string& s);
 std::string S(const QString& s);

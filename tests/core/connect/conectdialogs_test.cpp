@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include "core/connect/ConectClient.h"
@@ -185,6 +186,17 @@ TEST_F(DialogFixture, ClientWithoutHistoryShowsFirstAlias) {
     EXPECT_EQ(dlg.LstServerC->currentText(), QStringLiteral("ORCL"));
     EXPECT_EQ(dlg.HomeName->count(), 0);
     Click(dlg, "BtnCancelClient");
+    EXPECT_EQ(rec.ConResult, -2);
+}
+
+TEST_F(DialogFixture, ModalRunGivesTheCursorBack) {
+    TConDirect dlg(state, rec);
+    QTimer::singleShot(0, &dlg, [&dlg] {
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    RunConDialog(dlg);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(rec.ConResult, -2);
 }
 
