@@ -180,8 +180,11 @@ public:
             switch (info.typeInfo.oracleTypeNum) {
             // LOBs come whole, as LONG values do.
             case DPI_ORACLE_TYPE_CLOB:
-            case DPI_ORACLE_TYPE_NCLOB:
                 Check(dpiStmt_defineValue(stmt_, pos, DPI_ORACLE_TYPE_LONG_VARCHAR, DPI_NATIVE_TYPE_BYTES, 0, 0,
+                                          nullptr));
+                break;
+            case DPI_ORACLE_TYPE_NCLOB:
+                Check(dpiStmt_defineValue(stmt_, pos, DPI_ORACLE_TYPE_LONG_NVARCHAR, DPI_NATIVE_TYPE_BYTES, 0, 0,
                                           nullptr));
                 break;
             case DPI_ORACLE_TYPE_BLOB:
