@@ -8,6 +8,7 @@
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "platform/db/Db.h"
+#include "platform/db/oracle/OracleBackend.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -363,6 +364,64 @@ TEST_F(ConnectFixture, ModeButtons) {
     EXPECT_FALSE(connector.ConTpCltClick(false) && app.OptConTpCl);
     EXPECT_FALSE(app.OptConTpCl);
     EXPECT_EQ(host.connectY, (std::vector<bool>{false, false, false, false}));
+}
+
+// The connection component over one backend session, as far as connecting goes.
+struct BackendTarget : ConnectTarget {
+    std::unique_ptr<db::Backend> backend = db::MakeOracleBackend();
+    db::ConnectSettings settings;
+    void Disconnect() override { backend->Disconnect(); }
+    void SetOption(const std::string& name, const std::string& value) override {
+        const std::string key = name.substr(name.find('.') + 1);
+        if (value.empty())
+            settings.options.erase(key);
+        else
+            settings.options[key] = value;
+    }
+    void SetLogin(const std::string& u, const std::string& p, const std::string& s) override {
+        settings.user = u;
+        settings.password = p;
+        settings.server = s;
+    }
+    void Connect() override { backend->Connect(settings); }
+    bool ClientPrepared() override { return backend->ClientPrepared(); }
+    void DetectClient() override { backend->DetectClient(); }
+    void SetClientConfigDir(const std::string& folder) override { db::SetOracleConfigDir(folder); }
+    int ClientVersionNumber() override { return backend->ClientVersionNumber(); }
+    std::string ServerVersion() override { return backend->ServerVersion(); }
+    std::string ClientVersion() override { return backend->ClientVersion(); }
+};
+
+// The real Oracle backend on a machine without an Oracle client, in both modes.
+TEST_F(ConnectFixture, RealBackendWithoutClientGivesMinusSix) {
+    BackendTarget real;
+    if (!db::LoadedOracleClientDir().empty())
+        GTEST_SKIP() << "an Oracle client library is loaded here";
+    try {
+        real.backend->DetectClient();
+        GTEST_SKIP() << "an Oracle client library is installed here";
+    } catch (const db::ClientError&) {
+    }
+    for (const bool client : {true, false}) {
+        SCOPED_TRACE(client ? "client mode" : "direct mode");
+        ConnectRecord rec;
+        bool idle = true, connected = false;
+        int type = 0;
+        app.OptConTpCl = client;
+        host.events.clear();
+        host.dialog = [](ConnectRecord& r) {
+            ClientConnect(r);
+            r.LoginHost = "dbhost";
+            r.LoginPort = 1521;
+        };
+        Connector c{app, ConnectVars{rec, idle, connected, type}, real, host};
+        EXPECT_FALSE(c.Conectare(rec, false));
+        EXPECT_EQ(rec.ConResult, -6);
+        EXPECT_TRUE(rec.ErrMessage.starts_with("Logon Failure: DPI-1047")) << rec.ErrMessage;
+        EXPECT_NE(rec.ErrMessage.find("libclntsh"), std::string::npos) << rec.ErrMessage;
+        // Client mode stops before the dialog; direct mode only finds out when it connects.
+        EXPECT_EQ(host.events.empty(), client);
+    }
 }
 
 TEST(GetNomeName, ClampsToTheList) {
