@@ -25,6 +25,12 @@ QTextCharFormat ToCharFormat(const LineFormat& f) {
 
 TCmpParsG::TCmpParsG(QObject* owner) : QObject(owner) {}
 
+TCmpParsG::~TCmpParsG() {
+    // The pending resume dies with this object; the view must not stay frozen.
+    if (suspended_ && view_)
+        view_->setUpdatesEnabled(true);
+}
+
 void TCmpParsG::SetColorParsFile(const QString& path) {
     if (path != ColorParsFile)
         ColorParsFile = path;

@@ -19,6 +19,7 @@ class TCmpParsG : public QObject, public LineSink {
     Q_OBJECT
 public:
     explicit TCmpParsG(QObject* owner = nullptr);
+    ~TCmpParsG() override;
 
     // Published properties with their defaults.
     QString ColorParsFile = QStringLiteral("Pars.txt");

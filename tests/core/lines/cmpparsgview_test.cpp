@@ -142,3 +142,15 @@ TEST_F(WriterFixture, UpdatesResumeWhenControlReturnsToTheEventLoop) {
     EXPECT_TRUE(view.updatesEnabled());
     EXPECT_EQ(Doc().blockCount(), 50);
 }
+
+TEST_F(WriterFixture, AWriterGoneBeforeTheEventLoopLeavesTheViewUpdating) {
+    QTextEdit other;
+    {
+        TCmpParsG shortLived;
+        shortLived.SetColorParsFile(QString::fromStdString(dir.File("none.txt")));
+        shortLived.BindAndLoadRules(&other, &log);
+        shortLived.AddColouredLine("x");
+        EXPECT_FALSE(other.updatesEnabled());
+    }
+    EXPECT_TRUE(other.updatesEnabled());
+}
