@@ -18,7 +18,7 @@ constexpr char32_t kNoncharLast = 0xFDEF;
 constexpr std::string_view kWordNeighbours = " ,.;()%";
 constexpr std::string_view kMarkerChars = "<^>-/*#";
 
-const LineFormat kCommentFormat{clGreen, true, true};
+const LineFormat kCommentFormat{LineColour::Green, true, true};
 
 bool IsNonchar(char32_t cp) { return cp >= kNoncharFirst && cp <= kNoncharLast; }
 
@@ -171,14 +171,14 @@ int BaseSlot(std::string_view line) {
 
 TColor ColourOfLetter(char letter) {
     switch (letter) {
-        case 'R': return clRed;
-        case 'A': return clBlue;
-        case 'M': return clMaroon;
-        case 'G': return clGreen;
-        case 'L': return clLime;
-        case 'O': return clOlive;
-        case 'C': return clCream;
-        default: return clBlack;
+        case 'R': return LineColour::Red;
+        case 'A': return LineColour::Blue;
+        case 'M': return LineColour::Maroon;
+        case 'G': return LineColour::Green;
+        case 'L': return LineColour::Lime;
+        case 'O': return LineColour::Olive;
+        case 'C': return LineColour::Cream;
+        default: return LineColour::Black;
     }
 }
 
@@ -188,8 +188,8 @@ ColourRules ParseColourRules(std::string_view fileText) {
         fileText.remove_prefix(3);
     std::size_t from = 0;
     while (from < fileText.size()) {
-        auto nl = fileText.find('\n', from);
-        std::string_view line = fileText.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+        const auto nl = fileText.find('\n', from);
+        std::string_view line = fileText.substr(from, nl == std::string_view::npos ? nl : nl - from);
         from = nl == std::string_view::npos ? fileText.size() : nl + 1;
         if (line.ends_with('\r'))
             line.remove_suffix(1);
@@ -305,7 +305,7 @@ StyledLine CmpParsLinePass::Process(std::string_view line) {
 
     if (const auto h = w.Find(StrHideEndSimb); h != std::string::npos)
         for (std::size_t i = h; i < h + StrHideEndSimb.size(); ++i)
-            fmt[i].colour = clCream;
+            fmt[i].colour = LineColour::Cream;
 
     std::string work;
     for (const ColourRule& rule : rules_.rules) {
@@ -334,7 +334,7 @@ StyledLine CmpParsLinePass::Process(std::string_view line) {
                 accept = false;
             if (accept)
                 apply(p, end, f);
-            std::fill(work.begin() + static_cast<std::ptrdiff_t>(p), work.begin() + static_cast<std::ptrdiff_t>(end), '^');
+            work.replace(p, end - p, end - p, '^');
             p = work.find(rule.token, end);
         }
     }

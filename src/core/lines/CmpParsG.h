@@ -15,19 +15,22 @@
 
 // Colours as the system writes them: $00BBGGRR.
 using TColor = std::uint32_t;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clRed = 0x0000FF;
-constexpr TColor clBlue = 0xFF0000;
-constexpr TColor clMaroon = 0x000080;
-constexpr TColor clGreen = 0x008000;
-constexpr TColor clLime = 0x00FF00;
-constexpr TColor clOlive = 0x008080;
-constexpr TColor clCream = 0xF0FBFF;
 
-// $00BBGGRR -> 0xRRGGBB.
-constexpr std::uint32_t BgrToRgb(TColor c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
+struct LineColour {
+    static constexpr TColor Black = 0x000000;
+    static constexpr TColor Red = 0x0000FF;
+    static constexpr TColor Blue = 0xFF0000;
+    static constexpr TColor Maroon = 0x000080;
+    static constexpr TColor Green = 0x008000;
+    static constexpr TColor Lime = 0x00FF00;
+    static constexpr TColor Olive = 0x008080;
+    static constexpr TColor Cream = 0xF0FBFF;
+
+    // $00BBGGRR -> 0xRRGGBB.
+    static constexpr std::uint32_t ToRgb(TColor c) {
+        return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    }
+};
 
 // R red, A blue, N black, M maroon, G green, L lime, O olive, C cream; any other
 // character black. Case-sensitive: callers upper-case where the letter's case
@@ -35,7 +38,7 @@ constexpr std::uint32_t BgrToRgb(TColor c) {
 TColor ColourOfLetter(char letter);
 
 struct LineFormat {
-    TColor colour = clBlack;
+    TColor colour = LineColour::Black;
     bool bold = false;
     bool italic = false;
     bool operator==(const LineFormat&) const = default;
@@ -67,8 +70,10 @@ struct ColourRule {
 
 struct ColourRules {
     // Base styles "[]", "[1]", "[2]", "[3]"; only "[]" is used for writing.
-    LineFormat base[4] = {{clBlack, false, true}, {clGreen, false, true}, {clGreen, false, true},
-                          {clCream, false, true}};
+    LineFormat base[4] = {{LineColour::Black, false, true},
+                          {LineColour::Green, false, true},
+                          {LineColour::Green, false, true},
+                          {LineColour::Cream, false, true}};
     std::vector<ColourRule> rules;  // in file order: later rules win where they overlap
 };
 

@@ -12,7 +12,7 @@
 namespace {
 
 QTextCharFormat ToCharFormat(const LineFormat& f) {
-    const std::uint32_t rgb = BgrToRgb(f.colour);
+    const std::uint32_t rgb = LineColour::ToRgb(f.colour);
     QTextCharFormat out;
     out.setForeground(QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
                              static_cast<int>(rgb & 0xFF)));
@@ -59,7 +59,8 @@ bool TCmpParsG::BindAndLoadRules(QTextEdit* view, LineSink* log) {
     pass_.SetRules(std::move(rules));
     if (!loaded) {
         LineSink* target = log ? log : this;
-        target->AddLine("<^R>Colour rules not loaded:^> " + EscapeMarkup(error) + "<^g>  (lines are written without them)^>");
+        target->AddLine("<^R>Colour rules not loaded:^> " + EscapeMarkup(error) +
+                        "<^g>  (lines are written without them)^>");
     }
     return loaded;
 }

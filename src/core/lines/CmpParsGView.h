@@ -25,7 +25,7 @@ public:
     QString ColorParsFile = QStringLiteral("Pars.txt");
     QString MemRzFntNm = QStringLiteral("Courier New");
     bool ParsNumber = false;  // kept for the settings that carry it; no effect
-    TColor Color = clBlack;   // no effect
+    TColor Color = LineColour::Black;   // no effect
     QFont Font;               // no effect on writing
 
     // The comment and hidden markers (StrComment, StrCommentStart, ...).

@@ -11,14 +11,14 @@ namespace {
 
 char LetterOf(TColor c) {
     switch (c) {
-        case clRed: return 'R';
-        case clBlue: return 'A';
-        case clBlack: return 'N';
-        case clMaroon: return 'M';
-        case clGreen: return 'G';
-        case clLime: return 'L';
-        case clOlive: return 'O';
-        case clCream: return 'C';
+        case LineColour::Red: return 'R';
+        case LineColour::Blue: return 'A';
+        case LineColour::Black: return 'N';
+        case LineColour::Maroon: return 'M';
+        case LineColour::Green: return 'G';
+        case LineColour::Lime: return 'L';
+        case LineColour::Olive: return 'O';
+        case LineColour::Cream: return 'C';
         default: return '?';
     }
 }
@@ -47,7 +47,7 @@ std::string Describe(const StyledLine& line) {
 CmpParsLinePass PlainPass(std::string_view rulesText = "") {
     CmpParsLinePass pass;
     ColourRules rules = ParseColourRules(rulesText);
-    rules.base[0] = {clBlack, false, false};
+    rules.base[0] = {LineColour::Black, false, false};
     pass.SetRules(std::move(rules));
     return pass;
 }
@@ -109,7 +109,7 @@ TEST(CmpParsLinePass, SpansBeyondTheLimitStayAsText) {
     EXPECT_EQ(out.text, std::string(CmpParsLinePass::MaxSpans, 'x') + "<^R>x^>");
     ASSERT_EQ(out.runs.size(), 2u);
     EXPECT_EQ(out.runs[0].length, CmpParsLinePass::MaxSpans);
-    EXPECT_EQ(out.runs[0].format, (LineFormat{clRed, true, false}));
+    EXPECT_EQ(out.runs[0].format, (LineFormat{LineColour::Red, true, false}));
 }
 
 TEST(CmpParsLinePass, BlockCommentsAcrossLines) {
@@ -128,7 +128,7 @@ TEST(CmpParsLinePass, BlockCommentsAcrossLines) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.line);
         const StyledLine out = pass.Process(s.line);
-        const bool allComment = out.runs.size() == 1 && out.runs[0].format == LineFormat{clGreen, true, true};
+        const bool allComment = out.runs.size() == 1 && out.runs[0].format == LineFormat{LineColour::Green, true, true};
         EXPECT_EQ(allComment, s.comment);
         EXPECT_EQ(pass.CommentDepth(), s.depth);
     }
@@ -190,17 +190,17 @@ TEST(CmpParsLinePass, CodeZoneEndsBeforeColumn400) {
     // Columns count characters: the multi-byte letters before the token do not shift it.
     const std::string before398 = "é" + std::string(397, ' ');
     const StyledLine at399 = pass.Process(before398 + "K");
-    EXPECT_EQ(at399.runs.back().format.colour, clRed);
+    EXPECT_EQ(at399.runs.back().format.colour, LineColour::Red);
     const StyledLine at400 = pass.Process(before398 + " K");
-    EXPECT_EQ(at400.runs.back().format.colour, clBlack);
+    EXPECT_EQ(at400.runs.back().format.colour, LineColour::Black);
 }
 
 TEST(ColourRulesFile, ParsesBaseStylesAndRules) {
     const ColourRules r = ParseColourRules(
         "\xEF\xBB\xBF[]|[B]|a\r\n[1]|[I]\r\nSELECT|A\nSOLO\n\n<@!@>|R|A|BI|A\n[x]|[B]|R\n");
-    EXPECT_EQ(r.base[0], (LineFormat{clBlue, true, false}));
-    EXPECT_EQ(r.base[1], (LineFormat{clBlack, false, true}));  // colour field missing: "[I]" again
-    EXPECT_EQ(r.base[2], (LineFormat{clGreen, false, true}));  // untouched default
+    EXPECT_EQ(r.base[0], (LineFormat{LineColour::Blue, true, false}));
+    EXPECT_EQ(r.base[1], (LineFormat{LineColour::Black, false, true}));  // colour field missing: "[I]" again
+    EXPECT_EQ(r.base[2], (LineFormat{LineColour::Green, false, true}));  // untouched default
     ASSERT_EQ(r.rules.size(), 5u);
     EXPECT_EQ(r.rules[0].token, "SELECT");
     EXPECT_EQ(r.rules[0].colour, 'A');

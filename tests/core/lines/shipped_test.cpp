@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/lines/CmpParsG.h"
 #include "core/lines/Templates.h"
@@ -93,7 +94,9 @@ TEST(ShippedTemplates, ConnectionLinesShowThePasswordOnlyAsStars) {
     for (const char* key : {"14", "15"}) {
         SCOPED_TRACE(key);
         std::string t = ini::Read(state.ProgramIniPath, "File Header", key);
-        for (const auto& [n, v] : std::map<int, std::string>{{7, "h"}, {8, "1521"}, {3, "SCOTT"}, {4, "/"}, {5, "***"}, {6, "ORCL"}})
+        const std::vector<std::pair<int, std::string>> fill = {{7, "h"},     {8, "1521"}, {3, "SCOTT"},
+                                                                {4, "/"},     {5, "***"},  {6, "ORCL"}};
+        for (const auto& [n, v] : fill)
             t = Repl_Prm(t, v, n);
         EXPECT_NE(MarkupToPlain(t).find("SCOTT/***@"), std::string::npos) << t;
     }
@@ -105,13 +108,13 @@ TEST(ShippedRules, BothFilesLoad) {
         ColourRules rules;
         std::string error;
         ASSERT_TRUE(LoadColourRules(kData + "program/" + name, rules, error)) << error;
-        EXPECT_EQ(rules.base[0], (LineFormat{clBlack, false, false}));
+        EXPECT_EQ(rules.base[0], (LineFormat{LineColour::Black, false, false}));
         EXPECT_FALSE(rules.rules.empty());
         for (const ColourRule& r : rules.rules) {
             SCOPED_TRACE(r.token);
             EXPECT_FALSE(r.token.empty());
             EXPECT_TRUE(r.zone == "A" || r.zone == "R" || r.zone == "C");
-            EXPECT_NE(ColourOfLetter(r.colour), clBlack);
+            EXPECT_NE(ColourOfLetter(r.colour), LineColour::Black);
         }
     }
 }
@@ -126,7 +129,7 @@ TEST(ShippedRules, LogRulesColourAnOracleError) {
     const auto at = line.text.find("ORA-");
     bool red = false;
     for (const StyledRun& r : line.runs)
-        red = red || (r.start <= at && at < r.start + r.length && r.format.colour == clRed);
+        red = red || (r.start <= at && at < r.start + r.length && r.format.colour == LineColour::Red);
     EXPECT_TRUE(red);
 }
 

@@ -43,7 +43,8 @@ TEST_F(TemplatesFixture, GetIniTxtFillTable) {
         {"same key, first section", "File Header", "57", "HR", "A", "A", "schema HR is missing"},
         {"same key, second section", "Other", "57", "A", "A", "A", "nothing searched A"},
         {"names without regard to case", "other", "57", "x", "", "", "nothing searched x"},
-        {"values are not searched again", "File Header", "64", "<#2#>", "<#3#>", "<#1#>", "<#1#><#3#><#2#> <#4#> <#10#> <#1 #>"},
+        {"values are not searched again", "File Header", "64", "<#2#>", "<#3#>", "<#1#>",
+         "<#1#><#3#><#2#> <#4#> <#10#> <#1 #>"},
         {"missing key", "File Header", "99", "A", "A", "A", ""},
         {"missing section", "GrP9", "02", "A", "A", "A", ""},
     };
