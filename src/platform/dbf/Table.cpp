@@ -521,7 +521,7 @@ Table::Tag Table::MakeTag(const std::string& name, const std::string& expression
         const std::string part = TrimBlanks(expression.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
         const auto it = byName_.find(UpperAscii(part));
         if (part.empty() || it == byName_.end())
-            Fail("index tag " + name + ": bad key expression \"" + expression + "\"");
+            Fail("index tag " + name + " (" + file + "): bad key expression \"" + expression + "\"");
         t.fieldIdx.push_back(it->second);
         t.keyLength += static_cast<std::size_t>(FieldAt(it->second).length);
         if (plus == std::string::npos)
@@ -532,7 +532,7 @@ Table::Tag Table::MakeTag(const std::string& name, const std::string& expression
     for (int i : t.fieldIdx)
         anyNumeric = anyNumeric || FieldAt(i).type == 'N';
     if (anyNumeric && t.fieldIdx.size() > 1)
-        Fail("index tag " + name + ": a numeric field cannot be joined in \"" + expression + "\"");
+        Fail("index tag " + name + " (" + file + "): a numeric field cannot be joined in \"" + expression + "\"");
     t.numeric = anyNumeric;
     if (t.numeric)
         t.keyLength = 8;
