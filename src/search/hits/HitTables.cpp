@@ -112,8 +112,8 @@ void CreareIndex(const OptionState& options, dbf::Table& table, std::string_view
 
     rebuild = rebuild || !std::filesystem::exists(indexPath);
     if (rebuild) {
+        table.ClearIndexFiles();  // before opening: a missing index file is no error here
         table.Open();
-        table.ClearIndexFiles();
         std::error_code ec;
         std::filesystem::remove(indexPath, ec);
     }
@@ -125,7 +125,10 @@ void CreareIndex(const OptionState& options, dbf::Table& table, std::string_view
     } else {
         const bool apex = table.HasField("APP_ID");
         const bool descending = (apex ? options.OptSortO_P2 : options.OptSortO_P1) != 1;
-        if (kind == 0) {
+        // Kind 0 is the key tag, unless the sort tag is asked for: a sort option read
+        // as 0 then sorts as option 1 instead of leaving the table without the tag.
+        const bool sortTag = utf8::Upper(tagName) == "TAG2" || utf8::Upper(tagName) == "TAG3";
+        if (kind == 0 && !sortTag) {
             table.CreateTag(indexPath, "Tag1", "KEY0", descending);
         } else {
             table.CreateTag(indexPath, "Tag2", SortKeyExpression(apex, kind), descending);
