@@ -178,7 +178,13 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields) {
 
 Table::Table(std::string path) : path_(std::move(path)) {}
 
-Table::~Table() { Close(); }
+Table::~Table() {
+    try {
+        Close();
+    } catch (const Error&) {
+        // nothing left to report to
+    }
+}
 
 std::string Table::TableName() const { return std::filesystem::path(path_).filename().string(); }
 
@@ -209,6 +215,7 @@ void Table::Open() {
         Fail("is locked by another process");
     }
     fd_ = fd;
+    StampDate(stamp_);
     try {
         ReadHeader();
         for (const std::string& file : indexFiles_)
@@ -228,11 +235,25 @@ void Table::Open() {
     First();
 }
 
+void Table::Flush() {
+    if (fd_ >= 0 && countDirty_) {
+        WriteCount();
+        countDirty_ = false;
+    }
+}
+
 void Table::Close() {
+    std::string failure;
     if (fd_ >= 0) {
+        try {
+            Flush();
+        } catch (const Error& e) {
+            failure = e.what();
+        }
         ::flock(fd_, LOCK_UN);
         ::close(fd_);
     }
+    countDirty_ = false;
     fd_ = -1;
     tags_.clear();
     active_ = nullptr;
@@ -240,7 +261,10 @@ void Table::Close() {
     recNo_ = 0;
     eof_ = true;
     current_.clear();
+    loaded_ = false;
     edit_.clear();
+    if (!failure.empty())
+        throw Error(failure);
 }
 
 void Table::ReadHeader() {
@@ -304,7 +328,7 @@ void Table::ReadHeader() {
 
 void Table::WriteCount() {
     unsigned char h[7];  // header bytes 1 to 7: date of the last change, row count
-    StampDate(h);
+    std::memcpy(h, stamp_, 3);
     PutLe32(h + 3, count_);
     if (!FullPwrite(fd_, h, sizeof h, 1))
         Fail(std::string("the header cannot be written (") + std::strerror(errno) + ")");
@@ -321,9 +345,9 @@ void Table::WriteRecord(std::uint32_t recNo, const std::string& buf, bool atEnd)
     const off_t at = static_cast<off_t>(headerLength_) + static_cast<off_t>(recNo - 1) * recordLength_;
     bool ok;
     if (atEnd) {
-        std::string withEof = buf;
-        withEof += kEofMark;
-        ok = FullPwrite(fd_, withEof.data(), withEof.size(), at);
+        writeBuf_.assign(buf);
+        writeBuf_ += kEofMark;
+        ok = FullPwrite(fd_, writeBuf_.data(), writeBuf_.size(), at);
     } else {
         ok = FullPwrite(fd_, buf.data(), buf.size(), at);
     }
@@ -344,13 +368,17 @@ void Table::Zap() {
         Fail("cannot be emptied");
     count_ = 0;
     WriteCount();
+    countDirty_ = false;
     for (auto& t : tags_)
         t->keys.clear();
     First();
 }
 
 int Table::FieldIndex(std::string_view name) const {
-    auto it = byName_.find(UpperAscii(name));
+    auto it = byName_.find(name);
+    if (it != byName_.end())
+        return it->second;
+    it = byName_.find(UpperAscii(name));
     if (it == byName_.end())
         Fail("no field \"" + std::string(name) + "\"");
     return it->second;
@@ -361,7 +389,7 @@ bool Table::HasField(std::string_view name) const { return byName_.count(UpperAs
 std::string Table::FieldAsText(std::string_view name) const {
     RequireOpen("read a field");
     const int i = FieldIndex(name);
-    const std::string& row = mode_ == Mode::Browse ? current_ : edit_;
+    const std::string& row = mode_ == Mode::Browse ? Current() : edit_;
     if (row.empty())
         return {};
     std::string_view v(row.data() + offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length));
@@ -421,9 +449,9 @@ void Table::Edit() {
     RequireOpen("edit");
     if (mode_ != Mode::Browse)
         return;
-    if (recNo_ == 0 || current_.empty())
+    if (recNo_ == 0 || eof_)
         Fail("edit without a current row");
-    edit_ = current_;
+    edit_ = Current();
     mode_ = Mode::Edit;
 }
 
@@ -440,13 +468,13 @@ void Table::Post() {
         const std::uint32_t rec = count_ + 1;
         WriteRecord(rec, edit_, true);
         count_ = rec;
-        WriteCount();
+        countDirty_ = true;  // written at Close: one write per appended row
         for (auto& t : tags_)
             t->keys.insert(Entry{KeyOf(*t, edit_), rec});
         recNo_ = rec;
     } else {
         for (auto& t : tags_) {
-            std::string oldKey = KeyOf(*t, current_), newKey = KeyOf(*t, edit_);
+            std::string oldKey = KeyOf(*t, Current()), newKey = KeyOf(*t, edit_);
             if (oldKey == newKey)
                 continue;
             auto it = t->keys.find(KeyRef{oldKey, recNo_});
@@ -457,22 +485,33 @@ void Table::Post() {
         WriteRecord(recNo_, edit_, false);
     }
     current_ = std::move(edit_);
+    loaded_ = true;
     edit_.clear();
     mode_ = Mode::Browse;
     eof_ = false;
     Relocate();
 }
 
+// The row is read when a field is first asked for: a find that misses reads nothing.
 void Table::LoadCurrent(std::uint32_t recNo) {
-    ReadRecord(recNo, current_);
     recNo_ = recNo;
+    loaded_ = false;
     eof_ = false;
+}
+
+const std::string& Table::Current() const {
+    if (!loaded_ && recNo_ != 0) {
+        ReadRecord(recNo_, current_);
+        loaded_ = true;
+    }
+    return current_;
 }
 
 void Table::SetEof() {
     eof_ = true;
     recNo_ = 0;
     current_.clear();
+    loaded_ = false;
 }
 
 void Table::SetRecNo(std::uint32_t recNo) {
@@ -489,7 +528,7 @@ void Table::SetRecNo(std::uint32_t recNo) {
 void Table::Relocate() {
     if (!active_ || recNo_ == 0)
         return;
-    it_ = active_->keys.find(KeyRef{KeyOf(*active_, current_), recNo_});
+    it_ = active_->keys.find(KeyRef{KeyOf(*active_, Current()), recNo_});
 }
 
 std::string Table::KeyOf(const Tag& tag, const std::string& record) const {
@@ -723,7 +762,7 @@ void Table::First() {
     }
     for (std::uint32_t r = 1; r <= count_; ++r) {
         LoadCurrent(r);
-        if (current_[0] != '*')
+        if (Current()[0] != '*')
             return;
     }
     SetEof();
@@ -751,7 +790,7 @@ void Table::Next() {
     }
     for (std::uint32_t r = recNo_ + 1; r <= count_; ++r) {
         LoadCurrent(r);
-        if (current_[0] != '*')
+        if (Current()[0] != '*')
             return;
     }
     SetEof();

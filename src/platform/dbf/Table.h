@@ -58,7 +58,9 @@ public:
 
     // Open reads the header and builds the tags of the listed index files.
     void Open();
+    // Close writes the row count into the header; Flush writes it at once.
     void Close();
+    void Flush();
     bool Active() const { return fd_ >= 0; }
     // Takes effect at the next Open: an exclusive lock, else a shared one.
     void SetExclusive(bool on) { exclusive_ = on; }
@@ -167,6 +169,7 @@ private:
     bool Seek(const std::string& key);
     void Relocate();
     void LoadCurrent(std::uint32_t recNo);
+    const std::string& Current() const;
     void SetEof();
     std::string Err(const std::string& what) const;
     [[noreturn]] void Fail(const std::string& what) const;
@@ -191,8 +194,12 @@ private:
     Mode mode_ = Mode::Browse;
     std::uint32_t recNo_ = 0;
     bool eof_ = true;
-    std::string current_;  // the current row's bytes
+    mutable std::string current_;  // the current row's bytes, once read
+    mutable bool loaded_ = false;
+    bool countDirty_ = false;
     std::string edit_;     // the row being appended or edited
+    std::string writeBuf_;
+    unsigned char stamp_[3] = {};  // date of this session's changes (YY MM DD)
 };
 
 }  // namespace dbf

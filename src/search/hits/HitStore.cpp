@@ -34,12 +34,16 @@ void MarkCurrent(dbf::Table& table, const std::string& insSpl2) {
 }
 
 void ShowFound(AppState& state, const Rec_Sel& rec) {
+    if (!state.StatusBar)
+        return ProcessPendingEvents(state);
     ShowCounts(state, 0);
     ShowObject(state, "Found: " + rec.OWNER + "." + rec.NAME + " (" + utf8::Lower(rec.TIP) + ")", ClrRed);
     ProcessPendingEvents(state);
 }
 
 void ShowFoundApex(AppState& state, const Rec_Sel& rec) {
+    if (!state.StatusBar)
+        return ProcessPendingEvents(state);
     ShowCounts(state, 1);
     ShowObject(state,
                "Found: App.Id: " + std::to_string(rec.APP_ID) + "  Page Id: " + std::to_string(rec.PAGE_ID) +

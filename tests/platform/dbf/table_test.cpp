@@ -278,6 +278,7 @@ TEST(DbfCorrupt, DamagedFilesGiveAnErrorNamingTheFile) {
             t.Post();
         }
         t.CreateTag(dir.File("T.CDX"), "Tag1", "NAME", false);
+        t.Close();  // writes the row count
         return dir.Read("T.DAT");
     };
     const std::string good = fresh();
