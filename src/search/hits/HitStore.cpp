@@ -33,6 +33,19 @@ void MarkCurrent(dbf::Table& table, const std::string& insSpl2) {
     table.Post();
 }
 
+// The columns both hit tables share, written into the row being appended.
+void WriteCommonColumns(const Rec_Sel& rec, dbf::Table& table) {
+    table.SetField("KEY0", rec.KEY0);
+    table.SetFieldNumber("LINE", rec.LINE);
+    table.SetFieldNumber("CNTLIN", rec.CNTLIN);
+    table.SetFieldNumber("NRRND", rec.NRRND);
+    table.SetField("FILTRU", rec.FILTRU);
+    table.SetField("INS_SPL1", rec.INS_SPL1);
+    table.SetField("INS_SPL2", rec.INS_SPL2);
+    table.SetField("WRAPPED", BtoYN(rec.WRAPPED));
+    table.SetField("TIP_S", rec.TIP_S);
+}
+
 void ShowFound(AppState& state, const Rec_Sel& rec) {
     if (!state.StatusBar)
         return ProcessPendingEvents(state);
@@ -65,55 +78,51 @@ bool CautInLista(Rec_Sel& rec, dbf::Table& table) {
     return table.FieldAsText("INS_SPL1") == "1";
 }
 
-void SalvezInDbf(AppState& state, Rec_Sel& rec, dbf::Table& table) {
-    if (state.SuplPass1 > 0) {
-        MarkCurrent(table, std::to_string(state.SuplPass1));
-        ++state.FoundCount1;
-        return ShowFound(state, rec);
-    }
-    if (rec.StoredWalk) {
-        MarkCurrent(table, "");
-        ++state.FoundCount1;
-        return ShowFound(state, rec);
+namespace {
+
+// One search type's side of the store: its pass number, counter, key, append and progress.
+struct StoreSide {
+    int suplPass;
+    int& foundCount;
+    std::string (*key)(const Rec_Sel&);
+    void (*show)(AppState&, const Rec_Sel&);
+};
+
+// Marks the row of a known hit, or counts a new one and appends it when the pass keeps new hits.
+template <class Append>
+void Store(AppState& state, Rec_Sel& rec, dbf::Table& table, StoreSide side, Append append) {
+    if (side.suplPass > 0 || rec.StoredWalk) {
+        // A walk over the stored hits: the current row is the hit.
+        MarkCurrent(table, side.suplPass > 0 ? std::to_string(side.suplPass) : "");
+        ++side.foundCount;
+        return side.show(state, rec);
     }
     ActivateKeyTag(table);
-    rec.KEY0 = CodeKey(rec);
+    rec.KEY0 = side.key(rec);
     if (table.Find(rec.KEY0)) {
         if (rec.TextNo == 2)
             MarkCurrent(table, "");
         return;
     }
-    ++state.FoundCount1;
+    ++side.foundCount;
     rec.INS_SPL1 = std::to_string(rec.TextNo);
     if (rec.TextNo == 1 || rec.SnapAndOr == 2)
-        AddInSel(state, rec, table);
-    ShowFound(state, rec);
+        append();
+    side.show(state, rec);
+}
+
+}  // namespace
+
+void SalvezInDbf(AppState& state, Rec_Sel& rec, dbf::Table& table) {
+    Store(state, rec, table, {state.SuplPass1, state.FoundCount1, CodeKey, ShowFound},
+          [&] { AddInSel(state, rec, table); });
 }
 
 void SalvezInDbfApex(AppState& state, Rec_Sel& rec, dbf::Table& table) {
-    if (state.SuplPass2 > 0) {
-        MarkCurrent(table, std::to_string(state.SuplPass2));
-        ++state.FoundCount2;
-        return ShowFoundApex(state, rec);
-    }
-    if (rec.StoredWalk) {
-        MarkCurrent(table, "");
-        ++state.FoundCount2;
-        return ShowFoundApex(state, rec);
-    }
-    ActivateKeyTag(table);
-    rec.KEY0 = ApexKey(rec);
-    if (table.Find(rec.KEY0)) {
-        if (rec.TextNo == 2)
-            MarkCurrent(table, "");
-        return;
-    }
-    ++state.FoundCount2;
-    rec.INS_SPL1 = std::to_string(rec.TextNo);
-    rec.SEQUENCE = Trim(rec.SEQUENCE);
-    if (rec.TextNo == 1 || rec.SnapAndOr == 2)
-        AddInSelApex(rec, table);
-    ShowFoundApex(state, rec);
+    if (state.SuplPass2 == 0 && !rec.StoredWalk)
+        rec.SEQUENCE = Trim(rec.SEQUENCE);  // a new row shows its trimmed sequence
+    Store(state, rec, table, {state.SuplPass2, state.FoundCount2, ApexKey, ShowFoundApex},
+          [&] { AddInSelApex(rec, table); });
 }
 
 void AddInSel(AppState& state, Rec_Sel& rec, dbf::Table& table) {
@@ -123,19 +132,11 @@ void AddInSel(AppState& state, Rec_Sel& rec, dbf::Table& table) {
 
     table.Append();
     table.SetField("OWNER", rec.OWNER);
-    table.SetField("KEY0", rec.KEY0);
     table.SetField("NAME", rec.NAME);
     table.SetField("TIP", StoredTip(rec.TIP));
-    table.SetFieldNumber("LINE", rec.LINE);
-    table.SetFieldNumber("CNTLIN", rec.CNTLIN);
-    table.SetFieldNumber("NRRND", rec.NRRND);
     table.SetField("T", rec.T);
-    table.SetField("FILTRU", rec.FILTRU);
-    table.SetField("INS_SPL1", rec.INS_SPL1);
-    table.SetField("INS_SPL2", rec.INS_SPL2);
-    table.SetField("WRAPPED", BtoYN(rec.WRAPPED));
-    table.SetField("TIP_S", rec.TIP_S);
     table.SetField("NMOB", rec.NMOB);
+    WriteCommonColumns(rec, table);
     table.Post();
 
     rec.WidthOwner = std::max(rec.WidthOwner, Chars(rec.OWNER));
@@ -153,16 +154,8 @@ void AddInSelApex(Rec_Sel& rec, dbf::Table& table) {
     table.SetField("OBJTYPE", rec.OBJTYPE);
     table.SetField("US_TYPE", rec.US_TYPE);
     table.SetField("TEXT", rec.TEXT);
-    table.SetField("KEY0", rec.KEY0);
-    table.SetFieldNumber("LINE", rec.LINE);
-    table.SetFieldNumber("CNTLIN", rec.CNTLIN);
-    table.SetFieldNumber("NRRND", rec.NRRND);
-    table.SetField("FILTRU", rec.FILTRU);
-    table.SetField("INS_SPL1", rec.INS_SPL1);
-    table.SetField("INS_SPL2", rec.INS_SPL2);
-    table.SetField("WRAPPED", BtoYN(rec.WRAPPED));
-    table.SetField("TIP_S", rec.TIP_S);
     table.SetField("TIP_F", rec.TIP_F);
+    WriteCommonColumns(rec, table);
     table.Post();
 
     rec.MaxAppId = std::max(rec.MaxAppId, rec.APP_ID);

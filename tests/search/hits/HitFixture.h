@@ -61,6 +61,14 @@ protected:
         r.LINE = 3;
         return r;
     }
+    // Stores the code record by text 1 and gives its row the mark INS_SPL1.
+    void StoreMarked(const char* insSpl1) {
+        state.SelP1.TextNo = 1;
+        SalvezInDbf(state, state.SelP1, *code);
+        code->Edit();
+        code->SetField("INS_SPL1", insSpl1);
+        code->Post();
+    }
     Rec_Sel& Apex(int app, int page, const std::string& seq, const std::string& tipS, const std::string& objId) {
         Rec_Sel& r = state.SelP2;
         r.APP_ID = app;

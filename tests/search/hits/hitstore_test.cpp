@@ -39,14 +39,9 @@ TEST_F(HitStore, StoreDecisionTable) {
         state.SuplPass1 = 0;
         Rec_Sel& rec = Code("PKG_A");
         rec.StoredWalk = false;
-        if (r.stored) {
-            rec.TextNo = 1;
-            SalvezInDbf(state, rec, *code);
-            code->Edit();
-            code->SetField("INS_SPL1", r.stored);
-            code->Post();
-            state.FoundCount1 = 0;
-        }
+        if (r.stored)
+            StoreMarked(r.stored);
+        state.FoundCount1 = 0;
         panels.last.clear();
         pump.calls = 0;
         rec.TextNo = r.textNo;
@@ -95,13 +90,8 @@ TEST_F(HitStore, CautInListaTellsWhetherASourceRowIsWorthChecking) {
         SCOPED_TRACE(r.name);
         ZapFiDbf(*code);
         Rec_Sel& rec = Code("PKG_B", "PACKAGE", "SCOTT");
-        if (r.stored) {
-            rec.TextNo = 1;
-            SalvezInDbf(state, rec, *code);
-            code->Edit();
-            code->SetField("INS_SPL1", r.stored);
-            code->Post();
-        }
+        if (r.stored)
+            StoreMarked(r.stored);
         rec.KEY0.clear();
         rec.TextNo = r.textNo;
         rec.SnapAndOr = r.andOr;
