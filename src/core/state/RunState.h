@@ -25,8 +25,8 @@ struct RunState {
     int FoundCount2 = 0;
     int AnalyzedCount1 = 0;
     int AnalyzedCount2 = 0;
-    int PrevHitLine1 = -1;
-    int PrevHitLine2 = -1;
+    int PrevHitLine1 = 0;  // list line painted as selected; -1 from search start
+    int PrevHitLine2 = 0;
     DateTime SearchStartTime;
 
     // Folders and file names too long for their hit-table columns; a column then

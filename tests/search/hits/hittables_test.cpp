@@ -199,3 +199,25 @@ TEST_F(HitTags, AnotherDbaseReaderSeesTheSameRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramFolder, EveryWorkspaceShipsEmptyHitTables) {
+    for (int n = 1; n <= 9; ++n) {
+        for (const char* name : {"LSTBL1.DAT", "LSTBL2.DAT"}) {
+            SCOPED_TRACE(std::to_string(n) + "/" + name);
+            dbf::Table t(std::string(LORVANE_PROGRAM_DIR) + "/LPrj/" + std::to_string(n) + "/" + name);
+            ASSERT_NO_THROW(t.Open());
+            EXPECT_EQ(t.RecordCount(), 0u);
+            EXPECT_EQ(t.LanguageByte(), dbf::kLanguageUtf8);
+            const auto expected = std::string(name) == "LSTBL1.DAT" ? HitTableFields1() : HitTableFields2();
+            ASSERT_EQ(t.Fields().size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(t.Fields()[i].name, expected[i].name);
+                EXPECT_EQ(t.Fields()[i].length, expected[i].length);
+            }
+        }
+    }
+}
+
+}  // namespace
