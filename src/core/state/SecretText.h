@@ -27,11 +27,13 @@ public:
     ~SecretText() { Wipe(); }
 
     const std::string& str() const { return text_; }
+    const char* c_str() const { return text_.c_str(); }
     operator const std::string&() const { return text_; }  // NOLINT: read like a string
     bool empty() const { return text_.empty(); }
     std::size_t size() const { return text_.size(); }
     void clear() { Wipe(); }
     friend bool operator==(const SecretText& a, std::string_view b) { return a.text_ == b; }
+    friend bool operator==(const SecretText& a, const SecretText& b) { return a.text_ == b.text_; }
 
 private:
     void Assign(std::string_view value) {

@@ -212,7 +212,7 @@ void Table::Open() {
         Fail(std::string("cannot be opened (") + std::strerror(errno) + ")");
     if (::flock(fd, (exclusive_ ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         ::close(fd);
-        Fail("is locked by another process");
+        Fail("is in use (opened exclusively, or opened elsewhere while exclusive access is asked)");
     }
     fd_ = fd;
     StampDate(stamp_);

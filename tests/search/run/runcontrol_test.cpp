@@ -130,6 +130,7 @@ TEST(SecretText, ReplacingOrClearingWipesTheOldBytes) {
     EXPECT_TRUE(s.empty());
     EXPECT_EQ(buffer[0], '\0');
     EXPECT_EQ(copy, "new");
+    EXPECT_FALSE(copy == s);
     copy = copy.str();  // assigning its own text keeps it
     EXPECT_EQ(copy, "new");
 }
