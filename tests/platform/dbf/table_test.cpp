@@ -144,6 +144,7 @@ TEST_F(DbfTable, NumericTagSeeksByNumberOrPaddedText) {
     EXPECT_TRUE(table.Eof());
     EXPECT_THROW(Tag("Bad", "NR+NAME"), dbf::Error);
     EXPECT_THROW(Tag("Bad", "NAME+NOPE"), dbf::Error);
+    EXPECT_THROW(Tag("Bad\tName", "NAME"), dbf::Error);
 }
 
 TEST_F(DbfTable, EveryTagFollowsPostsWithoutMovingTheWalk) {
