@@ -10,6 +10,7 @@ foreach(n RANGE 1 9)
   add_custom_command(OUTPUT ${ws}/LSTBL1.DAT ${ws}/LSTBL2.DAT
       COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:lorvane_mkhittables> ${ws}
       DEPENDS lorvane_mkhittables
-      COMMENT "Empty hit tables of workspace ${n}")
+      COMMENT "Empty hit tables of workspace ${n}"
+      VERBATIM)
   list(APPEND LORVANE_PROGRAM_FILES ${ws}/LSTBL1.DAT ${ws}/LSTBL2.DAT)
 endforeach()
