@@ -186,6 +186,10 @@ def view(owner, name, text, cols, comment=None, created="2025-04-02 11:20:05", t
     if typ == "VIEW":
         row("DBA_VIEWS", OWNER=owner, VIEW_NAME=name, TEXT_LENGTH=len(text), TEXT=text,
             TEXT_VC=text[:4000], EDITIONING_VIEW="N", READ_ONLY="N")
+    else:  # container table of a materialized view
+        row("DBA_TABLES", OWNER=owner, TABLE_NAME=name, TABLESPACE_NAME="USERS", STATUS="VALID", LOGGING="YES",
+            NUM_ROWS=None, PARTITIONED="NO", TEMPORARY="N", SECONDARY="N", NESTED="NO", ROW_MOVEMENT="DISABLED",
+            DEPENDENCIES="DISABLED", COMPRESSION="DISABLED", DROPPED="NO", READ_ONLY="NO")
     row("DBA_TAB_COMMENTS", OWNER=owner, TABLE_NAME=name, TABLE_TYPE="VIEW" if typ == "VIEW" else "TABLE",
         COMMENTS=comment, ORIGIN_CON_ID=0)
     columns(owner, name, cols)
@@ -199,11 +203,20 @@ def sequence(owner, name, last, inc=1, cache=20, cycle=False, order=False, minv=
         KEEP_VALUE="N")
 
 
-def trigger_row(owner, name, typ, event, table, cols, status, description, action_cols=None):
+def trigger_body(owner, name):
+    """The trigger's block as TRIGGER_BODY keeps it: from its DECLARE or BEGIN on."""
+    for o, t, n, text in demo_sources.SOURCES:
+        if (o, t, n) == (owner, "TRIGGER", name):
+            m = re.search(r"^(declare|begin)\b", text, re.M)
+            return text[m.start():]
+    raise SystemExit("no source for trigger " + name)
+
+
+def trigger_row(owner, name, typ, event, table, cols, status, description, when=None):
     row("DBA_TRIGGERS", OWNER=owner, TRIGGER_NAME=name, TRIGGER_TYPE=typ, TRIGGERING_EVENT=event,
         TABLE_OWNER=owner, BASE_OBJECT_TYPE="TABLE" if table else "SCHEMA", TABLE_NAME=table,
-        COLUMN_NAME=None, REFERENCING_NAMES="REFERENCING NEW AS NEW OLD AS OLD", WHEN_CLAUSE=None,
-        STATUS=status, DESCRIPTION=description, ACTION_TYPE="PL/SQL", TRIGGER_BODY=None)
+        COLUMN_NAME=None, REFERENCING_NAMES="REFERENCING NEW AS NEW OLD AS OLD", WHEN_CLAUSE=when,
+        STATUS=status, DESCRIPTION=description, ACTION_TYPE="PL/SQL", TRIGGER_BODY=trigger_body(owner, name))
     for c, usage in cols:
         row("DBA_TRIGGER_COLS", TRIGGER_OWNER=owner, TRIGGER_NAME=name, TABLE_OWNER=owner,
             TABLE_NAME=table, COLUMN_NAME=c, COLUMN_LIST="YES" if usage.endswith("*") else "NO",
@@ -523,7 +536,7 @@ def sales():
 
     trigger_row("SALES", "ORDERS_BI", "BEFORE EACH ROW", "INSERT", "ORDERS",
                 [("ORDER_ID", "NEW IN OUT"), ("CREATED_BY", "NEW OUT")], "ENABLED",
-                "orders_bi\n  before insert on orders\n  for each row\n")
+                "orders_bi\n  before insert on orders\n  for each row\n", when="new.order_id is null")
 
     obj("SALES", "SALES_EVENTS_QT", "TABLE", created="2025-06-01 12:00:00")
     obj("SALES", "SALES_EVENTS_Q", "QUEUE", created="2025-06-01 12:00:01")
@@ -661,7 +674,7 @@ def users():
     user("OPS", 142, created="2025-02-01 07:58:00", profile="APP_SERVICE")
     user("DEMO_DBA", 150, created="2025-01-15 10:00:00", last_login="2026-12-12 07:59:41")
     user("DEMO_DEV", 151, created="2025-01-15 10:01:00")
-    user("REPORTER", 152, created="2025-07-01 09:00:00", status="EXPIRED(GRACE)")
+    user("REPORTER", 152, created="2025-07-01 09:00:00")
     user("AUDITOR", 153, created="2025-07-01 09:05:00")
     user("LEGACY_APP", 160, status="LOCKED", created="2025-01-15 10:05:00", lock="2026-02-28 17:00:00",
          expiry="2026-02-28 17:00:00")

@@ -421,3 +421,19 @@ package dbms_output authid current_user as
   procedure new_line;
 end;
 """)
+
+unit("OPS", "PROCEDURE", "Sync$Ledger#Daily", r"""
+procedure "Sync$Ledger#Daily"(p_day in date default trunc(sysdate) - 1) is
+  -- quoted name kept from the old ledger tool; callers write "Sync$Ledger#Daily"
+  l_rows pls_integer;
+begin
+  merge into ops.app_log l
+  using (select p_day as d from dual) s
+     on (l.source = 'LEDGER' and trunc(l.logged_at) = s.d)
+   when not matched then
+        insert (log_id, logged_at, source, log_level, text)
+        values (app_log_seq.nextval, systimestamp, 'LEDGER', 4, 'sync of ' || to_char(s.d, 'YYYY-MM-DD') || ' -- ok');
+  l_rows := sql%rowcount;
+  log_message('LEDGER', q'<rows merged: >' || l_rows);
+end "Sync$Ledger#Daily";
+""")
