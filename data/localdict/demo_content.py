@@ -140,10 +140,10 @@ def constraint(owner, name, typ, table, cols=(), cond=None, ref=None, delete_rul
             POSITION=pos if typ in ("P", "U", "R") else None)
 
 
-def index(owner, name, table, cols, unique=False, tablespace="USERS", exprs=None,
-          created="2025-03-14 09:12:41"):
+def index(owner, name, table, cols, unique=False, tablespace="USERS", exprs=None, created=None):
     """cols: (column name, column length, descend); exprs: position -> expression."""
     exprs = exprs or {}
+    created = created or SCHEMA_CREATED[owner]
     obj(owner, name, "INDEX", created=created)
     row("DBA_INDEXES", OWNER=owner, INDEX_NAME=name,
         INDEX_TYPE="FUNCTION-BASED NORMAL" if exprs else "NORMAL", TABLE_OWNER=owner,
@@ -160,8 +160,9 @@ def index(owner, name, table, cols, unique=False, tablespace="USERS", exprs=None
                 TABLE_NAME=table, COLUMN_EXPRESSION=exprs[pos], COLUMN_POSITION=pos)
 
 
-def table(owner, name, cols, comment=None, tablespace="USERS", created="2025-03-14 09:12:40",
+def table(owner, name, cols, comment=None, tablespace="USERS", created=None,
           partitions=(), rows=0, not_null_names=True):
+    created = created or SCHEMA_CREATED[owner]
     obj(owner, name, "TABLE", created=created, ddl="2026-10-02 17:45:03")
     for p in partitions:
         obj(owner, name, "TABLE PARTITION", created=created, sub=p)
@@ -195,8 +196,11 @@ def view(owner, name, text, cols, comment=None, created="2025-04-02 11:20:05", t
     columns(owner, name, cols)
 
 
+SCHEMA_CREATED = {"HRM": "2025-03-14 09:12:40", "SALES": "2025-05-20 14:02:10", "OPS": "2025-02-01 08:00:00"}
+
+
 def sequence(owner, name, last, inc=1, cache=20, cycle=False, order=False, minv=1, maxv=9999999999):
-    obj(owner, name, "SEQUENCE", ddl="2026-12-11 23:58:02")
+    obj(owner, name, "SEQUENCE", created=SCHEMA_CREATED[owner], ddl="2026-12-11 23:58:02")
     row("DBA_SEQUENCES", SEQUENCE_OWNER=owner, SEQUENCE_NAME=name, MIN_VALUE=minv, MAX_VALUE=maxv,
         INCREMENT_BY=inc, CYCLE_FLAG="Y" if cycle else "N", ORDER_FLAG="Y" if order else "N",
         CACHE_SIZE=cache, LAST_NUMBER=last, SCALE_FLAG="N", EXTEND_FLAG="N", SESSION_FLAG="N",
