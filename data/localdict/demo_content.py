@@ -571,31 +571,23 @@ def system_objects():
 
 
 def jobs():
-    row("DBA_JOBS", JOB=41, LOG_USER="HRM", PRIV_USER="HRM", SCHEMA_USER="HRM",
-        LAST_DATE="2026-01-01 01:00:00", LAST_SEC="01:00:00", THIS_DATE=None, THIS_SEC=None,
-        NEXT_DATE="2027-01-01 01:00:00", NEXT_SEC="01:00:00", TOTAL_TIME=14, BROKEN="N",
-        INTERVAL="add_months(trunc(sysdate, 'YYYY'), 12) + 1/24", FAILURES=0,
-        WHAT="begin\n  -- yearly bonus points, see HR-1180\n"
-             "  hrm_employee_api.recalc_bonus(p_year => extract(year from sysdate) - 1);\n\nend;",
-        NLS_ENV=NLS_ENV, MISC_ENV="0102000200000000", INSTANCE=0)
-    row("DBA_JOBS", JOB=42, LOG_USER="SALES", PRIV_USER="SALES", SCHEMA_USER="SALES",
-        LAST_DATE="2026-12-12 02:30:00", LAST_SEC="02:30:00", THIS_DATE=None, THIS_SEC=None,
-        NEXT_DATE="2026-12-13 02:30:00", NEXT_SEC="02:30:00", TOTAL_TIME=3811, BROKEN="N",
-        INTERVAL="trunc(sysdate) + 1 + 2.5/24", FAILURES=0,
-        WHAT="archive_orders(p_before => add_months(trunc(sysdate), -24));",
-        NLS_ENV=NLS_ENV, MISC_ENV="0102000200000000", INSTANCE=0)
-    row("DBA_JOBS", JOB=43, LOG_USER="SALES", PRIV_USER="SALES", SCHEMA_USER="SALES",
-        LAST_DATE="2026-11-20 04:00:00", LAST_SEC="04:00:00", THIS_DATE=None, THIS_SEC=None,
-        NEXT_DATE="4000-01-01 00:00:00", NEXT_SEC="00:00:00", TOTAL_TIME=90, BROKEN="Y",
-        INTERVAL="sysdate + 1/24", FAILURES=16,
-        WHAT="dbms_mview.refresh('SALES.MV_MONTHLY_SALES', 'C'); -- hourly refresh, replaced by SALES_NIGHTLY_JOB",
-        NLS_ENV=NLS_ENV, MISC_ENV="0102000200000000", INSTANCE=0)
-    row("DBA_JOBS", JOB=44, LOG_USER="HRM", PRIV_USER="HRM", SCHEMA_USER="HRM",
-        LAST_DATE="2026-12-12 02:00:00", LAST_SEC="02:00:00", THIS_DATE="2026-12-12 02:00:00",
-        THIS_SEC="02:00:00", NEXT_DATE="2026-12-13 02:00:00", NEXT_SEC="02:00:00", TOTAL_TIME=7,
-        BROKEN="N", INTERVAL="trunc(sysdate) + 1 + 2/24", FAILURES=None,
-        WHAT='dbms_refresh.refresh(\'"HRM"."HRM_NIGHTLY"\');', NLS_ENV=NLS_ENV,
-        MISC_ENV="0102000200000000", INSTANCE=0)
+    def dbms_job(job, owner, last, nxt, interval, what, total, broken="N", failures=0, this=None):
+        row("DBA_JOBS", JOB=job, LOG_USER=owner, PRIV_USER=owner, SCHEMA_USER=owner, LAST_DATE=last,
+            LAST_SEC=last[11:], THIS_DATE=this, THIS_SEC=this[11:] if this else None, NEXT_DATE=nxt,
+            NEXT_SEC=nxt[11:], TOTAL_TIME=total, BROKEN=broken, INTERVAL=interval, FAILURES=failures,
+            WHAT=what, NLS_ENV=NLS_ENV, MISC_ENV="0102000200000000", INSTANCE=0)
+
+    dbms_job(41, "HRM", "2026-01-01 01:00:00", "2027-01-01 01:00:00",
+             "add_months(trunc(sysdate, 'YYYY'), 12) + 1/24",
+             "begin\n  -- yearly bonus points, see HR-1180\n"
+             "  hrm_employee_api.recalc_bonus(p_year => extract(year from sysdate) - 1);\n\nend;", 14)
+    dbms_job(42, "SALES", "2026-12-12 02:30:00", "2026-12-13 02:30:00", "trunc(sysdate) + 1 + 2.5/24",
+             "archive_orders(p_before => add_months(trunc(sysdate), -24));", 3811)
+    dbms_job(43, "SALES", "2026-11-20 04:00:00", "4000-01-01 00:00:00", "sysdate + 1/24",
+             "dbms_mview.refresh('SALES.MV_MONTHLY_SALES', 'C'); -- hourly refresh, replaced by SALES_NIGHTLY_JOB",
+             90, broken="Y", failures=16)
+    dbms_job(44, "HRM", "2026-12-12 02:00:00", "2026-12-13 02:00:00", "trunc(sysdate) + 1 + 2/24",
+             'dbms_refresh.refresh(\'"HRM"."HRM_NIGHTLY"\');', 7, failures=None, this="2026-12-12 02:00:00")
 
     def program(owner, name, typ, action, comment, args=0, created="2025-06-10 10:00:00"):
         obj(owner, name, "PROGRAM", created=created)
