@@ -1,0 +1,4 @@
+#include "core/dialogs/ChkLstChNm.h"
+
+TFChkLChNm::TFChkLChNm(AppState& state, QWidget* parent)
+    : TFChkLCh(state, ChkLstKindByClass("TFChkLChNm"), parent) {}
