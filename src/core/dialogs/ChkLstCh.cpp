@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <memory>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,17 +37,18 @@ TFChkLCh::TFChkLCh(AppState& state, const ChkLstKind& kind, QWidget* parent)
     heading->setFont(f);
     layout->addWidget(heading);
 
-    auto* buttons = new QHBoxLayout;
-    auto makeButton = [&](const char* name, const char* text, int how) {
+    // Two rows, so that the narrowest list (263 pixels) still shows every caption.
+    auto* buttons = new QGridLayout;
+    auto makeButton = [&](const char* name, const char* text, int how, int row, int column, int span) {
         auto* b = new QPushButton(QString::fromLatin1(text), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, how] { SetAll(how); });
-        buttons->addWidget(b);
+        buttons->addWidget(b, row, column, 1, span);
     };
-    makeButton("StartRBtn", "Select All", 1);
-    makeButton("RzBitBtn2", "Select None", 0);
-    makeButton("RzBitBtn3", "Invert Selection", 2);
+    makeButton("StartRBtn", "Select All", 1, 0, 0, 1);
+    makeButton("RzBitBtn2", "Select None", 0, 0, 1, 1);
+    makeButton("RzBitBtn3", "Invert Selection", 2, 1, 0, 2);
     layout->addLayout(buttons);
 
     list_ = new QListWidget(this);
