@@ -5,10 +5,8 @@
 #include <memory>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,7 +21,7 @@ using dialogs::Q;
 using dialogs::S;
 
 TFChkLCh::TFChkLCh(AppState& state, const ChkLstKind& kind, QWidget* parent)
-    : QDialog(parent), state_(state), kind_(kind) {
+    : TSaveOnCloseDialog(parent), state_(state), kind_(kind) {
     setObjectName(QString::fromLatin1(kind.className));
     dialogs::SetNoBorderIcons(this);
     setWindowTitle(QStringLiteral("Lorvane"));
@@ -110,44 +108,22 @@ void TFChkLCh::Dock() {
 }
 
 void TFChkLCh::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TSaveOnCloseDialog::showEvent(event);
     Dock();
     // Loaded once: a later activation must not throw away ticks not saved yet.
     if (!loaded_)
         GetLChkNm();
 }
 
-void TFChkLCh::SaveAndClose() {
-    if (closing_)
-        return;
-    closing_ = true;
-    try {
-        if (loaded_)
-            LstChkNm();
-    } catch (const std::exception& e) {
-        if (onError)
-            onError(std::string("The choice could not be saved: ") + e.what());
-    }
-    QDialog::done(QDialog::Accepted);
-    closing_ = false;
+void TFChkLCh::Save() {
+    if (loaded_)
+        LstChkNm();
 }
 
-void TFChkLCh::mousePressEvent(QMouseEvent* event) {
-    if (dialogs::IsBackgroundPress(this, event->position().toPoint()))
-        SaveAndClose();
+bool TFChkLCh::KeyCloses() const {
+    const QWidget* focus = focusWidget();
+    return !focus || focus == this;
 }
-
-void TFChkLCh::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
-void TFChkLCh::keyPressEvent(QKeyEvent* event) {
-    QWidget* focus = focusWidget();
-    if (!focus || focus == this)
-        SaveAndClose();
-    else
-        QDialog::keyPressEvent(event);
-}
-
-void TFChkLCh::reject() { SaveAndClose(); }
 
 void OpenCheckList(AppState& state, const char* className, QWidget* parent, const dialogs::ErrorReport& onError) {
     std::unique_ptr<TFChkLCh> dlg;

@@ -1,7 +1,6 @@
 // Tested by tests/core/dialogs/dialogs_ui_test.cpp
 #pragma once
 
-#include <QDialog>
 #include <vector>
 
 #include "core/dialogs/ChkLst.h"
@@ -17,7 +16,7 @@ class QToolButton;
 // entries of its section of the program-wide settings file once, when it is
 // first shown, docked to the right edge of the main window, and writes the
 // ticks back when it closes, whichever way it closes.
-class TFChkLCh : public QDialog {
+class TFChkLCh : public TSaveOnCloseDialog {
     Q_OBJECT
 public:
     TFChkLCh(AppState& state, const ChkLstKind& kind, QWidget* parent = nullptr);
@@ -30,25 +29,20 @@ public:
     std::vector<CheckItem> Items() const;
     const ChkLstKind& Kind() const { return kind_; }
 
-    dialogs::ErrorReport onError;
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
+    void Save() override;
+    const char* SaveFailureText() const override { return "The choice could not be saved: "; }
+    bool KeyCloses() const override;  // only while no control has the focus
 
 private:
     void Dock();
-    void SaveAndClose();
     void SetAll(int how);  // 0 none, 1 all, 2 invert
 
     AppState& state_;
     const ChkLstKind& kind_;
     QListWidget* list_;
     bool loaded_ = false;
-    bool closing_ = false;
 };
 
 // Opens the check list of the given class ("TFChkLChNm" ...) modally over parent.

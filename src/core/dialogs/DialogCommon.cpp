@@ -5,12 +5,16 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace dialogs {
 
@@ -56,7 +60,7 @@ bool IsBackgroundPress(QWidget* dialog, const QPoint& pos) {
     return qobject_cast<QLabel*>(dialog->childAt(pos)) == nullptr;
 }
 
-bool NoFieldHasFocus(QWidget* dialog) {
+bool NoFieldHasFocus(const QWidget* dialog) {
     QWidget* f = dialog->focusWidget();
     return !(qobject_cast<QLineEdit*>(f) || qobject_cast<QPlainTextEdit*>(f) || qobject_cast<QTextEdit*>(f) ||
              qobject_cast<QComboBox*>(f) || qobject_cast<QAbstractSpinBox*>(f));
@@ -69,4 +73,81 @@ QWidget* MainWindowOf(QWidget* parent) {
     return w;
 }
 
+QVBoxLayout* MakeOptionsPanel(QDialog* dialog, const QString& heading) {
+    auto* outer = new QVBoxLayout(dialog);
+    auto* panel = new QFrame(dialog);
+    panel->setObjectName(QStringLiteral("RzPanel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    outer->addWidget(panel);
+    auto* layout = new QVBoxLayout(panel);
+    auto* label = new QLabel(heading, panel);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    layout->addWidget(label);
+    return layout;
+}
+
+QWidget* MakeSortRow(const char* prefix, const QStringList& texts, int selected,
+                     const std::function<void(int)>& onClick, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QList<QToolButton*> buttons;
+    for (int i = 1; i <= texts.size(); ++i) {
+        const std::string name = std::string(prefix) + std::to_string(i);
+        auto* b = MakeToggle(name.c_str(), texts[i - 1], row);
+        b->setChecked(i == selected);
+        buttons.append(b);
+        layout->addWidget(b);
+    }
+    for (int i = 0; i < buttons.size(); ++i)
+        QObject::connect(buttons[i], &QToolButton::clicked, row, [buttons, i, onClick] {
+            for (int j = 0; j < buttons.size(); ++j)
+                buttons[j]->setChecked(j == i);
+            onClick(i + 1);
+        });
+    return row;
+}
+
+void WriteGuard::operator()(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const std::exception& e) {
+        if (report_ && !shown_)
+            report_(std::string("The setting could not be saved: ") + e.what());
+        shown_ = true;
+    }
+}
+
 }  // namespace dialogs
+
+void TSaveOnCloseDialog::SaveAndClose() {
+    if (closing_)
+        return;
+    closing_ = true;
+    try {
+        Save();
+    } catch (const std::exception& e) {
+        if (onError)
+            onError(std::string(SaveFailureText()) + e.what());
+    }
+    QDialog::done(QDialog::Accepted);
+    closing_ = false;
+}
+
+void TSaveOnCloseDialog::mousePressEvent(QMouseEvent* event) {
+    if (dialogs::IsBackgroundPress(this, event->position().toPoint()))
+        SaveAndClose();
+}
+
+void TSaveOnCloseDialog::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void TSaveOnCloseDialog::keyPressEvent(QKeyEvent* event) {
+    if (KeyCloses())
+        SaveAndClose();
+    else
+        QDialog::keyPressEvent(event);  // Escape still closes, through reject
+}
+
+void TSaveOnCloseDialog::reject() { SaveAndClose(); }

@@ -245,7 +245,7 @@ WinVersionRecord ReadWinVersionRecord() {
         ex.dwMinorVersion = basic.dwMinorVersion;
         ex.dwBuildNumber = basic.dwBuildNumber;
         ex.dwPlatformId = basic.dwPlatformId;
-        memcpy(ex.szCSDVersion, basic.szCSDVersion, sizeof(ex.szCSDVersion));
+        std::memcpy(ex.szCSDVersion, basic.szCSDVersion, sizeof(ex.szCSDVersion));
     }
     r.platformId = ex.dwPlatformId;
     r.major = ex.dwMajorVersion;

@@ -3,10 +3,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -25,46 +23,36 @@ namespace {
 
 // Captions of the toggles, by control name.
 QString ToggleText(std::string_view name) {
-    if (name == "InclRecBin")
-        return QStringLiteral("Search the recycle bin too (Oracle 10g or later)");
-    if (name == "ExclSpBeg")
-        return QStringLiteral("Cut blanks at both ends of a value before a begins-with or ends-with search");
-    if (name == "FndOnlyCurDir")
-        return QStringLiteral("Folder search in the chosen folder only (no sub-folders)");
-    if (name == "DelSpSmbFMB")
-        return QStringLiteral("FMB");
-    if (name == "DelSpSmbRDF")
-        return QStringLiteral("RDF");
-    if (name == "DelSpSmbSQL")
-        return QStringLiteral("SQL");
-    if (name == "DelSpSmbTXT")
-        return QStringLiteral("TXT");
-    if (name == "DelSpSmbOth")
-        return QStringLiteral("Other");
-    return QStringLiteral("Remove empty lines of shown files");
+    static const struct {
+        const char* name;
+        const char* text;
+    } kTexts[] = {
+        {"InclRecBin", "Search the recycle bin too (Oracle 10g or later)"},
+        {"ExclSpBeg", "Cut blanks at both ends of a value before a begins-with or ends-with search"},
+        {"FndOnlyCurDir", "Folder search in the chosen folder only (no sub-folders)"},
+        {"DelSpSmbFMB", "FMB"},
+        {"DelSpSmbRDF", "RDF"},
+        {"DelSpSmbSQL", "SQL"},
+        {"DelSpSmbTXT", "TXT"},
+        {"DelSpSmbOth", "Other"},
+        {"DelStrSpace", "Remove empty lines of shown files"},
+    };
+    for (const auto& t : kTexts)
+        if (name == t.name)
+            return QString::fromUtf8(t.text);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 }  // namespace
 
-TFormOptM::TFormOptM(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
+TFormOptM::TFormOptM(AppState& state, QWidget* parent) : TSaveOnCloseDialog(parent), state_(state) {
     setObjectName(QStringLiteral("FormOptM"));
     dialogs::SetNoBorderIcons(this);
     setWindowTitle(QStringLiteral("Lorvane (additional settings)"));
     onError = dialogs::MessageBoxReport(this);
     openCheckList = [this](const char* className) { OpenCheckList(state_, className, this, onError); };
-
-    auto* outer = new QVBoxLayout(this);
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("RzPanel1"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    outer->addWidget(panel);
-    auto* layout = new QVBoxLayout(panel);
-
-    auto* heading = new QLabel(QStringLiteral("Additional settings (Code Search)"), panel);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    layout->addWidget(heading);
+    QVBoxLayout* layout = dialogs::MakeOptionsPanel(this, QStringLiteral("Additional settings (Code Search)"));
+    QWidget* panel = layout->parentWidget();
 
     // Limits.
     auto* limits = new QGridLayout;
@@ -81,9 +69,9 @@ TFormOptM::TFormOptM(AppState& state, QWidget* parent) : QDialog(parent), state_
         edit->setText(Q(ShownLimit(GetValoareIni(state_.InstanceIniPath, "SETUP", field.key), field.def)));
         const LimitField* f = &field;
         connect(edit, &QLineEdit::textEdited, this,
-                [this, f](const QString& text) { Guard([&] { WriteLimit(state_, *f, S(text)); }); });
+                [this, f](const QString& text) { guard_([&] { WriteLimit(state_, *f, S(text)); }); });
         connect(edit, &QLineEdit::editingFinished, this, [this, f, edit] {
-            Guard([&] { edit->setText(Q(WriteLimit(state_, *f, S(edit->text())))); });
+            guard_([&] { edit->setText(Q(WriteLimit(state_, *f, S(edit->text())))); });
         });
         limits->addWidget(new QLabel(limitTexts[row], panel), row, 0);
         limits->addWidget(edit, row, 1);
@@ -91,36 +79,44 @@ TFormOptM::TFormOptM(AppState& state, QWidget* parent) : QDialog(parent), state_
     }
     layout->addLayout(limits);
 
-    // Toggles.
+    // Toggles; the five clean-up kinds share a box.
     auto* cleanBox = new QGroupBox(QStringLiteral("Clean control characters and trailing blanks of shown files"), panel);
     auto* cleanRow = new QHBoxLayout(cleanBox);
     for (const ToggleField& field : CodeDialogToggles()) {
         const std::string_view name = field.control;
-        LoadToggle(state_, field);
         const bool cleaning = name.substr(0, 8) == "DelSpSmb";
-        auto* b = dialogs::MakeToggle(field.control, ToggleText(name), cleaning ? static_cast<QWidget*>(cleanBox) : panel);
+        LoadToggle(state_, field);
+        auto* b = dialogs::MakeToggle(field.control, ToggleText(name), cleaning ? cleanBox : panel);
         b->setChecked(state_.*(field.member));
         const ToggleField* f = &field;
         connect(b, &QToolButton::clicked, this,
-                [this, f](bool down) { Guard([&] { WriteToggle(state_, *f, down); }); });
-        if (cleaning) {
+                [this, f](bool down) { guard_([&] { WriteToggle(state_, *f, down); }); });
+        if (cleaning)
             cleanRow->addWidget(b);
-            if (name == "DelSpSmbOth")
-                layout->addWidget(cleanBox);
-        } else {
+        else
             layout->addWidget(b);
-        }
+        if (name == "DelSpSmbOth")
+            layout->addWidget(cleanBox);
     }
 
     // Sort order of the code hit list.
     auto* sortBox = new QGroupBox(QStringLiteral("Order of the hit list"), panel);
     auto* sortLayout = new QVBoxLayout(sortBox);
-    sortLayout->addWidget(BuildSortGroup(SortGroupByKey("SortR_P1"),
-                                         {QStringLiteral("Name, Type"), QStringLiteral("Name, Owner"),
-                                          QStringLiteral("Type, Name"), QStringLiteral("Type, Owner"),
-                                          QStringLiteral("Owner, Name"), QStringLiteral("Owner, Type")}));
-    sortLayout->addWidget(BuildSortGroup(SortGroupByKey("SortO_P1"),
-                                         {QStringLiteral("Ascending"), QStringLiteral("Descending")}));
+    const struct {
+        const char* key;
+        QStringList texts;
+    } groups[] = {
+        {"SortR_P1",
+         {QStringLiteral("Name, Type"), QStringLiteral("Name, Owner"), QStringLiteral("Type, Name"),
+          QStringLiteral("Type, Owner"), QStringLiteral("Owner, Name"), QStringLiteral("Owner, Type")}},
+        {"SortO_P1", {QStringLiteral("Ascending"), QStringLiteral("Descending")}},
+    };
+    for (const auto& g : groups) {
+        const SortGroup* group = &SortGroupByKey(g.key);
+        sortLayout->addWidget(dialogs::MakeSortRow(
+            group->buttonPrefix, g.texts, LoadSortGroup(state_, *group),
+            [this, group](int value) { guard_([&] { WriteSortGroup(state_, *group, value); }); }, sortBox));
+    }
     layout->addWidget(sortBox);
 
     // The excluded system schemas.
@@ -160,73 +156,14 @@ TFormOptM::TFormOptM(AppState& state, QWidget* parent) : QDialog(parent), state_
     layout->addLayout(bottom);
 }
 
-QWidget* TFormOptM::BuildSortGroup(const SortGroup& group, const QStringList& texts) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const int selected = LoadSortGroup(state_, group);
-    QList<QToolButton*> buttons;
-    for (int i = 1; i <= group.count; ++i) {
-        const std::string name = std::string(group.buttonPrefix) + std::to_string(i);
-        auto* b = dialogs::MakeToggle(name.c_str(), texts.value(i - 1), row);
-        b->setChecked(i == selected);
-        buttons.append(b);
-        layout->addWidget(b);
-    }
-    const SortGroup* g = &group;
-    for (int i = 0; i < buttons.size(); ++i)
-        connect(buttons[i], &QToolButton::clicked, this, [this, g, buttons, i] {
-            for (int j = 0; j < buttons.size(); ++j)
-                buttons[j]->setChecked(j == i);
-            Guard([&] { WriteSortGroup(state_, *g, i + 1); });
-        });
-    return row;
+void TFormOptM::Save() {
+    std::vector<std::string> lines;
+    for (const QString& line : memo_->toPlainText().split(QLatin1Char('\n')))
+        lines.push_back(S(line));
+    SaveSysSchemaList(state_, lines);
 }
 
-void TFormOptM::Guard(const std::function<void()>& write) {
-    try {
-        write();
-    } catch (const std::exception& e) {
-        // One report per dialog: a read-only file would otherwise report every keystroke.
-        if (onError && !writeErrorShown_)
-            onError(std::string("The setting could not be saved: ") + e.what());
-        writeErrorShown_ = true;
-    }
-}
-
-void TFormOptM::SaveAndClose() {
-    if (closing_)
-        return;
-    closing_ = true;
-    const QStringList lines = memo_->toPlainText().split(QLatin1Char('\n'));
-    std::vector<std::string> memoLines;
-    for (const QString& line : lines)
-        memoLines.push_back(S(line));
-    try {
-        SaveSysSchemaList(state_, memoLines);
-    } catch (const std::exception& e) {
-        if (onError)
-            onError(std::string("The system schema list could not be saved: ") + e.what());
-    }
-    QDialog::done(QDialog::Accepted);
-    closing_ = false;
-}
-
-void TFormOptM::mousePressEvent(QMouseEvent* event) {
-    if (dialogs::IsBackgroundPress(this, event->position().toPoint()))
-        SaveAndClose();
-}
-
-void TFormOptM::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
-void TFormOptM::keyPressEvent(QKeyEvent* event) {
-    if (dialogs::NoFieldHasFocus(this) || event->key() == Qt::Key_Escape)
-        SaveAndClose();
-    else
-        QDialog::keyPressEvent(event);
-}
-
-void TFormOptM::reject() { SaveAndClose(); }
+bool TFormOptM::KeyCloses() const { return dialogs::NoFieldHasFocus(this); }
 
 void OpenOptM(AppState& state, QWidget* parent) {
     TFormOptM dialog(state, parent);

@@ -1,10 +1,8 @@
 #include "core/dialogs/OptMenu2.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,19 +17,8 @@ TFormOptM2::TFormOptM2(AppState& state, QWidget* parent) : QDialog(parent), stat
     setWindowTitle(QStringLiteral("Lorvane (additional settings)"));
     onError = dialogs::MessageBoxReport(this);
     openCheckList = [this](const char* className) { OpenCheckList(state_, className, this, onError); };
-
-    auto* outer = new QVBoxLayout(this);
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("RzPanel1"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    outer->addWidget(panel);
-    auto* layout = new QVBoxLayout(panel);
-
-    auto* heading = new QLabel(QStringLiteral("Additional settings (APEX)"), panel);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    layout->addWidget(heading);
+    QVBoxLayout* layout = dialogs::MakeOptionsPanel(this, QStringLiteral("Additional settings (APEX)"));
+    QWidget* panel = layout->parentWidget();
 
     auto* sortBox = new QGroupBox(QStringLiteral("Order of the hit list"), panel);
     auto* sortLayout = new QVBoxLayout(sortBox);
@@ -46,31 +33,10 @@ TFormOptM2::TFormOptM2(AppState& state, QWidget* parent) : QDialog(parent), stat
         {"SortO_P2", {QStringLiteral("Ascending"), QStringLiteral("Descending")}},
     };
     for (const auto& g : groups) {
-        const SortGroup& group = SortGroupByKey(g.key);
-        auto* row = new QHBoxLayout;
-        const int selected = LoadSortGroup(state_, group);
-        QList<QToolButton*> buttons;
-        for (int i = 1; i <= group.count; ++i) {
-            const std::string name = std::string(group.buttonPrefix) + std::to_string(i);
-            auto* b = dialogs::MakeToggle(name.c_str(), g.texts.value(i - 1), sortBox);
-            b->setChecked(i == selected);
-            buttons.append(b);
-            row->addWidget(b);
-        }
-        const SortGroup* gp = &group;
-        for (int i = 0; i < buttons.size(); ++i)
-            connect(buttons[i], &QToolButton::clicked, this, [this, gp, buttons, i] {
-                for (int j = 0; j < buttons.size(); ++j)
-                    buttons[j]->setChecked(j == i);
-                try {
-                    WriteSortGroup(state_, *gp, i + 1);
-                } catch (const std::exception& e) {
-                    if (onError && !writeErrorShown_)
-                        onError(std::string("The setting could not be saved: ") + e.what());
-                    writeErrorShown_ = true;
-                }
-            });
-        sortLayout->addLayout(row);
+        const SortGroup* group = &SortGroupByKey(g.key);
+        sortLayout->addWidget(dialogs::MakeSortRow(
+            group->buttonPrefix, g.texts, LoadSortGroup(state_, *group),
+            [this, group](int value) { guard_([&] { WriteSortGroup(state_, *group, value); }); }, sortBox));
     }
     layout->addWidget(sortBox);
 

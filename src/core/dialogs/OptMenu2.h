@@ -24,7 +24,7 @@ protected:
 
 private:
     AppState& state_;
-    bool writeErrorShown_ = false;
+    dialogs::WriteGuard guard_{onError};
 };
 
 void OpenOptM2(AppState& state, QWidget* parent);
