@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -16,12 +17,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/dialogs/OptSettings.h"
+#include "core/state/AppState.h"
+
 namespace dialogs {
 
 ErrorReport MessageBoxReport(QWidget* parent) {
-    return [parent](const std::string& text) {
-        QMessageBox::warning(parent, QStringLiteral("Lorvane"), Q(text));
-    };
+    return [parent](const std::string& text) { QMessageBox::warning(parent, QStringLiteral("Lorvane"), Q(text)); };
 }
 
 int ExecWithDefaultCursor(QDialog& dialog) {
@@ -108,6 +110,20 @@ QWidget* MakeSortRow(const char* prefix, const QStringList& texts, int selected,
             onClick(i + 1);
         });
     return row;
+}
+
+QWidget* MakeSortBox(AppState& state, const char* sortKey, const QStringList& sortTexts, const char* orderKey,
+                     WriteGuard& guard, QWidget* parent) {
+    auto* box = new QGroupBox(QStringLiteral("Order of the hit list"), parent);
+    auto* layout = new QVBoxLayout(box);
+    const QStringList orderTexts = {QStringLiteral("Ascending"), QStringLiteral("Descending")};
+    for (const char* key : {sortKey, orderKey}) {
+        const SortGroup* group = &SortGroupByKey(key);
+        layout->addWidget(MakeSortRow(
+            group->buttonPrefix, key == sortKey ? sortTexts : orderTexts, LoadSortGroup(state, *group),
+            [&state, &guard, group](int value) { guard([&] { WriteSortGroup(state, *group, value); }); }, box));
+    }
+    return box;
 }
 
 void WriteGuard::operator()(const std::function<void()>& write) {

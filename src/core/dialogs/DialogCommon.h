@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+struct AppState;
 class QKeyEvent;
 class QPoint;
 class QToolButton;
@@ -54,6 +55,12 @@ QVBoxLayout* MakeOptionsPanel(QDialog* dialog, const QString& heading);
 QWidget* MakeSortRow(const char* prefix, const QStringList& texts, int selected,
                      const std::function<void(int)>& onClick, QWidget* parent);
 
+class WriteGuard;
+// The box with a hit list's sort key row and order row: the stored keys select
+// a button each; a click stores the button's number at once.
+QWidget* MakeSortBox(AppState& state, const char* sortKey, const QStringList& sortTexts, const char* orderKey,
+                     WriteGuard& guard, QWidget* parent);
+
 // Runs a settings write; a failure is reported once per dialog (a read-only file
 // would otherwise report every keystroke).
 class WriteGuard {
@@ -93,6 +100,4 @@ private:
     bool closing_ = false;
 };
 
-namespace dialogs {
-
-}  // namespace dialogs
+namespace dialogs {}  // namespace dialogs

@@ -32,10 +32,10 @@ std::string NtName(const WinVersionRecord& r) {
     const bool workstation = r.productType == kWorkstation;
     if (r.major == 6) {
         switch (r.minor) {
-        case 0: return workstation ? "Windows Vista " : "Windows Server 2008 ";
-        case 1: return workstation ? "Windows 7 " : "Windows Server 2008 R2 ";
-        case 2: return workstation ? "Windows 8 " : "Windows Server 2012 ";
-        default: return {};
+            case 0: return workstation ? "Windows Vista " : "Windows Server 2008 ";
+            case 1: return workstation ? "Windows 7 " : "Windows Server 2008 R2 ";
+            case 2: return workstation ? "Windows 8 " : "Windows Server 2012 ";
+            default: return {};
         }
     }
     if (r.major == 10 && r.minor == 0) {
@@ -97,8 +97,8 @@ std::string MachineBitness(std::string_view m) {
     if (m.empty())
         return {};
     const bool x86 = m.size() == 4 && m[0] == 'i' && m.substr(2) == "86";
-    if (x86 || m.rfind("arm", 0) == 0 || m == "mips" || m == "mipsel" || m == "ppc" || m == "s390" ||
-        m == "riscv32" || m == "sparc" || m == "m68k")
+    if (x86 || m.rfind("arm", 0) == 0 || m == "mips" || m == "mipsel" || m == "ppc" || m == "s390" || m == "riscv32" ||
+        m == "sparc" || m == "m68k")
         return " 32-bit";
     return {};
 }
@@ -107,41 +107,47 @@ std::string MachineBitness(std::string_view m) {
 
 std::string ProductInfoText(std::uint32_t code) {
     switch (code) {
-    case 0: return "An unknown product";
-    case 1: case 28: return "Ultimate Edition";
-    case 2: case 5: return "Home Basic Edition";
-    case 3: case 26: return "Home Premium Edition";
-    case 4: case 27: return "Enterprise Edition";
-    case 6: case 16: return "Business Edition";
-    case 7: return "Server Standard Edition (full installation)";
-    case 8: return "Server Datacenter Edition (full installation)";
-    case 9: return "Small Business Server";
-    case 10: return "Server Enterprise Edition (full installation)";
-    case 11: return "Starter Edition";
-    case 12: return "Server Datacenter Edition (core installation)";
-    case 13: return "Server Standard Edition (core installation)";
-    case 14: return "Server Enterprise Edition (core installation)";
-    case 15: return "Server Enterprise Edition for Itanium-based Systems";
-    case 17: return "Web Server Edition";
-    case 18: return "Cluster Server Edition";
-    case 19: return "Home Server Edition";
-    case 20: return "Storage Server Express Edition";
-    case 21: return "Storage Server Standard Edition";
-    case 22: return "Storage Server Workgroup Edition";
-    case 23: return "Storage Server Enterprise Edition";
-    case 24: return "Server for Small Business Edition";
-    case 25: return "Small Business Server Premium Edition";
-    case 29: return "Web Server Edition (core installation)";
-    case 30: return "Windows Essential Business Server Management Server Edition";
-    case 31: return "Windows Essential Business Server Security Server Edition";
-    case 32: return "Windows Essential Business Server Messaging Server Edition";
-    case 33: return "Server Foundation";
-    case 34: return "Home Premium Server Edition";
-    case 42: return "Hyper-V Server Edition";
-    case 48: case 49: return "Professional";
-    case 103: return "Professional with Media Center";
-    case 0xABCDABCDu: return "Unlicensed product";
-    default: return {};
+        case 0: return "An unknown product";
+        case 1:
+        case 28: return "Ultimate Edition";
+        case 2:
+        case 5: return "Home Basic Edition";
+        case 3:
+        case 26: return "Home Premium Edition";
+        case 4:
+        case 27: return "Enterprise Edition";
+        case 6:
+        case 16: return "Business Edition";
+        case 7: return "Server Standard Edition (full installation)";
+        case 8: return "Server Datacenter Edition (full installation)";
+        case 9: return "Small Business Server";
+        case 10: return "Server Enterprise Edition (full installation)";
+        case 11: return "Starter Edition";
+        case 12: return "Server Datacenter Edition (core installation)";
+        case 13: return "Server Standard Edition (core installation)";
+        case 14: return "Server Enterprise Edition (core installation)";
+        case 15: return "Server Enterprise Edition for Itanium-based Systems";
+        case 17: return "Web Server Edition";
+        case 18: return "Cluster Server Edition";
+        case 19: return "Home Server Edition";
+        case 20: return "Storage Server Express Edition";
+        case 21: return "Storage Server Standard Edition";
+        case 22: return "Storage Server Workgroup Edition";
+        case 23: return "Storage Server Enterprise Edition";
+        case 24: return "Server for Small Business Edition";
+        case 25: return "Small Business Server Premium Edition";
+        case 29: return "Web Server Edition (core installation)";
+        case 30: return "Windows Essential Business Server Management Server Edition";
+        case 31: return "Windows Essential Business Server Security Server Edition";
+        case 32: return "Windows Essential Business Server Messaging Server Edition";
+        case 33: return "Server Foundation";
+        case 34: return "Home Premium Server Edition";
+        case 42: return "Hyper-V Server Edition";
+        case 48:
+        case 49: return "Professional";
+        case 103: return "Professional with Media Center";
+        case 0xABCDABCDu: return "Unlicensed product";
+        default: return {};
     }
 }
 
@@ -259,12 +265,12 @@ WinVersionRecord ReadWinVersionRecord() {
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
     using NativeInfoFn = void(WINAPI*)(LPSYSTEM_INFO);
     using ProductInfoFn = BOOL(WINAPI*)(DWORD, DWORD, DWORD, DWORD, PDWORD);
-    auto native = kernel ? reinterpret_cast<NativeInfoFn>(
-                               reinterpret_cast<void*>(GetProcAddress(kernel, "GetNativeSystemInfo")))
-                         : nullptr;
-    auto product = kernel ? reinterpret_cast<ProductInfoFn>(
-                                reinterpret_cast<void*>(GetProcAddress(kernel, "GetProductInfo")))
-                          : nullptr;
+    auto native =
+        kernel ? reinterpret_cast<NativeInfoFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "GetNativeSystemInfo")))
+               : nullptr;
+    auto product =
+        kernel ? reinterpret_cast<ProductInfoFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "GetProductInfo")))
+               : nullptr;
     if (native)
         native(&si);
     else
@@ -280,8 +286,8 @@ WinVersionRecord ReadWinVersionRecord() {
     r.smServerR2 = GetSystemMetrics(89);
 
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\ProductOptions", 0, KEY_READ,
-                      &key) == ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\ProductOptions", 0, KEY_READ, &key) ==
+        ERROR_SUCCESS) {
         char buf[80] = {};
         DWORD size = sizeof(buf) - 1;
         DWORD type = 0;
@@ -311,7 +317,7 @@ std::string HostVersionText() {
         content = ss.str();
         break;
     }
-    struct utsname u{};
+    struct utsname u {};
     const std::string machine = ::uname(&u) == 0 ? u.machine : "";
     return OsReleaseText(content, machine);
 }

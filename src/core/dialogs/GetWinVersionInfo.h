@@ -9,21 +9,21 @@
 // form, the processor architecture and the few extra facts the text consults.
 // On Windows it is gathered from the system; tests build records directly.
 struct WinVersionRecord {
-    bool extendedOk = false;  // the extended version request succeeded
-    bool basicOk = false;     // the basic version request succeeded
+    bool extendedOk = false;       // the extended version request succeeded
+    bool basicOk = false;          // the basic version request succeeded
     std::uint32_t platformId = 0;  // 0 Win32s, 1 Windows 9x, 2 NT family
     std::uint32_t major = 0;
     std::uint32_t minor = 0;
     std::uint32_t build = 0;
     std::string csdVersion;  // service-pack text
     std::uint16_t suiteMask = 0;
-    std::uint8_t productType = 0;  // 1 workstation, 2 domain controller, 3 server
+    std::uint8_t productType = 0;                  // 1 workstation, 2 domain controller, 3 server
     std::uint16_t processorArchitecture = 0xFFFF;  // 0 x86, 9 AMD64
-    bool hasProductInfo = false;  // GetProductInfo exists
-    std::uint32_t productCode = 0;  // its answer for major.minor, service pack 0.0
-    int smMediaCenter = 0;          // system metric SM_MEDIACENTER
-    int smServerR2 = 0;             // system metric SM_SERVERR2
-    std::string registryProductType;  // "ProductType" of ...\Control\ProductOptions
+    bool hasProductInfo = false;                   // GetProductInfo exists
+    std::uint32_t productCode = 0;                 // its answer for major.minor, service pack 0.0
+    int smMediaCenter = 0;                         // system metric SM_MEDIACENTER
+    int smServerR2 = 0;                            // system metric SM_SERVERR2
+    std::string registryProductType;               // "ProductType" of ...\Control\ProductOptions
 };
 
 constexpr std::uint16_t kArchX86 = 0;

@@ -70,9 +70,8 @@ TFormOptM::TFormOptM(AppState& state, QWidget* parent) : TSaveOnCloseDialog(pare
         const LimitField* f = &field;
         connect(edit, &QLineEdit::textEdited, this,
                 [this, f](const QString& text) { guard_([&] { WriteLimit(state_, *f, S(text)); }); });
-        connect(edit, &QLineEdit::editingFinished, this, [this, f, edit] {
-            guard_([&] { edit->setText(Q(WriteLimit(state_, *f, S(edit->text())))); });
-        });
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, f, edit] { guard_([&] { edit->setText(Q(WriteLimit(state_, *f, S(edit->text())))); }); });
         limits->addWidget(new QLabel(limitTexts[row], panel), row, 0);
         limits->addWidget(edit, row, 1);
         ++row;
@@ -80,7 +79,8 @@ TFormOptM::TFormOptM(AppState& state, QWidget* parent) : TSaveOnCloseDialog(pare
     layout->addLayout(limits);
 
     // Toggles; the five clean-up kinds share a box.
-    auto* cleanBox = new QGroupBox(QStringLiteral("Clean control characters and trailing blanks of shown files"), panel);
+    auto* cleanBox =
+        new QGroupBox(QStringLiteral("Clean control characters and trailing blanks of shown files"), panel);
     auto* cleanRow = new QHBoxLayout(cleanBox);
     for (const ToggleField& field : CodeDialogToggles()) {
         const std::string_view name = field.control;
@@ -99,25 +99,11 @@ TFormOptM::TFormOptM(AppState& state, QWidget* parent) : TSaveOnCloseDialog(pare
             layout->addWidget(cleanBox);
     }
 
-    // Sort order of the code hit list.
-    auto* sortBox = new QGroupBox(QStringLiteral("Order of the hit list"), panel);
-    auto* sortLayout = new QVBoxLayout(sortBox);
-    const struct {
-        const char* key;
-        QStringList texts;
-    } groups[] = {
-        {"SortR_P1",
-         {QStringLiteral("Name, Type"), QStringLiteral("Name, Owner"), QStringLiteral("Type, Name"),
-          QStringLiteral("Type, Owner"), QStringLiteral("Owner, Name"), QStringLiteral("Owner, Type")}},
-        {"SortO_P1", {QStringLiteral("Ascending"), QStringLiteral("Descending")}},
-    };
-    for (const auto& g : groups) {
-        const SortGroup* group = &SortGroupByKey(g.key);
-        sortLayout->addWidget(dialogs::MakeSortRow(
-            group->buttonPrefix, g.texts, LoadSortGroup(state_, *group),
-            [this, group](int value) { guard_([&] { WriteSortGroup(state_, *group, value); }); }, sortBox));
-    }
-    layout->addWidget(sortBox);
+    layout->addWidget(dialogs::MakeSortBox(
+        state_, "SortR_P1",
+        {QStringLiteral("Name, Type"), QStringLiteral("Name, Owner"), QStringLiteral("Type, Name"),
+         QStringLiteral("Type, Owner"), QStringLiteral("Owner, Name"), QStringLiteral("Owner, Type")},
+        "SortO_P1", guard_, panel));
 
     // The excluded system schemas.
     layout->addWidget(new QLabel(QStringLiteral("System schemas left out of a search in all schemas:"), panel));

@@ -20,25 +20,12 @@ TFormOptM2::TFormOptM2(AppState& state, QWidget* parent) : QDialog(parent), stat
     QVBoxLayout* layout = dialogs::MakeOptionsPanel(this, QStringLiteral("Additional settings (APEX)"));
     QWidget* panel = layout->parentWidget();
 
-    auto* sortBox = new QGroupBox(QStringLiteral("Order of the hit list"), panel);
-    auto* sortLayout = new QVBoxLayout(sortBox);
-    const struct {
-        const char* key;
-        QStringList texts;
-    } groups[] = {
-        {"SortR_P2",
-         {QStringLiteral("Application, Page, Sequence"), QStringLiteral("Object type, Usage type, Application"),
-          QStringLiteral("Usage type, Object type, Application"), QStringLiteral("Page, Application, Sequence"),
-          QStringLiteral("Sequence, Page, Application"), QStringLiteral("Application, Object type, Usage type")}},
-        {"SortO_P2", {QStringLiteral("Ascending"), QStringLiteral("Descending")}},
-    };
-    for (const auto& g : groups) {
-        const SortGroup* group = &SortGroupByKey(g.key);
-        sortLayout->addWidget(dialogs::MakeSortRow(
-            group->buttonPrefix, g.texts, LoadSortGroup(state_, *group),
-            [this, group](int value) { guard_([&] { WriteSortGroup(state_, *group, value); }); }, sortBox));
-    }
-    layout->addWidget(sortBox);
+    layout->addWidget(dialogs::MakeSortBox(
+        state_, "SortR_P2",
+        {QStringLiteral("Application, Page, Sequence"), QStringLiteral("Object type, Usage type, Application"),
+         QStringLiteral("Usage type, Object type, Application"), QStringLiteral("Page, Application, Sequence"),
+         QStringLiteral("Sequence, Page, Application"), QStringLiteral("Application, Object type, Usage type")},
+        "SortO_P2", guard_, panel));
 
     auto* choose = new QPushButton(QStringLiteral("Choice of objects of APEX search"), panel);
     choose->setObjectName(QStringLiteral("ChObAp"));

@@ -126,10 +126,10 @@ std::string WriteLimit(AppState& state, const LimitField& field, std::string_vie
 
 const std::vector<ToggleField>& CodeDialogToggles() {
     static const std::vector<ToggleField> kToggles = {
-        {"InclRecBin", &OptionState::OptInclRecBin},     {"ExclSpBeg", &OptionState::OptExclSpBeg},
+        {"InclRecBin", &OptionState::OptInclRecBin},       {"ExclSpBeg", &OptionState::OptExclSpBeg},
         {"FndOnlyCurDir", &OptionState::OptFndOnlyCurDir}, {"DelSpSmbFMB", &OptionState::OptDelSpSmbFMB},
-        {"DelSpSmbRDF", &OptionState::OptDelSpSmbRDF},   {"DelSpSmbSQL", &OptionState::OptDelSpSmbSQL},
-        {"DelSpSmbTXT", &OptionState::OptDelSpSmbTXT},   {"DelSpSmbOth", &OptionState::OptDelSpSmbOTH},
+        {"DelSpSmbRDF", &OptionState::OptDelSpSmbRDF},     {"DelSpSmbSQL", &OptionState::OptDelSpSmbSQL},
+        {"DelSpSmbTXT", &OptionState::OptDelSpSmbTXT},     {"DelSpSmbOth", &OptionState::OptDelSpSmbOTH},
         {"DelStrSpace", &OptionState::OptDelStrSpace},
     };
     return kToggles;

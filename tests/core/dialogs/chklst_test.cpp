@@ -124,9 +124,8 @@ TEST(ChkLstValues, TickedValueTable) {
         bool checked;
         const char* expected;
     };
-    const Row rows[] = {{"Y,1,X", false, "N,1,X"}, {"N,1,Y", true, "Y,1,Y"}, {"y,1", true, "Y,1"},
-                        {"", true, "Y"},           {"", false, "N"},         {"Q,1", false, "N,1"},
-                        {"Y", false, "N"}};
+    const Row rows[] = {{"Y,1,X", false, "N,1,X"}, {"N,1,Y", true, "Y,1,Y"}, {"y,1", true, "Y,1"}, {"", true, "Y"},
+                        {"", false, "N"},          {"Q,1", false, "N,1"},    {"Y", false, "N"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
         EXPECT_EQ(TickedValue(row.value, row.checked), row.expected);
@@ -191,16 +190,16 @@ TEST_F(InstalledLists, ColumnTypesHaveLabelsAndTheOtherColumnKindsAreSwitchesOnl
 }
 
 TEST_F(InstalledLists, NameKindsAndOtherSourcesHaveTheirKeys) {
-    for (const char* key : {"MATERIALIZED VIEW LOG", "CONSTRAINT", "ROLE", "JOB", "TABLESPACE", "USER",
-                            "SYSTEM PRIVILEGE", "REFRESH GROUP", "PROFILE", "POLICY", "POLICY GROUP", "QUEUE TABLE",
-                            "FLASHBACK ARCHIVE"}) {
+    for (const char* key :
+         {"MATERIALIZED VIEW LOG", "CONSTRAINT", "ROLE", "JOB", "TABLESPACE", "USER", "SYSTEM PRIVILEGE",
+          "REFRESH GROUP", "PROFILE", "POLICY", "POLICY GROUP", "QUEUE TABLE", "FLASHBACK ARCHIVE"}) {
         SCOPED_TRACE(key);
         const std::string v = Get("LISTA OB NUME", key);
         ASSERT_FALSE(v.empty());
         EXPECT_FALSE(IsListEntry(v));  // not object types of the object view
     }
-    for (const char* key : {"JAVA SOURCE", "LIBRARY", "UNDEFINED", "MATERIALIZED VIEW", "JOB", "SCHEDULER JOB",
-                            "SCHEDULER PROGRAM"}) {
+    for (const char* key :
+         {"JAVA SOURCE", "LIBRARY", "UNDEFINED", "MATERIALIZED VIEW", "JOB", "SCHEDULER JOB", "SCHEDULER PROGRAM"}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(Get("LISTA OB OTHER", key).empty());
     }

@@ -227,7 +227,7 @@ TEST_F(DialogFixture, CheckListLoadsOnceAndSavesOnClose) {
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("TABLE"));
     EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
-    EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);  // "y,0"
+    EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);                    // "y,0"
     QTest::mouseClick(Child<QPushButton>(dlg, "RzBitBtn3"), Qt::LeftButton);  // invert
     EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
     // Becoming active again keeps the ticks not saved yet.

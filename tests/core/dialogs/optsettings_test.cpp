@@ -37,7 +37,9 @@ TEST(SchemaList, MemoBecomesStoredAndQuotedLists) {
         {"blank lines", {"", "SYS", "", "", "SYSTEM", ""}, "SYS,SYSTEM", "'SYS','SYSTEM'"},
         {"ten commas", {"SYS,,,,,,,,,,SYSTEM"}, "SYS,SYSTEM", "'SYS','SYSTEM'"},
         {"blanks separate names", {"  SYS   SYSTEM\t"}, "SYS,SYSTEM", "'SYS','SYSTEM'"},
-        {"name characters", {"APEX_040200,C##ADM,SYS$UMF"}, "APEX_040200,C##ADM,SYS$UMF",
+        {"name characters",
+         {"APEX_040200,C##ADM,SYS$UMF"},
+         "APEX_040200,C##ADM,SYS$UMF",
          "'APEX_040200','C##ADM','SYS$UMF'"},
         {"anything else is dropped", {"SYS,A')OR(1=1,X-Y,B;DROP", "ok"}, "SYS,ok", "'SYS','OK'"},
         {"national letters", {"müller"}, "müller", "'MÜLLER'"},
@@ -66,8 +68,12 @@ TEST(LimitFields, ShownAndStoredTexts) {
         const char* shown;
     };
     const Row rows[] = {
-        {"missing", "", "1000"},      {"digits", "250", "250"},        {"blanks around", " 250 ", "250"},
-        {"not a number", "12a", "1000"}, {"negative", "-5", "1000"}, {"eight digits", "99999999", "99999999"},
+        {"missing", "", "1000"},
+        {"digits", "250", "250"},
+        {"blanks around", " 250 ", "250"},
+        {"not a number", "12a", "1000"},
+        {"negative", "-5", "1000"},
+        {"eight digits", "99999999", "99999999"},
         {"too long for the field", "123456789", "1000"},
     };
     for (const Row& row : rows) {
@@ -104,10 +110,17 @@ TEST(SortKey, StoredValueSelectsButton) {
         int expected;
     };
     const Row rows[] = {
-        {"empty counts as 1", "", 6, 1},   {"in range", "4", 6, 4},       {"last", "6", 6, 6},
-        {"blanks around", " 3 ", 6, 3},    {"zero", "0", 6, 1},           {"above range", "7", 6, 1},
-        {"negative", "-2", 6, 1},          {"not a number", "x", 6, 1},   {"huge", "99999999999", 6, 1},
-        {"order descending", "2", 2, 2},   {"order out of range", "3", 2, 1},
+        {"empty counts as 1", "", 6, 1},
+        {"in range", "4", 6, 4},
+        {"last", "6", 6, 6},
+        {"blanks around", " 3 ", 6, 3},
+        {"zero", "0", 6, 1},
+        {"above range", "7", 6, 1},
+        {"negative", "-2", 6, 1},
+        {"not a number", "x", 6, 1},
+        {"huge", "99999999999", 6, 1},
+        {"order descending", "2", 2, 2},
+        {"order out of range", "3", 2, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
