@@ -1,9 +1,10 @@
 #include "core/dialogs/ChkLstCh.h"
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <memory>
+
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
