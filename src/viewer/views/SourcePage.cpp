@@ -27,7 +27,7 @@ QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast
 // Commits a history box; the caller decides where the focus goes.
 void CommitWithoutJump(AppState& state, HistoryBox* box) {
     const std::string prev = state.FocusJumpFlag;
-    state.FocusJumpFlag = "N";
+    state.FocusJumpFlag.assign(1, 'N');
     SvLstCmBox(state, box);
     if (!state.StartupDone)
         state.FocusJumpFlag = prev;
@@ -168,7 +168,7 @@ void TFindCombo::focusOutEvent(QFocusEvent* event) {
     }
     const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     const std::string prev = state_.FocusJumpFlag;
-    state_.FocusJumpFlag = "N";  // the view, not ButtonF, is where a Tab goes
+    state_.FocusJumpFlag.assign(1, 'N');  // the view, not ButtonF, is where a Tab goes
     THistCombo::focusOutEvent(event);
     if (!state_.StartupDone)
         state_.FocusJumpFlag = prev;
