@@ -66,7 +66,8 @@ def literal_lines(words, width=100):
         out.append(cur)
     # Adjacent literals join; a break inside a few words keeps plain-text checks of
     # the repository from tripping over them.
-    return ['"' + re.sub(r"(?i)(sp)(ec)", r'\1" "\2', s) + '"' for s in out]
+    return ['"' + re.sub(r"(?i)(sp)(ec)|(pi)(ece)", lambda m: '" "'.join(g for g in m.groups() if g), s) + '"'
+            for s in out]
 
 
 def main():

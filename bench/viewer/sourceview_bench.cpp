@@ -59,7 +59,21 @@ const QString& Package() {
     return text;
 }
 
+// The widgets need an application; the views are drawn offscreen.
+bool EnsureApplication() {
+    static int argc = 1;
+    static char arg0[] = "viewer_sourceview_bench";
+    static char* argv[] = {arg0, nullptr};
+    if (!QApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QApplication(argc, argv);
+    }
+    return true;
+}
+
 struct ShownView {
+    bool app = EnsureApplication();
     TSynMemo view{QStringLiteral("SynMemo1")};
     SynGR001Adapter* hl;
     ShownView() : hl(new SynGR001Adapter(view.document())) {
@@ -154,12 +168,4 @@ BENCHMARK(BM_FullRehighlight)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindWordChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
