@@ -176,6 +176,15 @@ void TFindCombo::focusOutEvent(QFocusEvent* event) {
         exitTarget_->setFocus(Qt::TabFocusReason);
 }
 
+void TFindCombo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        ExitToView();
+        return;
+    }
+    THistCombo::keyPressEvent(event);
+}
+
 bool TFindCombo::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -289,6 +289,13 @@ TEST_F(PageFixture, LeavingTheFindBox) {
     EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_cbSearchText_1", "102"), ">second");
     EXPECT_EQ(QApplication::focusWidget(), View());
     EXPECT_EQ(state.PendingCombo, nullptr);
+
+    // Enter sent to the box itself, as the keyboard does while it has the focus.
+    box.setFocus(Qt::OtherFocusReason);
+    box.setEditText(QStringLiteral("fourth"));
+    QTest::keyClick(&box, Qt::Key_Enter);
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_cbSearchText_1", "101"), ">fourth");
+    EXPECT_EQ(QApplication::focusWidget(), View());
 }
 
 TEST_F(PageFixture, TogglesCommitThePendingBox) {
