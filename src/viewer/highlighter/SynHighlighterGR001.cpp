@@ -509,15 +509,16 @@ void TSynGR001Syn::StringProc() {
     }
 }
 
-void TSynGR001Syn::AsciiCharProc() {
+void TSynGR001Syn::QuotedNameProc(char close) {
+    // Up to and including the next closing character that is not doubled, or the line's end.
     tokenKind_ = tkDelimitedIdentifier;
     ++run_;
     for (;;) {
         const char c = At(run_);
         if (c == '\0')
             break;
-        if (c == '"') {
-            if (At(run_ + 1) == '"') {
+        if (c == close) {
+            if (At(run_ + 1) == close) {
                 run_ += 2;
                 continue;
             }
@@ -527,6 +528,15 @@ void TSynGR001Syn::AsciiCharProc() {
         ++run_;
     }
 }
+
+void TSynGR001Syn::JoinedSymbolProc(char a, char b) {
+    tokenKind_ = tkSymbol;
+    ++run_;
+    if (At(run_) == a || At(run_) == b)
+        ++run_;
+}
+
+void TSynGR001Syn::AsciiCharProc() { QuotedNameProc('"'); }
 
 void TSynGR001Syn::MinusProc() {
     if (At(run_ + 1) == '-') {
@@ -550,17 +560,7 @@ void TSynGR001Syn::SlashProc() {
             tokenKind_ = tkComment;
             run_ += 2;
         }
-        for (;;) {
-            const char c = At(run_);
-            if (c == '\0' || c == '\r' || c == '\n')
-                break;
-            if (c == '*' && At(run_ + 1) == '/') {
-                run_ += 2;
-                range_ = rsUnknown;
-                break;
-            }
-            ++run_;
-        }
+        CommentBody();
         return;
     }
     tokenKind_ = tkSymbol;
@@ -575,6 +575,11 @@ void TSynGR001Syn::AnsiCProc() {
         default: break;
     }
     tokenKind_ = range_ == rsConditionalComment ? tkConditionalComment : tkComment;
+    CommentBody();
+}
+
+void TSynGR001Syn::CommentBody() {
+    // On to the next "*/", which ends the range, or to the end of the line, where it stays.
     for (;;) {
         const char c = At(run_);
         if (c == '\0' || c == '\r' || c == '\n')
@@ -619,61 +624,24 @@ void TSynGR001Syn::VariableProc() {
 }
 
 void TSynGR001Syn::BracketProc() {
-    if (!IsMs(dialect_)) {
-        tokenKind_ = tkSymbol;
-        ++run_;
-        return;
-    }
-    tokenKind_ = tkDelimitedIdentifier;
-    ++run_;
-    for (;;) {
-        const char c = At(run_);
-        if (c == '\0')
-            break;
-        if (c == ']') {
-            if (At(run_ + 1) == ']') {
-                run_ += 2;
-                continue;
-            }
-            ++run_;
-            break;
-        }
-        ++run_;
-    }
+    if (IsMs(dialect_))
+        QuotedNameProc(']');
+    else
+        SymbolProc();
 }
 
 void TSynGR001Syn::BackQuoteProc() {
-    if (dialect_ != TSQLDialect::sqlMySQL) {
-        tokenKind_ = tkUnknown;
-        ++run_;
+    if (dialect_ == TSQLDialect::sqlMySQL) {
+        QuotedNameProc('`');
         return;
     }
-    tokenKind_ = tkDelimitedIdentifier;
+    tokenKind_ = tkUnknown;
     ++run_;
-    for (;;) {
-        const char c = At(run_);
-        if (c == '\0')
-            break;
-        if (c == '`') {
-            if (At(run_ + 1) == '`') {
-                run_ += 2;
-                continue;
-            }
-            ++run_;
-            break;
-        }
-        ++run_;
-    }
 }
 
-void TSynGR001Syn::EqualProc() {
-    tokenKind_ = tkSymbol;
-    ++run_;
-    if (At(run_) == '=' || At(run_) == '>')
-        ++run_;
-}
+void TSynGR001Syn::EqualProc() { JoinedSymbolProc('=', '>'); }
 
-void TSynGR001Syn::GreaterProc() { EqualProc(); }
+void TSynGR001Syn::GreaterProc() { JoinedSymbolProc('=', '>'); }
 
 void TSynGR001Syn::LowerProc() {
     tokenKind_ = tkSymbol;
@@ -687,33 +655,13 @@ void TSynGR001Syn::LowerProc() {
     }
 }
 
-void TSynGR001Syn::PlusProc() {
-    tokenKind_ = tkSymbol;
-    ++run_;
-    if (At(run_) == '+' || At(run_) == '=')
-        ++run_;
-}
+void TSynGR001Syn::PlusProc() { JoinedSymbolProc('+', '='); }
 
-void TSynGR001Syn::AndSymbolProc() {
-    tokenKind_ = tkSymbol;
-    ++run_;
-    if (At(run_) == '&' || At(run_) == '=')
-        ++run_;
-}
+void TSynGR001Syn::AndSymbolProc() { JoinedSymbolProc('&', '='); }
 
-void TSynGR001Syn::OrSymbolProc() {
-    tokenKind_ = tkSymbol;
-    ++run_;
-    if (At(run_) == '|' || At(run_) == '=')
-        ++run_;
-}
+void TSynGR001Syn::OrSymbolProc() { JoinedSymbolProc('|', '='); }
 
-void TSynGR001Syn::SymbolAssignProc() {
-    tokenKind_ = tkSymbol;
-    ++run_;
-    if (At(run_) == '=')
-        ++run_;
-}
+void TSynGR001Syn::SymbolAssignProc() { JoinedSymbolProc('=', '='); }
 
 void TSynGR001Syn::SymbolProc() {
     tokenKind_ = tkSymbol;

@@ -280,6 +280,9 @@ private:
     void BracketProc();
     void BackQuoteProc();
     void AnsiCProc();
+    void CommentBody();
+    void QuotedNameProc(char close);
+    void JoinedSymbolProc(char a, char b);
 
     char At(std::size_t i) const { return i < line_.size() ? line_[i] : '\0'; }
 

@@ -82,62 +82,50 @@ struct MenuItemDef {
 
 // ---------------------------------------------------------------- names
 
-SourcePageNames SourcePageNames::Page1() {
+namespace {
+
+// Page, find box, Next, Previous, From beginning, Whole word, Case, view, highlighter.
+using ControlNames = std::array<const char*, 9>;
+using MenuNames = std::array<const char*, 11>;
+
+SourcePageNames MakeNames(const ControlNames& c, const char* menu, const char* style, const MenuNames& items) {
     SourcePageNames n;
-    n.page = QStringLiteral("TabSh3_01");
-    n.findBox = QStringLiteral("cbSearchText_1");
-    n.next = QStringLiteral("tbtnSearchReplace_1");
-    n.previous = QStringLiteral("ToolButton_1");
-    n.fromBeginning = QStringLiteral("CautLaInceput");
-    n.wholeWord = QStringLiteral("IndWholeWord");
-    n.caseSensitive = QStringLiteral("IndCaseSensi");
-    n.view = QStringLiteral("SynMemo1");
-    n.highlighter = QStringLiteral("SynGR001Syn1");
-    n.menu = QStringLiteral("RxPopupMenu1");
-    n.menuStyle = QStringLiteral("msBtnLowered");
-    n.menuItems = {QStringLiteral("CopySelectedSourcetoClipboard1"), QStringLiteral("CopySelectedSourcetoClipboard2"),
-                   QStringLiteral("SelectAll1"), QStringLiteral("Find1"), QStringLiteral("FindfromBeginning1"),
-                   QStringLiteral("FindNext1"), QStringLiteral("FindPrevious1"),
-                   QStringLiteral("FindSelectedfrombeginning1"), QStringLiteral("FindNextSelectedText1"),
-                   QStringLiteral("FindPreviousSelection1"), QStringLiteral("CopyObjectNameToClipboard1")};
-    n.keepsFindText = true;
+    QString* fields[9] = {&n.page,      &n.findBox,       &n.next, &n.previous,   &n.fromBeginning,
+                          &n.wholeWord, &n.caseSensitive, &n.view, &n.highlighter};
+    for (std::size_t i = 0; i < c.size(); ++i)
+        *fields[i] = QString::fromUtf8(c[i]);
+    n.menu = QString::fromUtf8(menu);
+    n.menuStyle = QString::fromUtf8(style);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        n.menuItems[i] = QString::fromUtf8(items[i]);
+    n.keepsFindText = menu[0] != '\0';  // the two pages with menus keep their find texts
     return n;
+}
+
+}  // namespace
+
+SourcePageNames SourcePageNames::Page1() {
+    return MakeNames({"TabSh3_01", "cbSearchText_1", "tbtnSearchReplace_1", "ToolButton_1", "CautLaInceput",
+                      "IndWholeWord", "IndCaseSensi", "SynMemo1", "SynGR001Syn1"},
+                     "RxPopupMenu1", "msBtnLowered",
+                     {"CopySelectedSourcetoClipboard1", "CopySelectedSourcetoClipboard2", "SelectAll1", "Find1",
+                      "FindfromBeginning1", "FindNext1", "FindPrevious1", "FindSelectedfrombeginning1",
+                      "FindNextSelectedText1", "FindPreviousSelection1", "CopyObjectNameToClipboard1"});
 }
 
 SourcePageNames SourcePageNames::Page2() {
-    SourcePageNames n;
-    n.page = QStringLiteral("TabSh3_02");
-    n.findBox = QStringLiteral("cbSearchText_2");
-    n.next = QStringLiteral("tbtnSearchReplace_2");
-    n.previous = QStringLiteral("ToolButton_2");
-    n.fromBeginning = QStringLiteral("CautLaInceput2");
-    n.wholeWord = QStringLiteral("IndWholeWord2");
-    n.caseSensitive = QStringLiteral("IndCaseSens2");
-    n.view = QStringLiteral("SynMemo2");
-    n.highlighter = QStringLiteral("SynGR002Syn1");
-    n.menu = QStringLiteral("RxPopupMenu2");
-    n.menuStyle = QStringLiteral("msBtnRaised");
-    n.menuItems = {QStringLiteral("CopySelectedSourcetoClipboard3"), QStringLiteral("CopytoClipboard1"),
-                   QStringLiteral("SelectAll2"), QStringLiteral("Find2"), QStringLiteral("FindfromBeginning2"),
-                   QStringLiteral("FindNext2"), QStringLiteral("FindPrevious2"),
-                   QStringLiteral("FindSelectedTextfromBeginning1"), QStringLiteral("FindNextSelectedText2"),
-                   QStringLiteral("FindPreviousSelectedText1"), QStringLiteral("CopyObjectNameToClipboard2")};
-    n.keepsFindText = true;
-    return n;
+    return MakeNames({"TabSh3_02", "cbSearchText_2", "tbtnSearchReplace_2", "ToolButton_2", "CautLaInceput2",
+                      "IndWholeWord2", "IndCaseSens2", "SynMemo2", "SynGR002Syn1"},
+                     "RxPopupMenu2", "msBtnRaised",
+                     {"CopySelectedSourcetoClipboard3", "CopytoClipboard1", "SelectAll2", "Find2",
+                      "FindfromBeginning2", "FindNext2", "FindPrevious2", "FindSelectedTextfromBeginning1",
+                      "FindNextSelectedText2", "FindPreviousSelectedText1", "CopyObjectNameToClipboard2"});
 }
 
 SourcePageNames SourcePageNames::Page3() {
-    SourcePageNames n;
-    n.page = QStringLiteral("TabSh3_03");
-    n.findBox = QStringLiteral("cbSearchText_3");
-    n.next = QStringLiteral("RzBitBtn5");
-    n.previous = QStringLiteral("RzBitBtn6");
-    n.fromBeginning = QStringLiteral("fcImageBtn8");
-    n.wholeWord = QStringLiteral("fcImageBtn9");
-    n.caseSensitive = QStringLiteral("fcImageBtn10");
-    n.view = QStringLiteral("SynMemo3");
-    n.highlighter = QStringLiteral("SynGR003Syn1");
-    return n;
+    return MakeNames({"TabSh3_03", "cbSearchText_3", "RzBitBtn5", "RzBitBtn6", "fcImageBtn8", "fcImageBtn9",
+                      "fcImageBtn10", "SynMemo3", "SynGR003Syn1"},
+                     "", "", {"", "", "", "", "", "", "", "", "", "", ""});
 }
 
 // ---------------------------------------------------------------- find box
