@@ -215,6 +215,7 @@ TSourcePage::TSourcePage(AppState& state, const SourcePageNames& names, QWidget*
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(2, 2, 2, 2);
+    bar->setSpacing(4);
     bar->addWidget(searchLabel);
     bar->addWidget(forLabel);
     bar->addWidget(findBox_, 1);

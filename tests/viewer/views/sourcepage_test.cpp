@@ -375,3 +375,4 @@ TEST_F(PageFixture, ThirdPageWorksOnTheFirst) {
     EXPECT_EQ(page->Syn().SuplInd05().Items(), std::vector<std::string>{""});
     EXPECT_EQ(third.SavedFindText(), QString());
 }
+
