@@ -1,5 +1,39 @@
+// Tested by tests/search/run/runstate_test.cpp
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/state/RecSel.h"
+#include "platform/DateTime.h"
+
 // Search records of both search types, run-control flags, counters and the
-// long-value list. Filled by the hit-table work; empty until then.
-struct RunState {};
+// long-value list. (LastListRows1/2 and SuplPass1/2 are members of AppState.)
+struct RunState {
+    Rec_Sel SelP1;  // code search
+    Rec_Sel SelP2;  // APEX search
+
+    // Run control: no search, supplementary pass or connect running; the user
+    // asked to stop; the running search may go on.
+    bool IdleFlag = false;
+    bool StopFlag = false;
+    bool ContinueFlag = false;
+
+    // Progress of the current search: "1" code search, "2" APEX search.
+    int FoundCount1 = 0;
+    int FoundCount2 = 0;
+    int AnalyzedCount1 = 0;
+    int AnalyzedCount2 = 0;
+    int PrevHitLine1 = 0;  // list line painted as selected; -1 from search start
+    int PrevHitLine2 = 0;
+    DateTime SearchStartTime;
+
+    // Folders and file names too long for their hit-table columns; a column then
+    // holds "<*" + index + "*>". Emptied at the start of every code search.
+    std::vector<std::string> LongValueList;
+
+    // The wrapped-source test of the hit store (bound to the source loaders by the
+    // window; none: no unit counts as wrapped).
+    std::function<bool(const Rec_Sel&)> ChkIsWrapped;
+};

@@ -1,0 +1,792 @@
+#include "platform/dbf/Table.h"
+
+#include "platform/dbf/IndexFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dbf {
+namespace {
+
+constexpr std::uint32_t kFieldDescSize = 32;
+constexpr unsigned char kVersion = 0x03;
+constexpr char kHeaderEnd = 0x0D;
+constexpr char kEofMark = 0x1A;
+
+std::string UpperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+std::string TrimBlanks(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\0'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\0'))
+        --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// Longest prefix of at most maxBytes bytes that does not end inside a UTF-8 character.
+std::size_t Utf8Cut(std::string_view s, std::size_t maxBytes) {
+    if (s.size() <= maxBytes)
+        return s.size();
+    std::size_t n = maxBytes;
+    // Step back over continuation bytes to the lead byte, then drop that character
+    // unless it ends exactly at the limit.
+    std::size_t lead = n;
+    while (lead > 0 && (static_cast<unsigned char>(s[lead]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == n)
+        return n;
+    return lead;
+}
+
+void PutLe16(unsigned char* p, std::uint32_t v) {
+    p[0] = static_cast<unsigned char>(v & 0xFF);
+    p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+}
+void PutLe32(unsigned char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+}
+std::uint32_t GetLe16(const unsigned char* p) { return p[0] | (static_cast<std::uint32_t>(p[1]) << 8); }
+std::uint32_t GetLe32(const unsigned char* p) {
+    return p[0] | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16) |
+           (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void StampDate(unsigned char* p) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    p[0] = static_cast<unsigned char>(tm.tm_year % 256);
+    p[1] = static_cast<unsigned char>(tm.tm_mon + 1);
+    p[2] = static_cast<unsigned char>(tm.tm_mday);
+}
+
+bool FullPwrite(int fd, const void* data, std::size_t size, off_t at) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, p, size, at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        at += n;
+    }
+    return true;
+}
+
+std::size_t FullPread(int fd, void* data, std::size_t size, off_t at) {
+    char* p = static_cast<char*>(data);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, p + got, size - got, at + static_cast<off_t>(got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+// A number as 8 bytes whose byte order is the numeric order.
+std::string NumericKey(double v) {
+    if (v == 0)
+        v = 0;  // one key for +0 and -0
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits = (bits & 0x8000000000000000ULL) ? ~bits : bits | 0x8000000000000000ULL;
+    std::string k(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        k[static_cast<std::size_t>(i)] = static_cast<char>((bits >> (56 - 8 * i)) & 0xFF);
+    return k;
+}
+
+bool ParseNumber(std::string_view text, double& out) {
+    const std::string t = TrimBlanks(text);
+    if (t.empty()) {
+        out = 0;
+        return true;
+    }
+    const char* b = t.data();
+    const char* e = b + t.size();
+    if (*b == '+')
+        ++b;
+    const auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+
+}  // namespace
+
+void CreateTable(const std::string& path, const std::vector<FieldDef>& fields) {
+    if (fields.empty() || fields.size() > 255)
+        throw Error("dBase table " + path + ": a table needs 1 to 255 fields");
+    std::uint32_t recLen = 1;
+    for (const FieldDef& f : fields) {
+        if (f.name.empty() || f.name.size() > 10 || f.length < 1 || f.length > 254 ||
+            (f.type != 'C' && f.type != 'N'))
+            throw Error("dBase table " + path + ": bad field definition \"" + f.name + "\"");
+        recLen += static_cast<std::uint32_t>(f.length);
+    }
+    const std::uint32_t headerLen = kFieldDescSize * static_cast<std::uint32_t>(fields.size() + 1) + 1;
+    std::string out(headerLen + 1, '\0');
+    auto* h = reinterpret_cast<unsigned char*>(out.data());
+    h[0] = kVersion;
+    StampDate(h + 1);
+    PutLe32(h + 4, 0);
+    PutLe16(h + 8, headerLen);
+    PutLe16(h + 10, recLen);
+    h[29] = kLanguageUtf8;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        unsigned char* d = h + kFieldDescSize * (i + 1);
+        const std::string name = UpperAscii(fields[i].name);
+        std::memcpy(d, name.data(), name.size());
+        d[11] = static_cast<unsigned char>(fields[i].type);
+        d[16] = static_cast<unsigned char>(fields[i].length);
+        d[17] = static_cast<unsigned char>(fields[i].decimals);
+    }
+    out[headerLen - 1] = kHeaderEnd;
+    out[headerLen] = kEofMark;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(out.data(), static_cast<std::streamsize>(out.size()));
+    if (!f)
+        throw Error("dBase table " + path + ": cannot be written");
+}
+
+Table::Table(std::string path) : path_(std::move(path)) {}
+
+Table::~Table() {
+    try {
+        Close();
+    } catch (const Error&) {
+        // nothing left to report to
+    }
+}
+
+std::string Table::TableName() const { return std::filesystem::path(path_).filename().string(); }
+
+std::string Table::DatabaseFolder() const {
+    std::string d = std::filesystem::path(path_).parent_path().string();
+    if (d.empty() || d.back() != '/')
+        d += '/';
+    return d;
+}
+
+std::string Table::Err(const std::string& what) const { return "dBase table " + path_ + ": " + what; }
+
+void Table::Fail(const std::string& what) const { throw Error(Err(what)); }
+
+void Table::RequireOpen(const char* what) const {
+    if (fd_ < 0)
+        Fail(std::string(what) + " on a closed table");
+}
+
+void Table::Open() {
+    if (fd_ >= 0)
+        return;
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        Fail(std::string("cannot be opened (") + std::strerror(errno) + ")");
+    if (::flock(fd, (exclusive_ ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(fd);
+        Fail("is in use (opened exclusively, or opened elsewhere while exclusive access is asked)");
+    }
+    fd_ = fd;
+    StampDate(stamp_);
+    try {
+        ReadHeader();
+        for (const std::string& file : indexFiles_)
+            LoadIndexFile(file);
+        const std::string keep = activeName_;
+        activeName_.clear();
+        for (auto& t : tags_)
+            if (UpperAscii(t->name) == UpperAscii(keep)) {
+                active_ = t.get();
+                activeName_ = t->name;
+            }
+    } catch (...) {
+        Close();
+        throw;
+    }
+    mode_ = Mode::Browse;
+    First();
+}
+
+void Table::Flush() {
+    if (fd_ >= 0 && countDirty_) {
+        WriteCount();
+        countDirty_ = false;
+    }
+}
+
+void Table::Close() {
+    std::string failure;
+    if (fd_ >= 0) {
+        try {
+            Flush();
+        } catch (const Error& e) {
+            failure = e.what();
+        }
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+    }
+    countDirty_ = false;
+    fd_ = -1;
+    tags_.clear();
+    active_ = nullptr;
+    mode_ = Mode::Browse;
+    recNo_ = 0;
+    eof_ = true;
+    current_.clear();
+    loaded_ = false;
+    edit_.clear();
+    if (!failure.empty())
+        throw Error(failure);
+}
+
+void Table::ReadHeader() {
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0)
+        Fail("cannot be read");
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    unsigned char h[32];
+    if (size < 32 || FullPread(fd_, h, 32, 0) != 32)
+        Fail("the file is truncated (no complete header)");
+    if (h[0] != kVersion)
+        Fail("not a dBase III table (version byte " + std::to_string(h[0]) + ")");
+    count_ = GetLe32(h + 4);
+    headerLength_ = GetLe16(h + 8);
+    recordLength_ = GetLe16(h + 10);
+    language_ = h[29];
+    if (headerLength_ < kFieldDescSize * 2 + 1 || recordLength_ < 2)
+        Fail("the header is corrupt (lengths " + std::to_string(headerLength_) + ", " +
+             std::to_string(recordLength_) + ")");
+    if (size < headerLength_)
+        Fail("the file is truncated (inside the field descriptors)");
+    std::string desc(headerLength_ - kFieldDescSize, '\0');
+    if (FullPread(fd_, desc.data(), desc.size(), kFieldDescSize) != desc.size())
+        Fail("the field descriptors cannot be read");
+    fields_.clear();
+    offsets_.clear();
+    byName_.clear();
+    std::size_t pos = 0, offset = 1;
+    bool ended = false;
+    while (pos < desc.size()) {
+        if (desc[pos] == kHeaderEnd) {
+            ended = true;
+            break;
+        }
+        if (pos + kFieldDescSize > desc.size())
+            break;
+        const auto* d = reinterpret_cast<const unsigned char*>(desc.data() + pos);
+        FieldDef f;
+        f.name = UpperAscii(std::string(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11)));
+        f.type = static_cast<char>(d[11]);
+        f.length = d[16];
+        f.decimals = d[17];
+        if (f.name.empty() || f.length == 0)
+            Fail("the header is corrupt (field " + std::to_string(fields_.size() + 1) + ")");
+        byName_[f.name] = static_cast<int>(fields_.size());
+        fields_.push_back(f);
+        offsets_.push_back(offset);
+        offset += static_cast<std::size_t>(f.length);
+        pos += kFieldDescSize;
+    }
+    if (!ended || fields_.empty())
+        Fail("the header is corrupt (no end of the field descriptors)");
+    if (offset != recordLength_)
+        Fail("the header is corrupt (record length " + std::to_string(recordLength_) + " but fields of " +
+             std::to_string(offset) + " bytes)");
+    const std::uint64_t need = headerLength_ + static_cast<std::uint64_t>(count_) * recordLength_;
+    if (size < need)
+        Fail("the file is truncated (" + std::to_string(count_) + " rows announced, " +
+             std::to_string((size - headerLength_) / recordLength_) + " present)");
+}
+
+void Table::WriteCount() {
+    unsigned char h[7];  // header bytes 1 to 7: date of the last change, row count
+    std::memcpy(h, stamp_, 3);
+    PutLe32(h + 3, count_);
+    if (!FullPwrite(fd_, h, sizeof h, 1))
+        Fail(std::string("the header cannot be written (") + std::strerror(errno) + ")");
+}
+
+void Table::ReadRecord(std::uint32_t recNo, std::string& buf) const {
+    buf.resize(recordLength_);
+    const off_t at = static_cast<off_t>(headerLength_) + static_cast<off_t>(recNo - 1) * recordLength_;
+    if (FullPread(fd_, buf.data(), recordLength_, at) != recordLength_)
+        Fail("row " + std::to_string(recNo) + " cannot be read (the file is truncated)");
+}
+
+void Table::WriteRecord(std::uint32_t recNo, const std::string& buf, bool atEnd) {
+    const off_t at = static_cast<off_t>(headerLength_) + static_cast<off_t>(recNo - 1) * recordLength_;
+    bool ok;
+    if (atEnd) {
+        writeBuf_.assign(buf);
+        writeBuf_ += kEofMark;
+        ok = FullPwrite(fd_, writeBuf_.data(), writeBuf_.size(), at);
+    } else {
+        ok = FullPwrite(fd_, buf.data(), buf.size(), at);
+    }
+    if (!ok)
+        Fail("row " + std::to_string(recNo) + " cannot be written (" + std::strerror(errno) + ")");
+}
+
+void Table::Zap() {
+    RequireOpen("zap");
+    if (!exclusive_)
+        Fail("zap needs exclusive access");
+    if (mode_ != Mode::Browse)
+        Cancel();
+    if (::ftruncate(fd_, static_cast<off_t>(headerLength_)) != 0)
+        Fail(std::string("cannot be emptied (") + std::strerror(errno) + ")");
+    const char eof = kEofMark;
+    if (!FullPwrite(fd_, &eof, 1, static_cast<off_t>(headerLength_)))
+        Fail("cannot be emptied");
+    count_ = 0;
+    WriteCount();
+    countDirty_ = false;
+    for (auto& t : tags_)
+        t->keys.clear();
+    First();
+}
+
+int Table::FieldIndex(std::string_view name) const {
+    auto it = byName_.find(name);
+    if (it != byName_.end())
+        return it->second;
+    it = byName_.find(UpperAscii(name));
+    if (it == byName_.end())
+        Fail("no field \"" + std::string(name) + "\"");
+    return it->second;
+}
+
+bool Table::HasField(std::string_view name) const { return byName_.count(UpperAscii(name)) > 0; }
+
+std::string Table::FieldAsText(std::string_view name) const {
+    RequireOpen("read a field");
+    const int i = FieldIndex(name);
+    const std::string& row = mode_ == Mode::Browse ? Current() : edit_;
+    if (row.empty())
+        return {};
+    std::string_view v(row.data() + offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length));
+    if (FieldAt(i).type == 'C') {
+        std::size_t e = v.size();
+        while (e > 0 && (v[e - 1] == ' ' || v[e - 1] == '\0'))
+            --e;
+        return std::string(v.substr(0, e));
+    }
+    return TrimBlanks(v);
+}
+
+long long Table::FieldAsNumber(std::string_view name) const {
+    const std::string t = FieldAsText(name);
+    double v = 0;
+    if (!ParseNumber(t, v))
+        return 0;
+    if (v >= 9.2e18 || v <= -9.2e18)
+        return 0;
+    return static_cast<long long>(v);
+}
+
+void Table::SetField(std::string_view name, std::string_view text) {
+    if (mode_ == Mode::Browse)
+        Fail("a field is written outside append or edit");
+    const int i = FieldIndex(name);
+    const FieldDef& f = FieldAt(i);
+    char* dst = edit_.data() + offsets_[static_cast<std::size_t>(i)];
+    const auto width = static_cast<std::size_t>(f.length);
+    if (f.type == 'N') {
+        double v = 0;
+        if (!ParseNumber(text, v))
+            Fail("\"" + std::string(text) + "\" is no number for field " + f.name);
+        const std::string t = TrimBlanks(text);
+        if (t.size() > width)
+            Fail("the number " + t + " does not fit field " + f.name);
+        std::memset(dst, ' ', width);
+        std::memcpy(dst + width - t.size(), t.data(), t.size());
+        return;
+    }
+    const std::size_t n = Utf8Cut(text, width);
+    std::memcpy(dst, text.data(), n);
+    std::memset(dst + n, ' ', width - n);
+}
+
+void Table::SetFieldNumber(std::string_view name, long long value) { SetField(name, std::to_string(value)); }
+
+void Table::Append() {
+    RequireOpen("append");
+    if (mode_ != Mode::Browse)
+        Cancel();
+    edit_.assign(recordLength_, ' ');
+    mode_ = Mode::Append;
+}
+
+void Table::Edit() {
+    RequireOpen("edit");
+    if (mode_ != Mode::Browse)
+        return;
+    if (recNo_ == 0 || eof_)
+        Fail("edit without a current row");
+    edit_ = Current();
+    mode_ = Mode::Edit;
+}
+
+void Table::Cancel() {
+    mode_ = Mode::Browse;
+    edit_.clear();
+}
+
+void Table::Post() {
+    RequireOpen("post");
+    if (mode_ == Mode::Browse)
+        return;
+    if (mode_ == Mode::Append) {
+        const std::uint32_t rec = count_ + 1;
+        WriteRecord(rec, edit_, true);
+        count_ = rec;
+        countDirty_ = true;  // written at Close: one write per appended row
+        for (auto& t : tags_)
+            t->keys.insert(Entry{KeyOf(*t, edit_), rec});
+        recNo_ = rec;
+    } else {
+        for (auto& t : tags_) {
+            std::string oldKey = KeyOf(*t, Current()), newKey = KeyOf(*t, edit_);
+            if (oldKey == newKey)
+                continue;
+            auto it = t->keys.find(KeyRef{oldKey, recNo_});
+            if (it != t->keys.end())
+                t->keys.erase(it);
+            t->keys.insert(Entry{std::move(newKey), recNo_});
+        }
+        WriteRecord(recNo_, edit_, false);
+    }
+    current_ = std::move(edit_);
+    loaded_ = true;
+    edit_.clear();
+    mode_ = Mode::Browse;
+    eof_ = false;
+    Relocate();
+}
+
+// The row is read when a field is first asked for: a find that misses reads nothing.
+void Table::LoadCurrent(std::uint32_t recNo) {
+    recNo_ = recNo;
+    loaded_ = false;
+    eof_ = false;
+}
+
+const std::string& Table::Current() const {
+    if (!loaded_ && recNo_ != 0) {
+        ReadRecord(recNo_, current_);
+        loaded_ = true;
+    }
+    return current_;
+}
+
+void Table::SetEof() {
+    eof_ = true;
+    recNo_ = 0;
+    current_.clear();
+    loaded_ = false;
+}
+
+void Table::SetRecNo(std::uint32_t recNo) {
+    RequireOpen("go to a row");
+    if (mode_ != Mode::Browse)
+        Cancel();
+    if (recNo < 1 || recNo > count_)
+        Fail("row " + std::to_string(recNo) + " does not exist");
+    LoadCurrent(recNo);
+    Relocate();
+}
+
+// Puts the active tag's cursor on the current row.
+void Table::Relocate() {
+    if (!active_ || recNo_ == 0)
+        return;
+    it_ = active_->keys.find(KeyRef{KeyOf(*active_, Current()), recNo_});
+}
+
+std::string Table::KeyOf(const Tag& tag, const std::string& record) const {
+    if (tag.numeric) {
+        const int i = tag.fieldIdx.front();
+        double v = 0;
+        std::string_view raw(record.data() + offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length));
+        if (!ParseNumber(raw, v))
+            v = 0;
+        return NumericKey(v);
+    }
+    std::string k;
+    k.reserve(tag.keyLength);
+    for (int i : tag.fieldIdx)
+        k.append(record, offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length));
+    return k;
+}
+
+Table::Tag Table::MakeTag(const std::string& name, const std::string& expression, const std::string& file,
+                          bool descending) const {
+    Tag t;
+    t.name = name;
+    t.expression = expression;
+    t.file = file;
+    t.descending = descending;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t plus = expression.find('+', start);
+        const std::string part = TrimBlanks(expression.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+        const auto it = byName_.find(UpperAscii(part));
+        if (part.empty() || it == byName_.end())
+            Fail("index tag " + name + " (" + file + "): bad key expression \"" + expression + "\"");
+        t.fieldIdx.push_back(it->second);
+        t.keyLength += static_cast<std::size_t>(FieldAt(it->second).length);
+        if (plus == std::string::npos)
+            break;
+        start = plus + 1;
+    }
+    bool anyNumeric = false;
+    for (int i : t.fieldIdx)
+        anyNumeric = anyNumeric || FieldAt(i).type == 'N';
+    if (anyNumeric && t.fieldIdx.size() > 1)
+        Fail("index tag " + name + " (" + file + "): a numeric field cannot be joined in \"" + expression + "\"");
+    t.numeric = anyNumeric;
+    if (t.numeric)
+        t.keyLength = 8;
+    return t;
+}
+
+void Table::BuildKeys(Tag& tag) const {
+    tag.keys.clear();
+    if (count_ == 0)
+        return;
+    // Read the rows in large blocks: a rebuild is one pass over the file.
+    const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 20) / recordLength_);
+    std::string block;
+    for (std::uint32_t first = 1; first <= count_; first += perBlock) {
+        const std::uint32_t n = std::min(perBlock, count_ - first + 1);
+        block.resize(static_cast<std::size_t>(n) * recordLength_);
+        const off_t at = static_cast<off_t>(headerLength_) + static_cast<off_t>(first - 1) * recordLength_;
+        if (FullPread(fd_, block.data(), block.size(), at) != block.size())
+            Fail("the file is truncated (rows from " + std::to_string(first) + " cannot be read)");
+        std::string row;
+        for (std::uint32_t j = 0; j < n; ++j) {
+            row.assign(block, static_cast<std::size_t>(j) * recordLength_, recordLength_);
+            if (row[0] == '*')
+                continue;  // deleted rows stay hidden
+            tag.keys.insert(tag.keys.end(), Entry{KeyOf(tag, row), first + j});
+        }
+    }
+}
+
+void Table::LoadIndexFile(const std::string& indexPath) {
+    for (const TagDef& d : ReadIndexDefs(indexPath, Err(""))) {
+        auto tag = std::make_unique<Tag>(MakeTag(d.name, d.expression, indexPath, d.descending));
+        BuildKeys(*tag);
+        tags_.push_back(std::move(tag));
+    }
+}
+
+void Table::ClearIndexFiles() {
+    indexFiles_.clear();
+    CloseIndexes();
+}
+
+void Table::AddIndexFile(const std::string& indexPath) {
+    if (std::find(indexFiles_.begin(), indexFiles_.end(), indexPath) != indexFiles_.end())
+        return;
+    indexFiles_.push_back(indexPath);
+    if (fd_ >= 0)
+        LoadIndexFile(indexPath);
+}
+
+void Table::CloseIndexes() {
+    tags_.clear();
+    active_ = nullptr;
+    activeName_.clear();
+}
+
+void Table::CreateTag(const std::string& indexPath, const std::string& tagName, const std::string& expression,
+                      bool descending) {
+    RequireOpen("create an index tag");
+    if (tagName.empty() || tagName.find_first_of("\t\r\n") != std::string::npos)
+        Fail("bad index tag name \"" + tagName + "\"");
+    Tag tag = MakeTag(tagName, expression, indexPath, descending);  // checks the expression first
+    std::vector<TagDef> defs;
+    if (std::filesystem::exists(indexPath))
+        defs = ReadIndexDefs(indexPath, Err(""));
+    const std::string upper = UpperAscii(tagName);
+    std::erase_if(defs, [&](const TagDef& d) { return UpperAscii(d.name) == upper; });
+    defs.push_back({tagName, expression, descending});
+    WriteIndexDefs(indexPath, defs, Err(""));
+    if (std::find(indexFiles_.begin(), indexFiles_.end(), indexPath) == indexFiles_.end())
+        return;
+    std::erase_if(tags_, [&](const auto& t) {
+        if (UpperAscii(t->name) != upper)
+            return false;
+        if (t.get() == active_) {
+            active_ = nullptr;
+            activeName_.clear();
+        }
+        return true;
+    });
+    BuildKeys(tag);
+    tags_.push_back(std::make_unique<Tag>(std::move(tag)));
+}
+
+void Table::Reindex() {
+    RequireOpen("reindex");
+    const std::string keep = activeName_;
+    tags_.clear();
+    active_ = nullptr;
+    activeName_.clear();
+    for (const std::string& file : indexFiles_)
+        LoadIndexFile(file);
+    if (!keep.empty())
+        SetActiveIndex(keep);
+}
+
+void Table::SetActiveIndex(const std::string& tagName) {
+    RequireOpen("choose an index tag");
+    if (tagName.empty()) {
+        active_ = nullptr;
+        activeName_.clear();
+        return;
+    }
+    const std::string upper = UpperAscii(tagName);
+    for (auto& t : tags_)
+        if (UpperAscii(t->name) == upper) {
+            active_ = t.get();
+            activeName_ = t->name;
+            Relocate();
+            if (recNo_ == 0)
+                it_ = active_->keys.end();
+            return;
+        }
+    Fail("no index tag \"" + tagName + "\"");
+}
+
+std::vector<std::string> Table::TagNames() const {
+    std::vector<std::string> names;
+    for (const auto& t : tags_)
+        names.push_back(t->name);
+    return names;
+}
+
+void Table::First() {
+    RequireOpen("walk");
+    if (mode_ != Mode::Browse)
+        Cancel();
+    if (active_) {
+        auto& keys = active_->keys;
+        if (keys.empty())
+            return SetEof();
+        it_ = active_->descending ? std::prev(keys.end()) : keys.begin();
+        LoadCurrent(it_->rec);
+        return;
+    }
+    for (std::uint32_t r = 1; r <= count_; ++r) {
+        LoadCurrent(r);
+        if (Current()[0] != '*')
+            return;
+    }
+    SetEof();
+}
+
+void Table::Next() {
+    RequireOpen("walk");
+    if (mode_ != Mode::Browse)
+        Cancel();
+    if (eof_)
+        return;
+    if (active_) {
+        auto& keys = active_->keys;
+        if (it_ == keys.end())
+            return SetEof();
+        if (active_->descending) {
+            if (it_ == keys.begin())
+                return SetEof();
+            --it_;
+        } else if (++it_ == keys.end()) {
+            return SetEof();
+        }
+        LoadCurrent(it_->rec);
+        return;
+    }
+    for (std::uint32_t r = recNo_ + 1; r <= count_; ++r) {
+        LoadCurrent(r);
+        if (Current()[0] != '*')
+            return;
+    }
+    SetEof();
+}
+
+bool Table::Find(std::string_view key) {
+    RequireOpen("find");
+    if (!active_)
+        Fail("find without an active index tag");
+    if (active_->numeric) {
+        double v = 0;
+        if (!ParseNumber(key, v)) {
+            it_ = active_->keys.end();
+            SetEof();
+            return false;
+        }
+        return Seek(NumericKey(v));
+    }
+    std::string k(key.substr(0, active_->keyLength));
+    k.resize(active_->keyLength, ' ');
+    return Seek(k);
+}
+
+bool Table::FindNumber(double value) {
+    RequireOpen("find");
+    if (!active_ || !active_->numeric)
+        Fail("numeric find without an active numeric tag");
+    return Seek(NumericKey(value));
+}
+
+// Exact key on the active tag: the first row of that key in walk order, or the
+// next row after where the key would stand.
+bool Table::Seek(const std::string& k) {
+    if (mode_ != Mode::Browse)
+        Cancel();
+    auto& keys = active_->keys;
+    if (!active_->descending) {
+        it_ = keys.lower_bound(KeyRef{k, 0});
+    } else {
+        auto up = keys.upper_bound(KeyRef{k, UINT32_MAX});
+        it_ = up == keys.begin() ? keys.end() : std::prev(up);
+    }
+    if (it_ == keys.end()) {
+        SetEof();
+        return false;
+    }
+    LoadCurrent(it_->rec);
+    return it_->key == k;
+}
+
+}  // namespace dbf

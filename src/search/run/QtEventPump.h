@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/state/Sinks.h"
+#include "search/run/RunControl.h"
+
+// The window's "process pending events": Qt's event loop, throttled.
+class QtEventPump : public EventPump {
+public:
+    QtEventPump();
+    void ProcessEvents() override;
+
+private:
+    class Direct : public EventPump {
+    public:
+        void ProcessEvents() override;
+    };
+    Direct direct_;
+    ThrottledPump throttled_;
+};

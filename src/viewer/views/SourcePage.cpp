@@ -1,0 +1,439 @@
+#include "viewer/views/SourcePage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/settings/History.h"
+#include "core/state/AppState.h"
+#include "core/util/TextUtil.h"
+#include "viewer/find/FindInText.h"
+#include "viewer/views/SynGR001Adapter.h"
+#include "viewer/views/TSynMemo.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Commits a history box; the caller decides where the focus goes.
+void CommitWithoutJump(AppState& state, HistoryBox* box) {
+    const std::string prev = state.FocusJumpFlag;
+    state.FocusJumpFlag.assign(1, 'N');
+    SvLstCmBox(state, box);
+    if (!state.StartupDone)
+        state.FocusJumpFlag = prev;
+}
+
+// UTF-8 length of the first `units` UTF-16 units of s.
+std::size_t BytesBefore(const QString& s, int units) {
+    std::size_t bytes = 0;
+    const int n = std::min(units, static_cast<int>(s.size()));
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x80)
+            bytes += 1;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else
+            bytes += 3;
+    }
+    return bytes;
+}
+
+// UTF-16 length of the first `bytes` bytes of the UTF-8 text s.
+int UnitsBefore(std::string_view s, std::size_t bytes) {
+    int units = 0;
+    for (std::size_t i = 0; i < bytes && i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) != 0x80)
+            units += c >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+QToolButton* MakeButton(const QString& name, const QString& caption, const QString& hint, bool toggle) {
+    auto* b = new QToolButton;
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setCheckable(toggle);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+struct MenuItemDef {
+    const char* caption;
+    QKeySequence shortcut;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- names
+
+namespace {
+
+// Page, find box, Next, Previous, From beginning, Whole word, Case, view, highlighter.
+using ControlNames = std::array<const char*, 9>;
+using MenuNames = std::array<const char*, 11>;
+
+SourcePageNames MakeNames(const ControlNames& c, const char* menu, const char* style, const MenuNames& items) {
+    SourcePageNames n;
+    QString* fields[9] = {&n.page,      &n.findBox,       &n.next, &n.previous,   &n.fromBeginning,
+                          &n.wholeWord, &n.caseSensitive, &n.view, &n.highlighter};
+    for (std::size_t i = 0; i < c.size(); ++i)
+        *fields[i] = QString::fromUtf8(c[i]);
+    n.menu = QString::fromUtf8(menu);
+    n.menuStyle = QString::fromUtf8(style);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        n.menuItems[i] = QString::fromUtf8(items[i]);
+    n.keepsFindText = menu[0] != '\0';  // the two pages with menus keep their find texts
+    return n;
+}
+
+}  // namespace
+
+SourcePageNames SourcePageNames::Page1() {
+    return MakeNames({"TabSh3_01", "cbSearchText_1", "tbtnSearchReplace_1", "ToolButton_1", "CautLaInceput",
+                      "IndWholeWord", "IndCaseSensi", "SynMemo1", "SynGR001Syn1"},
+                     "RxPopupMenu1", "msBtnLowered",
+                     {"CopySelectedSourcetoClipboard1", "CopySelectedSourcetoClipboard2", "SelectAll1", "Find1",
+                      "FindfromBeginning1", "FindNext1", "FindPrevious1", "FindSelectedfrombeginning1",
+                      "FindNextSelectedText1", "FindPreviousSelection1", "CopyObjectNameToClipboard1"});
+}
+
+SourcePageNames SourcePageNames::Page2() {
+    return MakeNames({"TabSh3_02", "cbSearchText_2", "tbtnSearchReplace_2", "ToolButton_2", "CautLaInceput2",
+                      "IndWholeWord2", "IndCaseSens2", "SynMemo2", "SynGR002Syn1"},
+                     "RxPopupMenu2", "msBtnRaised",
+                     {"CopySelectedSourcetoClipboard3", "CopytoClipboard1", "SelectAll2", "Find2",
+                      "FindfromBeginning2", "FindNext2", "FindPrevious2", "FindSelectedTextfromBeginning1",
+                      "FindNextSelectedText2", "FindPreviousSelectedText1", "CopyObjectNameToClipboard2"});
+}
+
+SourcePageNames SourcePageNames::Page3() {
+    return MakeNames({"TabSh3_03", "cbSearchText_3", "RzBitBtn5", "RzBitBtn6", "fcImageBtn8", "fcImageBtn9",
+                      "fcImageBtn10", "SynMemo3", "SynGR003Syn1"},
+                     "", "", {"", "", "", "", "", "", "", "", "", "", ""});
+}
+
+// ---------------------------------------------------------------- find box
+
+TFindCombo::TFindCombo(AppState& state, const QString& name, QWidget* parent)
+    : THistCombo(state, name, parent), state_(state) {
+    setToolTip(QStringLiteral("Search string (you can enter a new \nstring or to choose from the list)"));
+    if (lineEdit())
+        lineEdit()->installEventFilter(this);
+}
+
+void TFindCombo::ExitToView() {
+    leaving_ = true;
+    CommitWithoutJump(state_, this);
+    if (exitTarget_)
+        exitTarget_->setFocus(Qt::OtherFocusReason);
+    leaving_ = false;
+}
+
+void TFindCombo::focusOutEvent(QFocusEvent* event) {
+    if (leaving_ || event->reason() == Qt::PopupFocusReason) {
+        // Already committed by the exit rule, or focus only went to the box's own list.
+        if (leaving_)
+            QComboBox::focusOutEvent(event);
+        else
+            THistCombo::focusOutEvent(event);
+        return;
+    }
+    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    const std::string prev = state_.FocusJumpFlag;
+    state_.FocusJumpFlag.assign(1, 'N');  // the view, not ButtonF, is where a Tab goes
+    THistCombo::focusOutEvent(event);
+    if (!state_.StartupDone)
+        state_.FocusJumpFlag = prev;
+    if (byTab && exitTarget_)
+        exitTarget_->setFocus(Qt::TabFocusReason);
+}
+
+void TFindCombo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        ExitToView();
+        return;
+    }
+    THistCombo::keyPressEvent(event);
+}
+
+bool TFindCombo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ExitToView();
+            return true;
+        }
+    }
+    return THistCombo::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- page
+
+TSourcePage::TSourcePage(AppState& state, const SourcePageNames& names, QWidget* parent)
+    : QWidget(parent), state_(state), names_(names) {
+    setObjectName(names.page);
+
+    auto* searchLabel = new QLabel(QStringLiteral("Search"));
+    auto* forLabel = new QLabel(QStringLiteral("for:"));
+    const QString labelHint = QStringLiteral("Search for string in text of object");
+    searchLabel->setToolTip(labelHint);
+    forLabel->setToolTip(labelHint);
+
+    findBox_ = new TFindCombo(state, names.findBox);
+    findBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    next_ = MakeButton(names.next, QStringLiteral("Next"),
+                       QStringLiteral("Next search using the current template"), false);
+    previous_ = MakeButton(names.previous, QStringLiteral("Previous"),
+                           QStringLiteral("Previous search using the current template"), false);
+    fromBeginning_ = MakeButton(
+        names.fromBeginning, QStringLiteral("Search from Beginning"),
+        QStringLiteral("Search from beginning – to search string \nfrom the beginning of text of object."), true);
+    wholeWord_ = MakeButton(names.wholeWord, QStringLiteral("Whole word"),
+                            QStringLiteral("If checked, then the whole word or phrase will be found.\n"
+                                           "It means that before the first symbol of the found text \n"
+                                           "and after the last, there is no word character ([a-zA-Z0-9_])"),
+                            true);
+    case_ = MakeButton(names.caseSensitive, QStringLiteral("Case sensitive"),
+                       QStringLiteral("If checked then searching  With Case Sensitivity "), true);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(2, 2, 2, 2);
+    bar->setSpacing(4);
+    bar->addWidget(searchLabel);
+    bar->addWidget(forLabel);
+    bar->addWidget(findBox_, 1);
+    for (QToolButton* b : {next_, previous_, fromBeginning_, wholeWord_, case_})
+        bar->addWidget(b);
+
+    view_ = new TSynMemo(names.view);
+    highlighter_ = new SynGR001Adapter(view_->document());
+    highlighter_->setObjectName(names.highlighter);
+    highlighter_->Syn().SetSQLDialect(TSQLDialect::sqlOracle);
+    findBox_->SetExitTarget(view_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(bar);
+    layout->addWidget(view_, 1);
+
+    connect(next_, &QToolButton::clicked, this, [this] { target_->NextClick(); });
+    connect(previous_, &QToolButton::clicked, this, [this] { target_->PreviousClick(); });
+    for (QToolButton* b : {fromBeginning_, wholeWord_, case_})
+        connect(b, &QToolButton::clicked, this, [this] { target_->ToggleClick(); });
+    connect(findBox_, &QComboBox::editTextChanged, this, &TSourcePage::FindBoxChange);
+    connect(view_, &TSynMemo::findKey, this, [this](ViewKeyAction a) { target_->KeyAction(a); });
+
+    if (!names.menu.isEmpty()) {
+        menu_ = new QMenu(this);
+        menu_->setObjectName(names.menu);
+        menu_->setProperty("menuStyle", names.menuStyle);
+        const bool lowered = names.menuStyle == QStringLiteral("msBtnLowered");
+        menu_->setStyleSheet(lowered ? QStringLiteral("QMenu::item:selected { border: 1px inset gray; }")
+                                     : QStringLiteral("QMenu::item:selected { border: 1px outset gray; }"));
+        const MenuItemDef defs[11] = {
+            {"Copy Selected Source to Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C)},
+            {"Copy to Clipboard", {}},
+            {"Select All", QKeySequence(Qt::CTRL | Qt::Key_A)},
+            {"Find", QKeySequence(Qt::CTRL | Qt::Key_F)},
+            {"Find from Beginning", QKeySequence(Qt::CTRL | Qt::Key_F3)},
+            {"Find Next", QKeySequence(Qt::Key_F3)},
+            {"Find Previous", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+            {"Find Selected Text from Beginning", {}},
+            {"Find Next Selected Text", {}},
+            {"Find Previous Selected Text", {}},
+            {"Copy Object Name To Clipboard", {}},
+        };
+        const std::array<std::function<void()>, 11> run = {
+            [this] { CopySelected(); },
+            [this] { CopyAll(); },
+            [this] { SelectAll(); },
+            [this] { StartNewFind(); },
+            [this] { FindFromBeginning(); },
+            [this] { FindNext(); },
+            [this] { FindPrevious(); },
+            [this] { FindSelected(true, false); },
+            [this] { FindSelected(false, false); },
+            [this] { FindSelected(false, true); },
+            [this] { CopyObjectName(); },
+        };
+        for (std::size_t i = 0; i < 11; ++i) {
+            QAction* a = menu_->addAction(QString::fromUtf8(defs[i].caption));
+            a->setObjectName(names.menuItems[i]);
+            // The menu belongs to no control: its shortcuts are labels, the view's
+            // own keys do the work.
+            a->setShortcut(defs[i].shortcut);
+            a->setShortcutContext(Qt::WidgetShortcut);
+            connect(a, &QAction::triggered, this, run[i]);
+            actions_[i] = a;
+            if (i == 2 || i == 6 || i == 9)
+                menu_->addSeparator();
+        }
+        connect(view_, &TSynMemo::rightButtonPressed, this, &TSourcePage::OpenPopupMenu);
+    }
+}
+
+TSourcePage::~TSourcePage() = default;
+
+TSynGR001Syn& TSourcePage::Syn() const { return highlighter_->Syn(); }
+QAbstractButton* TSourcePage::NextButton() const { return next_; }
+QAbstractButton* TSourcePage::PreviousButton() const { return previous_; }
+QAbstractButton* TSourcePage::FromBeginningButton() const { return fromBeginning_; }
+QAbstractButton* TSourcePage::WholeWordButton() const { return wholeWord_; }
+QAbstractButton* TSourcePage::CaseButton() const { return case_; }
+
+QAction* TSourcePage::MenuAction(int index) const {
+    return index >= 0 && index < 11 ? actions_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void TSourcePage::Status(const std::string& text) {
+    if (state_.StatusBar)
+        state_.StatusBar->SetPanel(kStatusPanel, text, kStatusRed);
+}
+
+void TSourcePage::SetFromBeginning(bool down) { fromBeginning_->setChecked(down); }
+
+void TSourcePage::CommitFindBox() { CommitWithoutJump(state_, findBox_); }
+
+void TSourcePage::FindInMemo(bool backwards) {
+    const std::string pattern = findBox_->currentText().toStdString();  // untrimmed
+    Status("");
+    FindOptions options;
+    options.backwards = backwards;
+    options.matchCase = case_->isChecked();
+    options.entireScope = fromBeginning_->isChecked();
+    options.wholeWord = wholeWord_->isChecked();
+
+    const QString text = view_->toPlainText();
+    const std::string bytes = text.toStdString();
+    QTextCursor cursor = view_->textCursor();
+    const FindOutcome r = FindInText(bytes, pattern, options, BytesBefore(text, cursor.selectionStart()),
+                                     BytesBefore(text, cursor.selectionEnd()));
+    const int start = UnitsBefore(bytes, r.selStart);
+    const int end = UnitsBefore(bytes, r.selEnd);
+    const int caret = UnitsBefore(bytes, r.caret);
+    if (r.found) {
+        cursor.setPosition(caret == start ? end : start);
+        cursor.setPosition(caret, QTextCursor::KeepAnchor);
+        view_->setTextCursor(cursor);
+        view_->ensureCursorVisible();
+        return;
+    }
+    QApplication::beep();
+    Status("Text not found");
+    cursor.setPosition(caret);
+    view_->setTextCursor(cursor);
+}
+
+void TSourcePage::NextClick() {
+    FindInMemo(false);
+    SetFromBeginning(false);
+    previous_->setEnabled(true);
+    view_->setFocus(Qt::OtherFocusReason);
+}
+
+void TSourcePage::PreviousClick() {
+    FindInMemo(true);
+    SetFromBeginning(false);
+    view_->setFocus(Qt::OtherFocusReason);
+}
+
+void TSourcePage::ToggleClick() {
+    CommitWithoutJump(state_, state_.PendingCombo);
+    view_->setFocus(Qt::OtherFocusReason);
+}
+
+void TSourcePage::KeyAction(ViewKeyAction action) {
+    switch (action) {
+        case ViewKeyAction::FindBackward: FindPrevious(); break;
+        case ViewKeyAction::FindFromBeginning: FindFromBeginning(); break;
+        case ViewKeyAction::FindForward: FindNext(); break;
+        case ViewKeyAction::StartNewFind: StartNewFind(); break;
+        case ViewKeyAction::Consume:
+        case ViewKeyAction::None: break;
+    }
+}
+
+void TSourcePage::StartNewFind() {
+    SetFromBeginning(true);
+    findBox_->setEditText(QString());
+    findBox_->setFocus(Qt::OtherFocusReason);
+}
+
+void TSourcePage::FindFromBeginning() {
+    SetFromBeginning(true);
+    FindInMemo(false);
+    SetFromBeginning(false);
+}
+
+void TSourcePage::FindNext() {
+    FindInMemo(false);
+    SetFromBeginning(false);
+}
+
+void TSourcePage::FindPrevious() {
+    FindInMemo(true);
+    SetFromBeginning(false);
+}
+
+void TSourcePage::FindSelected(bool fromBeginning, bool backwards) {
+    if (fromBeginning)
+        SetFromBeginning(true);
+    findBox_->setEditText(view_->SelectedText());
+    CommitFindBox();
+    FindInMemo(backwards);
+    SetFromBeginning(false);
+}
+
+void TSourcePage::CopySelected() { QApplication::clipboard()->setText(view_->SelectedText()); }
+
+void TSourcePage::CopyAll() { QApplication::clipboard()->setText(view_->toPlainText()); }
+
+void TSourcePage::CopyObjectName() {
+    QApplication::clipboard()->setText(objectName_ ? Q(objectName_()) : QString());
+}
+
+void TSourcePage::SelectAll() { view_->selectAll(); }
+
+void TSourcePage::OpenPopupMenu() {
+    if (menu_)
+        menu_->popup(QCursor::pos());
+}
+
+void TSourcePage::PageShown() {
+    if (!names_.keepsFindText)
+        return;
+    const QString saved = savedFindText_;
+    findBox_->setEditText(saved);
+    FindBoxChange(saved);  // also when the box still shows it
+    SetPendingCombo(state_, findBox_);
+}
+
+void TSourcePage::FindBoxChange(const QString& text) {
+    TSynGR001Syn& syn = Syn();
+    const std::string word = Trim(text.toStdString());
+    // One rebuild per change: the list gets its one word in a single step.
+    if (syn.SuplInd05().Count() != 1 || syn.SuplInd05().Items().front() != word)
+        syn.SuplInd05().Assign({word});
+    if (TSynHighlighterAttributes* a = syn.Attribute(kFindMarkAttribute))
+        a->SetBackground(kFindMarkColor);
+    if (names_.keepsFindText)
+        savedFindText_ = text;
+}

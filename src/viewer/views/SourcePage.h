@@ -1,0 +1,131 @@
+// Tested by tests/viewer/views/sourcepage_test.cpp
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "core/settings/HistoryCombo.h"
+#include "viewer/find/FindKeys.h"
+
+class QAbstractButton;
+class QAction;
+class QMenu;
+class QToolButton;
+class SynGR001Adapter;
+class TSynGR001Syn;
+class TSynMemo;
+struct AppState;
+
+// Control names of one source page.
+struct SourcePageNames {
+    QString page, findBox, next, previous, fromBeginning, wholeWord, caseSensitive, view, highlighter;
+    QString menu;       // empty: the page has no popup menu
+    QString menuStyle;  // "msBtnLowered" or "msBtnRaised"
+    std::array<QString, 11> menuItems;
+    bool keepsFindText = false;  // the find text is put back when the page is shown again
+
+    static SourcePageNames Page1();  // code-search hits
+    static SourcePageNames Page2();  // APEX hits
+    static SourcePageNames Page3();
+};
+
+// The find box: a history box whose exit commits it and hands the focus to the view
+// when the user leaves it by Tab or Enter; a click elsewhere keeps its focus.
+class TFindCombo : public THistCombo {
+    Q_OBJECT
+public:
+    TFindCombo(AppState& state, const QString& name, QWidget* parent = nullptr);
+    void SetExitTarget(QWidget* w) { exitTarget_ = w; }
+    // The exit rule: commit to the history, then the view takes the focus.
+    void ExitToView();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    AppState& state_;
+    QWidget* exitTarget_ = nullptr;
+    bool leaving_ = false;
+};
+
+// One page of the source area: a find bar over a read-only source view with its own
+// highlighter and popup menu. The main window places three of them.
+class TSourcePage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::uint32_t kFindMarkColor = 0x004080FF;  // orange, $00BBGGRR
+    static constexpr std::uint32_t kStatusRed = 0x000000FF;
+    static constexpr int kFindMarkAttribute = 18;  // "SuplInd05"
+    static constexpr int kStatusPanel = 5;
+
+    TSourcePage(AppState& state, const SourcePageNames& names, QWidget* parent = nullptr);
+    ~TSourcePage() override;
+
+    TSynMemo* View() const { return view_; }
+    TFindCombo* FindBox() const { return findBox_; }
+    SynGR001Adapter* Highlighter() const { return highlighter_; }
+    TSynGR001Syn& Syn() const;
+    QAbstractButton* NextButton() const;
+    QAbstractButton* PreviousButton() const;
+    QAbstractButton* FromBeginningButton() const;
+    QAbstractButton* WholeWordButton() const;
+    QAbstractButton* CaseButton() const;
+    QMenu* PopupMenu() const { return menu_; }
+    QAction* MenuAction(int index) const;
+
+    // The page whose view and find box this page's buttons and view keys work on:
+    // the page itself, or the first page for the third one.
+    void SetTarget(TSourcePage* target) { target_ = target ? target : this; }
+
+    // Where "Copy Object Name To Clipboard" takes its name from (the shown hit).
+    void SetObjectNameSource(std::function<std::string()> f) { objectName_ = std::move(f); }
+
+    // One find in this page's view with its find box and toggles.
+    void FindInMemo(bool backwards);
+    // The buttons, the key rule and the menu items.
+    void NextClick();
+    void PreviousClick();
+    void ToggleClick();
+    void KeyAction(ViewKeyAction action);
+    void StartNewFind();
+    void FindFromBeginning();
+    void FindNext();
+    void FindPrevious();
+    void FindSelected(bool fromBeginning, bool backwards);
+    void CopySelected();
+    void CopyAll();
+    void CopyObjectName();
+    void SelectAll();
+    void OpenPopupMenu();
+
+    // The page is shown again: its find text comes back.
+    void PageShown();
+    QString SavedFindText() const { return savedFindText_; }
+
+private:
+    void FindBoxChange(const QString& text);
+    void SetFromBeginning(bool down);
+    void Status(const std::string& text);
+    void CommitFindBox();
+
+    AppState& state_;
+    SourcePageNames names_;
+    TSourcePage* target_ = this;
+    TSynMemo* view_ = nullptr;
+    SynGR001Adapter* highlighter_ = nullptr;
+    TFindCombo* findBox_ = nullptr;
+    QToolButton* next_ = nullptr;
+    QToolButton* previous_ = nullptr;
+    QToolButton* fromBeginning_ = nullptr;
+    QToolButton* wholeWord_ = nullptr;
+    QToolButton* case_ = nullptr;
+    QMenu* menu_ = nullptr;
+    std::array<QAction*, 11> actions_{};
+    QString savedFindText_;
+    std::function<std::string()> objectName_;
+};

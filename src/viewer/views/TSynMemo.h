@@ -1,0 +1,43 @@
+// Tested by tests/viewer/views/sourcepage_test.cpp
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <string>
+
+#include "viewer/find/FindKeys.h"
+
+// A read-only, selectable source view with line numbers in its gutter.
+class TSynMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    static constexpr std::uint32_t kBackground = 0x00C8F5FA;  // $00BBGGRR
+
+    explicit TSynMemo(const QString& name, QWidget* parent = nullptr);
+
+    // The selection as plain text, lines joined by '\n'.
+    QString SelectedText() const;
+    // The whole text as UTF-8, lines joined by '\n'.
+    std::string Text() const;
+
+    int GutterWidth() const;
+    void PaintGutter(QPaintEvent* event);
+
+signals:
+    // The right mouse button was pressed: the page opens its popup menu.
+    void rightButtonPressed();
+    // A key of the find family was released.
+    void findKey(ViewKeyAction action);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    void UpdateGutterWidth();
+    void UpdateGutter(const QRect& rect, int dy);
+
+    QWidget* gutter_;
+};

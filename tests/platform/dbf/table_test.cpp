@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dbf/Table.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using dbf::Table;
+
+std::vector<dbf::FieldDef> Layout() { return {{"NAME", 'C', 8, 0}, {"TIP", 'C', 4, 0}, {"NR", 'N', 6, 0}}; }
+
+class DbfTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dbf::CreateTable(path, Layout());
+        table.Open();
+    }
+    void Add(const std::string& name, const std::string& tip, long long nr) {
+        table.Append();
+        table.SetField("NAME", name);
+        table.SetField("TIP", tip);
+        table.SetFieldNumber("NR", nr);
+        table.Post();
+    }
+    // Record numbers in the order of the active tag.
+    std::vector<std::uint32_t> Walk() {
+        std::vector<std::uint32_t> recs;
+        for (table.First(); !table.Eof(); table.Next())
+            recs.push_back(table.RecNo());
+        return recs;
+    }
+    void Tag(const std::string& name, const std::string& expr, bool desc = false) {
+        table.CreateTag(cdx, name, expr, desc);
+        table.AddIndexFile(cdx);
+    }
+
+    TempDir dir;
+    std::string path = dir.File("T.DAT");
+    std::string cdx = dir.File("T.CDX");
+    Table table{path};
+};
+
+using Recs = std::vector<std::uint32_t>;
+
+TEST_F(DbfTable, FieldsRoundTripWithCutsOnCharacterBoundaries) {
+    Add("ABC", "X", 42);
+    Add("ÄÖÜÉ€", "Y", -7);  // 2+2+2+2 bytes fill 8; the euro sign no longer fits
+    Add("12345678901", "LONGER", 0);
+    table.SetRecNo(1);
+    EXPECT_EQ(table.FieldAsText("NAME"), "ABC");
+    EXPECT_EQ(table.FieldAsText("nr"), "42");
+    EXPECT_EQ(table.FieldAsNumber("NR"), 42);
+    table.SetRecNo(2);
+    EXPECT_EQ(table.FieldAsText("NAME"), "ÄÖÜÉ");
+    EXPECT_EQ(table.FieldAsNumber("NR"), -7);
+    table.SetRecNo(3);
+    EXPECT_EQ(table.FieldAsText("NAME"), "12345678");
+    EXPECT_EQ(table.FieldAsText("TIP"), "LONG");
+    EXPECT_EQ(table.RecordCount(), 3u);
+
+    // Header, three 19-byte records and the end mark; language byte says UTF-8.
+    table.Close();
+    const std::string bytes = dir.Read("T.DAT");
+    const std::size_t header = 32 * 4 + 1;
+    ASSERT_EQ(bytes.size(), header + 3 * 19 + 1);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[29]), dbf::kLanguageUtf8);
+    EXPECT_EQ(bytes[4], 3);
+    EXPECT_EQ(bytes.back(), '\x1A');
+    EXPECT_EQ(bytes.substr(header, 19), " ABC     X       42");
+}
+
+TEST_F(DbfTable, WritingOutsideAppendOrEditAndBadNumbersFail) {
+    EXPECT_THROW(table.SetField("NAME", "x"), dbf::Error);
+    table.Append();
+    EXPECT_THROW(table.SetField("NR", "abc"), dbf::Error);
+    EXPECT_THROW(table.SetField("NR", "1234567"), dbf::Error);
+    EXPECT_THROW(table.SetField("NOPE", "1"), dbf::Error);
+}
+
+TEST_F(DbfTable, TagOrderWithTiesAscendingAndDescending) {
+    Add("B", "1", 0);
+    Add("A", "2", 0);
+    Add("B", "1", 0);
+    Add("A", "1", 0);
+    Tag("TagA", "NAME+TIP");
+    Tag("TagD", "NAME+TIP", true);
+    table.SetActiveIndex("TagA");
+    EXPECT_EQ(Walk(), (Recs{4, 2, 1, 3}));
+    table.SetActiveIndex("tagd");
+    EXPECT_EQ(Walk(), (Recs{3, 1, 2, 4}));
+    table.SetActiveIndex("");
+    EXPECT_EQ(Walk(), (Recs{1, 2, 3, 4}));
+    EXPECT_THROW(table.SetActiveIndex("Missing"), dbf::Error);
+}
+
+TEST_F(DbfTable, FindExactAndNearInBothDirections) {
+    Add("B", "", 0);
+    Add("D", "", 0);
+    Add("B", "", 0);
+    Tag("Asc", "NAME");
+    Tag("Desc", "NAME", true);
+    struct Row {
+        const char* name;
+        const char* tag;
+        const char* key;
+        bool found;
+        std::uint32_t rec;  // 0: end of table
+    };
+    const Row rows[] = {
+        {"ascending exact takes the first tie", "Asc", "B", true, 1},
+        {"ascending missing stops on the next key", "Asc", "C", false, 2},
+        {"ascending missing past the end", "Asc", "E", false, 0},
+        {"descending exact takes the last tie", "Desc", "B", true, 3},
+        {"descending missing stops on the next key", "Desc", "C", false, 3},
+        {"descending missing past the end", "Desc", "A", false, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        table.SetActiveIndex(r.tag);
+        EXPECT_EQ(table.Find(r.key), r.found);
+        EXPECT_EQ(table.Eof(), r.rec == 0);
+        EXPECT_EQ(table.RecNo(), r.rec);
+    }
+}
+
+TEST_F(DbfTable, NumericTagSeeksByNumberOrPaddedText) {
+    for (long long nr : {10, 2, 0, 2})
+        Add("X", "", nr);
+    Tag("TagN", "NR");
+    table.SetActiveIndex("TagN");
+    EXPECT_EQ(Walk(), (Recs{3, 2, 4, 1}));
+    EXPECT_TRUE(table.Find("2     "));
+    EXPECT_EQ(table.RecNo(), 2u);
+    EXPECT_TRUE(table.FindNumber(10));
+    EXPECT_EQ(table.RecNo(), 1u);
+    EXPECT_FALSE(table.Find("abc"));
+    EXPECT_TRUE(table.Eof());
+    EXPECT_THROW(Tag("Bad", "NR+NAME"), dbf::Error);
+    EXPECT_THROW(Tag("Bad", "NAME+NOPE"), dbf::Error);
+    EXPECT_THROW(Tag("Bad\tName", "NAME"), dbf::Error);
+}
+
+TEST_F(DbfTable, EveryTagFollowsPostsWithoutMovingTheWalk) {
+    for (const char* n : {"C", "A", "B"})
+        Add(n, "", 0);
+    Tag("ByName", "NAME");
+    Tag("ByNr", "NR");
+    table.SetActiveIndex("ByName");
+    // Numbering rows during a walk on another tag keeps the walk's order.
+    int n = 0;
+    Recs order;
+    for (table.First(); !table.Eof(); table.Next()) {
+        order.push_back(table.RecNo());
+        table.Edit();
+        table.SetFieldNumber("NR", ++n);
+        table.Post();
+    }
+    ASSERT_EQ(order, (Recs{2, 3, 1}));
+    table.SetActiveIndex("ByNr");
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(table.FindNumber(i));
+        EXPECT_EQ(table.RecNo(), order[static_cast<std::size_t>(i - 1)]);
+    }
+    EXPECT_FALSE(table.FindNumber(0));
+    // An appended row becomes the current one and is in every tag at once.
+    Add("AA", "", 99);
+    EXPECT_EQ(table.RecNo(), 4u);
+    EXPECT_TRUE(table.FindNumber(99));
+    table.SetActiveIndex("ByName");
+    EXPECT_TRUE(table.Find("AA"));
+    EXPECT_EQ(table.RecNo(), 4u);
+    table.Next();
+    EXPECT_EQ(table.FieldAsText("NAME"), "B");
+    // Changing the active key moves the row; the cursor follows it.
+    table.SetActiveIndex("ByName");
+    ASSERT_TRUE(table.Find("A"));
+    table.Edit();
+    table.SetField("NAME", "Z");
+    table.Post();
+    table.Next();
+    EXPECT_TRUE(table.Eof());
+    EXPECT_TRUE(table.Find("Z"));
+}
+
+TEST_F(DbfTable, IndexFileKeepsTheTagsAcrossReopen) {
+    Add("B", "", 0);
+    Add("A", "", 0);
+    Tag("ByName", "NAME", true);
+    EXPECT_TRUE(std::filesystem::exists(cdx));
+    table.Close();
+    Table again(path);
+    again.AddIndexFile(cdx);
+    again.Open();
+    EXPECT_EQ(again.TagNames(), std::vector<std::string>{"ByName"});
+    again.SetActiveIndex("ByName");
+    again.First();
+    EXPECT_EQ(again.FieldAsText("NAME"), "B");
+}
+
+TEST_F(DbfTable, ZapNeedsExclusiveAccessAndEmptiesTheIndex) {
+    Add("A", "", 1);
+    Tag("ByName", "NAME");
+    table.SetActiveIndex("ByName");
+    EXPECT_THROW(table.Zap(), dbf::Error);
+    table.Close();
+    table.SetExclusive(true);
+    table.Open();
+    table.Zap();
+    EXPECT_EQ(table.RecordCount(), 0u);
+    EXPECT_FALSE(table.Find("A"));
+    table.First();
+    EXPECT_TRUE(table.Eof());
+    Add("B", "", 2);
+    EXPECT_TRUE(table.Find("B"));
+    EXPECT_EQ(table.RecNo(), 1u);
+}
+
+TEST_F(DbfTable, ExclusiveAccessLocksOutOtherOpens) {
+    table.Close();
+    table.SetExclusive(true);
+    table.Open();
+    Table other(path);
+    EXPECT_THROW(other.Open(), dbf::Error);
+    table.Close();
+    table.SetExclusive(false);
+    table.Open();
+    EXPECT_NO_THROW(other.Open());
+}
+
+TEST_F(DbfTable, DeletedRowsAreHidden) {
+    Add("A", "", 1);
+    Add("B", "", 2);
+    Add("C", "", 3);
+    table.Close();
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "*", 1, 32 * 4 + 1 + 19), 1);
+        ::close(fd);
+    }
+    table.Open();
+    EXPECT_EQ(Walk(), (Recs{1, 3}));
+    Tag("ByName", "NAME");
+    table.SetActiveIndex("ByName");
+    EXPECT_EQ(Walk(), (Recs{1, 3}));
+    EXPECT_FALSE(table.Find("B"));
+}
+
+TEST(DbfCorrupt, DamagedFilesGiveAnErrorNamingTheFile) {
+    TempDir dir;
+    const std::string path = dir.File("T.DAT");
+    auto expectError = [&](const char* name, const std::string& file) {
+        SCOPED_TRACE(name);
+        Table t(path);
+        t.AddIndexFile(dir.File("T.CDX"));
+        try {
+            t.Open();
+            ADD_FAILURE() << "no error";
+        } catch (const dbf::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(t.Active());
+    };
+    auto fresh = [&] {
+        dbf::CreateTable(path, Layout());
+        Table t(path);
+        t.Open();
+        for (int i = 0; i < 3; ++i) {
+            t.Append();
+            t.SetField("NAME", "X");
+            t.Post();
+        }
+        t.CreateTag(dir.File("T.CDX"), "Tag1", "NAME", false);
+        t.Close();  // writes the row count
+        return dir.Read("T.DAT");
+    };
+    const std::string good = fresh();
+    dir.Write("T.DAT", good.substr(0, good.size() - 25));
+    expectError("truncated rows", path);
+    dir.Write("T.DAT", good.substr(0, 20));
+    expectError("truncated header", path);
+    dir.Write("T.DAT", good.substr(0, 50));
+    expectError("truncated descriptors", path);
+    std::string bad = good;
+    bad[0] = 'Z';
+    dir.Write("T.DAT", bad);
+    expectError("not a dBase file", path);
+    bad = good;
+    bad[10] = 99;
+    dir.Write("T.DAT", bad);
+    expectError("wrong record length", path);
+    bad = good;
+    bad[32 * 4] = 'x';
+    dir.Write("T.DAT", bad);
+    expectError("no descriptor end", path);
+    dir.Write("T.DAT", good);
+    const std::string index = dir.Read("T.CDX");
+    dir.Write("T.CDX", index.substr(0, index.size() - 4));
+    expectError("truncated index", dir.File("T.CDX"));
+    dir.Write("T.CDX", "garbage");
+    expectError("foreign index", dir.File("T.CDX"));
+    dir.Write("T.CDX", "LORVANE-CDX 1\nTAG\tTag1\tNOPE\tA\nEND 1\n");
+    expectError("index on a missing field", dir.File("T.CDX"));
+    std::filesystem::remove(path);
+    expectError("missing table", path);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "viewer/highlighter/SynHighlighterGR001.h"
+#include "viewer/highlighter/SynHighlighterGR001Words.h"
+
+namespace {
+
+std::vector<std::string> Split(const char* text) {
+    std::vector<std::string> words;
+    std::string cur;
+    for (const char* p = text;; ++p) {
+        const char c = *p;
+        const bool ident = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '_' || c == '#' || c == '$';
+        if (ident) {
+            cur += c;
+            continue;
+        }
+        if (!cur.empty())
+            words.push_back(cur);
+        cur.clear();
+        if (c == '\0')
+            return words;
+    }
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+struct ListRow {
+    const char* name;
+    const char* text;
+    std::size_t count;
+    std::uint8_t kind;
+};
+
+const ListRow kLists[] = {
+    {"reserved words", gr001::kOracleReservedWords, 617, tkKey},
+    {"PL/SQL words", gr001::kOraclePlsqlWords, 163, tkPLSQL},
+    {"data types", gr001::kOracleDataTypes, 46, tkDatatype},
+    {"exceptions", gr001::kOracleExceptions, 20, tkException},
+    {"functions", gr001::kOracleFunctions, 371, tkFunction},
+    {"default packages", gr001::kOracleDefaultPackages, 181, tkDefaultPackage},
+    {"SQL*Plus words", gr001::kOracleSqlPlusWords, 184, tkSQLPlus},
+    {"comment words", gr001::kOracleCommentWords, 4, tkComment},
+};
+
+}  // namespace
+
+TEST(WordLists, CountsPerListAndInAll) {
+    std::size_t total = 0;
+    for (const ListRow& row : kLists) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Split(row.text).size(), row.count);
+        total += row.count;
+    }
+    EXPECT_EQ(total, 1586u);
+    TSynGR001Syn syn;
+    syn.SetSQLDialect(TSQLDialect::sqlOracle);
+    EXPECT_EQ(syn.WordTable().Count(), 1586u);  // no word stands twice
+}
+
+TEST(WordLists, EveryWordIsScannedWithItsListKindInEitherCase) {
+    TSynGR001Syn syn;
+    syn.SetSQLDialect(TSQLDialect::sqlOracle);
+    std::vector<TSynGR001Syn::Token> tokens;
+    for (const ListRow& row : kLists) {
+        for (const std::string& word : Split(row.text)) {
+            for (const std::string& form : {Upper(word), Lower(word)}) {
+                SCOPED_TRACE(std::string(row.name) + ": " + form);
+                tokens.clear();
+                syn.ScanLine(form, rsUnknown, tokens);
+                ASSERT_EQ(tokens.size(), 1u);
+                EXPECT_EQ(tokens[0].kind, row.kind);
+                EXPECT_EQ(tokens[0].length, form.size());
+            }
+        }
+    }
+}
+
+TEST(WordLists, FirstAndLastWordsAreVerbatim) {
+    struct Row {
+        const char* text;
+        const char* first;
+        const char* last;
+    } rows[] = {
+        {gr001::kOracleReservedWords, "ACCESS", "WORKAREA_SIZE_POLICY"},
+        {gr001::kOraclePlsqlWords, "ABORT", "XOR"},
+        {gr001::kOracleDataTypes, "ANYDATA", "ZONE"},
+        {gr001::kOracleExceptions, "ACCESS_INTO_NULL", "ZERO_DIVIDE"},
+        {gr001::kOracleFunctions, "ABS", "XRANGE"},
+        {gr001::kOracleDefaultPackages, "DBMS_ALERT", "UTL_URL"},
+        {gr001::kOracleSqlPlusWords, "APP", "WRAPPED"},
+        {gr001::kOracleCommentWords, "REM", "REMARK"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.first);
+        const auto words = Split(r.text);
+        EXPECT_EQ(words.front(), r.first);
+        EXPECT_EQ(words.back(), r.last);
+    }
+    const auto types = Split(gr001::kOracleDataTypes);
+    EXPECT_NE(std::find(types.begin(), types.end(), "DBURIType"), types.end());
+}

@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+
+#include "core/settings/Settings.h"
+#include "core/state/AppState.h"
+#include "support/TempDir.h"
+#include "viewer/views/SourcePage.h"
+#include "viewer/views/SynGR001Adapter.h"
+#include "viewer/views/TSynMemo.h"
+
+namespace {
+
+int argc = 1;
+char arg0[] = "test";
+char* argv[] = {arg0, nullptr};
+
+struct RecordingPanels : StatusPanels {
+    std::map<int, std::pair<std::string, std::uint32_t>> panels;
+    void SetPanel(int index, const std::string& text, std::uint32_t color) override {
+        panels[index] = {text, color};
+    }
+};
+
+const QString kSource = QStringLiteral(
+    "create or replace package body p is\n"
+    "  procedure run is\n"
+    "  begin\n"
+    "    v_total := v_total + 1;\n"
+    "    V_TOTAL2 := v_total;\n"
+    "  end;\n"
+    "end p;");
+
+struct PageFixture : ::testing::Test {
+    static void SetUpTestSuite() {
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+    TempDir dir;
+    AppState state;
+    RecordingPanels panels;
+    QWidget window;
+    TSourcePage* page = nullptr;
+    QPushButton* other = nullptr;
+
+    void SetUp() override {
+        state.InstanceIniPath = dir.File("Lorvane.ini");
+        state.StartupDone = true;
+        state.StatusBar = &panels;
+        auto* layout = new QVBoxLayout(&window);
+        page = new TSourcePage(state, SourcePageNames::Page1());
+        other = new QPushButton(QStringLiteral("other"));
+        layout->addWidget(page);
+        layout->addWidget(other);
+        window.resize(800, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        page->View()->setPlainText(kSource);
+        QApplication::processEvents();
+    }
+
+    TSynMemo* View() { return page->View(); }
+    QString Selected() { return View()->textCursor().selectedText(); }
+    int Caret() { return View()->textCursor().position(); }
+    void SetFind(const QString& text) { page->FindBox()->setEditText(text); }
+    void Select(int from, int to) {
+        QTextCursor c = View()->textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        View()->setTextCursor(c);
+    }
+};
+
+}  // namespace
+
+TEST_F(PageFixture, ControlsCarryTheirNamesAndTexts) {
+    EXPECT_EQ(page->objectName(), QStringLiteral("TabSh3_01"));
+    EXPECT_EQ(page->FindBox()->objectName(), QStringLiteral("cbSearchText_1"));
+    EXPECT_EQ(page->NextButton()->objectName(), QStringLiteral("tbtnSearchReplace_1"));
+    EXPECT_EQ(page->NextButton()->text(), QStringLiteral("Next"));
+    EXPECT_EQ(page->PreviousButton()->text(), QStringLiteral("Previous"));
+    EXPECT_EQ(page->FromBeginningButton()->objectName(), QStringLiteral("CautLaInceput"));
+    EXPECT_EQ(page->CaseButton()->toolTip(), QStringLiteral("If checked then searching  With Case Sensitivity "));
+    EXPECT_TRUE(page->FromBeginningButton()->isCheckable());
+    EXPECT_EQ(View()->objectName(), QStringLiteral("SynMemo1"));
+    EXPECT_EQ(page->Highlighter()->objectName(), QStringLiteral("SynGR001Syn1"));
+    EXPECT_EQ(page->Syn().SQLDialect(), TSQLDialect::sqlOracle);
+
+    EXPECT_TRUE(View()->isReadOnly());
+    EXPECT_TRUE(View()->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    EXPECT_EQ(View()->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_EQ(View()->font().pixelSize(), 13);
+    EXPECT_EQ(View()->palette().color(QPalette::Base), QColor(0xFA, 0xF5, 0xC8));
+    EXPECT_GT(View()->GutterWidth(), 0);
+
+    TSourcePage third(state, SourcePageNames::Page3());
+    EXPECT_EQ(third.PopupMenu(), nullptr);
+    EXPECT_EQ(third.NextButton()->objectName(), QStringLiteral("RzBitBtn5"));
+}
+
+TEST_F(PageFixture, PopupMenuItems) {
+    QMenu* menu = page->PopupMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("RxPopupMenu1"));
+    EXPECT_EQ(menu->property("menuStyle").toString(), QStringLiteral("msBtnLowered"));
+    struct Item {
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+    } items[] = {
+        {"CopySelectedSourcetoClipboard1", "Copy Selected Source to Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"CopySelectedSourcetoClipboard2", "Copy to Clipboard", {}},
+        {"SelectAll1", "Select All", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {nullptr, nullptr, {}},
+        {"Find1", "Find", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"FindfromBeginning1", "Find from Beginning", QKeySequence(Qt::CTRL | Qt::Key_F3)},
+        {"FindNext1", "Find Next", QKeySequence(Qt::Key_F3)},
+        {"FindPrevious1", "Find Previous", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+        {nullptr, nullptr, {}},
+        {"FindSelectedfrombeginning1", "Find Selected Text from Beginning", {}},
+        {"FindNextSelectedText1", "Find Next Selected Text", {}},
+        {"FindPreviousSelection1", "Find Previous Selected Text", {}},
+        {nullptr, nullptr, {}},
+        {"CopyObjectNameToClipboard1", "Copy Object Name To Clipboard", {}},
+    };
+    const auto actions = menu->actions();
+    ASSERT_EQ(actions.size(), 14);
+    for (int i = 0; i < 14; ++i) {
+        SCOPED_TRACE(i);
+        if (!items[i].name) {
+            EXPECT_TRUE(actions[i]->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(actions[i]->objectName(), QString::fromUtf8(items[i].name));
+        EXPECT_EQ(actions[i]->text(), QString::fromUtf8(items[i].caption));
+        EXPECT_EQ(actions[i]->shortcut(), items[i].shortcut);
+    }
+
+    TSourcePage second(state, SourcePageNames::Page2());
+    EXPECT_EQ(second.PopupMenu()->property("menuStyle").toString(), QStringLiteral("msBtnRaised"));
+    EXPECT_EQ(second.MenuAction(1)->objectName(), QStringLiteral("CopytoClipboard1"));
+    EXPECT_EQ(second.MenuAction(9)->objectName(), QStringLiteral("FindPreviousSelectedText1"));
+
+    // A right press opens it; other buttons do not.
+    QTest::mousePress(View()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseRelease(View()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_FALSE(menu->isVisible());
+    QTest::mousePress(View()->viewport(), Qt::RightButton, {}, QPoint(20, 5));
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+}
+
+TEST_F(PageFixture, FindForwardBackwardAndFailure) {
+    SetFind(QStringLiteral("v_total"));
+    page->FindInMemo(false);
+    EXPECT_EQ(Selected(), QStringLiteral("v_total"));
+    const int first = View()->textCursor().selectionStart();
+    page->FindInMemo(false);
+    EXPECT_EQ(View()->textCursor().selectionStart(), first + 11);  // "v_total := " later
+    page->FindInMemo(false);
+    EXPECT_EQ(Selected(), QStringLiteral("V_TOTAL"));  // inside V_TOTAL2: case and word off
+
+    page->WholeWordButton()->setChecked(true);
+    page->FindInMemo(false);
+    EXPECT_EQ(Selected(), QStringLiteral("v_total"));
+    const int last = View()->textCursor().selectionStart();
+    EXPECT_EQ(panels.panels[5], std::make_pair(std::string(), 0x0000FFu));
+
+    // Nothing after the last: beep, red text, selection collapsed to its end.
+    page->FindInMemo(false);
+    EXPECT_EQ(panels.panels[5], std::make_pair(std::string("Text not found"), 0x0000FFu));
+    EXPECT_TRUE(Selected().isEmpty());
+    EXPECT_EQ(Caret(), last + 7);
+
+    // Previous starts from there.
+    page->PreviousClick();
+    EXPECT_EQ(View()->textCursor().selectionStart(), last);
+    EXPECT_EQ(panels.panels[5].first, "");
+    page->PreviousClick();
+    page->PreviousClick();
+    EXPECT_EQ(View()->textCursor().selectionStart(), first);
+    page->PreviousClick();  // nothing before: collapse to the start
+    EXPECT_EQ(Caret(), first);
+    EXPECT_EQ(panels.panels[5].first, "Text not found");
+
+    // Case on: V_TOTAL2 no longer matches v_total.
+    page->WholeWordButton()->setChecked(false);
+    page->CaseButton()->setChecked(true);
+    SetFind(QStringLiteral("V_TOTAL"));
+    page->FromBeginningButton()->setChecked(true);
+    page->NextClick();
+    EXPECT_EQ(Selected(), QStringLiteral("V_TOTAL"));
+    EXPECT_FALSE(page->FromBeginningButton()->isChecked());
+    EXPECT_TRUE(page->PreviousButton()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), View());
+}
+
+TEST_F(PageFixture, FindBoxChangeMarksTheTrimmedWord) {
+    SetFind(QStringLiteral(" v_total  "));
+    EXPECT_EQ(page->Syn().SuplInd05().Items(), std::vector<std::string>{"v_total"});
+    EXPECT_EQ(page->Syn().Attribute(18)->Background(), 0x004080FFu);
+    EXPECT_EQ(page->SavedFindText(), QStringLiteral(" v_total  "));
+    EXPECT_EQ(state.PendingCombo, static_cast<HistoryBox*>(page->FindBox()));
+    page->Highlighter()->FlushRehighlight();
+    const QTextBlock line = View()->document()->findBlockByNumber(3);
+    bool marked = false;
+    for (const auto& r : line.layout()->formats())
+        marked = marked || (r.start == 4 && r.length == 7 && r.format.background().color() == QColor(0xFF, 0x80, 0x40));
+    EXPECT_TRUE(marked);
+
+    // The blanks are searched too.
+    page->FromBeginningButton()->setChecked(true);
+    page->FindInMemo(false);
+    EXPECT_EQ(panels.panels[5].first, "Text not found");
+
+    // Showing the page again puts its own text and marks back.
+    SetFind(QStringLiteral("other"));
+    page->Syn().SuplInd05().Clear();
+    state.PendingCombo = nullptr;
+    page->PageShown();
+    EXPECT_EQ(page->FindBox()->currentText(), QStringLiteral("other"));
+    EXPECT_EQ(page->Syn().SuplInd05().Items(), std::vector<std::string>{"other"});
+    EXPECT_EQ(state.PendingCombo, static_cast<HistoryBox*>(page->FindBox()));
+}
+
+TEST_F(PageFixture, KeysInTheView) {
+    SetFind(QStringLiteral("v_total"));
+    View()->setFocus();
+    QTest::keyRelease(View(), Qt::Key_F3);
+    EXPECT_EQ(Selected(), QStringLiteral("v_total"));
+    const int first = View()->textCursor().selectionStart();
+    QTest::keyRelease(View(), Qt::Key_F3);
+    EXPECT_GT(View()->textCursor().selectionStart(), first);
+    QTest::keyRelease(View(), Qt::Key_F3, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(View()->textCursor().selectionStart(), first);
+    QTest::keyRelease(View(), Qt::Key_F3);
+    QTest::keyRelease(View(), Qt::Key_F3, Qt::ControlModifier);  // from the beginning again
+    EXPECT_EQ(View()->textCursor().selectionStart(), first);
+    EXPECT_FALSE(page->FromBeginningButton()->isChecked());
+    const int before = Caret();
+    QTest::keyRelease(View(), Qt::Key_F3, Qt::AltModifier);  // swallowed
+    EXPECT_EQ(Caret(), before);
+
+    QTest::keyRelease(View(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(page->FindBox()->currentText().isEmpty());
+    EXPECT_TRUE(page->FromBeginningButton()->isChecked());
+    EXPECT_EQ(page->Syn().SuplInd05().Items(), std::vector<std::string>{""});
+    EXPECT_TRUE(page->FindBox()->hasFocus());
+
+    // A new text and Next find the first occurrence from the start.
+    page->FindBox()->setEditText(QStringLiteral("end"));
+    page->NextClick();
+    EXPECT_EQ(View()->textCursor().selectionStart(), kSource.indexOf(QStringLiteral("end")));
+}
+
+TEST_F(PageFixture, LeavingTheFindBox) {
+    auto& box = *page->FindBox();
+    // Tab: committed, the view takes the focus.
+    box.setFocus(Qt::OtherFocusReason);
+    box.setEditText(QStringLiteral("first"));
+    other->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_cbSearchText_1", "101"), ">first");
+    EXPECT_EQ(QApplication::focusWidget(), View());
+
+    // A click elsewhere: committed, the focus stays where the click put it.
+    box.setFocus(Qt::OtherFocusReason);
+    box.setEditText(QStringLiteral("second"));
+    other->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_cbSearchText_1", "101"), ">second");
+    EXPECT_EQ(QApplication::focusWidget(), other);
+
+    // Enter: committed, the view takes the focus.
+    box.setFocus(Qt::OtherFocusReason);
+    box.setEditText(QStringLiteral("third"));
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_cbSearchText_1", "101"), ">third");
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_cbSearchText_1", "102"), ">second");
+    EXPECT_EQ(QApplication::focusWidget(), View());
+    EXPECT_EQ(state.PendingCombo, nullptr);
+
+    // Enter sent to the box itself, as the keyboard does while it has the focus.
+    box.setFocus(Qt::OtherFocusReason);
+    box.setEditText(QStringLiteral("fourth"));
+    QTest::keyClick(&box, Qt::Key_Enter);
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_cbSearchText_1", "101"), ">fourth");
+    EXPECT_EQ(QApplication::focusWidget(), View());
+}
+
+TEST_F(PageFixture, TogglesCommitThePendingBox) {
+    page->FindBox()->setEditText(QStringLiteral("typed"));
+    EXPECT_EQ(state.PendingCombo, static_cast<HistoryBox*>(page->FindBox()));
+    QTest::mouseClick(static_cast<QToolButton*>(page->WholeWordButton()), Qt::LeftButton);
+    EXPECT_TRUE(page->WholeWordButton()->isChecked());
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_cbSearchText_1", "101"), ">typed");
+    EXPECT_EQ(state.PendingCombo, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), View());
+}
+
+TEST_F(PageFixture, MenuActions) {
+    QClipboard* clip = QApplication::clipboard();
+    // Copy of a selection over several lines gives plain newlines.
+    const int from = kSource.indexOf(QStringLiteral("begin"));
+    const int to = kSource.indexOf(QStringLiteral("v_total"));
+    Select(from, to + 7);
+    page->MenuAction(0)->trigger();
+    EXPECT_EQ(clip->text(), QStringLiteral("begin\n    v_total"));
+    EXPECT_FALSE(clip->text().contains(QChar::ParagraphSeparator));
+    // The view's own copy key does the same.
+    View()->copy();
+    EXPECT_EQ(clip->text(), QStringLiteral("begin\n    v_total"));
+
+    page->MenuAction(1)->trigger();
+    EXPECT_EQ(clip->text(), kSource);
+    Select(0, 0);
+    page->MenuAction(0)->trigger();
+    EXPECT_EQ(clip->text(), QString());
+
+    page->MenuAction(2)->trigger();
+    EXPECT_EQ(View()->textCursor().selectedText().size(), kSource.size());
+
+    page->SetObjectNameSource([] { return std::string("HR.P"); });
+    page->MenuAction(10)->trigger();
+    EXPECT_EQ(clip->text(), QStringLiteral("HR.P"));
+
+    // Find Next Selected Text: the selection becomes the committed find text.
+    Select(to, to + 7);
+    page->MenuAction(8)->trigger();
+    EXPECT_EQ(page->FindBox()->currentText(), QStringLiteral("v_total"));
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_cbSearchText_1", "101"), ">v_total");
+    EXPECT_EQ(View()->textCursor().selectionStart(), to + 11);
+
+    // Find Previous Selected Text goes back.
+    page->MenuAction(9)->trigger();
+    EXPECT_EQ(View()->textCursor().selectionStart(), to);
+
+    // Find Selected Text from Beginning.
+    Select(kSource.lastIndexOf(QStringLiteral("end")), kSource.lastIndexOf(QStringLiteral("end")) + 3);
+    page->MenuAction(7)->trigger();
+    EXPECT_EQ(View()->textCursor().selectionStart(), kSource.indexOf(QStringLiteral("end")));
+    EXPECT_FALSE(page->FromBeginningButton()->isChecked());
+
+    // Find: the box is emptied for a new text.
+    page->MenuAction(3)->trigger();
+    EXPECT_TRUE(page->FindBox()->currentText().isEmpty());
+    EXPECT_TRUE(page->FromBeginningButton()->isChecked());
+}
+
+TEST_F(PageFixture, ThirdPageWorksOnTheFirst) {
+    TSourcePage third(state, SourcePageNames::Page3());
+    third.SetTarget(page);
+    SetFind(QStringLiteral("begin"));
+    third.NextButton()->click();
+    EXPECT_EQ(Selected(), QStringLiteral("begin"));
+
+    third.View()->setPlainText(QStringLiteral("begin begin"));
+    QTest::keyRelease(third.View(), Qt::Key_F);
+    EXPECT_TRUE(page->FindBox()->currentText().isEmpty());
+    EXPECT_TRUE(third.View()->textCursor().selectedText().isEmpty());
+
+    // Its own find box marks its own view.
+    third.FindBox()->setEditText(QStringLiteral("zz"));
+    EXPECT_EQ(third.Syn().SuplInd05().Items(), std::vector<std::string>{"zz"});
+    EXPECT_EQ(page->Syn().SuplInd05().Items(), std::vector<std::string>{""});
+    EXPECT_EQ(third.SavedFindText(), QString());
+}
+
