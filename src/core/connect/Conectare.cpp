@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "core/connect/DialogRules.h"
+#include "core/lines/CmpParsG.h"
+#include "core/lines/Templates.h"
 #include "core/settings/History.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
@@ -45,11 +47,27 @@ std::string GetNomeName(const std::vector<std::string>& items, int& index) {
     return items[static_cast<std::size_t>(index)];
 }
 
-std::string Connector::TimeText() {
-    std::string t = FormatDateTime(host_.Now(), app_.UserFormats.longTime);
-    if (t.size() < 8)
-        t.insert(0, 8 - t.size(), ' ');
-    return t;
+std::string Connector::TimeText() { return TimePrefix(host_.Now(), app_.UserFormats); }
+
+std::string Connector::Template(int key, const std::map<int, std::string>& values) {
+    // A placeholder without a value stays as it is.
+    const auto value = [&](int n) {
+        const auto it = values.find(n);
+        return it == values.end() ? "<#" + std::to_string(n) + "#>" : it->second;
+    };
+    std::string text = GetIniTxt(app_, "File Header", std::to_string(key), value(1), value(2), value(3));
+    for (const auto& [n, v] : values)
+        if (n > 3)
+            text = Repl_Prm(text, v, n);
+    return text;
+}
+
+Rec_Sel* Connector::SearchRecord() {
+    if (v_.SearchTypeIdx == 0)
+        return &app_.SelP1;
+    if (v_.SearchTypeIdx == 1)
+        return &app_.SelP2;
+    return nullptr;
 }
 
 void Connector::Log(const std::string& line) {
@@ -68,29 +86,32 @@ void Connector::Pump() {
 }
 
 void Connector::StartRBtnClick() {
-    if (!v_.IdleFlag)
+    if (!app_.IdleFlag)
         return;
     try {
         WaitingToStart();
         if (app_.FolderOnly) {
-            Log(host_.Template(63, {{1, TimeText()}, {2, "111"}, {3, "222"}}));
+            Log(Template(63, {{1, TimeText()}, {2, "111"}, {3, "222"}}));
             host_.ShowLogPage();
         } else {
             // Busy until the connect ends, however it ends.
-            FlagGuard busy(v_.IdleFlag, false);
+            FlagGuard busy(app_.IdleFlag, false);
             v_.SessionConnected = false;
             if (app_.ListWriter1)
                 app_.ListWriter1->Clear();
             if (app_.ListWriter2)
                 app_.ListWriter2->Clear();
-            if (v_.SearchTypeIdx == 0 || v_.SearchTypeIdx == 1) {
-                host_.ResetSearchType(v_.SearchTypeIdx);
+            if (Rec_Sel* sel = SearchRecord()) {
+                sel->PgConnected = false;
+                sel->DbLabel.clear();
+                sel->UserLabel.clear();
+                host_.ShowSearchPages(v_.SearchTypeIdx);
                 (v_.SearchTypeIdx == 0 ? app_.LastListRows1 : app_.LastListRows2) = 0;
             }
             ConectLaOra(false);
         }
     } catch (const std::exception& e) {
-        Log(host_.Template(13, {{1, TimeText()}, {2, e.what()}}));
+        Log(Template(13, {{1, TimeText()}, {2, EscapeMarkup(e.what())}}));
     }
     Pump();
 }
@@ -150,7 +171,7 @@ bool Connector::Conectare(ConnectRecord& rec, bool forced) {
     std::string homeName;
 
     if (forced) {
-        if (const auto last = host_.LastGood(v_.SearchTypeIdx)) {
+        if (const Rec_Sel* last = SearchRecord()) {
             rec.LoginUser = rec.SavedUser = last->PgUser;
             rec.LoginPassword = rec.SavedPassword = last->PgPassword;
             rec.LoginServer = rec.SavedServer = last->PgServer;
@@ -177,7 +198,7 @@ bool Connector::Conectare(ConnectRecord& rec, bool forced) {
         }
         if (rec.ConResult >= 0 && rec.LoginPassword.empty()) {
             rec.ConResult = conres::EmptyPassword;
-            rec.ErrMessage = host_.Template(55, {});
+            rec.ErrMessage = Template(55, {});
         }
         homeName = UsedHome(rec);
     } else {
@@ -227,11 +248,17 @@ bool Connector::Conectare(ConnectRecord& rec, bool forced) {
         rec.SavedConnectAs = rec.ConnectAs;
         rec.SavedHomeIdx = rec.HomeIdx;
         host_.SetConnectY(true);
-        if (v_.SearchTypeIdx == 0 || v_.SearchTypeIdx == 1)
-            host_.SetLastGood(v_.SearchTypeIdx,
-                              LastGoodConnection{rec.LoginUser, rec.LoginPassword, rec.LoginServer, rec.LoginHost,
-                                                 rec.LoginPort, rec.ConnectAs, rec.HomeIdx, rec.DirectYN,
-                                                 rec.DirectYN == "Y" ? std::string() : homeName});
+        if (Rec_Sel* sel = SearchRecord()) {
+            sel->PgUser = rec.LoginUser;
+            sel->PgPassword = rec.LoginPassword;
+            sel->PgServer = rec.LoginServer;
+            sel->PgHost = rec.LoginHost;
+            sel->PgPort = rec.LoginPort;
+            sel->PgConnectAs = rec.ConnectAs;
+            sel->PgHomeIdx = rec.HomeIdx;
+            sel->PgDirectYN = rec.DirectYN;
+            sel->PgHomeName = rec.DirectYN == "Y" ? std::string() : homeName;
+        }
     }
     PrtErrMsg(rec);
     if (rec.ConResult == conres::Connected)
@@ -243,7 +270,7 @@ void Connector::PrtErrMsg(ConnectRecord& rec) {
     if (rec.ConResult != conres::Connected) {
         if (rec.ErrMessage.find("ORA-01017") != std::string::npos)
             rec.ErrMessage = "ORA-01017: invalid username/password";
-        Log(host_.Template(13, {{1, TimeText()}, {2, rec.ErrMessage}}));
+        Log(Template(13, {{1, TimeText()}, {2, EscapeMarkup(rec.ErrMessage)}}));
         WaitingToStart();
     } else if (app_.ConnectLogOn) {
         std::string server, client;
@@ -253,24 +280,25 @@ void Connector::PrtErrMsg(ConnectRecord& rec) {
         } catch (const std::exception&) {
             // The versions only decorate the line.
         }
-        Log(host_.Template(24, {{1, TimeText()}, {2, server}, {3, client}}));
+        Log(Template(24, {{1, TimeText()}, {2, EscapeMarkup(server)}, {3, EscapeMarkup(client)}}));
     }
     if (rec.ConResult != conres::Cancelled) {
-        std::map<int, std::string> values{{3, rec.LoginUser}, {4, "/"}, {5, "***"}, {6, rec.LoginServer}};
+        std::map<int, std::string> values{
+            {3, EscapeMarkup(rec.LoginUser)}, {4, "/"}, {5, "***"}, {6, EscapeMarkup(rec.LoginServer)}};
         std::string line;
         if (rec.DirectYN == "Y") {
-            values[7] = rec.LoginHost;
+            values[7] = EscapeMarkup(rec.LoginHost);
             values[8] = std::to_string(rec.LoginPort);
-            line = host_.Template(14, values);
+            line = Template(14, values);
         } else if (rec.ConResult != conres::NoClient) {
             // The home the connect used; none when the index lies outside the list.
             const std::vector<std::string> homes = host_.HomeList();
             values[7] = "";
             if (rec.HomeIdx >= 0 && rec.HomeIdx < static_cast<int>(homes.size())) {
-                values[7] = GetNomeName(homes, rec.HomeIdx);
+                values[7] = EscapeMarkup(GetNomeName(homes, rec.HomeIdx));
                 host_.SelectHome(rec.HomeIdx);
             }
-            line = host_.Template(15, values);
+            line = Template(15, values);
         }
         if (app_.ConnectLogOn)
             Log(line);
@@ -283,7 +311,7 @@ void Connector::SetMode(bool clientMode) {
     try {
         Wr_YNValue(app_, "ConTpCl", clientMode);
     } catch (const std::exception& e) {
-        Log(host_.Template(13, {{1, TimeText()}, {2, e.what()}}));
+        Log(Template(13, {{1, TimeText()}, {2, EscapeMarkup(e.what())}}));
     }
     app_.OptConTpCl = clientMode;
     host_.SetConnectY(false);

@@ -2,30 +2,15 @@
 #pragma once
 
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/connect/ConnectRecord.h"
 #include "core/connect/TnsNames.h"
+#include "core/state/RecSel.h"
 #include "platform/DateTime.h"
 
 struct AppState;
-
-// The last good connection of a search type, as its search record keeps it. Besides
-// the login values it keeps the mode and the home, so that a silent reconnect
-// reaches the same database whatever the mode buttons say meanwhile.
-struct LastGoodConnection {
-    std::string PgUser;
-    std::string PgPassword;  // stored form
-    std::string PgServer;
-    std::string PgHost;
-    int PgPort = 0;
-    int PgConnectAs = 0;
-    int PgHomeIdx = -1;
-    std::string PgDirectYN;  // "Y" direct, "N" client; "" when not known
-    std::string PgHomeName;
-};
 
 // The connection component as the connect procedure drives it.
 class ConnectTarget {
@@ -55,13 +40,8 @@ public:
     virtual void SetConnectY(bool connected) = 0;
     // Chooses the dictionary view level after a good connect.
     virtual void AnalizaAcces(ConnectRecord& rec) = 0;
-    // Template "File Header" key with its placeholders filled.
-    virtual std::string Template(int key, const std::map<int, std::string>& values) = 0;
-    // The last good connection of a search type (types 0 and 1 have one).
-    virtual std::optional<LastGoodConnection> LastGood(int searchType) = 0;
-    virtual void SetLastGood(int searchType, const LastGoodConnection& last) = 0;
-    // The Connect button's reset of a search type: not connected, labels empty, first pages shown.
-    virtual void ResetSearchType(int searchType) = 0;
+    // The first pages of a search type and the log page (the Connect button).
+    virtual void ShowSearchPages(int searchType) = 0;
     virtual void ShowLogPage() = 0;
     // The main window's list of Oracle homes and its selection.
     virtual std::vector<std::string> HomeList() = 0;
@@ -78,7 +58,6 @@ public:
 // The run state the connect procedure shares with the rest of the program.
 struct ConnectVars {
     ConnectRecord& ConnParams;
-    bool& IdleFlag;
     bool& SessionConnected;
     const int& SearchTypeIdx;
 };
@@ -105,6 +84,9 @@ public:
 
 private:
     std::string TimeText();
+    // Template "File Header" key with placeholders n := values[n].
+    std::string Template(int key, const std::map<int, std::string>& values);
+    Rec_Sel* SearchRecord();
     void Log(const std::string& line);
     void WaitingToStart();
     void Pump();

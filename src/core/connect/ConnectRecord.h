@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "core/state/SecretText.h"
+
 // The fields of the connection-parameter record that the connect dialogs and the
 // connect procedure read and write, named as the record names them.
 struct ConnectRecord {
     std::string DirectYN;  // "Y" direct mode, "N" client mode
     std::string SavedHost;
-    std::string SavedPassword;  // stored form
+    SecretText SavedPassword;  // stored form
     std::string SavedUser;
     std::string SavedServer;
     int SavedHomeIdx = 0;
@@ -17,7 +19,7 @@ struct ConnectRecord {
     int OraErrCode = 0;
     std::string ErrMessage;
     std::string LoginUser;
-    std::string LoginPassword;  // stored form once accepted
+    SecretText LoginPassword;  // stored form once accepted
     std::string LoginServer;    // client mode: the alias; direct mode: the service name
     int HomeIdx = -1;
     std::string HomeNameText;

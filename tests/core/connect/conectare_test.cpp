@@ -5,6 +5,7 @@
 
 #include "core/connect/Conectare.h"
 #include "core/connect/DbConnectTarget.h"
+#include "core/lines/CmpParsG.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "platform/db/Db.h"
@@ -69,7 +70,6 @@ struct FakeHost : ConnectHost {
     Lines events;
     std::vector<bool> connectY;
     int analyses = 0;
-    std::optional<LastGoodConnection> last[2];
     std::vector<std::string> homes{"OraHome19", "OraClient21"};
     int selectedHome = -99;
     std::function<void(ConnectRecord&)> dialog;  // what the user does in the dialog
@@ -77,15 +77,7 @@ struct FakeHost : ConnectHost {
     TnsEnvironment env;
     void SetConnectY(bool c) override { connectY.push_back(c); }
     void AnalizaAcces(ConnectRecord&) override { ++analyses; }
-    std::string Template(int key, const std::map<int, std::string>& values) override {
-        std::string s = "T" + std::to_string(key);
-        for (const auto& [n, v] : values)
-            s += " " + std::to_string(n) + "=" + v;
-        return s;
-    }
-    std::optional<LastGoodConnection> LastGood(int t) override { return last[t]; }
-    void SetLastGood(int t, const LastGoodConnection& l) override { last[t] = l; }
-    void ResetSearchType(int t) override { events.push_back("Reset " + std::to_string(t)); }
+    void ShowSearchPages(int t) override { events.push_back("Pages " + std::to_string(t)); }
     void ShowLogPage() override { events.push_back("LogPage"); }
     std::vector<std::string> HomeList() override { return homes; }
     void SelectHome(int i) override { selectedHome = i; }
@@ -116,22 +108,34 @@ void ClientConnect(ConnectRecord& rec, const std::string& password = "tiger", co
     rec.ConResult = 0;
 }
 
+// Templates that show which values went where.
+const char kTemplates[] =
+    "[File Header]\n"
+    "13=T13 1=<#1#> 2=<#2#>\n"
+    "14=T14 3=<#3#> 4=<#4#> 5=<#5#> 6=<#6#> 7=<#7#> 8=<#8#>\n"
+    "15=T15 3=<#3#> 4=<#4#> 5=<#5#> 6=<#6#> 7=<#7#>\n"
+    "24=T24 1=<#1#> 2=<#2#> 3=<#3#>\n"
+    "55=T55\n"
+    "63=T63 1=<#1#> 2=<#2#> 3=<#3#>\n";
+
 struct ConnectFixture : ::testing::Test {
     TempDir dir;
     AppState app;
     ConnectRecord ConnParams;
-    bool IdleFlag = true;
     bool SessionConnected = false;
     int SearchTypeIdx = 0;
     FakeTarget ora;
     FakeHost host;
     RecordingSink log, list1, list2;
     RecordingPanels panels;
-    Connector connector{app, ConnectVars{ConnParams, IdleFlag, SessionConnected, SearchTypeIdx}, ora, host};
+    Connector connector{app, ConnectVars{ConnParams, SessionConnected, SearchTypeIdx}, ora, host};
 
     void SetUp() override {
         app.InstanceIniPath = dir.File("Lorvane.ini");
+        app.ProgramIniPath = dir.File("Program.ini");
+        dir.Write("Program.ini", kTemplates);
         app.StartupDone = true;
+        app.IdleFlag = true;
         app.LogWriter = &log;
         app.ListWriter1 = &list1;
         app.ListWriter2 = &list2;
@@ -163,10 +167,12 @@ TEST_F(ConnectFixture, ClientConnectSucceeds) {
     EXPECT_FALSE(LogHas("tiger"));
     EXPECT_EQ(host.analyses, 1);
     EXPECT_EQ(host.connectY, (std::vector<bool>{false, true}));
-    ASSERT_TRUE(host.last[0].has_value());
-    EXPECT_EQ(host.last[0]->PgUser, "scott");
-    EXPECT_EQ(host.last[0]->PgDirectYN, "N");
-    EXPECT_EQ(host.last[0]->PgHomeName, "OraClient21");
+    EXPECT_EQ(app.SelP1.PgUser, "scott");
+    EXPECT_EQ(app.SelP1.PgPassword, "tiger");
+    EXPECT_EQ(app.SelP1.PgServer, "ORCL");
+    EXPECT_EQ(app.SelP1.PgHomeIdx, 1);
+    EXPECT_EQ(app.SelP1.PgDirectYN, "N");
+    EXPECT_EQ(app.SelP1.PgHomeName, "OraClient21");
     EXPECT_EQ(ConnParams.SavedServer, "ORCL");
     EXPECT_EQ(ConnParams.SavedPassword, "tiger");
 }
@@ -218,7 +224,8 @@ TEST_F(ConnectFixture, FailedConnectOutcomes) {
              };
          },
          -1, "ORA-01017: invalid username/password", true,
-         {"T13 1=09:05:07 2=ORA-01017: invalid username/password", "T15 3=scott 4=/ 5=*** 6=ORCL 7=OraClient21"}},
+         {"T13 1=09:05:07 2=" + EscapeMarkup("ORA-01017: invalid username/password"),
+          "T15 3=scott 4=/ 5=*** 6=ORCL 7=OraClient21"}},
         {"error without the event",
          [](FakeHost&, FakeTarget& t, ConnectRecord&) { t.onConnect = [] { throw std::runtime_error("boom"); }; },
          -4, "boom", true, {"T13 1=09:05:07 2=boom", "T15 3=scott 4=/ 5=*** 6=ORCL 7=OraClient21"}},
@@ -228,7 +235,7 @@ TEST_F(ConnectFixture, FailedConnectOutcomes) {
              t.onDetect = [] { throw db::ClientError("DPI-1047: Cannot locate libclntsh.so"); };
          },
          -6, "Logon Failure: DPI-1047: Cannot locate libclntsh.so", false,
-         {"T13 1=09:05:07 2=Logon Failure: DPI-1047: Cannot locate libclntsh.so", ""}},
+         {"T13 1=09:05:07 2=" + EscapeMarkup("Logon Failure: DPI-1047: Cannot locate libclntsh.so"), ""}},
         {"dialog raises",
          [](FakeHost& h, FakeTarget&, ConnectRecord&) {
              h.dialog = [](ConnectRecord&) { throw std::runtime_error("no window"); };
@@ -238,24 +245,25 @@ TEST_F(ConnectFixture, FailedConnectOutcomes) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         AppState a;
+        a.ProgramIniPath = dir.File("Program.ini");
         a.OptConTpCl = true;
         RecordingSink l;
         a.LogWriter = &l;
         ConnectRecord rec;
-        bool idle = true, connected = false;
+        bool connected = false;
         int type = 0;
         FakeTarget t;
         FakeHost h;
         h.dialog = [](ConnectRecord& r) { ClientConnect(r); };
         row.arrange(h, t, rec);
-        Connector c{a, ConnectVars{rec, idle, connected, type}, t, h};
+        Connector c{a, ConnectVars{rec, connected, type}, t, h};
         c.ConectLaOra(false);
         EXPECT_EQ(rec.ConResult, row.code);
         EXPECT_EQ(rec.ErrMessage, row.message);
         EXPECT_EQ(std::count(t.calls.begin(), t.calls.end(), "Connect") == 1, row.connectTried);
         EXPECT_EQ(l.lines, row.lines);
         EXPECT_EQ(h.analyses, 0);
-        EXPECT_FALSE(h.last[0].has_value());
+        EXPECT_TRUE(a.SelP1.PgUser.empty());
     }
 }
 
@@ -283,7 +291,18 @@ TEST_F(ConnectFixture, ClientFolderSetBeforeDetectionAndAliasesListed) {
 }
 
 TEST_F(ConnectFixture, ForcedReconnectKeepsModeAndHome) {
-    host.last[1] = LastGoodConnection{"hr", "pw", "XEPDB1", "dbhost", 1522, 0, 0, "Y", ""};
+    const auto last = [](Rec_Sel& sel, const char* user, const char* server, const char* host, int port,
+                         const char* mode, const char* home) {
+        sel.PgUser = user;
+        sel.PgPassword = "pw";
+        sel.PgServer = server;
+        sel.PgHost = host;
+        sel.PgPort = port;
+        sel.PgHomeIdx = 0;
+        sel.PgDirectYN = mode;
+        sel.PgHomeName = home;
+    };
+    last(app.SelP2, "hr", "XEPDB1", "dbhost", 1522, "Y", "");
     SearchTypeIdx = 1;
     app.OptConTpCl = true;  // the buttons say client mode meanwhile
     app.ConnectLogOn = false;
@@ -297,7 +316,7 @@ TEST_F(ConnectFixture, ForcedReconnectKeepsModeAndHome) {
     EXPECT_EQ(host.analyses, 1);
 
     // A client-mode connection comes back with the home it used, wherever that home now stands.
-    host.last[0] = LastGoodConnection{"scott", "tiger", "ORCL", "", 0, 0, 0, "N", "OraClient21"};
+    last(app.SelP1, "scott", "ORCL", "", 0, "N", "OraClient21");
     SearchTypeIdx = 0;
     app.OptConTpCl = false;
     connector.ConectLaOra(true);
@@ -322,12 +341,12 @@ TEST_F(ConnectFixture, LogNamesTheHomeActuallyUsed) {
 }
 
 TEST_F(ConnectFixture, ConnectButton) {
-    IdleFlag = false;
+    app.IdleFlag = false;
     connector.StartRBtnClick();
     EXPECT_TRUE(host.events.empty());
     EXPECT_TRUE(panels.panels.empty());
 
-    IdleFlag = true;
+    app.IdleFlag = true;
     app.FolderOnly = true;
     connector.StartRBtnClick();
     EXPECT_EQ(log.lines, Lines{"T63 1=09:05:07 2=111 3=222"});
@@ -339,12 +358,18 @@ TEST_F(ConnectFixture, ConnectButton) {
     app.LastListRows1 = 7;
     SessionConnected = true;
     host.dialog = [this](ConnectRecord&) {
-        EXPECT_FALSE(IdleFlag);
+        EXPECT_FALSE(app.IdleFlag);
         throw std::runtime_error("dialog failed");
     };
+    app.SelP1.PgConnected = true;
+    app.SelP1.DbLabel = "ORCL";
+    app.SelP1.UserLabel = "SCOTT";
     connector.StartRBtnClick();
-    EXPECT_TRUE(IdleFlag);
-    EXPECT_EQ(host.events, (Lines{"Reset 0", "ClientDialog"}));
+    EXPECT_TRUE(app.IdleFlag);
+    EXPECT_EQ(host.events, (Lines{"Pages 0", "ClientDialog"}));
+    EXPECT_FALSE(app.SelP1.PgConnected);
+    EXPECT_EQ(app.SelP1.DbLabel, "");
+    EXPECT_EQ(app.SelP1.UserLabel, "");
     EXPECT_EQ(app.LastListRows1, 0);
     EXPECT_EQ(list1.clears, 1);
     EXPECT_EQ(list2.clears, 1);
@@ -405,7 +430,7 @@ TEST_F(ConnectFixture, RealBackendWithoutClientGivesMinusSix) {
     for (const bool client : {true, false}) {
         SCOPED_TRACE(client ? "client mode" : "direct mode");
         ConnectRecord rec;
-        bool idle = true, connected = false;
+        bool connected = false;
         int type = 0;
         app.OptConTpCl = client;
         host.events.clear();
@@ -414,7 +439,7 @@ TEST_F(ConnectFixture, RealBackendWithoutClientGivesMinusSix) {
             r.LoginHost = "dbhost";
             r.LoginPort = 1521;
         };
-        Connector c{app, ConnectVars{rec, idle, connected, type}, real, host};
+        Connector c{app, ConnectVars{rec, connected, type}, real, host};
         EXPECT_FALSE(c.Conectare(rec, false));
         EXPECT_EQ(rec.ConResult, -6);
         EXPECT_TRUE(rec.ErrMessage.starts_with("Logon Failure: DPI-1047")) << rec.ErrMessage;

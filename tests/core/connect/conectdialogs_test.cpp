@@ -20,7 +20,7 @@ int argc = 1;
 char arg0[] = "test";
 char* argv[] = {arg0, nullptr};
 
-struct DialogFixture : ::testing::Test {
+struct ConDialogFixture : ::testing::Test {
     static void SetUpTestSuite() {
         if (!QApplication::instance())
             new QApplication(argc, argv);
@@ -40,7 +40,7 @@ struct DialogFixture : ::testing::Test {
     }
 };
 
-TEST_F(DialogFixture, DirectOpensWithHistoriesPortAndRule) {
+TEST_F(ConDialogFixture, DirectOpensWithHistoriesPortAndRule) {
     dir.Write("Lorvane.ini", "[SETUP]\nPort=1522\n[GR_UsrLstD]\n101=>system\nCNT=1\nIND=1\n"
                              "[GR_LstServerD]\n101=>XEPDB1\n102=>ORCL\nCNT=2\nIND=2\n[GR_HostD]\n101=>dbhost\nCNT=1\n");
     TConDirect dlg(state, rec);
@@ -57,7 +57,7 @@ TEST_F(DialogFixture, DirectOpensWithHistoriesPortAndRule) {
     EXPECT_EQ(dlg.Passw->echoMode(), QLineEdit::Password);
 }
 
-TEST_F(DialogFixture, ConnectAsFollowsEveryUserChange) {
+TEST_F(ConDialogFixture, ConnectAsFollowsEveryUserChange) {
     TConDirect dlg(state, rec);
     const struct {
         const char* user;
@@ -74,7 +74,7 @@ TEST_F(DialogFixture, ConnectAsFollowsEveryUserChange) {
     EXPECT_EQ(rec.ConnectAs, 1);
 }
 
-TEST_F(DialogFixture, PortTakesDigitsOnlyAndIsStoredAtOnce) {
+TEST_F(ConDialogFixture, PortTakesDigitsOnlyAndIsStoredAtOnce) {
     TConDirect dlg(state, rec);
     dlg.show();
     dlg.Port->setFocus();
@@ -89,7 +89,7 @@ TEST_F(DialogFixture, PortTakesDigitsOnlyAndIsStoredAtOnce) {
     EXPECT_EQ(dlg.Port->text(), QStringLiteral("1521"));
 }
 
-TEST_F(DialogFixture, DirectConnectFillsTheRecord) {
+TEST_F(ConDialogFixture, DirectConnectFillsTheRecord) {
     const struct {
         const char* name;
         const char* port;
@@ -120,7 +120,7 @@ TEST_F(DialogFixture, DirectConnectFillsTheRecord) {
     EXPECT_EQ(state.PendingCombo, nullptr);
 }
 
-TEST_F(DialogFixture, CancelEscAndCloseAllCancel) {
+TEST_F(ConDialogFixture, CancelEscAndCloseAllCancel) {
     const struct {
         const char* name;
         void (*leave)(TConBase&);
@@ -146,7 +146,7 @@ TEST_F(DialogFixture, CancelEscAndCloseAllCancel) {
     }
 }
 
-TEST_F(DialogFixture, PendingBoxForgottenWhenDialogGoes) {
+TEST_F(ConDialogFixture, PendingBoxForgottenWhenDialogGoes) {
     {
         TConDirect dlg(state, rec);
         dlg.LstServerD->setEditText(QStringLiteral("new"));
@@ -156,7 +156,7 @@ TEST_F(DialogFixture, PendingBoxForgottenWhenDialogGoes) {
     EXPECT_EQ(state.PendingCombo, nullptr);
 }
 
-TEST_F(DialogFixture, ClientListsHistoryThenNewAliases) {
+TEST_F(ConDialogFixture, ClientListsHistoryThenNewAliases) {
     dir.Write("Lorvane.ini", "[GR_LstServerC]\n101=>prod\n102=>XE\nCNT=2\nIND=2\n[GR_UsrList]\n101=>hr\nCNT=1\n");
     TConClient dlg(state, rec, {"OraHome19", "OraClient21"}, {"ORCL", "PROD", "xe", "TEST"});
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Connect to Oracle (Client mode)"));
@@ -181,7 +181,7 @@ TEST_F(DialogFixture, ClientListsHistoryThenNewAliases) {
     EXPECT_EQ(rec.HomeIdx, dlg.HomeName->currentIndex());
 }
 
-TEST_F(DialogFixture, ClientWithoutHistoryShowsFirstAlias) {
+TEST_F(ConDialogFixture, ClientWithoutHistoryShowsFirstAlias) {
     TConClient dlg(state, rec, {}, {"ORCL", "XE"});
     EXPECT_EQ(dlg.LstServerC->currentText(), QStringLiteral("ORCL"));
     EXPECT_EQ(dlg.HomeName->count(), 0);
@@ -189,7 +189,7 @@ TEST_F(DialogFixture, ClientWithoutHistoryShowsFirstAlias) {
     EXPECT_EQ(rec.ConResult, -2);
 }
 
-TEST_F(DialogFixture, ModalRunGivesTheCursorBack) {
+TEST_F(ConDialogFixture, ModalRunGivesTheCursorBack) {
     TConDirect dlg(state, rec);
     QTimer::singleShot(0, &dlg, [&dlg] {
         EXPECT_NE(QApplication::overrideCursor(), nullptr);
