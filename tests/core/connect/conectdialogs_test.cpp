@@ -9,6 +9,7 @@
 
 #include "core/connect/ConectClient.h"
 #include "core/connect/ConectDirect.h"
+#include "core/connect/ConnectHostQt.h"
 #include "core/settings/HistoryCombo.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
@@ -198,6 +199,34 @@ TEST_F(ConDialogFixture, ModalRunGivesTheCursorBack) {
     RunConDialog(dlg);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(rec.ConResult, -2);
+}
+
+struct WindowHost : ConnectHostQt {
+    using ConnectHostQt::ConnectHostQt;
+    void SetConnectY(bool) override {}
+    void AnalizaAcces(ConnectRecord&) override {}
+    void ShowSearchPages(int) override {}
+    void ShowLogPage() override {}
+    std::vector<std::string> HomeList() override { return {"OraHome19"}; }
+    void SelectHome(int) override {}
+    void ReportError(const std::string&) override {}
+};
+
+TEST_F(ConDialogFixture, HostRunsTheClientDialogModally) {
+    QWidget window;
+    WindowHost host(state, &window);
+    QTimer::singleShot(0, &window, [] {
+        auto* dlg = qobject_cast<TConClient*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->UsrList->setEditText(QStringLiteral("scott"));
+        dlg->Passw->setText(QStringLiteral("pw"));
+        dlg->findChild<QPushButton*>(QStringLiteral("BtnConectC"))->click();
+    });
+    host.RunClientDialog(rec, {"ORCL"});
+    EXPECT_EQ(rec.ConResult, 0);
+    EXPECT_EQ(rec.LoginServer, "ORCL");
+    EXPECT_EQ(rec.HomeNameText, "OraHome19");
+    EXPECT_EQ(state.PendingCombo, nullptr);
 }
 
 }  // namespace
