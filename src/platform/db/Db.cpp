@@ -115,29 +115,17 @@ bool Connection::Connected() const { return backend_ && backend_->Connected(); }
 
 std::string Connection::ServerVersion() { return Connected() ? backend_->ServerVersion() : std::string(); }
 
-std::string Connection::ClientVersion() {
-    if (!backend_)
-        backend_ = factory_(ConnectSettings{});
-    return backend_->ClientVersion();
+// Client questions need no session: a backend is made for them when there is none yet.
+static Backend& ClientOf(std::unique_ptr<Backend>& backend, const BackendFactory& factory) {
+    if (!backend)
+        backend = factory(ConnectSettings{});
+    return *backend;
 }
 
-int Connection::ClientVersionNumber() {
-    if (!backend_)
-        backend_ = factory_(ConnectSettings{});
-    return backend_->ClientVersionNumber();
-}
-
-bool Connection::ClientPrepared() {
-    if (!backend_)
-        backend_ = factory_(ConnectSettings{});
-    return backend_->ClientPrepared();
-}
-
-void Connection::DetectClient() {
-    if (!backend_)
-        backend_ = factory_(ConnectSettings{});
-    backend_->DetectClient();
-}
+std::string Connection::ClientVersion() { return ClientOf(backend_, factory_).ClientVersion(); }
+int Connection::ClientVersionNumber() { return ClientOf(backend_, factory_).ClientVersionNumber(); }
+bool Connection::ClientPrepared() { return ClientOf(backend_, factory_).ClientPrepared(); }
+void Connection::DetectClient() { ClientOf(backend_, factory_).DetectClient(); }
 
 Backend& Connection::Session() {
     if (!Connected())
