@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/db/Db.h"
 #include "platform/db/Secret.h"
 #include "platform/db/localdict/OraFunctions.h"
 #include "platform/db/localdict/PasswordHash.h"
@@ -37,6 +38,20 @@ TEST(SqlTranslate, RewritesTheOracleDialect) {
         EXPECT_EQ(TranslateSql(r.in, ctx), r.out);
     }
     EXPECT_EQ(TranslateSql("SELECT USER FROM X", TranslateContext{"O'NEIL", "", {}}), "SELECT 'O''NEIL' FROM X");
+}
+
+TEST(SqlTranslate, BrokenInputStaysBroken) {
+    // Malformed statements pass through for the database to reject; nothing is read out of bounds.
+    for (const char* sql : {"|| a", "a ||", "SELECT (a || b FROM X", "SELECT a) || b FROM X", "SELECT 1 FROM",
+                            "FROM A, B WHERE b.x(+) = ", "SELECT 'open", "SELECT \"open", "SELECT q'[open",
+                            "SELECT END || CASE FROM X", "FROM , WHERE a(+)=1", "(+)", "SELECT x FROM A a WHERE (+) = 1"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_NO_THROW(TranslateSql(sql, TranslateContext{"U", "", {}}));
+    }
+    TranslateContext deny{"U", "", [](const std::string& n) { return n == "DBA_SOURCE"; }};
+    EXPECT_THROW(TranslateSql("SELECT * FROM sys.dba_source", deny), db::Error);
+    EXPECT_THROW(TranslateSql("SELECT * FROM \"dba_source\"", deny), db::Error);
+    EXPECT_NO_THROW(TranslateSql("SELECT 'DBA_SOURCE' FROM DUAL", deny));
 }
 
 TEST(SqlTranslate, TokensGiveTheInputBack) {
