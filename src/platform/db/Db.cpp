@@ -148,7 +148,12 @@ std::string Field::AsString() const { return value_->isNull ? std::string() : va
 int Field::AsInteger() const {
     if (value_->isNull)
         return 0;
-    return static_cast<int>(std::llround(AsFloat()));
+    const double v = std::round(AsFloat());
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
 }
 
 double Field::AsFloat() const {

@@ -242,7 +242,7 @@ std::string FormatNumberModel(double v, std::string model) {
     std::size_t firstDigit = out.find_first_not_of(' ');
     if (firstDigit == std::string::npos)
         firstDigit = out.size();
-    out.insert(firstDigit, v < 0 ? "-" : " ");
+    out = out.substr(0, firstDigit) + (v < 0 ? '-' : ' ') + out.substr(firstDigit);
     if (fm) {
         out.erase(0, out.find_first_not_of(' '));
     }

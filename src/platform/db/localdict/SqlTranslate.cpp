@@ -211,9 +211,11 @@ void ConcatPass(std::vector<Token>& toks) {
     for (std::size_t p = 1; p + 1 < v.size(); ++p) {
         if (!v.Is(p, "||"))
             continue;
-        if (!rightEnds.count(p - 1))
-            v[leftStart(p - 1)].text.insert(0, "LD_CONCAT(");
-        v[p].text = ",";
+        if (!rightEnds.count(p - 1)) {
+            Token& first = v[leftStart(p - 1)];
+            first.text = std::string("LD_CONCAT(") + first.text;
+        }
+        v[p].text.assign(1, ',');
         const std::size_t r = rightEnd(p + 1);
         rightEnds.insert(r);
         if (!v.Is(r + 1, "||"))
