@@ -346,6 +346,12 @@ TEST(LocalDictBuilder, RefusesAccountsThatAreNoUsers) {
     EXPECT_THROW(db::localdict::BuildDictionary(dir.File("d.db"), {kFixtureSchema}, {{"GHOST", "x"}}, 10), db::Error);
     EXPECT_FALSE(std::filesystem::exists(dir.File("d.db")));
     EXPECT_THROW(db::localdict::BuildDictionary(dir.File("d.db"), {"CREATE TABLE"}, {}, 10), db::Error);
+    for (const char* row : {"('DBA_NONE', 'OWNER', 'USER_NONE', NULL, NULL)", "('DBA_SOURCE2', 'OWNR', 'U', NULL, NULL)",
+                            "('DBA_SOURCE2', 'OWNER', 'U', NULL, 'OWNER,NAMEX')"}) {
+        SCOPED_TRACE(row);
+        const std::string sql = std::string("CREATE TABLE DBA_SOURCE2(OWNER, NAME); INSERT INTO LD_DICT_VIEWS VALUES ") + row;
+        EXPECT_THROW(db::localdict::BuildDictionary(dir.File("d.db"), {kFixtureSchema, sql}, {}, 10), db::Error);
+    }
     const auto accounts = db::localdict::ParseAccounts("# demo\r\nscott=ti=ger\r\n\nHR = x\n");
     ASSERT_EQ(accounts.size(), 2u);
     EXPECT_EQ(accounts[0], (std::pair<std::string, std::string>{"SCOTT", "ti=ger"}));

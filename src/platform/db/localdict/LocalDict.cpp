@@ -442,7 +442,7 @@ private:
                 for (const auto& c : cols)
                     if (!drops.count(Upper(c)))
                         list += (list.empty() ? "" : ", ") + QuoteName(c);
-                Exec(s, "CREATE TEMP VIEW " + QuoteName(r.userView) + " AS SELECT " + list + " FROM " + base +
+                Exec(s, "CREATE TEMP VIEW IF NOT EXISTS " + QuoteName(r.userView) + " AS SELECT " + list + " FROM " + base +
                             (owner.empty() ? "" : " WHERE " + owner + " = " + user));
             }
             if (!r.allView.empty()) {
@@ -464,7 +464,7 @@ private:
                                  (nameCol.empty() ? "" : " AND P.TABLE_NAME = " + base + "." + nameCol) + ")";
                     }
                 }
-                Exec(s, "CREATE TEMP VIEW " + QuoteName(r.allView) + " AS SELECT * FROM " + base + where);
+                Exec(s, "CREATE TEMP VIEW IF NOT EXISTS " + QuoteName(r.allView) + " AS SELECT * FROM " + base + where);
             }
         }
     }
@@ -476,6 +476,34 @@ private:
     std::string serverVersion_;
     std::set<std::string> grantees_, roles_, privs_;
 };
+
+// Every row of LD_DICT_VIEWS names an existing base table and existing columns, so that
+// a session never meets a view it cannot build.
+void CheckDictViews(Session& s) {
+    if (!TableExists(s, "LD_DICT_VIEWS"))
+        return;
+    Stmt st(s, "SELECT BASE_NAME, OWNER_COLUMN, USER_DROPS FROM LD_DICT_VIEWS");
+    while (st.Step()) {
+        const std::string base = st.Col(0);
+        std::set<std::string> cols;
+        for (const auto& c : Columns(s, base))
+            cols.insert(Upper(c));
+        if (cols.empty())
+            throw Error(0, "LD_DICT_VIEWS: no table " + base);
+        std::string names = st.Col(1) + "," + st.Col(2);
+        std::string item;
+        for (char c : names + ",") {
+            if (c != ',') {
+                item += c;
+                continue;
+            }
+            const std::string col = Upper(TrimBlanks(item));
+            if (!col.empty() && !cols.count(col))
+                throw Error(0, "LD_DICT_VIEWS: " + base + " has no column " + col);
+            item.clear();
+        }
+    }
+}
 
 }  // namespace
 
@@ -527,6 +555,7 @@ void BuildDictionary(const std::string& outPath, const std::vector<std::string>&
         for (const auto& t : tables)
             for (const auto& c : Columns(s, t))
                 Exec(s, "UPDATE " + QuoteName(t) + " SET " + QuoteName(c) + " = NULL WHERE " + QuoteName(c) + " = ''");
+        CheckDictViews(s);
         Exec(s, "CREATE TABLE LD_PASSWORDS(USERNAME TEXT PRIMARY KEY, SALT TEXT, ITERATIONS INTEGER, HASH TEXT)");
         const bool users = TableExists(s, "DBA_USERS");
         for (const auto& [name, password] : accounts) {
