@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/db/Secret.h"
+#include "core/state/SecretText.h"
 
 // Connect result codes (ConResult).
 constexpr int kConWorking = 1;         // connect under way
@@ -19,12 +19,12 @@ constexpr int kConClientError = -6;    // the Oracle client library cannot be pr
 // Provider connect-mode names, indexed by ConnectAs (the dialogs offer 0 to 2).
 inline constexpr std::array<const char*, 4> ConnectModeNames = {"cmNormal", "cmSysOper", "cmSysDba", "cmSysAsm"};
 
-// The connection parameters. Passwords live only here, in memory: SecretText wipes them
-// when they are replaced and when the record goes away, and never prints them.
+// The connection parameters. Passwords live only in memory: SecretText wipes them when
+// they are replaced and when the record goes away.
 struct Rec_Prj {
     std::string DirectYN;  // "Y" direct mode, "N" client mode
     std::string SavedHost;
-    db::SecretText SavedPassword;
+    SecretText SavedPassword;
     std::string SavedUser;
     std::string SavedServer;
     int SavedHomeIdx = 0;
@@ -34,7 +34,7 @@ struct Rec_Prj {
     int OraErrCode = 0;
     std::string ErrMessage;
     std::string LoginUser;
-    db::SecretText LoginPassword;
+    SecretText LoginPassword;
     std::string LoginServer;
     int HomeIdx = 0;
     std::string HomeNameText;

@@ -1,8 +1,7 @@
-// Tested by tests/platform/db/secret_test.cpp
+// Tested by tests/platform/db/translate_test.cpp
 #pragma once
 
 #include <string>
-#include <utility>
 
 namespace db {
 
@@ -14,36 +13,5 @@ inline void WipeString(std::string& text) {
         p[i] = '\0';
     text.clear();
 }
-
-// A password held in memory only: wiped when replaced and when destroyed. It has no
-// stream operator, so it cannot slip into a log line by accident.
-class SecretText {
-public:
-    SecretText() = default;
-    SecretText(std::string text) : text_(std::move(text)) {}
-    SecretText(const SecretText& other) : text_(other.text_) {}
-    SecretText& operator=(const SecretText& other) {
-        if (this != &other) {
-            WipeString(text_);
-            text_ = other.text_;
-        }
-        return *this;
-    }
-    SecretText& operator=(std::string text) {
-        WipeString(text_);
-        text_ = std::move(text);
-        WipeString(text);
-        return *this;
-    }
-    ~SecretText() { WipeString(text_); }
-
-    const std::string& Reveal() const { return text_; }
-    bool Empty() const { return text_.empty(); }
-    void Wipe() { WipeString(text_); }
-    bool operator==(const SecretText& other) const { return text_ == other.text_; }
-
-private:
-    std::string text_;
-};
 
 }  // namespace db

@@ -167,11 +167,11 @@ TEST(ConnRecord, ModeNamesAndPasswords) {
     EXPECT_STREQ(ConnectModeNames[2], "cmSysDba");
     EXPECT_STREQ(ConnectModeNames[3], "cmSysAsm");
     Rec_Prj p;
-    p.LoginPassword = std::string("tiger");
+    p.LoginPassword = "tiger";
     p.SavedPassword = p.LoginPassword;
-    p.LoginPassword = std::string();
-    EXPECT_EQ(p.SavedPassword.Reveal(), "tiger");
-    EXPECT_TRUE(p.LoginPassword.Empty());
+    p.LoginPassword.clear();
+    EXPECT_EQ(p.SavedPassword.str(), "tiger");
+    EXPECT_TRUE(p.LoginPassword.empty());
     EXPECT_EQ(DecodePassw(EncodePassw("pw", 7), 7), "pw");
 }
 

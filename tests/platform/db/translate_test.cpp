@@ -90,15 +90,8 @@ TEST(PasswordHash, SaltedAndVerified) {
     EXPECT_FALSE(VerifyPassword("", PasswordHash{}));
 }
 
-TEST(SecretText, WipedWhenReplaced) {
-    db::SecretText s("first");
-    s = std::string("second");
-    EXPECT_EQ(s.Reveal(), "second");
-    db::SecretText copy = s;
-    s.Wipe();
-    EXPECT_TRUE(s.Empty());
-    EXPECT_EQ(copy.Reveal(), "second");
-    std::string t = "x";
+TEST(WipeString, EmptiesTheText) {
+    std::string t = "secret";
     db::WipeString(t);
     EXPECT_TRUE(t.empty());
 }
