@@ -100,8 +100,7 @@ void Connection::Connect() {
         backend_->Connect(settings);
     } catch (const Error& e) {
         WipeString(settings.password);
-        if (OnError)
-            OnError(e);
+        ReportError(e, LostCause::Connect);
         throw;
     }
     WipeString(settings.password);
@@ -134,8 +133,10 @@ Backend& Connection::Session() {
     return *backend_;
 }
 
+// Only what the database reports (an error with an ORA number) passes the error event;
+// a client library that cannot be loaded reaches the caller as the exception alone.
 void Connection::ReportError(const Error& error, LostCause where) {
-    if (OnError)
+    if (OnError && error.Code() != 0)
         OnError(error);
     if (backend_ && backend_->IsConnectionLost(error) && OnConnectionLost)
         OnConnectionLost(where);

@@ -339,6 +339,11 @@ TEST(LocalDictFactory, EnvironmentChoosesTheLocalDictionary) {
     ::unsetenv("LORVANE_LOCALDICT");
     db::Connection oracle;
     EXPECT_THROW(oracle.DetectClient(), db::ClientError);
+    // A client that cannot be loaded does not pass the error event.
+    int events = 0;
+    oracle.OnError = [&](const db::Error&) { ++events; };
+    EXPECT_THROW(oracle.Connect(), db::ClientError);
+    EXPECT_EQ(events, 0);
 }
 
 TEST(LocalDictBuilder, RefusesAccountsThatAreNoUsers) {
