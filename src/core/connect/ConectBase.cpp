@@ -24,7 +24,7 @@ namespace {
 constexpr int kMaxPassword = 30;
 }  // namespace
 
-TConBase::TConBase(AppState& state, ConnectRecord& rec, const QString& caption, QWidget* parent)
+TConBase::TConBase(AppState& state, Rec_Prj& rec, const QString& caption, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state), rec_(rec) {
     setWindowTitle(caption);
     setModal(true);

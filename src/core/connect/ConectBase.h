@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "core/connect/ConnectRecord.h"
+#include "core/connect/DialogRules.h"
 
 class QComboBox;
 class QGridLayout;
@@ -24,7 +24,7 @@ public:
     QComboBox* ConectAs = nullptr;
 
 protected:
-    TConBase(AppState& state, ConnectRecord& rec, const QString& caption, QWidget* parent);
+    TConBase(AppState& state, Rec_Prj& rec, const QString& caption, QWidget* parent);
 
     // A history box with its label and its small delete button, on the next row.
     THistCombo* AddHistoryRow(const QString& label, const QString& name, const QString& delName);
@@ -40,7 +40,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
     AppState& state_;
-    ConnectRecord& rec_;
+    Rec_Prj& rec_;
 
 private:
     QGridLayout* grid_ = nullptr;

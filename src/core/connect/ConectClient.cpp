@@ -11,7 +11,7 @@
 
 using conui::S;
 
-TConClient::TConClient(AppState& state, ConnectRecord& rec, const std::vector<std::string>& homes,
+TConClient::TConClient(AppState& state, Rec_Prj& rec, const std::vector<std::string>& homes,
                        const std::vector<std::string>& aliases, QWidget* parent)
     : TConBase(state, rec, QStringLiteral("Connect to Oracle (Client mode)"), parent) {
     UsrList = AddHistoryRow(QStringLiteral("Username:"), QStringLiteral("UsrList"), QStringLiteral("DelUsr"));
@@ -52,6 +52,6 @@ void TConClient::BtnConectCClick() {
     rec_.HomeIdx = HomeName->CurrentIndex();
     rec_.HomeNameText = HomeName->Text();
     rec_.ConnectAs = ConectAs->currentIndex();
-    rec_.ConResult = conres::Connected;
+    rec_.ConResult = kConConnected;
     accept();
 }

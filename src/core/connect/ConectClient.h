@@ -12,7 +12,7 @@
 class TConClient : public TConBase {
     Q_OBJECT
 public:
-    TConClient(AppState& state, ConnectRecord& rec, const std::vector<std::string>& homes,
+    TConClient(AppState& state, Rec_Prj& rec, const std::vector<std::string>& homes,
                const std::vector<std::string>& aliases, QWidget* parent = nullptr);
 
     THistCombo* UsrList = nullptr;

@@ -14,7 +14,7 @@
 using conui::Q;
 using conui::S;
 
-TConDirect::TConDirect(AppState& state, ConnectRecord& rec, QWidget* parent)
+TConDirect::TConDirect(AppState& state, Rec_Prj& rec, QWidget* parent)
     : TConBase(state, rec, QStringLiteral("Connect to Oracle (Direct mode)"), parent) {
     UsrLstD = AddHistoryRow(QStringLiteral("Username:"), QStringLiteral("UsrLstD"), QStringLiteral("DelUsrD"));
     AddPasswordRow();
@@ -66,6 +66,6 @@ void TConDirect::BtnConectClick() {
     rec_.LoginPassword = S(Passw->text());
     rec_.LoginPort = StrToIntDef(S(Port->text()), 1521);
     rec_.ConnectAs = ConectAs->currentIndex();
-    rec_.ConResult = conres::Connected;
+    rec_.ConResult = kConConnected;
     accept();
 }

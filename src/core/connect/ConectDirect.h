@@ -7,7 +7,7 @@
 class TConDirect : public TConBase {
     Q_OBJECT
 public:
-    TConDirect(AppState& state, ConnectRecord& rec, QWidget* parent = nullptr);
+    TConDirect(AppState& state, Rec_Prj& rec, QWidget* parent = nullptr);
 
     THistCombo* UsrLstD = nullptr;
     THistCombo* LstServerD = nullptr;

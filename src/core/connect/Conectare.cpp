@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/conn/ConnEvents.h"
+#include "core/conn/DictLevel.h"
 #include "core/connect/DialogRules.h"
 #include "core/lines/CmpParsG.h"
 #include "core/lines/Templates.h"
@@ -11,10 +13,12 @@
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/db/Db.h"
+#include "platform/db/oracle/OracleBackend.h"
 
 namespace {
 
 constexpr int kStatePanel = 5;
+constexpr int kPasswKey = 0;  // the key number of the password's stored form
 
 // Sets a flag for the scope and gives it back on every way out.
 class FlagGuard {
@@ -47,6 +51,15 @@ std::string GetNomeName(const std::vector<std::string>& items, int& index) {
     return items[static_cast<std::size_t>(index)];
 }
 
+Connector::Connector(AppState& app, ConnectHost& host)
+    : SetClientConfigDir([](const std::string& folder) { db::SetOracleConfigDir(folder); }), app_(app), host_(host) {}
+
+db::Connection& Connector::Ora() {
+    if (!app_.ConectOra)
+        BindConectOra(app_);
+    return *app_.ConectOra;
+}
+
 std::string Connector::TimeText() { return TimePrefix(host_.Now(), app_.UserFormats); }
 
 std::string Connector::Template(int key, const std::map<int, std::string>& values) {
@@ -63,9 +76,9 @@ std::string Connector::Template(int key, const std::map<int, std::string>& value
 }
 
 Rec_Sel* Connector::SearchRecord() {
-    if (v_.SearchTypeIdx == 0)
+    if (app_.SearchTypeIdx == 0)
         return &app_.SelP1;
-    if (v_.SearchTypeIdx == 1)
+    if (app_.SearchTypeIdx == 1)
         return &app_.SelP2;
     return nullptr;
 }
@@ -96,7 +109,7 @@ void Connector::StartRBtnClick() {
         } else {
             // Busy until the connect ends, however it ends.
             FlagGuard busy(app_.IdleFlag, false);
-            v_.SessionConnected = false;
+            app_.SessionConnected = false;
             if (app_.ListWriter1)
                 app_.ListWriter1->Clear();
             if (app_.ListWriter2)
@@ -105,8 +118,8 @@ void Connector::StartRBtnClick() {
                 sel->PgConnected = false;
                 sel->DbLabel.clear();
                 sel->UserLabel.clear();
-                host_.ShowSearchPages(v_.SearchTypeIdx);
-                (v_.SearchTypeIdx == 0 ? app_.LastListRows1 : app_.LastListRows2) = 0;
+                host_.ShowSearchPages(app_.SearchTypeIdx);
+                (app_.SearchTypeIdx == 0 ? app_.LastListRows1 : app_.LastListRows2) = 0;
             }
             ConectLaOra(false);
         }
@@ -117,44 +130,44 @@ void Connector::StartRBtnClick() {
 }
 
 void Connector::ConectLaOra(bool force) {
-    if ((!v_.SessionConnected && !app_.FolderOnly) || force) {
-        v_.ConnParams.DirectYN = app_.OptConTpCl ? "N" : "Y";
-        v_.ConnParams.SavedPassword.clear();
-        Conectare(v_.ConnParams, force);
+    if ((!app_.SessionConnected && !app_.FolderOnly) || force) {
+        app_.ConnParams.DirectYN = app_.OptConTpCl ? "N" : "Y";
+        app_.ConnParams.SavedPassword.clear();
+        Conectare(app_.ConnParams, force);
     }
 }
 
 void Connector::PutOptOracle(const std::string& name, const std::string& value) {
-    ora_.SetOption("Oracle." + name, value);
+    Ora().SetOption("Oracle." + name, value);
 }
 
-std::string Connector::UsedHome(const ConnectRecord& rec) {
-    const std::vector<std::string> homes = host_.HomeList();
+std::string Connector::UsedHome(const Rec_Prj& rec) const {
+    const std::vector<std::string>& homes = app_.OracleHomeList;
     if (rec.HomeIdx < 0 || rec.HomeIdx >= static_cast<int>(homes.size()))
         return {};
     return homes[static_cast<std::size_t>(rec.HomeIdx)];
 }
 
-void Connector::RunDialog(ConnectRecord& rec) {
+void Connector::RunDialog(Rec_Prj& rec) {
     if (rec.DirectYN != "Y") {
-        if (!ora_.ClientPrepared()) {
+        if (!Ora().ClientPrepared()) {
             try {
                 // The client must read the tnsnames.ora whose aliases we list.
                 const std::string tns = GetTNSFileName(host_.TnsEnv());
                 if (!tns.empty())
-                    ora_.SetClientConfigDir(std::filesystem::path(tns).parent_path().string());
-                ora_.DetectClient();
+                    SetClientConfigDir(std::filesystem::path(tns).parent_path().string());
+                Ora().DetectClient();
             } catch (const std::exception& e) {
-                rec.ConResult = conres::NoClient;
+                rec.ConResult = kConClientError;
                 rec.ErrMessage = std::string("Logon Failure: ") + e.what();
             }
         }
         if (rec.ConResult >= 0) {
             std::vector<std::string> aliases;
-            GetServerList(aliases, host_.TnsEnv(), ora_.ClientVersionNumber(),
+            GetServerList(aliases, host_.TnsEnv(), Ora().ClientVersionNumber(),
                           [this](const std::string& m) { host_.ReportError(m); });
             host_.RunClientDialog(rec, aliases);
-            rec.HomeIdx = IndexOf(host_.HomeList(), rec.HomeNameText);
+            rec.HomeIdx = IndexOf(app_.OracleHomeList, rec.HomeNameText);
         }
     } else {
         host_.RunDirectDialog(rec);
@@ -162,11 +175,11 @@ void Connector::RunDialog(ConnectRecord& rec) {
     Pump();
 }
 
-bool Connector::Conectare(ConnectRecord& rec, bool forced) {
-    host_.SetConnectY(false);
+bool Connector::Conectare(Rec_Prj& rec, bool forced) {
+    SetConnectY(app_, false);
     rec.LoginPassword = rec.SavedPassword;
     rec.DirectYN = app_.OptConTpCl ? "N" : "Y";
-    rec.ConResult = conres::Working;
+    rec.ConResult = kConWorking;
     rec.OraErrCode = 0;
     std::string homeName;
 
@@ -183,7 +196,7 @@ bool Connector::Conectare(ConnectRecord& rec, bool forced) {
             if (!last->PgDirectYN.empty())
                 rec.DirectYN = last->PgDirectYN;
             if (!last->PgHomeName.empty()) {
-                const int found = IndexOf(host_.HomeList(), last->PgHomeName);
+                const int found = IndexOf(app_.OracleHomeList, last->PgHomeName);
                 if (found >= 0)
                     rec.HomeIdx = rec.SavedHomeIdx = found;
             }
@@ -193,12 +206,16 @@ bool Connector::Conectare(ConnectRecord& rec, bool forced) {
         try {
             RunDialog(rec);
         } catch (const std::exception& e) {
-            rec.ConResult = conres::DialogError;
+            rec.ConResult = kConDialogError;
             rec.ErrMessage = std::string("Logon Failure: ") + e.what();
         }
-        if (rec.ConResult >= 0 && rec.LoginPassword.empty()) {
-            rec.ConResult = conres::EmptyPassword;
-            rec.ErrMessage = Template(55, {});
+        if (rec.ConResult >= 0) {
+            if (rec.LoginPassword.empty()) {
+                rec.ConResult = kConEmptyPassword;
+                rec.ErrMessage = Template(55, {});
+            } else {
+                rec.LoginPassword = EncodePassw(rec.LoginPassword.str(), kPasswKey);
+            }
         }
         homeName = UsedHome(rec);
     } else {
@@ -207,7 +224,7 @@ bool Connector::Conectare(ConnectRecord& rec, bool forced) {
 
     if (rec.ConResult >= 0) {
         try {
-            ora_.Disconnect();
+            Ora().Disconnect();
             for (const char* name : {"ConnectMode", "HomeName", "Direct", "Schema"})
                 PutOptOracle(name, "");
             const int mode = rec.ConnectAs >= 0 && rec.ConnectAs < 4 ? rec.ConnectAs : 0;
@@ -223,23 +240,26 @@ bool Connector::Conectare(ConnectRecord& rec, bool forced) {
                 server = rec.LoginServer;
             }
             PutOptOracle("Schema", rec.LoginUser);
-            ora_.SetLogin(rec.LoginUser, rec.LoginPassword, server);
-            ora_.Connect();
-            rec.ConResult = conres::Connected;
+            db::Connection& ora = Ora();
+            ora.Username = rec.LoginUser;
+            ora.Password = DecodePassw(rec.LoginPassword.str(), kPasswKey);
+            ora.Server = server;
+            ora.Connect();
+            rec.ConResult = kConConnected;
             rec.OraErrCode = 0;
             rec.ErrMessage.clear();
         } catch (const db::ClientError& e) {
-            rec.ConResult = conres::NoClient;
+            rec.ConResult = kConClientError;
             rec.ErrMessage = std::string("Logon Failure: ") + e.what();
         } catch (const std::exception& e) {
-            if (rec.ConResult != conres::OracleError) {
-                rec.ConResult = conres::ConnectError;
+            if (rec.ConResult != kConOraError) {
+                rec.ConResult = kConConnectError;
                 rec.ErrMessage = e.what();
             }
         }
     }
 
-    if (rec.ConResult == conres::Connected) {
+    if (rec.ConResult == kConConnected) {
         rec.SavedUser = rec.LoginUser;
         rec.SavedPassword = rec.LoginPassword;
         rec.SavedServer = rec.LoginServer;
@@ -247,7 +267,7 @@ bool Connector::Conectare(ConnectRecord& rec, bool forced) {
         rec.SavedPort = rec.LoginPort;
         rec.SavedConnectAs = rec.ConnectAs;
         rec.SavedHomeIdx = rec.HomeIdx;
-        host_.SetConnectY(true);
+        SetConnectY(app_, true);
         if (Rec_Sel* sel = SearchRecord()) {
             sel->PgUser = rec.LoginUser;
             sel->PgPassword = rec.LoginPassword;
@@ -261,13 +281,13 @@ bool Connector::Conectare(ConnectRecord& rec, bool forced) {
         }
     }
     PrtErrMsg(rec);
-    if (rec.ConResult == conres::Connected)
-        host_.AnalizaAcces(rec);
+    if (rec.ConResult == kConConnected)
+        AnalizaAcces(app_, rec);
     return rec.ConResult >= 0;
 }
 
-void Connector::PrtErrMsg(ConnectRecord& rec) {
-    if (rec.ConResult != conres::Connected) {
+void Connector::PrtErrMsg(Rec_Prj& rec) {
+    if (rec.ConResult != kConConnected) {
         if (rec.ErrMessage.find("ORA-01017") != std::string::npos)
             rec.ErrMessage = "ORA-01017: invalid username/password";
         Log(Template(13, {{1, TimeText()}, {2, EscapeMarkup(rec.ErrMessage)}}));
@@ -275,14 +295,14 @@ void Connector::PrtErrMsg(ConnectRecord& rec) {
     } else if (app_.ConnectLogOn) {
         std::string server, client;
         try {
-            server = ora_.ServerVersion();
-            client = ora_.ClientVersion();
+            server = Ora().ServerVersion();
+            client = Ora().ClientVersion();
         } catch (const std::exception&) {
             // The versions only decorate the line.
         }
         Log(Template(24, {{1, TimeText()}, {2, EscapeMarkup(server)}, {3, EscapeMarkup(client)}}));
     }
-    if (rec.ConResult != conres::Cancelled) {
+    if (rec.ConResult != kConCancelled) {
         std::map<int, std::string> values{
             {3, EscapeMarkup(rec.LoginUser)}, {4, "/"}, {5, "***"}, {6, EscapeMarkup(rec.LoginServer)}};
         std::string line;
@@ -290,9 +310,9 @@ void Connector::PrtErrMsg(ConnectRecord& rec) {
             values[7] = EscapeMarkup(rec.LoginHost);
             values[8] = std::to_string(rec.LoginPort);
             line = Template(14, values);
-        } else if (rec.ConResult != conres::NoClient) {
+        } else if (rec.ConResult != kConClientError) {
             // The home the connect used; none when the index lies outside the list.
-            const std::vector<std::string> homes = host_.HomeList();
+            const std::vector<std::string> homes = app_.OracleHomeList;
             values[7] = "";
             if (rec.HomeIdx >= 0 && rec.HomeIdx < static_cast<int>(homes.size())) {
                 values[7] = EscapeMarkup(GetNomeName(homes, rec.HomeIdx));
@@ -314,7 +334,7 @@ void Connector::SetMode(bool clientMode) {
         Log(Template(13, {{1, TimeText()}, {2, EscapeMarkup(e.what())}}));
     }
     app_.OptConTpCl = clientMode;
-    host_.SetConnectY(false);
+    SetConnectY(app_, false);
 }
 
 bool Connector::ConTpCltClick(bool clientDown) {

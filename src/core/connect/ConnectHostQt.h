@@ -10,8 +10,8 @@ class QWidget;
 class ConnectHostQt : public ConnectHost {
 public:
     ConnectHostQt(AppState& state, QWidget* window) : state_(state), window_(window) {}
-    void RunClientDialog(ConnectRecord& rec, const std::vector<std::string>& aliases) override;
-    void RunDirectDialog(ConnectRecord& rec) override;
+    void RunClientDialog(Rec_Prj& rec, const std::vector<std::string>& aliases) override;
+    void RunDirectDialog(Rec_Prj& rec) override;
 
 protected:
     AppState& state_;

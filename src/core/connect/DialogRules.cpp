@@ -32,3 +32,9 @@ std::vector<std::string> MergeAliases(std::vector<std::string> history, const st
             history.push_back(a);
     return history;
 }
+
+void SetCancelled(Rec_Prj& rec) {
+    rec.ConResult = kConCancelled;
+    rec.OraErrCode = -2;
+    rec.ErrMessage = "User clicked \"Cancel\"";
+}

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/conn/ConnRecord.h"
+
 // The connect-as index a user name calls for: SysDba (2) for SYS and SYSTEM in any
 // case, else Normal (0).
 int ConnectAsRule(const std::string& user);
@@ -16,5 +18,5 @@ std::string NormalPortText(const std::string& text);
 // (without regard to case), in file order.
 std::vector<std::string> MergeAliases(std::vector<std::string> history, const std::vector<std::string>& aliases);
 
-// The provider's connect-mode names, indexed by the connect-as index.
-inline const char* const ConnectModeNames[] = {"cmNormal", "cmSysOper", "cmSysDba", "cmSysAsm"};
+// What Cancel in a connection dialog writes.
+void SetCancelled(Rec_Prj& rec);

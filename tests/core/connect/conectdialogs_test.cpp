@@ -28,7 +28,7 @@ struct ConDialogFixture : ::testing::Test {
     }
     TempDir dir;
     AppState state;
-    ConnectRecord rec;
+    Rec_Prj rec;
     void SetUp() override {
         state.InstanceIniPath = dir.File("Lorvane.ini");
         state.StartupDone = true;
@@ -99,7 +99,7 @@ TEST_F(ConDialogFixture, DirectConnectFillsTheRecord) {
                 {"port zero", "0", 1}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ConnectRecord r;
+        Rec_Prj r;
         TConDirect dlg(state, r);
         dlg.UsrLstD->setEditText(QStringLiteral("  scott "));
         dlg.LstServerD->setEditText(QStringLiteral(" XEPDB1 "));
@@ -132,7 +132,7 @@ TEST_F(ConDialogFixture, CancelEscAndCloseAllCancel) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ConnectRecord r;
+        Rec_Prj r;
         r.ConResult = 1;
         r.LoginUser = "before";
         TConDirect dlg(state, r);
@@ -203,17 +203,15 @@ TEST_F(ConDialogFixture, ModalRunGivesTheCursorBack) {
 
 struct WindowHost : ConnectHostQt {
     using ConnectHostQt::ConnectHostQt;
-    void SetConnectY(bool) override {}
-    void AnalizaAcces(ConnectRecord&) override {}
     void ShowSearchPages(int) override {}
     void ShowLogPage() override {}
-    std::vector<std::string> HomeList() override { return {"OraHome19"}; }
     void SelectHome(int) override {}
     void ReportError(const std::string&) override {}
 };
 
 TEST_F(ConDialogFixture, HostRunsTheClientDialogModally) {
     QWidget window;
+    state.OracleHomeList = {"OraHome19"};
     WindowHost host(state, &window);
     QTimer::singleShot(0, &window, [] {
         auto* dlg = qobject_cast<TConClient*>(QApplication::activeModalWidget());

@@ -1,0 +1,285 @@
+#include "platform/db/Db.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/db/Secret.h"
+#include "platform/db/localdict/LocalDict.h"
+#include "platform/db/oracle/OracleBackend.h"
+
+namespace db {
+namespace {
+
+constexpr const char* kOptionPrefix = "Oracle.";
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+Error NotConnected() { return Error(3114, "ORA-03114: not connected to ORACLE"); }
+
+// Parses "dd.mm.yyyy[ hh:mi[:ss]]" or "yyyy-mm-dd[ hh:mi[:ss]]".
+DateTime ParseDateText(const std::string& t) {
+    int a = 0, b = 0, c = 0, hh = 0, mi = 0, ss = 0;
+    DateTime d;
+    if (std::sscanf(t.c_str(), "%d.%d.%d %d:%d:%d", &a, &b, &c, &hh, &mi, &ss) >= 3)
+        d = DateTime::Date(c, b, a, hh, mi, ss);
+    else if (std::sscanf(t.c_str(), "%d-%d-%d %d:%d:%d", &a, &b, &c, &hh, &mi, &ss) >= 3)
+        d = DateTime::Date(a, b, c, hh, mi, ss);
+    return d.Valid() ? d : DateTime{};
+}
+
+}  // namespace
+
+BackendFactory DefaultBackendFactory() {
+    return [](const ConnectSettings&) -> std::unique_ptr<Backend> {
+        const char* dict = std::getenv("LORVANE_LOCALDICT");
+        if (dict && *dict)
+            return localdict::MakeBackend(dict);
+        return MakeOracleBackend();
+    };
+}
+
+// ---- Connection
+
+Connection::Connection(BackendFactory factory) : factory_(std::move(factory)) {}
+
+Connection::~Connection() {
+    WipeString(Password);
+    if (backend_) {
+        try {
+            backend_->Disconnect();
+        } catch (const Error&) {
+        }
+    }
+}
+
+void Connection::SetOption(const std::string& name, const std::string& value) {
+    if (value.empty())
+        options_.erase(name);
+    else
+        options_[name] = value;
+}
+
+std::string Connection::Option(const std::string& name) const {
+    auto it = options_.find(name);
+    return it == options_.end() ? std::string() : it->second;
+}
+
+void Connection::Connect() {
+    ConnectSettings settings;
+    settings.user = Username;
+    settings.password = Password;
+    settings.server = Server;
+    WipeString(Password);
+    for (const auto& [name, value] : options_) {
+        const std::string prefix = kOptionPrefix;
+        settings.options[name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name] = value;
+    }
+    try {
+        if (backend_)
+            backend_->Disconnect();
+        backend_ = factory_(settings);
+        backend_->Connect(settings);
+    } catch (const Error& e) {
+        WipeString(settings.password);
+        ReportError(e, LostCause::Connect);
+        throw;
+    }
+    WipeString(settings.password);
+}
+
+void Connection::Disconnect() {
+    if (backend_)
+        backend_->Disconnect();
+}
+
+bool Connection::Connected() const { return backend_ && backend_->Connected(); }
+
+std::string Connection::ServerVersion() { return Connected() ? backend_->ServerVersion() : std::string(); }
+
+// Client questions need no session: a backend is made for them when there is none yet.
+static Backend& ClientOf(std::unique_ptr<Backend>& backend, const BackendFactory& factory) {
+    if (!backend)
+        backend = factory(ConnectSettings{});
+    return *backend;
+}
+
+std::string Connection::ClientVersion() { return ClientOf(backend_, factory_).ClientVersion(); }
+int Connection::ClientVersionNumber() { return ClientOf(backend_, factory_).ClientVersionNumber(); }
+bool Connection::ClientPrepared() { return ClientOf(backend_, factory_).ClientPrepared(); }
+void Connection::DetectClient() { ClientOf(backend_, factory_).DetectClient(); }
+
+Backend& Connection::Session() {
+    if (!Connected())
+        throw NotConnected();
+    return *backend_;
+}
+
+// Only what the database reports (an error with an ORA number) passes the error event;
+// a client library that cannot be loaded reaches the caller as the exception alone.
+void Connection::ReportError(const Error& error, LostCause where) {
+    if (OnError && error.Code() != 0)
+        OnError(error);
+    if (backend_ && backend_->IsConnectionLost(error) && OnConnectionLost)
+        OnConnectionLost(where);
+}
+
+// ---- Field
+
+std::string Field::AsString() const { return value_->isNull ? std::string() : value_->text; }
+
+int Field::AsInteger() const {
+    if (value_->isNull)
+        return 0;
+    const double v = std::round(AsFloat());
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+double Field::AsFloat() const {
+    if (value_->isNull)
+        return 0;
+    char* end = nullptr;
+    const double v = std::strtod(value_->text.c_str(), &end);
+    return end == value_->text.c_str() ? 0 : v;
+}
+
+DateTime Field::AsDateTime() const {
+    if (value_->isNull)
+        return {};
+    if (value_->isDate)
+        return value_->date;
+    return ParseDateText(value_->text);
+}
+
+bool Field::IsNull() const { return value_->isNull; }
+
+// ---- Query
+
+Query::Query(Connection& connection) : connection_(connection) {}
+Query::~Query() = default;
+
+void Query::SetParam(const std::string& name, const std::string& value) {
+    for (auto& p : params_)
+        if (SameName(p.name, name)) {
+            p.text = value;
+            p.isNull = false;
+            return;
+        }
+    params_.push_back(Param{name, value, false});
+}
+
+void Query::SetParamNull(const std::string& name) {
+    for (auto& p : params_)
+        if (SameName(p.name, name)) {
+            p.text.clear();
+            p.isNull = true;
+            return;
+        }
+    params_.push_back(Param{name, {}, true});
+}
+
+void Query::ClearParams() { params_.clear(); }
+
+void Query::Open() {
+    Close();
+    try {
+        cursor_ = connection_.Session().Open(JoinLines(SQL), params_);
+    } catch (const Error& e) {
+        cursor_.reset();
+        connection_.ReportError(e, LostCause::Open);
+        throw;
+    }
+    eof_ = false;
+    Next();
+}
+
+void Query::Close() {
+    cursor_.reset();
+    row_.clear();
+    eof_ = true;
+}
+
+bool Query::Active() const { return cursor_ != nullptr; }
+bool Query::Eof() const { return eof_; }
+
+void Query::Next() {
+    if (!cursor_ || eof_)
+        return;
+    try {
+        if (!cursor_->Next()) {
+            eof_ = true;
+            row_.clear();
+            return;
+        }
+        row_.clear();
+        for (std::size_t i = 0; i < cursor_->ColumnCount(); ++i)
+            row_.push_back(cursor_->Get(i));
+    } catch (const Error& e) {
+        eof_ = true;
+        row_.clear();
+        connection_.ReportError(e, LostCause::Execute);
+        throw;
+    }
+}
+
+Field Query::FieldByName(const std::string& name) const {
+    static const Value kNull;
+    if (cursor_)
+        for (std::size_t i = 0; i < cursor_->ColumnCount(); ++i)
+            if (SameName(cursor_->ColumnName(i), name))
+                return Field(i < row_.size() ? &row_[i] : &kNull);
+    throw Error(0, "Field '" + name + "' not found");
+}
+
+bool Query::HasField(const std::string& name) const {
+    if (cursor_)
+        for (std::size_t i = 0; i < cursor_->ColumnCount(); ++i)
+            if (SameName(cursor_->ColumnName(i), name))
+                return true;
+    return false;
+}
+
+std::vector<std::string> Query::FieldNames() const {
+    std::vector<std::string> names;
+    if (cursor_)
+        for (std::size_t i = 0; i < cursor_->ColumnCount(); ++i)
+            names.push_back(cursor_->ColumnName(i));
+    return names;
+}
+
+// ---- Script
+
+Script::Script(Connection& connection) : connection_(connection) {}
+
+void Script::Execute() {
+    try {
+        connection_.Session().Execute(JoinLines(SQL), {});
+    } catch (const Error& e) {
+        connection_.ReportError(e, LostCause::Execute);
+        throw;
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,483 @@
+#include "platform/db/localdict/SqlTranslate.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <set>
+
+#include "platform/db/Db.h"
+
+namespace db::localdict {
+namespace {
+
+bool IdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
+bool IdentChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
+
+std::string UpperAscii(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Length of a q-quoted literal (q'[...]') starting at pos, or 0 when there is none.
+std::size_t QQuoteLength(std::string_view s, std::size_t pos) {
+    if (pos + 2 >= s.size() || (s[pos] != 'q' && s[pos] != 'Q') || s[pos + 1] != '\'')
+        return 0;
+    const char open = s[pos + 2];
+    char close = open;
+    switch (open) {
+    case '[': close = ']'; break;
+    case '(': close = ')'; break;
+    case '{': close = '}'; break;
+    case '<': close = '>'; break;
+    default: break;
+    }
+    for (std::size_t i = pos + 3; i + 1 < s.size(); ++i)
+        if (s[i] == close && s[i + 1] == '\'')
+            return i + 2 - pos;
+    return 0;
+}
+
+bool IsSig(const Token& t) { return t.kind != TokKind::Space && t.kind != TokKind::Comment; }
+
+void Erase(Token& t) {
+    t.kind = TokKind::Space;
+    t.text.clear();
+}
+
+// A view of the significant tokens with their paren depth.
+struct SigView {
+    std::vector<Token>& toks;
+    std::vector<std::size_t> at;  // token index of each significant token
+    std::vector<int> depth;       // depth outside for parens, inside for the rest
+
+    explicit SigView(std::vector<Token>& t) : toks(t) {
+        int d = 0;
+        for (std::size_t i = 0; i < toks.size(); ++i) {
+            if (!IsSig(toks[i]))
+                continue;
+            at.push_back(i);
+            if (toks[i].kind == TokKind::Op && toks[i].text == ")")
+                --d;
+            depth.push_back(d);
+            if (toks[i].kind == TokKind::Op && toks[i].text == "(")
+                ++d;
+        }
+    }
+    std::size_t size() const { return at.size(); }
+    Token& operator[](std::size_t p) { return toks[at[p]]; }
+    bool Is(std::size_t p, const char* op) {
+        return p < size() && (*this)[p].kind == TokKind::Op && (*this)[p].text == op;
+    }
+    bool Word(std::size_t p, const char* upper) {
+        return p < size() && (*this)[p].kind == TokKind::Ident && UpperAscii((*this)[p].text) == upper;
+    }
+    bool Name(std::size_t p) {
+        return p < size() && ((*this)[p].kind == TokKind::Ident || (*this)[p].kind == TokKind::QuotedIdent);
+    }
+    std::size_t MatchFwd(std::size_t p) {
+        int d = 0;
+        for (std::size_t q = p; q < size(); ++q) {
+            if (Is(q, "("))
+                ++d;
+            else if (Is(q, ")") && --d == 0)
+                return q;
+        }
+        return size() - 1;
+    }
+    std::size_t MatchBack(std::size_t p) {
+        int d = 0;
+        for (std::size_t q = p + 1; q-- > 0;) {
+            if (Is(q, ")"))
+                ++d;
+            else if (Is(q, "(") && --d == 0)
+                return q;
+        }
+        return 0;
+    }
+    // Text of the tokens from significant position a to b, blanks and comments between included.
+    std::string Text(std::size_t a, std::size_t b) {
+        std::string out;
+        for (std::size_t i = at[a]; i <= at[b]; ++i)
+            out += toks[i].text;
+        return out;
+    }
+};
+
+const std::set<std::string> kNotFunctions = {"IN", "AND", "OR", "NOT", "EXISTS", "SELECT", "WHERE", "ON",
+                                             "THEN", "ELSE", "WHEN", "AS", "FROM", "BY", "VALUES", "CASE"};
+
+void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
+    SigView v(toks);
+    const std::string apex = UpperAscii(ctx.apexSchema);
+    for (std::size_t p = 0; p < v.size(); ++p) {
+        Token& t = v[p];
+        const bool afterDot = p > 0 && v.Is(p - 1, ".");
+        if (t.kind == TokKind::Ident) {
+            const std::string u = UpperAscii(t.text);
+            if (!afterDot && v.Is(p + 1, ".") && (u == "SYS" || (!apex.empty() && u == apex))) {
+                Erase(v[p]);
+                Erase(v[p + 1]);
+                ++p;
+            } else if (u == "USER" && !afterDot && !v.Is(p + 1, ".") && !v.Is(p + 1, "(")) {
+                t.kind = TokKind::String;
+                t.text = QuoteLiteral(ctx.sessionUser);
+            } else if ((u == "SYSDATE" || u == "SYSTIMESTAMP" || u == "CURRENT_DATE") && !afterDot) {
+                t.text = "LD_SYSDATE()";
+            } else if (u == "DEFERRABLE") {
+                t.kind = TokKind::QuotedIdent;
+                t.text = QuoteName(u);
+            } else if (ctx.denied && !v.Is(p + 1, ".") && ctx.denied(u)) {
+                throw Error(942, "ORA-00942: table or view does not exist");
+            } else if (u == "MINUS" && !afterDot) {
+                t.text = "EXCEPT";
+            }
+        } else if (t.kind == TokKind::QuotedIdent && ctx.denied && t.text.size() > 2 &&
+                   ctx.denied(UpperAscii(t.text.substr(1, t.text.size() - 2)))) {
+            throw Error(942, "ORA-00942: table or view does not exist");
+        } else if (t.kind == TokKind::String) {
+            std::string s = t.text;
+            if (s[0] == 'n' || s[0] == 'N')
+                s.erase(0, 1);
+            if (s[0] == 'q' || s[0] == 'Q')
+                s = QuoteLiteral(s.substr(3, s.size() - 5));
+            t.text = s == "''" ? "NULL" : s;
+        } else if (t.kind == TokKind::Bind) {
+            t.text = UpperAscii(t.text);
+        } else if (t.kind == TokKind::Op && t.text == "/") {
+            t.text = "*1.0/";  // Oracle divides integers exactly
+        }
+    }
+    for (auto& t : toks)
+        if (t.kind == TokKind::Comment && t.text.compare(0, 2, "--") == 0) {
+            // Statements are rebuilt from pieces below: a line comment must not swallow them.
+            std::string body = t.text.substr(2);
+            std::size_t star;
+            while ((star = body.find("*/")) != std::string::npos)
+                body.erase(star, 2);
+            t.text = "/*" + body + "*/";
+        }
+}
+
+// Oracle's || treats NULL as the empty text: a chain a || b || c becomes LD_CONCAT(a, b, c).
+void ConcatPass(std::vector<Token>& toks) {
+    SigView v(toks);
+    auto leftStart = [&](std::size_t p) {
+        if (v.Is(p, ")")) {
+            p = v.MatchBack(p);
+            if (p > 0 && v[p - 1].kind == TokKind::Ident && !kNotFunctions.count(UpperAscii(v[p - 1].text)))
+                --p;
+        } else if (v.Word(p, "END")) {
+            int d = 0;
+            for (std::size_t q = p + 1; q-- > 0;) {
+                if (v.Word(q, "END"))
+                    ++d;
+                else if (v.Word(q, "CASE") && --d == 0)
+                    return q;
+            }
+            return p;
+        }
+        while (p >= 2 && v.Name(p) && v.Is(p - 1, ".") && v.Name(p - 2))
+            p -= 2;
+        return p;
+    };
+    std::function<std::size_t(std::size_t)> rightEnd = [&](std::size_t p) -> std::size_t {
+        if (p >= v.size())
+            return v.size() - 1;
+        if (v.Is(p, "("))
+            return v.MatchFwd(p);
+        if ((v.Is(p, "-") || v.Is(p, "+")) && p + 1 < v.size())
+            return rightEnd(p + 1);
+        if (v.Word(p, "CASE")) {
+            int d = 0;
+            for (std::size_t q = p; q < v.size(); ++q) {
+                if (v.Word(q, "CASE"))
+                    ++d;
+                else if (v.Word(q, "END") && --d == 0)
+                    return q;
+            }
+            return v.size() - 1;
+        }
+        if (v.Name(p)) {
+            while (v.Is(p + 1, ".") && v.Name(p + 2))
+                p += 2;
+            if (v.Is(p + 1, "("))
+                return v.MatchFwd(p + 1);
+        }
+        return p;
+    };
+    std::set<std::size_t> rightEnds;
+    for (std::size_t p = 1; p + 1 < v.size(); ++p) {
+        if (!v.Is(p, "||"))
+            continue;
+        if (!rightEnds.count(p - 1)) {
+            Token& first = v[leftStart(p - 1)];
+            first.text = std::string("LD_CONCAT(") + first.text;
+        }
+        v[p].text.assign(1, ',');
+        const std::size_t r = rightEnd(p + 1);
+        rightEnds.insert(r);
+        if (!v.Is(r + 1, "||"))
+            v[r].text += ")";
+    }
+}
+
+bool ClauseEnd(SigView& v, std::size_t p) {
+    static const std::set<std::string> kEnds = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "EXCEPT",
+                                                "INTERSECT", "CONNECT", "START"};
+    return v.Is(p, ";") || (v[p].kind == TokKind::Ident && kEnds.count(UpperAscii(v[p].text)));
+}
+
+// Rewrites one query block whose FROM keyword sits at token index fromTok.
+void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
+    SigView v(toks);
+    const auto it = std::find(v.at.begin(), v.at.end(), fromTok);
+    if (it == v.at.end())
+        return;
+    const std::size_t f = static_cast<std::size_t>(it - v.at.begin());
+    const int d = v.depth[f];
+    std::size_t listEnd = f + 1;
+    while (listEnd < v.size() && v.depth[listEnd] >= d && !(v.depth[listEnd] == d && ClauseEnd(v, listEnd)))
+        ++listEnd;
+    if (listEnd >= v.size() || !v.Word(listEnd, "WHERE") || v.depth[listEnd] != d || listEnd == f + 1)
+        return;
+    const std::size_t w = listEnd;
+    std::size_t whereEnd = w + 1;
+    while (whereEnd < v.size() && v.depth[whereEnd] >= d &&
+           !(v.depth[whereEnd] == d && ClauseEnd(v, whereEnd)))
+        ++whereEnd;
+
+    bool marks = false, hasOr = false;
+    std::vector<std::pair<std::size_t, std::size_t>> conds;
+    std::size_t cs = w + 1;
+    bool between = false;
+    for (std::size_t p = w + 1; p < whereEnd; ++p) {
+        if (v.depth[p] != d)
+            continue;
+        if (v[p].kind == TokKind::OuterMark)
+            marks = true;
+        else if (v.Word(p, "OR"))
+            hasOr = true;
+        else if (v.Word(p, "BETWEEN"))
+            between = true;
+        else if (v.Word(p, "AND")) {
+            if (between) {
+                between = false;
+                continue;
+            }
+            conds.emplace_back(cs, p - 1);
+            cs = p + 1;
+        }
+    }
+    conds.emplace_back(cs, whereEnd - 1);
+    if (!marks || hasOr)
+        return;
+
+    struct Item {
+        std::size_t a, b;
+        std::string alias;
+        std::vector<std::string> on;
+    };
+    std::vector<Item> items;
+    std::size_t is = f + 1;
+    for (std::size_t p = f + 1; p <= w; ++p)
+        if (p == w || (v.depth[p] == d && v.Is(p, ","))) {
+            if (p == is)
+                return;
+            Item item{is, p - 1, UpperAscii(v[p - 1].text), {}};
+            if (v[p - 1].kind == TokKind::QuotedIdent)
+                item.alias = UpperAscii(v[p - 1].text.substr(1, v[p - 1].text.size() - 2));
+            items.push_back(item);
+            is = p + 1;
+        }
+
+    std::vector<std::string> remaining;
+    for (const auto& [a, b] : conds) {
+        if (a > b)
+            return;
+        std::set<std::string> aliases;
+        for (std::size_t p = a; p <= b; ++p)
+            if (v[p].kind == TokKind::OuterMark && v.depth[p] == d) {
+                if (p >= 3 && v.Name(p - 1) && v.Is(p - 2, ".") && v.Name(p - 3))
+                    aliases.insert(UpperAscii(v[p - 3].text));
+                else
+                    aliases.insert(std::string());
+                v[p].text.clear();
+            }
+        const std::string text = v.Text(a, b);
+        Item* owner = nullptr;
+        if (aliases.size() == 1)
+            for (auto& item : items)
+                if (item.alias == *aliases.begin())
+                    owner = &item;
+        if (owner)
+            owner->on.push_back(text);
+        else
+            remaining.push_back(text);
+    }
+
+    std::string from, joins;
+    for (auto& item : items) {
+        const std::string text = v.Text(item.a, item.b);
+        if (item.on.empty()) {
+            from += (from.empty() ? "" : ", ") + text;
+        } else {
+            joins += " LEFT JOIN " + text + " ON ";
+            for (std::size_t i = 0; i < item.on.size(); ++i)
+                joins += (i ? " AND " : "") + item.on[i];
+        }
+    }
+    if (from.empty())
+        return;
+    std::string rebuilt = " " + from + joins;
+    if (!remaining.empty()) {
+        rebuilt += " WHERE ";
+        for (std::size_t i = 0; i < remaining.size(); ++i)
+            rebuilt += (i ? " AND " : "") + remaining[i];
+    }
+    rebuilt += " ";
+    const std::size_t first = v.at[f + 1], last = v.at[whereEnd - 1];
+    for (std::size_t i = first; i <= last; ++i)
+        Erase(toks[i]);
+    toks[first].kind = TokKind::Op;
+    toks[first].text = rebuilt;
+}
+
+void OuterJoinPass(std::vector<Token>& toks) {
+    std::vector<std::size_t> froms;
+    for (std::size_t i = 0; i < toks.size(); ++i)
+        if (toks[i].kind == TokKind::Ident && UpperAscii(toks[i].text) == "FROM")
+            froms.push_back(i);
+    for (auto it = froms.rbegin(); it != froms.rend(); ++it)
+        if (toks[*it].kind == TokKind::Ident)
+            OuterJoinBlock(toks, *it);
+    for (auto& t : toks)
+        if (t.kind == TokKind::OuterMark)
+            t.text.clear();
+}
+
+}  // namespace
+
+std::string QuoteLiteral(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += '\'';
+        out += c;
+    }
+    return out + "'";
+}
+
+std::string QuoteName(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::vector<Token> Tokenize(std::string_view s) {
+    std::vector<Token> out;
+    std::size_t i = 0;
+    auto push = [&](TokKind kind, std::size_t len) {
+        out.push_back(Token{kind, std::string(s.substr(i, len))});
+        i += len;
+    };
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        std::size_t j = i;
+        if (std::isspace(c)) {
+            while (j < s.size() && std::isspace(static_cast<unsigned char>(s[j])))
+                ++j;
+            push(TokKind::Space, j - i);
+        } else if (s.compare(i, 2, "--") == 0) {
+            j = s.find('\n', i);
+            push(TokKind::Comment, (j == std::string_view::npos ? s.size() : j) - i);
+        } else if (s.compare(i, 2, "/*") == 0) {
+            j = s.find("*/", i + 2);
+            push(TokKind::Comment, (j == std::string_view::npos ? s.size() : j + 2) - i);
+        } else if (std::size_t q = QQuoteLength(s, i); q) {
+            push(TokKind::String, q);
+        } else if ((c == 'n' || c == 'N') && (q = QQuoteLength(s, i + 1)) != 0) {
+            push(TokKind::String, q + 1);
+        } else if (c == '\'' || ((c == 'n' || c == 'N') && i + 1 < s.size() && s[i + 1] == '\'')) {
+            j = c == '\'' ? i + 1 : i + 2;
+            while (j < s.size()) {
+                if (s[j] == '\'') {
+                    if (j + 1 < s.size() && s[j + 1] == '\'') {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            push(TokKind::String, j - i);
+        } else if (c == '"') {
+            j = s.find('"', i + 1);
+            push(TokKind::QuotedIdent, (j == std::string_view::npos ? s.size() : j + 1) - i);
+        } else if (IdentStart(c)) {
+            while (j < s.size() && IdentChar(static_cast<unsigned char>(s[j])))
+                ++j;
+            push(TokKind::Ident, j - i);
+        } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.'))
+                ++j;
+            if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+                std::size_t k = j + 1;
+                if (k < s.size() && (s[k] == '+' || s[k] == '-'))
+                    ++k;
+                if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
+                    j = k;
+                    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+                        ++j;
+                }
+            }
+            push(TokKind::Number, j - i);
+        } else if (c == ':' && i + 1 < s.size() && IdentStart(static_cast<unsigned char>(s[i + 1]))) {
+            j = i + 1;
+            while (j < s.size() && IdentChar(static_cast<unsigned char>(s[j])))
+                ++j;
+            push(TokKind::Bind, j - i);
+        } else if (c == '(') {
+            j = i + 1;
+            while (j < s.size() && s[j] == ' ')
+                ++j;
+            std::size_t k = j < s.size() && s[j] == '+' ? j + 1 : 0;
+            while (k && k < s.size() && s[k] == ' ')
+                ++k;
+            if (k && k < s.size() && s[k] == ')')
+                push(TokKind::OuterMark, k + 1 - i);
+            else
+                push(TokKind::Op, 1);
+        } else {
+            static const char* kTwo[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>"};
+            std::size_t len = 1;
+            for (const char* two : kTwo)
+                if (s.compare(i, 2, two) == 0)
+                    len = 2;
+            push(TokKind::Op, len);
+        }
+    }
+    return out;
+}
+
+std::string TranslateSql(std::string_view oracleSql, const TranslateContext& context) {
+    std::vector<Token> toks = Tokenize(oracleSql);
+    SimplePass(toks, context);
+    ConcatPass(toks);
+    OuterJoinPass(toks);
+    std::string out;
+    for (const auto& t : toks)
+        out += t.text;
+    // A trailing semicolon or slash of a script line is not part of the statement.
+    while (!out.empty() && (std::isspace(static_cast<unsigned char>(out.back())) || out.back() == ';'))
+        out.pop_back();
+    return out;
+}
+
+}  // namespace db::localdict

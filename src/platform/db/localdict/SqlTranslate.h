@@ -1,0 +1,39 @@
+// Tested by tests/platform/db/translate_test.cpp
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Turns the Oracle SQL the program sends into SQL the local dictionary (SQLite) runs
+// with the same result.
+namespace db::localdict {
+
+enum class TokKind { Space, Comment, String, QuotedIdent, Ident, Number, Bind, Op, OuterMark };
+
+struct Token {
+    TokKind kind;
+    std::string text;
+};
+
+// Splits SQL into tokens; strings, quoted names and comments stay whole. Concatenating
+// the texts gives the input back.
+std::vector<Token> Tokenize(std::string_view sql);
+
+struct TranslateContext {
+    std::string sessionUser;  // the bare USER pseudo-column becomes this text
+    std::string apexSchema;   // "<schema>.APEX_x" resolves to APEX_x for this schema only
+    // Names (upper-case) the session may not read: naming one raises ORA-00942.
+    std::function<bool(const std::string&)> denied;
+};
+
+// Throws db::Error for a denied name.
+std::string TranslateSql(std::string_view oracleSql, const TranslateContext& context);
+
+// 'text' with apostrophes doubled.
+std::string QuoteLiteral(std::string_view text);
+// "name" with double quotes doubled.
+std::string QuoteName(std::string_view name);
+
+}  // namespace db::localdict
