@@ -6,4 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset dev >/dev/null
 cmake --build --preset dev
+# Connections go to the demo dictionary unless LORVANE_LOCALDICT is set (set it empty to use
+# the Oracle client).
+export LORVANE_LOCALDICT="${LORVANE_LOCALDICT-$PWD/build/dev/bin/LocalDict/demo.db}"
 exec build/dev/bin/lorvane "$@"

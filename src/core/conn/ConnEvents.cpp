@@ -64,8 +64,7 @@ void SetConnectY(AppState& s, bool connected) {
     s.SessionConnected = connected;
     if (s.SearchTypeIdx != 0 && s.SearchTypeIdx != 1)
         return;
-    if (s.SetPgConnected)
-        s.SetPgConnected(s.SearchTypeIdx, connected);
+    (s.SearchTypeIdx == 0 ? s.SelP1 : s.SelP2).PgConnected = connected;
     SetLbBazaUser(s, connected);
 }
 
@@ -76,8 +75,11 @@ void SetLbBazaUser(AppState& s, bool connected) {
         s.Labels->SetDataBaseLabel(db, db);
         s.Labels->SetUserLabel(user, user);
     }
-    if (connected && (s.SearchTypeIdx == 0 || s.SearchTypeIdx == 1) && s.SetPgLabels)
-        s.SetPgLabels(s.SearchTypeIdx, db, user);
+    if (connected && (s.SearchTypeIdx == 0 || s.SearchTypeIdx == 1)) {
+        Rec_Sel& sel = s.SearchTypeIdx == 0 ? s.SelP1 : s.SelP2;
+        sel.DbLabel = db;
+        sel.UserLabel = user;
+    }
 }
 
 void LogQueryFailure(AppState& s, int site, const std::string& message) {

@@ -26,11 +26,6 @@ struct ConnState {
     ConnLabels* Labels = nullptr;               // none until the window binds them
     bool ParProbeRunning = false;               // the parameter probe's answers are expected now
 
-    // The last good connection of each search type lives in its search record (SelP1, SelP2):
-    // SetConnectY and SetLbBazaUser reach PgConnected and the label fields through these.
-    std::function<void(int searchType, bool connected)> SetPgConnected;
-    std::function<void(int searchType, const std::string& dbLabel, const std::string& userLabel)> SetPgLabels;
-
     // Dictionary view level: 1 USER_, 2 ALL_, 3 DBA_ views.
     int DictLevel = 1;
 

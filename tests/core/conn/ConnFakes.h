@@ -43,15 +43,11 @@ struct WiredState {
     RecordingPanels panels;
     CountingPump pump;
     RecordingLabels labels;
-    std::vector<std::pair<int, bool>> pgConnected;
-    std::vector<std::tuple<int, std::string, std::string>> pgLabels;
 
     WiredState() {
         s.LogWriter = &log;
         s.StatusBar = &panels;
         s.Pump = &pump;
         s.Labels = &labels;
-        s.SetPgConnected = [this](int type, bool c) { pgConnected.emplace_back(type, c); };
-        s.SetPgLabels = [this](int type, const std::string& d, const std::string& u) { pgLabels.emplace_back(type, d, u); };
     }
 };

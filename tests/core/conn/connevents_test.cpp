@@ -78,23 +78,30 @@ TEST(SetConnectY, MarksTheCurrentTypeAndItsLabels) {
         SetConnectY(w.s, true);
         EXPECT_TRUE(w.s.SessionConnected);
         if (type == 2) {
-            EXPECT_TRUE(w.pgConnected.empty());
+            EXPECT_FALSE(w.s.SelP1.PgConnected);
+            EXPECT_FALSE(w.s.SelP2.PgConnected);
             EXPECT_EQ(w.labels.db, "?");
             continue;
         }
-        EXPECT_EQ(w.pgConnected, (std::vector<std::pair<int, bool>>{{type, true}}));
+        Rec_Sel& sel = type == 0 ? w.s.SelP1 : w.s.SelP2;
+        const Rec_Sel& other = type == 0 ? w.s.SelP2 : w.s.SelP1;
+        EXPECT_TRUE(sel.PgConnected);
+        EXPECT_FALSE(other.PgConnected);
         EXPECT_EQ(w.labels.db, "DEMO");
         EXPECT_EQ(w.labels.dbHint, "DEMO");
         EXPECT_EQ(w.labels.user, "SCOTT");
-        EXPECT_EQ(w.pgLabels.size(), 1u);
+        EXPECT_EQ(sel.DbLabel, "DEMO");
+        EXPECT_EQ(sel.UserLabel, "SCOTT");
+        EXPECT_EQ(other.DbLabel, "");
 
         // Lost: labels emptied, the type's label fields stay.
         SetConnectY(w.s, false);
         EXPECT_FALSE(w.s.SessionConnected);
-        EXPECT_EQ(w.pgConnected.back(), std::make_pair(type, false));
+        EXPECT_FALSE(sel.PgConnected);
         EXPECT_EQ(w.labels.db, "");
         EXPECT_EQ(w.labels.userHint, "");
-        EXPECT_EQ(w.pgLabels.size(), 1u);
+        EXPECT_EQ(sel.DbLabel, "DEMO");
+        EXPECT_EQ(sel.UserLabel, "SCOTT");
     }
 }
 

@@ -142,7 +142,6 @@ struct ConnectFixture : ::testing::Test {
     RecordingSink log, list1, list2;
     RecordingPanels panels;
     Lines configDirs;
-    std::vector<bool> pgConnected;
     Connector connector{app, host};
 
     void SetUp() override {
@@ -157,7 +156,6 @@ struct ConnectFixture : ::testing::Test {
         app.StatusBar = &panels;
         app.OptConTpCl = true;
         app.OracleHomeList = {"OraHome19", "OraClient21"};
-        app.SetPgConnected = [this](int, bool c) { pgConnected.push_back(c); };
         BindConectOra(app, FakeFactory(ora));
         connector.SetClientConfigDir = [this](const std::string& f) { ora.calls.push_back("ConfigDir " + f); };
         host.dialog = [](Rec_Prj& rec) { ClientConnect(rec); };
@@ -186,7 +184,8 @@ TEST_F(ConnectFixture, ClientConnectSucceeds) {
     EXPECT_FALSE(LogHas("tiger"));
     EXPECT_EQ(host.selectedHome, 1);
     EXPECT_EQ(ora.executes, 1);  // the dictionary level was chosen once
-    EXPECT_EQ(pgConnected, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(app.SelP1.PgConnected);
+    EXPECT_EQ(app.SelP1.DbLabel, "ORCL");
     EXPECT_TRUE(app.SessionConnected);
     EXPECT_EQ(app.SelP1.PgUser, "scott");
     EXPECT_EQ(app.SelP1.PgPassword, "tiger");
@@ -390,6 +389,8 @@ TEST_F(ConnectFixture, ConnectButton) {
 }
 
 TEST_F(ConnectFixture, ModeButtons) {
+    app.SessionConnected = true;
+    app.SelP1.PgConnected = true;
     EXPECT_FALSE(connector.ConTpCltClick(true));  // client down: direct up
     EXPECT_TRUE(app.OptConTpCl);
     EXPECT_EQ(GetValoareIni(app.InstanceIniPath, "SETUP", "ConTpCl"), "Y");
@@ -400,7 +401,8 @@ TEST_F(ConnectFixture, ModeButtons) {
     EXPECT_TRUE(app.OptConTpCl);
     EXPECT_TRUE(connector.ConTpCltClick(false));
     EXPECT_FALSE(app.OptConTpCl);
-    EXPECT_EQ(pgConnected, (std::vector<bool>{false, false, false, false}));
+    EXPECT_FALSE(app.SessionConnected);
+    EXPECT_FALSE(app.SelP1.PgConnected);
 }
 
 // A full connect against the local dictionary through both modes.
