@@ -114,6 +114,8 @@ struct Rec_Sel {
     std::string PgHost;
     int PgPort = 0;
     int PgConnectAs = 0;
+    std::string PgDirectYN;  // mode of that connection: "Y" direct, "N" client; "" not known
+    std::string PgHomeName;  // Oracle home that connection used (client mode)
 
     // Criteria work area.
     int CurLikeKind = 0;
