@@ -1,0 +1,281 @@
+#include "core/regex/RegExpr.h"
+
+#include <cstring>
+
+#include "core/regex/RegExprProgram.h"
+#include "core/util/Unicode.h"
+
+using namespace regexpr;
+
+namespace {
+
+std::string_view CutAtNul(std::string_view s) {
+    const std::size_t nul = s.find('\0');
+    return nul == std::string_view::npos ? s : s.substr(0, nul);
+}
+
+struct ResetFlag {
+    bool& flag;
+    ~ResetFlag() { flag = false; }
+};
+
+}  // namespace
+
+TRegExpr::TRegExpr() : modifiers_(kModR | kModS | kModG) { ClearSlots(); }
+
+TRegExpr::~TRegExpr() = default;
+
+void TRegExpr::ClearSlots() {
+    for (int i = 0; i < kMaxSlots; ++i) {
+        startp_[i] = kUnset;
+        endp_[i] = kUnset;
+    }
+}
+
+void TRegExpr::RaiseError(int code) {
+    lastError_ = code;
+    lastErrorPos_ = CompilePosition();
+    std::string msg = ErrorText(code);
+    if (code < 1000)
+        msg += " (pos " + std::to_string(lastErrorPos_) + ")";
+    throw ERegExpr(msg, code, lastErrorPos_);
+}
+
+std::string TRegExpr::ErrorText(int code) const {
+    switch (code) {
+        case 0: return "No errors";
+        case 100: return " Null Argument";
+        case 101: return " Regexp Too Big";
+        case 102: return " ParseReg Too Many ";
+        case 103: return " ParseReg Unmatched ";
+        case 104: return " ParseReg Unmatched ";
+        case 105: return " ParseReg Junk On End";
+        case 106: return " *+ Operand Could Be Empty";
+        case 107: return " Nested *?+";
+        case 108: return " Bad Hex Digit";
+        case 109: return " Invalid [] Range";
+        case 110: return " Parse Atom Trailing \\";
+        case 111: return " No Hex Code After \\x";
+        case 112: return " Hex Code After \\x Is Too Big";
+        case 113: return " Unmatched []";
+        case 114: return " Internal Urp";
+        case 115: return " ?+*{ Follows Nothing";
+        case 116: return " Trailing \\";
+        case 119: return " RarseAtom Internal Disaster";
+        case 122: return " BRACES Argument Too Big";
+        case 124: return " BRACE Min Param Greater then Max";
+        case 125: return " Unclosed (?#Comment)";
+        case 126: return " Unknown Error";
+        case 127: return " Urecognized Modifier";
+        case 128: return " LinePairedSeparator must countain two different chars or no chars at all";
+        case 1000: return " RegRepeat Called Inappropriately";
+        case 1001: return " MatchPrim Memory Corruption";
+        case 1002: return " MatchPrim Corrupted Pointers";
+        case 1003: return " Not Assigned Expression Property";
+        case 1004: return " Corrupted Program";
+        case 1005: return " No Input String Specified";
+        case 1006: return " Offset Must Be Greater Then 0";
+        case 1007: return " ExecNext Without Exec[Pos]";
+        case 1008: return " GetInputString Without InputString";
+        case 1011: return " Corrupted Opcode";
+        case 1014: return " Loop Stack Exceeded";
+        case 1015: return " Loop Without LoopEntry !";
+        case kErrStepLimit: return " Match Too Complex (step limit reached)";
+        case 2000: return " Bad p-code imported";
+        default: return " Unknown error";
+    }
+}
+
+void TRegExpr::AssignExpression(std::string_view text) {
+    text = CutAtNul(text);
+    if (hasExpression_ && program_ && text == expression_)
+        return;
+    program_.reset();
+    expression_.assign(text);
+    hasExpression_ = !text.empty();
+}
+
+void TRegExpr::CompilePattern() {
+    program_.reset();
+    if (!hasExpression_)
+        RaiseError(1003);
+    compiling_ = true;
+    compilePos_ = 0;
+    ResetFlag reset{compiling_};
+    try {
+        auto tree = Parse(expression_, modifiers_);
+        auto prog = Compile(*tree, modifiers_);
+        // Stack entries keep node numbers in 24 bits.
+        if (prog->nodes.size() > 0xFFFFFF)
+            RaiseError(101);
+        program_ = std::move(prog);
+    } catch (const ParseError& e) {
+        compilePos_ = e.pos;
+        RaiseError(e.code);
+    }
+}
+
+bool TRegExpr::GetModifierFlag(int index) const {
+    if (index < 1 || index > 6)
+        const_cast<TRegExpr*>(this)->RaiseError(1013);
+    return (modifiers_ & (1u << (index - 1))) != 0;
+}
+
+void TRegExpr::SetModifierFlag(int index, bool on) {
+    if (index < 1 || index > 6)
+        RaiseError(1013);
+    const unsigned bit = 1u << (index - 1);
+    modifiers_ = on ? (modifiers_ | bit) : (modifiers_ & ~bit);
+}
+
+void TRegExpr::AssignLinePairedSeparator(std::string_view text) {
+    if (text.size() == 2 && text[0] != text[1] && static_cast<unsigned char>(text[0]) < 0x80 &&
+        static_cast<unsigned char>(text[1]) < 0x80) {
+        if (!havePair_ || pairFirst_ != text[0] || pairSecond_ != text[1])
+            program_.reset();
+        havePair_ = true;
+        pairFirst_ = text[0];
+        pairSecond_ = text[1];
+    } else if (text.empty()) {
+        if (havePair_)
+            program_.reset();
+        havePair_ = false;
+    } else {
+        RaiseError(128);
+    }
+}
+
+std::string TRegExpr::LinePairedSeparator() const {
+    return havePair_ ? std::string{pairFirst_, pairSecond_} : std::string();
+}
+
+int TRegExpr::TakeLastError() {
+    const int code = lastError_;
+    lastError_ = 0;
+    return code;
+}
+
+void TRegExpr::AssignInputString(std::string_view text) {
+    ClearSlots();
+    input_.assign(CutAtNul(text));
+    hasInput_ = true;
+}
+
+void TRegExpr::Prepare() {
+    if (program_ && program_->modifiers != modifiers_)
+        program_.reset();
+    if (!program_)
+        CompilePattern();
+    if (program_->marker != kProgramMarker)
+        RaiseError(1004);
+}
+
+bool TRegExpr::Exec() { return ExecFromOffset(1); }
+
+bool TRegExpr::Attempt(std::size_t pos) {
+    std::size_t end;
+    stack_.clear();
+    loopDepth_ = 0;
+    if (MatchAt(pos, end)) {
+        startp_[0] = pos;
+        endp_[0] = end;
+        return true;
+    }
+    ClearSlots();
+    return false;
+}
+
+bool TRegExpr::ExecFromOffset(int offset) {
+    ClearSlots();
+    Prepare();
+    if (!hasInput_)
+        RaiseError(1005);
+    if (offset < 1)
+        RaiseError(1006);
+    const std::size_t len = input_.size();
+    const auto start = static_cast<std::size_t>(offset - 1);
+    if (start > len)
+        return false;
+    const Program& p = *program_;
+    if (!p.mustHave.empty() && std::string_view(input_).find(p.mustHave, start) == std::string_view::npos)
+        return false;
+
+    steps_ = 0;
+    budget_ = StepBudgetBase + StepBudgetPerByte * (len - start);
+    try {
+        if (p.anchored)
+            return Attempt(start);
+        const char* s = input_.data();
+        if (p.leadChar >= 0) {
+            for (std::size_t at = start; at < len;) {
+                const void* hit = std::memchr(s + at, p.leadChar, len - at);
+                if (!hit)
+                    return false;
+                at = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
+                if (Attempt(at))
+                    return true;
+                ++at;
+            }
+            return false;
+        }
+        if (p.firstAsciiOnly) {
+            for (std::size_t at = start; at < len; ++at)
+                if (p.firstSet.test(static_cast<unsigned char>(s[at])) && Attempt(at))
+                    return true;
+            return p.firstSet.test(0) && Attempt(len);
+        }
+        for (std::size_t at = start;;) {
+            const unsigned char b = at < len ? static_cast<unsigned char>(s[at]) : 0;
+            if (p.firstSet.test(b) && Attempt(at))
+                return true;
+            if (at >= len)
+                return false;
+            std::size_t l = 1;
+            if (b >= 0x80)
+                utf8::Decode(input_, at, l);
+            at += l;
+        }
+    } catch (...) {
+        ClearSlots();
+        stack_.clear();
+        throw;
+    }
+}
+
+bool TRegExpr::ExecNext() {
+    if (startp_[0] == kUnset || endp_[0] == kUnset)
+        RaiseError(1007);
+    std::size_t next = endp_[0];
+    if (next == startp_[0]) {
+        // An empty match: go on one character further.
+        std::size_t l = 1;
+        if (next < input_.size())
+            utf8::Decode(input_, next, l);
+        next += l;
+    }
+    return ExecFromOffset(static_cast<int>(next + 1));
+}
+
+int TRegExpr::MatchStart(int slot) const {
+    if (slot < 0 || slot >= kMaxSlots || !hasInput_ || startp_[slot] == kUnset || endp_[slot] == kUnset ||
+        endp_[slot] < startp_[slot])
+        return -1;
+    return static_cast<int>(startp_[slot] + 1);
+}
+
+int TRegExpr::MatchLength(int slot) const {
+    if (MatchStart(slot) < 0)
+        return -1;
+    return static_cast<int>(endp_[slot] - startp_[slot]);
+}
+
+std::string_view TRegExpr::Match(int slot) const {
+    if (MatchStart(slot) < 0)
+        return {};
+    return std::string_view(input_).substr(startp_[slot], endp_[slot] - startp_[slot]);
+}
+
+std::string TRegExpr::DumpProgram() {
+    Prepare();
+    return regexpr::DumpProgram(*program_);
+}
