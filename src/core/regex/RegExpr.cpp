@@ -1,5 +1,6 @@
 #include "core/regex/RegExpr.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/regex/RegExprProgram.h"
@@ -173,15 +174,14 @@ void TRegExpr::Prepare() {
 bool TRegExpr::Exec() { return ExecFromOffset(1); }
 
 bool TRegExpr::Attempt(std::size_t pos) {
+    // A failed attempt leaves every slot as it found it: the matcher undoes its changes.
     std::size_t end;
-    stack_.clear();
     loopDepth_ = 0;
     if (MatchAt(pos, end)) {
         startp_[0] = pos;
         endp_[0] = end;
         return true;
     }
-    ClearSlots();
     return false;
 }
 
@@ -217,6 +217,44 @@ bool TRegExpr::ExecFromOffset(int offset) {
                 ++at;
             }
             return false;
+        }
+        if (p.firstSingle >= 0) {
+            for (std::size_t at = start; at < len;) {
+                const void* hit = std::memchr(s + at, p.firstSingle, len - at);
+                if (!hit)
+                    return false;
+                at = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
+                if (Attempt(at))
+                    return true;
+                ++at;
+            }
+            return false;
+        }
+        if (p.lineAnchored && (!havePair_ || (pairFirst_ == '\r' && pairSecond_ == '\n'))) {
+            // Only the start and the positions after a line break can begin a line.
+            const auto find = [&](char c, std::size_t from) {
+                const void* hit = std::memchr(s + from, c, len - from);
+                return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s) : len;
+            };
+            std::size_t nextLf = 0, nextCr = 0;
+            bool lfKnown = false, crKnown = false;
+            for (std::size_t at = start;;) {
+                if ((at == 0 || s[at - 1] == '\r' || s[at - 1] == '\n') &&
+                    p.firstSet.test(at < len ? static_cast<unsigned char>(s[at]) : 0) && Attempt(at))
+                    return true;
+                if (at >= len)
+                    return false;
+                if (!lfKnown || nextLf < at) {
+                    nextLf = find('\n', at);
+                    lfKnown = true;
+                }
+                if (!crKnown || nextCr < at) {
+                    nextCr = find('\r', at);
+                    crKnown = true;
+                }
+                const std::size_t brk = std::min(nextLf, nextCr);
+                at = brk >= len ? len : brk + 1;
+            }
         }
         if (p.firstAsciiOnly) {
             for (std::size_t at = start; at < len; ++at)

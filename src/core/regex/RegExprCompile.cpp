@@ -385,6 +385,10 @@ void QuickTest(Program& p, const Ast& tree) {
     for (std::size_t b = 128; b < 256; ++b)
         if (p.firstSet.test(b))
             p.firstAsciiOnly = false;
+    if (p.firstSet.count() == 1 && !p.firstSet.test(0))
+        for (std::size_t b = 1; b < 128; ++b)
+            if (p.firstSet.test(b))
+                p.firstSingle = static_cast<int>(b);
 
     const Node& first = p.nodes[static_cast<std::size_t>(p.start)];
     if (first.op != OpBranch || p.nodes[static_cast<std::size_t>(first.next)].op == OpBranch)
@@ -394,6 +398,8 @@ void QuickTest(Program& p, const Ast& tree) {
         p.leadChar = static_cast<unsigned char>(p.literals[static_cast<std::size_t>(lead.x)][0]);
     if (lead.op == OpBol)
         p.anchored = true;
+    if (lead.op == OpBolML)
+        p.lineAnchored = true;
     if (tree.startsRepeat) {
         std::vector<const Ast*> lits;
         MustPass(tree, lits);

@@ -174,6 +174,55 @@ bool TRegExpr::MatchAt(std::size_t pos, std::size_t& endPos) {
         q += l;
         return true;
     };
+    // The first alternative of the chain from branch node b that is worth trying at q:
+    // one that begins with a literal whose first byte is not at q fails at once.
+    const auto firstViable = [&](std::int32_t b, std::size_t q) -> std::int32_t {
+        for (; node(b).op == OpBranch; b = node(b).next) {
+            const Node& first = node(node(b).x);
+            if (first.op != OpExactly ||
+                (q < len && in[q] == p.literals[static_cast<std::size_t>(first.x)][0]))
+                return b;
+        }
+        return -1;
+    };
+    // Counts up to mx matches of the operand from q on and moves q past them.
+    const bool plainSeps = !havePair_ || IsSep(pairFirst_);
+    const auto countRun = [&](const Node& opnd, std::size_t& q, int mx) {
+        int count = 0;
+        switch (opnd.op) {
+            case OpAnyML:
+                if (!plainSeps)
+                    break;
+                for (; count < mx && q < len; ++count) {
+                    const auto c = static_cast<unsigned char>(in[q]);
+                    if (c == '\r' || c == '\n')
+                        return count;
+                    if (c < 0x80) {
+                        ++q;
+                    } else {
+                        std::size_t l;
+                        utf8::Decode(in, q, l);
+                        q += l;
+                    }
+                }
+                return count;
+            case OpAnyOfSet: {
+                const CharClass& cls = p.classes[static_cast<std::size_t>(opnd.x)];
+                for (; count < mx && q < len; ++count) {
+                    std::size_t l;
+                    if (!cls.Has(DecodeAt(in, q, l)))
+                        return count;
+                    q += l;
+                }
+                return count;
+            }
+            default:
+                break;
+        }
+        while (count < mx && stepFwd(opnd, q))
+            ++count;
+        return count;
+    };
     const auto logCount = [&]() { Push(UndoCount, loopDepth_, loopCount_[loopDepth_], 0, 0); };
     const auto logDepth = [&]() { Push(UndoDepth, 0, loopDepth_, 0, 0); };
 
@@ -182,6 +231,20 @@ bool TRegExpr::MatchAt(std::size_t pos, std::size_t& endPos) {
     const auto greedyNext = [&](const Node& rep, int& count, std::size_t& q, std::size_t runStart, int need) {
         const Node& opnd = node(rep.x);
         const int mn = repeatMin(rep);
+        if (opnd.op != OpBackRef && opnd.op != OpBackRefCI &&
+            q - runStart == static_cast<std::size_t>(count)) {
+            // Every repeated character took one byte: walk the bytes back.
+            const std::size_t lo = runStart + static_cast<std::size_t>(mn);
+            while (q > lo) {
+                --q;
+                ++steps_;
+                if (nextOk(need, q)) {
+                    count = static_cast<int>(q - runStart);
+                    return true;
+                }
+            }
+            return false;
+        }
         for (;;) {
             if (count <= mn)
                 return false;
@@ -317,11 +380,21 @@ bool TRegExpr::MatchAt(std::size_t pos, std::size_t& endPos) {
                     }
                     break;
                 }
-                case OpBranch:
-                    if (node(nd.next).op == OpBranch)
-                        Push(FrameAlt, nd.next, 0, pos, 0);
-                    pc = nd.x;
+                case OpBranch: {
+                    if (node(nd.next).op != OpBranch) {
+                        pc = nd.x;
+                        break;
+                    }
+                    const std::int32_t b = firstViable(pc, pos);
+                    if (b < 0) {
+                        failed = true;
+                        break;
+                    }
+                    if (node(node(b).next).op == OpBranch)
+                        Push(FrameAlt, node(b).next, 0, pos, 0);
+                    pc = node(b).x;
                     break;
+                }
                 case OpBack:
                 case OpNothing:
                 case OpComment:
@@ -340,8 +413,7 @@ bool TRegExpr::MatchAt(std::size_t pos, std::size_t& endPos) {
                         if (refText(opnd.group, t))
                             count = mn;
                     } else {
-                        while (count < mx && stepFwd(opnd, pos))
-                            ++count;
+                        count = countRun(opnd, pos, mx);
                         steps_ += static_cast<std::uint64_t>(count) >> 4;
                     }
                     if (count < mn) {
@@ -451,11 +523,13 @@ bool TRegExpr::MatchAt(std::size_t pos, std::size_t& endPos) {
                 case UndoCount: loopCount_[ni] = f.count; continue;
                 case UndoDepth: loopDepth_ = f.count; continue;
                 case FrameAlt: {
-                    const Node& b = node(ni);
+                    const std::int32_t b = firstViable(ni, f.pos);
+                    if (b < 0)
+                        continue;
                     pos = f.pos;
-                    if (node(b.next).op == OpBranch)
-                        Push(FrameAlt, b.next, 0, pos, 0);
-                    pc = b.x;
+                    if (node(node(b).next).op == OpBranch)
+                        Push(FrameAlt, node(b).next, 0, pos, 0);
+                    pc = node(b).x;
                     break;
                 }
                 case FrameStarGreedy: {

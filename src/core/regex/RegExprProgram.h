@@ -178,6 +178,8 @@ struct Program {
     bool anchored = false;
     std::string mustHave;
     bool firstAsciiOnly = false;  // no first byte above 127: start positions scan byte-wise
+    int firstSingle = -1;         // the only first byte, when there is exactly one
+    bool lineAnchored = false;    // starts with a line start: only line starts can match
 };
 
 // One entry of the matcher's backtracking stack: a choice point to resume or a value to
