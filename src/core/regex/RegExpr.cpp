@@ -15,6 +15,37 @@ std::string_view CutAtNul(std::string_view s) {
     return nul == std::string_view::npos ? s : s.substr(0, nul);
 }
 
+// Positions of the next occurrence of one or two bytes; each byte's next position is
+// kept so that no stretch of the text is searched twice.
+class ByteScan {
+public:
+    ByteScan(const char* s, std::size_t len, char a, int b) : s_(s), len_(len), a_(a), b_(b) {}
+    // The first position from on where either byte stands, or len.
+    std::size_t Next(std::size_t from) {
+        if (from >= len_)
+            return len_;
+        if (nextA_ < from)
+            nextA_ = Find(a_, from);
+        if (b_ < 0)
+            return nextA_;
+        if (nextB_ < from)
+            nextB_ = Find(static_cast<char>(b_), from);
+        return std::min(nextA_, nextB_);
+    }
+
+private:
+    std::size_t Find(char c, std::size_t from) const {
+        const void* hit = std::memchr(s_ + from, c, len_ - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s_) : len_;
+    }
+    const char* s_;
+    std::size_t len_;
+    char a_;
+    int b_;
+    std::size_t nextA_ = 0;
+    std::size_t nextB_ = 0;
+};
+
 struct ResetFlag {
     bool& flag;
     ~ResetFlag() { flag = false; }
@@ -186,7 +217,9 @@ bool TRegExpr::Attempt(std::size_t pos) {
 }
 
 bool TRegExpr::ExecFromOffset(int offset) {
-    ClearSlots();
+    // Only a success sets slots, and it always sets slot 0.
+    if (startp_[0] != kUnset)
+        ClearSlots();
     Prepare();
     if (!hasInput_)
         RaiseError(1005);
@@ -200,71 +233,53 @@ bool TRegExpr::ExecFromOffset(int offset) {
     if (!p.mustHave.empty() && std::string_view(input_).find(p.mustHave, start) == std::string_view::npos)
         return false;
 
+    if (p.pureLiteral) {
+        const std::string& lit = p.literals[0];
+        const std::size_t at = std::string_view(input_).find(lit, start);
+        if (at == std::string_view::npos)
+            return false;
+        startp_[0] = at;
+        endp_[0] = at + lit.size();
+        return true;
+    }
     steps_ = 0;
     budget_ = StepBudgetBase + StepBudgetPerByte * (len - start);
     try {
         if (p.anchored)
             return Attempt(start);
         const char* s = input_.data();
-        if (p.leadChar >= 0) {
-            for (std::size_t at = start; at < len;) {
-                const void* hit = std::memchr(s + at, p.leadChar, len - at);
-                if (!hit)
-                    return false;
-                at = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
+        // Lead character, or one or two possible first bytes: jump between their
+        // occurrences.
+        const int a = p.leadChar >= 0 ? p.leadChar : p.firstBytes[0];
+        const int b = p.leadChar >= 0 ? -1 : p.firstBytes[1];
+        if (a >= 0) {
+            ByteScan scan(s, len, static_cast<char>(a), b);
+            for (std::size_t at = scan.Next(start); at < len; at = scan.Next(at + 1))
                 if (Attempt(at))
                     return true;
-                ++at;
-            }
-            return false;
-        }
-        if (p.firstSingle >= 0) {
-            for (std::size_t at = start; at < len;) {
-                const void* hit = std::memchr(s + at, p.firstSingle, len - at);
-                if (!hit)
-                    return false;
-                at = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
-                if (Attempt(at))
-                    return true;
-                ++at;
-            }
             return false;
         }
         if (p.lineAnchored && (!havePair_ || (pairFirst_ == '\r' && pairSecond_ == '\n'))) {
             // Only the start and the positions after a line break can begin a line.
-            const auto find = [&](char c, std::size_t from) {
-                const void* hit = std::memchr(s + from, c, len - from);
-                return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s) : len;
-            };
-            std::size_t nextLf = 0, nextCr = 0;
-            bool lfKnown = false, crKnown = false;
+            ByteScan breaks(s, len, '\n', '\r');
             for (std::size_t at = start;;) {
                 if ((at == 0 || s[at - 1] == '\r' || s[at - 1] == '\n') &&
-                    p.firstSet.test(at < len ? static_cast<unsigned char>(s[at]) : 0) && Attempt(at))
+                    p.firstSet[at < len ? static_cast<unsigned char>(s[at]) : 0] && Attempt(at))
                     return true;
                 if (at >= len)
                     return false;
-                if (!lfKnown || nextLf < at) {
-                    nextLf = find('\n', at);
-                    lfKnown = true;
-                }
-                if (!crKnown || nextCr < at) {
-                    nextCr = find('\r', at);
-                    crKnown = true;
-                }
-                const std::size_t brk = std::min(nextLf, nextCr);
-                at = brk >= len ? len : brk + 1;
+                at = std::min(breaks.Next(at), len - 1) + 1;
             }
         }
         if (p.firstAsciiOnly) {
             for (std::size_t at = start; at < len; ++at)
-                if (p.firstSet.test(static_cast<unsigned char>(s[at])) && Attempt(at))
+                if (p.firstSet[static_cast<unsigned char>(s[at])] && Attempt(at))
                     return true;
-            return p.firstSet.test(0) && Attempt(len);
+            return p.firstSet[0] && Attempt(len);
         }
         for (std::size_t at = start;;) {
             const unsigned char b = at < len ? static_cast<unsigned char>(s[at]) : 0;
-            if (p.firstSet.test(b) && Attempt(at))
+            if (p.firstSet[b] && Attempt(at))
                 return true;
             if (at >= len)
                 return false;

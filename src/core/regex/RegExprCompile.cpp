@@ -385,15 +385,19 @@ void QuickTest(Program& p, const Ast& tree) {
     for (std::size_t b = 128; b < 256; ++b)
         if (p.firstSet.test(b))
             p.firstAsciiOnly = false;
-    if (p.firstSet.count() == 1 && !p.firstSet.test(0))
+    if (p.firstAsciiOnly && p.firstSet.count() <= 2 && !p.firstSet.test(0)) {
+        int n = 0;
         for (std::size_t b = 1; b < 128; ++b)
             if (p.firstSet.test(b))
-                p.firstSingle = static_cast<int>(b);
+                p.firstBytes[n++] = static_cast<int>(b);
+    }
 
     const Node& first = p.nodes[static_cast<std::size_t>(p.start)];
     if (first.op != OpBranch || p.nodes[static_cast<std::size_t>(first.next)].op == OpBranch)
         return;  // several top-level branches
     const Node& lead = p.nodes[static_cast<std::size_t>(first.x)];
+    if (lead.op == OpExactly && p.nodes[static_cast<std::size_t>(lead.next)].op == OpEnd && p.literals.size() == 1)
+        p.pureLiteral = true;
     if (lead.op == OpExactly)
         p.leadChar = static_cast<unsigned char>(p.literals[static_cast<std::size_t>(lead.x)][0]);
     if (lead.op == OpBol)

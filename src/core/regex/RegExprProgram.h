@@ -178,8 +178,9 @@ struct Program {
     bool anchored = false;
     std::string mustHave;
     bool firstAsciiOnly = false;  // no first byte above 127: start positions scan byte-wise
-    int firstSingle = -1;         // the only first byte, when there is exactly one
-    bool lineAnchored = false;    // starts with a line start: only line starts can match
+    int firstBytes[2] = {-1, -1};  // the only first bytes (ASCII), when there are one or two
+    bool lineAnchored = false;
+    bool pureLiteral = false;     // the whole pattern is one exact literal (literals[0])    // starts with a line start: only line starts can match
 };
 
 // One entry of the matcher's backtracking stack: a choice point to resume or a value to
