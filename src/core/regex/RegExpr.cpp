@@ -46,6 +46,17 @@ private:
     std::size_t nextB_ = 0;
 };
 
+// Position of needle in hay from on, or npos. glibc's memmem is linear in the worst
+// case, which a plain search is not.
+std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle) {
+#if defined(__GLIBC__)
+    const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
+#else
+    return hay.find(needle, from);
+#endif
+}
+
 struct ResetFlag {
     bool& flag;
     ~ResetFlag() { flag = false; }
@@ -230,12 +241,12 @@ bool TRegExpr::ExecFromOffset(int offset) {
     if (start > len)
         return false;
     const Program& p = *program_;
-    if (!p.mustHave.empty() && std::string_view(input_).find(p.mustHave, start) == std::string_view::npos)
+    if (!p.mustHave.empty() && FindBytes(input_, start, p.mustHave) == std::string_view::npos)
         return false;
 
     if (p.pureLiteral) {
         const std::string& lit = p.literals[0];
-        const std::size_t at = std::string_view(input_).find(lit, start);
+        const std::size_t at = FindBytes(input_, start, lit);
         if (at == std::string_view::npos)
             return false;
         startp_[0] = at;
