@@ -265,6 +265,18 @@ bool TRegExpr::ExecFromOffset(int offset) {
         const int b = p.leadChar >= 0 ? -1 : p.firstBytes[1];
         if (a >= 0) {
             ByteScan scan(s, len, static_cast<char>(a), b);
+            if (p.pureFolded) {
+                // A plain case-insensitive word: compare in place, no matcher needed.
+                for (std::size_t at = scan.Next(start); at < len; at = scan.Next(at + 1)) {
+                    std::size_t end;
+                    if (MatchFolded(input_, at, p.ciLiterals[0], end)) {
+                        startp_[0] = at;
+                        endp_[0] = end;
+                        return true;
+                    }
+                }
+                return false;
+            }
             for (std::size_t at = scan.Next(start); at < len; at = scan.Next(at + 1))
                 if (Attempt(at))
                     return true;

@@ -396,8 +396,9 @@ void QuickTest(Program& p, const Ast& tree) {
     if (first.op != OpBranch || p.nodes[static_cast<std::size_t>(first.next)].op == OpBranch)
         return;  // several top-level branches
     const Node& lead = p.nodes[static_cast<std::size_t>(first.x)];
-    if (lead.op == OpExactly && p.nodes[static_cast<std::size_t>(lead.next)].op == OpEnd && p.literals.size() == 1)
-        p.pureLiteral = true;
+    const bool alone = p.nodes[static_cast<std::size_t>(lead.next)].op == OpEnd;
+    p.pureLiteral = alone && lead.op == OpExactly && p.literals.size() == 1;
+    p.pureFolded = alone && lead.op == OpExactlyCI && p.ciLiterals.size() == 1;
     if (lead.op == OpExactly)
         p.leadChar = static_cast<unsigned char>(p.literals[static_cast<std::size_t>(lead.x)][0]);
     if (lead.op == OpBol)

@@ -118,6 +118,21 @@ struct Ctx {
 
 }  // namespace
 
+bool regexpr::MatchFolded(std::string_view in, std::size_t pos,
+                          const std::vector<std::pair<char32_t, char32_t>>& chars, std::size_t& end) {
+    for (const auto& ch : chars) {
+        if (pos >= in.size())
+            return false;
+        std::size_t l;
+        const char32_t c = DecodeAt(in, pos, l);
+        if (c != ch.first && c != ch.second)
+            return false;
+        pos += l;
+    }
+    end = pos;
+    return true;
+}
+
 void TRegExpr::Push(std::uint32_t kind, std::int32_t node, std::int32_t count, std::size_t pos, std::size_t extra) {
     if (stack_.size() >= MaxBacktrackEntries)
         RaiseError(kErrStepLimit);
@@ -300,23 +315,12 @@ bool TRegExpr::MatchAt(std::size_t pos, std::size_t& endPos) {
                     break;
                 }
                 case OpExactlyCI: {
-                    std::size_t q = pos;
-                    for (const auto& ch : p.ciLiterals[static_cast<std::size_t>(nd.x)]) {
-                        std::size_t l;
-                        if (q >= len) {
-                            failed = true;
-                            break;
-                        }
-                        const char32_t c = DecodeAt(in, q, l);
-                        if (c != ch.first && c != ch.second) {
-                            failed = true;
-                            break;
-                        }
-                        q += l;
-                    }
-                    if (!failed) {
+                    std::size_t q;
+                    if (MatchFolded(in, pos, p.ciLiterals[static_cast<std::size_t>(nd.x)], q)) {
                         pos = q;
                         pc = nd.next;
+                    } else {
+                        failed = true;
                     }
                     break;
                 }

@@ -180,7 +180,8 @@ struct Program {
     bool firstAsciiOnly = false;  // no first byte above 127: start positions scan byte-wise
     int firstBytes[2] = {-1, -1};  // the only first bytes (ASCII), when there are one or two
     bool lineAnchored = false;
-    bool pureLiteral = false;     // the whole pattern is one exact literal (literals[0])    // starts with a line start: only line starts can match
+    bool pureLiteral = false;     // the whole pattern is one exact literal (literals[0])
+    bool pureFolded = false;      // the whole pattern is one case-insensitive literal (ciLiterals[0])    // starts with a line start: only line starts can match
 };
 
 // One entry of the matcher's backtracking stack: a choice point to resume or a value to
@@ -205,6 +206,11 @@ struct Frame {
     FrameKind Kind() const { return static_cast<FrameKind>(kindNode >> 24); }
     std::int32_t NodeIndex() const { return static_cast<std::int32_t>(kindNode & 0xFFFFFF); }
 };
+
+// Whether the case-insensitive literal chars (each with its inversion) stands at pos of
+// in; end gets the position after it.
+bool MatchFolded(std::string_view in, std::size_t pos, const std::vector<std::pair<char32_t, char32_t>>& chars,
+                 std::size_t& end);
 
 // Compiles a parse tree into a program with its quick-test data.
 std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers);
