@@ -46,10 +46,118 @@ private:
     std::size_t nextB_ = 0;
 };
 
+class OneStart : public StartPositions {
+public:
+    explicit OneStart(std::size_t at) : at_(at) {}
+    std::size_t Next() override {
+        const std::size_t at = at_;
+        at_ = kNone;
+        return at;
+    }
+
+private:
+    std::size_t at_;
+};
+
+// Where one of one or two bytes stands.
+class ByteStarts : public StartPositions {
+public:
+    ByteStarts(const char* s, std::size_t len, char a, int b, std::size_t from)
+        : scan_(s, len, a, b), len_(len), from_(from) {}
+    std::size_t Next() override {
+        const std::size_t at = scan_.Next(from_);
+        if (at >= len_)
+            return kNone;
+        from_ = at + 1;
+        return at;
+    }
+
+private:
+    ByteScan scan_;
+    std::size_t len_;
+    std::size_t from_;
+};
+
+// The start and the positions after a line break, where a first byte stands.
+class LineStarts : public StartPositions {
+public:
+    LineStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from)
+        : s_(s), len_(len), first_(first), breaks_(s, len, '\n', '\r'), at_(from) {}
+    std::size_t Next() override {
+        while (at_ != kNone) {
+            const std::size_t at = at_;
+            at_ = at >= len_ ? kNone : std::min(breaks_.Next(at), len_ - 1) + 1;
+            if ((at == 0 || s_[at - 1] == '\r' || s_[at - 1] == '\n') &&
+                first_[at < len_ ? static_cast<unsigned char>(s_[at]) : 0])
+                return at;
+        }
+        return kNone;
+    }
+
+private:
+    const char* s_;
+    std::size_t len_;
+    const std::bitset<256>& first_;
+    ByteScan breaks_;
+    std::size_t at_;
+};
+
+// Every byte position whose byte is a first byte (no first byte above 127), and the end.
+class AsciiStarts : public StartPositions {
+public:
+    AsciiStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from)
+        : s_(s), len_(len), first_(first), at_(from) {}
+    std::size_t Next() override {
+        for (; at_ < len_; ++at_)
+            if (first_[static_cast<unsigned char>(s_[at_])])
+                return at_++;
+        if (at_ == len_) {
+            ++at_;
+            if (first_[0])
+                return len_;
+        }
+        return kNone;
+    }
+
+private:
+    const char* s_;
+    std::size_t len_;
+    const std::bitset<256>& first_;
+    std::size_t at_;
+};
+
+// Every character position whose first byte may begin a match, and the end.
+class CharStarts : public StartPositions {
+public:
+    CharStarts(std::string_view in, const std::bitset<256>& first, std::size_t from)
+        : in_(in), first_(first), at_(from) {}
+    std::size_t Next() override {
+        while (at_ <= in_.size()) {
+            const std::size_t at = at_;
+            const unsigned char b = at < in_.size() ? static_cast<unsigned char>(in_[at]) : 0;
+            std::size_t l = 1;
+            if (b >= 0x80)
+                utf8::Decode(in_, at, l);
+            at_ += l;
+            if (first_[b])
+                return at;
+        }
+        return kNone;
+    }
+
+private:
+    std::string_view in_;
+    const std::bitset<256>& first_;
+    std::size_t at_;
+};
+
 // Position of needle in hay from on, or npos. glibc's memmem is linear in the worst
 // case, which a plain search is not.
 std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle) {
 #if defined(__GLIBC__)
+    // Short texts (a line) are searched faster by the plain search.
+    if (hay.size() - from < 4096)
+        return hay.find(needle, from);
     const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
 #else
@@ -215,18 +323,6 @@ void TRegExpr::Prepare() {
 
 bool TRegExpr::Exec() { return ExecFromOffset(1); }
 
-bool TRegExpr::Attempt(std::size_t pos) {
-    // A failed attempt leaves every slot as it found it: the matcher undoes its changes.
-    std::size_t end;
-    loopDepth_ = 0;
-    if (MatchAt(pos, end)) {
-        startp_[0] = pos;
-        endp_[0] = end;
-        return true;
-    }
-    return false;
-}
-
 bool TRegExpr::ExecFromOffset(int offset) {
     // Only a success sets slots, and it always sets slot 0.
     if (startp_[0] != kUnset)
@@ -256,61 +352,40 @@ bool TRegExpr::ExecFromOffset(int offset) {
     steps_ = 0;
     budget_ = StepBudgetBase + StepBudgetPerByte * (len - start);
     try {
-        if (p.anchored)
-            return Attempt(start);
         const char* s = input_.data();
+        if (p.anchored) {
+            OneStart one(start);
+            return Search(one);
+        }
         // Lead character, or one or two possible first bytes: jump between their
         // occurrences.
         const int a = p.leadChar >= 0 ? p.leadChar : p.firstBytes[0];
         const int b = p.leadChar >= 0 ? -1 : p.firstBytes[1];
         if (a >= 0) {
-            ByteScan scan(s, len, static_cast<char>(a), b);
-            if (p.pureFolded) {
-                // A plain case-insensitive word: compare in place, no matcher needed.
-                for (std::size_t at = scan.Next(start); at < len; at = scan.Next(at + 1)) {
-                    std::size_t end;
-                    if (MatchFolded(input_, at, p.ciLiterals[0], end)) {
-                        startp_[0] = at;
-                        endp_[0] = end;
-                        return true;
-                    }
-                }
-                return false;
-            }
-            for (std::size_t at = scan.Next(start); at < len; at = scan.Next(at + 1))
-                if (Attempt(at))
+            ByteStarts starts(s, len, static_cast<char>(a), b, start);
+            if (!p.pureFolded)
+                return Search(starts);
+            // A plain case-insensitive word: compare in place, no matcher needed.
+            for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {
+                std::size_t end;
+                if (MatchFolded(input_, at, p.ciLiterals[0], end)) {
+                    startp_[0] = at;
+                    endp_[0] = end;
                     return true;
+                }
+            }
             return false;
         }
         if (p.lineAnchored && (!havePair_ || (pairFirst_ == '\r' && pairSecond_ == '\n'))) {
-            // Only the start and the positions after a line break can begin a line.
-            ByteScan breaks(s, len, '\n', '\r');
-            for (std::size_t at = start;;) {
-                if ((at == 0 || s[at - 1] == '\r' || s[at - 1] == '\n') &&
-                    p.firstSet[at < len ? static_cast<unsigned char>(s[at]) : 0] && Attempt(at))
-                    return true;
-                if (at >= len)
-                    return false;
-                at = std::min(breaks.Next(at), len - 1) + 1;
-            }
+            LineStarts starts(s, len, p.firstSet, start);
+            return Search(starts);
         }
         if (p.firstAsciiOnly) {
-            for (std::size_t at = start; at < len; ++at)
-                if (p.firstSet[static_cast<unsigned char>(s[at])] && Attempt(at))
-                    return true;
-            return p.firstSet[0] && Attempt(len);
+            AsciiStarts starts(s, len, p.firstSet, start);
+            return Search(starts);
         }
-        for (std::size_t at = start;;) {
-            const unsigned char b = at < len ? static_cast<unsigned char>(s[at]) : 0;
-            if (p.firstSet[b] && Attempt(at))
-                return true;
-            if (at >= len)
-                return false;
-            std::size_t l = 1;
-            if (b >= 0x80)
-                utf8::Decode(input_, at, l);
-            at += l;
-        }
+        CharStarts starts(input_, p.firstSet, start);
+        return Search(starts);
     } catch (...) {
         ClearSlots();
         stack_.clear();

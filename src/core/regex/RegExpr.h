@@ -22,6 +22,7 @@
 #include <vector>
 
 namespace regexpr {
+class StartPositions;
 struct Program;
 struct Frame;
 }  // namespace regexpr
@@ -89,8 +90,9 @@ public:
 
 private:
     void Prepare();
-    bool Attempt(std::size_t pos);
-    bool MatchAt(std::size_t pos, std::size_t& end);  // the matcher (RegExprMatch.cpp)
+    // The matcher (RegExprMatch.cpp): the first match from the given start positions;
+    // sets slot 0 on success.
+    bool Search(regexpr::StartPositions& starts);
     void Push(std::uint32_t kind, std::int32_t node, std::int32_t count, std::size_t pos, std::size_t extra);
     void ClearSlots();
 

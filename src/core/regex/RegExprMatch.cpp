@@ -139,13 +139,11 @@ void TRegExpr::Push(std::uint32_t kind, std::int32_t node, std::int32_t count, s
     stack_.push_back(Frame{pos, extra, kind << 24 | static_cast<std::uint32_t>(node), count});
 }
 
-bool TRegExpr::MatchAt(std::size_t pos, std::size_t& endPos) {
+bool TRegExpr::Search(regexpr::StartPositions& starts) {
     const Program& p = *program_;
     const std::string_view in(input_);
     const std::size_t len = in.size();
     const Ctx cx{p, in, havePair_, pairFirst_, pairSecond_};
-    const std::size_t base = stack_.size();
-    std::int32_t pc = p.start;
 
     const auto node = [&](std::int32_t i) -> const Node& { return p.nodes[static_cast<std::size_t>(i)]; };
     // First byte that must follow a repeat, or -1.
@@ -293,6 +291,10 @@ bool TRegExpr::MatchAt(std::size_t pos, std::size_t& endPos) {
         }
     };
 
+    // One attempt from pos; every change it makes is undone when it fails.
+    const auto attempt = [&](std::size_t pos, std::size_t& endPos) -> bool {
+    const std::size_t base = stack_.size();
+    std::int32_t pc = p.start;
     bool failed = false;
     for (;;) {
         if (!failed) {
@@ -582,4 +584,16 @@ bool TRegExpr::MatchAt(std::size_t pos, std::size_t& endPos) {
         }
         failed = false;
     }
+    };
+
+    for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {
+        std::size_t end;
+        loopDepth_ = 0;
+        if (attempt(at, end)) {
+            startp_[0] = at;
+            endp_[0] = end;
+            return true;
+        }
+    }
+    return false;
 }

@@ -207,6 +207,14 @@ struct Frame {
     std::int32_t NodeIndex() const { return static_cast<std::int32_t>(kindNode & 0xFFFFFF); }
 };
 
+// The positions where a match may start, in rising order.
+class StartPositions {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    virtual ~StartPositions() = default;
+    virtual std::size_t Next() = 0;  // kNone when there is none left
+};
+
 // Whether the case-insensitive literal chars (each with its inversion) stands at pos of
 // in; end gets the position after it.
 bool MatchFolded(std::string_view in, std::size_t pos, const std::vector<std::pair<char32_t, char32_t>>& chars,
