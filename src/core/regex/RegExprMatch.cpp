@@ -308,7 +308,8 @@ bool TRegExpr::Search(regexpr::StartPositions& starts) {
                     return true;
                 case OpExactly: {
                     const std::string& lit = p.literals[static_cast<std::size_t>(nd.x)];
-                    if (len - pos >= lit.size() && std::memcmp(in.data() + pos, lit.data(), lit.size()) == 0) {
+                    if (len - pos >= lit.size() && in[pos] == lit[0] &&
+                        std::memcmp(in.data() + pos, lit.data(), lit.size()) == 0) {
                         pos += lit.size();
                         pc = nd.next;
                     } else {
