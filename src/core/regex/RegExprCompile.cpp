@@ -281,72 +281,79 @@ void OperandFirst(const Program& p, const Node& nd, std::bitset<256>& set) {
 }
 
 // Union of the first bytes of every path from node i. Each node is looked at once, so
-// loops whose body can match the empty text end too.
-void FirstFrom(const Program& p, std::int32_t i, std::vector<bool>& seen, std::bitset<256>& set) {
-    while (i >= 0 && !seen[static_cast<std::size_t>(i)]) {
-        seen[static_cast<std::size_t>(i)] = true;
-        const Node& nd = p.nodes[static_cast<std::size_t>(i)];
-        switch (nd.op) {
-            case OpEnd:
-            case OpAny:
-            case OpAnyML:
-            case OpBackRef:
-            case OpBackRefCI:
-                AddAllFirst(set);
-                return;
-            case OpExactly: case OpExactlyCI: case OpAnyOf3: case OpAnyBut3:
-            case OpAnyOfSet: case OpAnyDigit: case OpNotDigit:
-                OperandFirst(p, nd, set);
-                return;
-            case OpEol:
-                set.set(0);
-                if (p.modifiers & kModM) {
+// loops whose body can match the empty text end too; the paths wait on a work list, so
+// long patterns need no deep native stack.
+void FirstFrom(const Program& p, std::int32_t from, std::bitset<256>& set) {
+    std::vector<bool> seen(p.nodes.size(), false);
+    std::vector<std::int32_t> work{from};
+    const auto node = [&](std::int32_t i) -> const Node& { return p.nodes[static_cast<std::size_t>(i)]; };
+    while (!work.empty()) {
+        std::int32_t i = work.back();
+        work.pop_back();
+        while (i >= 0 && !seen[static_cast<std::size_t>(i)]) {
+            seen[static_cast<std::size_t>(i)] = true;
+            const Node& nd = node(i);
+            std::int32_t next = -1;
+            switch (nd.op) {
+                case OpEnd:
+                case OpAny:
+                case OpAnyML:
+                case OpBackRef:
+                case OpBackRefCI:
+                    AddAllFirst(set);
+                    break;
+                case OpExactly: case OpExactlyCI: case OpAnyOf3: case OpAnyBut3:
+                case OpAnyOfSet: case OpAnyDigit: case OpNotDigit:
+                    OperandFirst(p, nd, set);
+                    break;
+                case OpEol:
+                    set.set(0);
+                    if (p.modifiers & kModM) {
+                        set.set('\r');
+                        set.set('\n');
+                    }
+                    break;
+                case OpEolML:
+                    set.set(0);
                     set.set('\r');
                     set.set('\n');
-                }
-                return;
-            case OpEolML:
-                set.set(0);
-                set.set('\r');
-                set.set('\n');
-                return;
-            case OpBranch:
-                if (p.nodes[static_cast<std::size_t>(nd.next)].op != OpBranch) {
-                    i = nd.x;
                     break;
-                }
-                for (std::int32_t b = i; b >= 0 && p.nodes[static_cast<std::size_t>(b)].op == OpBranch;
-                     b = p.nodes[static_cast<std::size_t>(b)].next) {
-                    seen[static_cast<std::size_t>(b)] = true;
-                    FirstFrom(p, p.nodes[static_cast<std::size_t>(b)].x, seen, set);
-                }
-                return;
-            case OpStar:
-            case OpStarNG:
-                OperandFirst(p, p.nodes[static_cast<std::size_t>(nd.x)], set);
-                i = nd.next;
-                break;
-            case OpPlus:
-            case OpPlusNG:
-                OperandFirst(p, p.nodes[static_cast<std::size_t>(nd.x)], set);
-                return;
-            case OpBraces:
-            case OpBracesNG:
-                OperandFirst(p, p.nodes[static_cast<std::size_t>(nd.x)], set);
-                if (nd.min > 0)
-                    return;
-                i = nd.next;
-                break;
-            case OpLoop:
-            case OpLoopNG:
-                FirstFrom(p, nd.x, seen, set);
-                if (nd.min > 0)
-                    return;
-                i = nd.next;
-                break;
-            default:  // anchors, boundaries, jumps, no-ops, group marks, loop entry
-                i = nd.next;
-                break;
+                case OpBranch:
+                    if (node(nd.next).op != OpBranch) {
+                        next = nd.x;
+                        break;
+                    }
+                    for (std::int32_t b = i; node(b).op == OpBranch; b = node(b).next) {
+                        seen[static_cast<std::size_t>(b)] = true;
+                        work.push_back(node(b).x);
+                    }
+                    break;
+                case OpStar:
+                case OpStarNG:
+                    OperandFirst(p, node(nd.x), set);
+                    next = nd.next;
+                    break;
+                case OpPlus:
+                case OpPlusNG:
+                    OperandFirst(p, node(nd.x), set);
+                    break;
+                case OpBraces:
+                case OpBracesNG:
+                    OperandFirst(p, node(nd.x), set);
+                    if (nd.min == 0)
+                        next = nd.next;
+                    break;
+                case OpLoop:
+                case OpLoopNG:
+                    work.push_back(nd.x);
+                    if (nd.min == 0)
+                        next = nd.next;
+                    break;
+                default:  // anchors, boundaries, jumps, no-ops, group marks, loop entry
+                    next = nd.next;
+                    break;
+            }
+            i = next;
         }
     }
 }
@@ -379,8 +386,7 @@ void MustPass(const Ast& a, std::vector<const Ast*>& out) {
 }
 
 void QuickTest(Program& p, const Ast& tree) {
-    std::vector<bool> seen(p.nodes.size(), false);
-    FirstFrom(p, p.start, seen, p.firstSet);
+    FirstFrom(p, p.start, p.firstSet);
     p.firstAsciiOnly = true;
     for (std::size_t b = 128; b < 256; ++b)
         if (p.firstSet.test(b))

@@ -492,6 +492,17 @@ TEST(RegExprBounds, ComplexRepeatOverLongLineNeverOverflowsTheStack) {
     EXPECT_EQ(re.MatchLength(0), 200'001);
 }
 
+TEST(RegExprBounds, LongPatternsCompileWithoutDeepRecursion) {
+    std::string optional;
+    for (int i = 0; i < 50'000; ++i)
+        optional += "a?";
+    TRegExpr re;
+    re.AssignExpression(optional + "b");
+    re.AssignInputString("aaab");
+    ASSERT_TRUE(re.Exec());
+    EXPECT_EQ(re.MatchLength(0), 4);
+}
+
 TEST(RegExprBounds, StepLimitEndsCatastrophicMatches) {
     const struct {
         const char* name;
