@@ -391,9 +391,14 @@ void QuickTest(Program& p, const Ast& tree) {
     for (std::size_t b = 128; b < 256; ++b)
         if (p.firstSet.test(b))
             p.firstAsciiOnly = false;
-    if (p.firstAsciiOnly && p.firstSet.count() <= 2 && !p.firstSet.test(0)) {
+    // One or two first bytes are searched directly. Bytes from C0 up always begin a
+    // character; bytes 80 to BF may stand inside one.
+    bool noInner = true;
+    for (std::size_t b = 0x80; b < 0xC0; ++b)
+        noInner = noInner && !p.firstSet.test(b);
+    if (noInner && p.firstSet.count() <= 2 && !p.firstSet.test(0)) {
         int n = 0;
-        for (std::size_t b = 1; b < 128; ++b)
+        for (std::size_t b = 1; b < 256; ++b)
             if (p.firstSet.test(b))
                 p.firstBytes[n++] = static_cast<int>(b);
     }
@@ -405,8 +410,12 @@ void QuickTest(Program& p, const Ast& tree) {
     const bool alone = p.nodes[static_cast<std::size_t>(lead.next)].op == OpEnd;
     p.pureLiteral = alone && lead.op == OpExactly && p.literals.size() == 1;
     p.pureFolded = alone && lead.op == OpExactlyCI && p.ciLiterals.size() == 1;
-    if (lead.op == OpExactly)
-        p.leadChar = static_cast<unsigned char>(p.literals[static_cast<std::size_t>(lead.x)][0]);
+    if (lead.op == OpExactly) {
+        // A byte from 80 to BF (a stray byte of a broken pattern) may stand inside a character.
+        const auto b = static_cast<unsigned char>(p.literals[static_cast<std::size_t>(lead.x)][0]);
+        if (b < 0x80 || b >= 0xC0)
+            p.leadChar = b;
+    }
     if (lead.op == OpBol)
         p.anchored = true;
     if (lead.op == OpBolML)

@@ -178,7 +178,7 @@ struct Program {
     bool anchored = false;
     std::string mustHave;
     bool firstAsciiOnly = false;  // no first byte above 127: start positions scan byte-wise
-    int firstBytes[2] = {-1, -1};  // the only first bytes (ASCII), when there are one or two
+    int firstBytes[2] = {-1, -1};  // the only first bytes, when there are one or two
     bool lineAnchored = false;
     bool pureLiteral = false;     // the whole pattern is one exact literal (literals[0])
     bool pureFolded = false;      // the whole pattern is one case-insensitive literal (ciLiterals[0])    // starts with a line start: only line starts can match
