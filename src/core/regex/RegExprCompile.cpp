@@ -407,7 +407,7 @@ void QuickTest(Program& p, const Ast& tree) {
     if (first.op != OpBranch || p.nodes[static_cast<std::size_t>(first.next)].op == OpBranch)
         return;  // several top-level branches
     const Node& lead = p.nodes[static_cast<std::size_t>(first.x)];
-    const bool alone = p.nodes[static_cast<std::size_t>(lead.next)].op == OpEnd;
+    const bool alone = lead.next >= 0 && p.nodes[static_cast<std::size_t>(lead.next)].op == OpEnd;
     p.pureLiteral = alone && lead.op == OpExactly && p.literals.size() == 1;
     p.pureFolded = alone && lead.op == OpExactlyCI && p.ciLiterals.size() == 1;
     if (lead.op == OpExactly) {
@@ -415,6 +415,8 @@ void QuickTest(Program& p, const Ast& tree) {
         const auto b = static_cast<unsigned char>(p.literals[static_cast<std::size_t>(lead.x)][0]);
         if (b < 0x80 || b >= 0xC0)
             p.leadChar = b;
+        else
+            p.pureLiteral = false;
     }
     if (lead.op == OpBol)
         p.anchored = true;
