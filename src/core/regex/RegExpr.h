@@ -37,7 +37,7 @@ public:
 
 class TRegExpr {
 public:
-    // Error codes of this engine beyond the compile and match errors of the table.
+    // A code of this engine beyond the classic ones (ErrorText lists them all).
     static constexpr int kErrStepLimit = 1016;  // a match took too many steps: treat as no match
 
     TRegExpr();
