@@ -422,7 +422,9 @@ void QuickTest(Program& p, const Ast& tree) {
         p.anchored = true;
     if (lead.op == OpBolML)
         p.lineAnchored = true;
-    if (tree.startsRepeat) {
+    // Every match contains the must-have literal, so any single-branch pattern may have
+    // one; a text without it is refused with one scan.
+    {
         std::vector<const Ast*> lits;
         MustPass(tree, lits);
         std::size_t best = 0;

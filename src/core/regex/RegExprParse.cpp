@@ -154,7 +154,6 @@ private:
         for (;;) {
             auto br = ParseBranch();
             alt->width = alt->width && br->width;
-            alt->startsRepeat = alt->startsRepeat || br->startsRepeat;
             alt->kids.push_back(std::move(br));
             if (Peek() != '|' || AtEnd())
                 break;
@@ -167,8 +166,6 @@ private:
         auto seq = std::make_unique<Ast>(AstKind::Concat);
         while (!AtEnd() && Peek() != '|' && Peek() != ')') {
             auto piece = ParsePiece();
-            if (seq->kids.empty())
-                seq->startsRepeat = piece->startsRepeat;
             seq->width = seq->width || piece->width;
             seq->kids.push_back(std::move(piece));
         }
@@ -278,7 +275,6 @@ private:
         rep->max = mx;
         rep->greedy = greedy;
         rep->width = mn > 0 && atom->width;
-        rep->startsRepeat = op != '?';
         rep->kids.push_back(std::move(atom));
         return rep;
     }
@@ -495,7 +491,6 @@ private:
         ++pos_;
         mods_ = saved;
         g->width = body->width;
-        g->startsRepeat = body->startsRepeat;
         g->kids.push_back(std::move(body));
         return g;
     }

@@ -99,7 +99,6 @@ struct Ast {
     bool greedy = true;
     bool width = false;        // always consumes at least one character
     bool simple = false;       // a single-character operand for the counting repeats
-    bool startsRepeat = false; // begins with a piece quantified by "*", "+" or braces
     std::vector<std::unique_ptr<Ast>> kids;
 };
 
