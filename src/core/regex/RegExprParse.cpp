@@ -418,6 +418,8 @@ private:
         if (c >= '1' && c <= '9') {
             ++pos_;
             auto a = MakeSimple(AstKind::BackRef);
+            // The copy of an empty group is empty: a loop over it could turn forever.
+            a->width = false;
             a->group = c - '0';
             a->ci = Mod(kModI);
             return a;

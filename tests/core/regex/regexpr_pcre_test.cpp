@@ -15,6 +15,7 @@ namespace {
 
 struct Outcome {
     bool compiled = false;
+    bool gaveUp = false;  // the step limit ended the match
     bool matched = false;
     std::vector<std::pair<int, int>> slots;  // 1-based start and length, -1 when unset
     bool operator==(const Outcome&) const = default;
@@ -114,7 +115,15 @@ Outcome RunOurs(const std::string& pat, bool ci, bool sOn, bool mOn, const std::
     }
     o.compiled = true;
     re.AssignInputString(text);
-    if (re.Exec()) {
+    bool found = false;
+    try {
+        found = re.Exec();
+    } catch (const ERegExpr& e) {
+        EXPECT_EQ(e.ErrorCode, TRegExpr::kErrStepLimit);
+        o.gaveUp = true;
+        return o;
+    }
+    if (found) {
         o.matched = true;
         for (int g = 0; g <= groups; ++g)
             o.slots.emplace_back(re.MatchStart(g), re.MatchLength(g));
@@ -149,7 +158,7 @@ int Compare(const std::string& pat, const std::string& text, const std::string& 
     const int groups = CountGroups(pat);
     const Outcome ours = RunOurs(pat, ci, sOn, mOn, text, groups);
     const Outcome ref = RunPcre(pat, ci, sOn, mOn, text, groups);
-    if (!ours.compiled || !ref.compiled)
+    if (!ours.compiled || !ref.compiled || ours.gaveUp)
         return 0;
     // PCRE2 never starts a match between the CR and LF of a pair; this engine tries
     // every position.

@@ -114,6 +114,9 @@ TEST(RegExprErrors, CompileErrorsCarryCodeAndPosition) {
         {"non-greedy star", "a*?", 0, -1},
         {"non-greedy then question", "a*??", 107, 3},
         {"quantifier then brace", "a*{2}", 107, 2},
+        {"star on a back-reference", "(a*)\\1*", 106, 6},
+        {"loop over a back-reference", "(a*)(\\1)+", 106, 8},
+        {"question on a back-reference", "(a*)\\1?", 0, -1},
         {"unclosed class", "[ab", 113, 3},
         {"reversed range", "[b-a]", 109, -1},
         {"trailing backslash", "a\\", 116, 2},
@@ -462,7 +465,7 @@ TEST(RegExprQuick, MustHaveLiteralOnlyFromNodesEveryMatchPasses) {
 
 TEST(RegExprQuick, DumpListsNodes) {
     TRegExpr re;
-    re.AssignExpression("^a(b|c)\\1{2,3}");
+    re.AssignExpression("^a(b|c)\\1?x{2,3}");
     const std::string dump = re.DumpProgram();
     for (const char* part : {"marker 216", "BOL", "EXACTLY \"a\"", "OPEN 1", "BRANCH", "CLOSE 1",
                              "BRACES {2,3}", "BSUBEXP \\1", "END", "anchored 1"}) {
