@@ -293,298 +293,298 @@ bool TRegExpr::Search(regexpr::StartPositions& starts) {
 
     // One attempt from pos; every change it makes is undone when it fails.
     const auto attempt = [&](std::size_t pos, std::size_t& endPos) -> bool {
-    const std::size_t base = stack_.size();
-    std::int32_t pc = p.start;
-    bool failed = false;
-    for (;;) {
-        if (!failed) {
-            if ((++steps_ & 0x3FF) == 0 && steps_ > budget_)
-                RaiseError(kErrStepLimit);
-            const Node& nd = node(pc);
-            switch (nd.op) {
-                case OpEnd:
-                    endPos = pos;
-                    stack_.resize(base);
-                    return true;
-                case OpExactly: {
-                    const std::string& lit = p.literals[static_cast<std::size_t>(nd.x)];
-                    if (len - pos >= lit.size() && in[pos] == lit[0] &&
-                        std::memcmp(in.data() + pos, lit.data(), lit.size()) == 0) {
-                        pos += lit.size();
-                        pc = nd.next;
-                    } else {
-                        failed = true;
-                    }
-                    break;
-                }
-                case OpExactlyCI: {
-                    std::size_t q;
-                    if (MatchFolded(in, pos, p.ciLiterals[static_cast<std::size_t>(nd.x)], q)) {
-                        pos = q;
-                        pc = nd.next;
-                    } else {
-                        failed = true;
-                    }
-                    break;
-                }
-                case OpAny: case OpAnyML: case OpAnyOf3: case OpAnyBut3:
-                case OpAnyOfSet: case OpAnyDigit: case OpNotDigit: {
-                    std::size_t l;
-                    if (cx.One(nd, pos, l)) {
-                        pos += l;
-                        pc = nd.next;
-                    } else {
-                        failed = true;
-                    }
-                    break;
-                }
-                case OpBol:
-                    failed = pos != 0;
-                    pc = nd.next;
-                    break;
-                case OpEol:
-                    failed = pos != len;
-                    pc = nd.next;
-                    break;
-                case OpBolML: {
-                    bool ok = pos == 0;
-                    if (!ok && havePair_ && pos >= 2 && in[pos - 2] == pairFirst_ && in[pos - 1] == pairSecond_)
-                        ok = true;
-                    if (!ok && IsSep(in[pos - 1]) &&
-                        !(havePair_ && pos < len && in[pos - 1] == pairFirst_ && in[pos] == pairSecond_))
-                        ok = true;
-                    failed = !ok;
-                    pc = nd.next;
-                    break;
-                }
-                case OpEolML: {
-                    bool ok = pos == len;
-                    if (!ok && havePair_ && in[pos] == pairFirst_ && pos + 1 < len && in[pos + 1] == pairSecond_)
-                        ok = true;
-                    if (!ok && IsSep(in[pos]) &&
-                        !(havePair_ && pos > 0 && in[pos - 1] == pairFirst_ && in[pos] == pairSecond_))
-                        ok = true;
-                    failed = !ok;
-                    pc = nd.next;
-                    break;
-                }
-                case OpBound:
-                case OpNotBound: {
-                    const bool left = pos > 0 && IsWordByte(in[pos - 1]);
-                    const bool right = pos < len && IsWordByte(in[pos]);
-                    failed = (left != right) != (nd.op == OpBound);
-                    pc = nd.next;
-                    break;
-                }
-                case OpBackRef:
-                case OpBackRefCI: {
-                    std::size_t q = pos;
-                    if (stepFwd(nd, q)) {
-                        pos = q;
-                        pc = nd.next;
-                    } else {
-                        failed = true;
-                    }
-                    break;
-                }
-                case OpBranch: {
-                    if (node(nd.next).op != OpBranch) {
-                        pc = nd.x;
-                        break;
-                    }
-                    const std::int32_t b = firstViable(pc, pos);
-                    if (b < 0) {
-                        failed = true;
-                        break;
-                    }
-                    if (node(node(b).next).op == OpBranch)
-                        Push(FrameAlt, node(b).next, 0, pos, 0);
-                    pc = node(b).x;
-                    break;
-                }
-                case OpBack:
-                case OpNothing:
-                case OpComment:
-                    pc = nd.next;
-                    break;
-                case OpStar: case OpPlus: case OpBraces: {
-                    const Node& opnd = node(nd.x);
-                    const int mn = repeatMin(nd), mx = repeatMax(nd);
-                    const std::size_t runStart = pos;
-                    int count = 0;
-                    std::string_view t;
-                    const bool emptyRef = (opnd.op == OpBackRef || opnd.op == OpBackRefCI) &&
-                                          (!refText(opnd.group, t) || t.empty());
-                    if (emptyRef) {
-                        // An empty copy repeats without moving: the minimum is as good as any.
-                        if (refText(opnd.group, t))
-                            count = mn;
-                    } else {
-                        count = countRun(opnd, pos, mx);
-                        steps_ += static_cast<std::uint64_t>(count) >> 4;
-                    }
-                    if (count < mn) {
-                        failed = true;
-                        break;
-                    }
-                    const int need = requiredNext(nd);
-                    if (!nextOk(need, pos) && !greedyNext(nd, count, pos, runStart, need)) {
-                        failed = true;
-                        break;
-                    }
-                    if (count > mn)
-                        Push(FrameStarGreedy, pc, count, pos, runStart);
-                    pc = nd.next;
-                    break;
-                }
-                case OpStarNG: case OpPlusNG: case OpBracesNG: {
-                    const Node& opnd = node(nd.x);
-                    const int mn = repeatMin(nd);
-                    int mx = repeatMax(nd);
-                    std::string_view t;
-                    if ((opnd.op == OpBackRef || opnd.op == OpBackRefCI) && refText(opnd.group, t) && t.empty())
-                        mx = mn;
-                    int count = 0;
-                    while (count < mn && stepFwd(opnd, pos))
-                        ++count;
-                    if (count < mn) {
-                        failed = true;
-                        break;
-                    }
-                    const int need = requiredNext(nd);
-                    if (!nextOk(need, pos) && !lazyNext(nd, count, pos, mx, need)) {
-                        failed = true;
-                        break;
-                    }
-                    if (count < mx)
-                        Push(FrameStarLazy, pc, count, pos, static_cast<std::size_t>(mx));
-                    pc = nd.next;
-                    break;
-                }
-                case OpLoopEntry:
-                    if (loopDepth_ >= kMaxLoopDepth)
-                        RaiseError(1014);
-                    logDepth();
-                    ++loopDepth_;
-                    logCount();
-                    loopCount_[loopDepth_] = 0;
-                    pc = nd.next;
-                    break;
-                case OpLoop:
-                case OpLoopNG: {
-                    if (loopDepth_ == 0)
-                        RaiseError(1015);
-                    const int c = loopCount_[loopDepth_];
-                    if (c < nd.min) {
-                        logCount();
-                        ++loopCount_[loopDepth_];
-                        pc = nd.x;
-                    } else if (nd.op == OpLoopNG) {
-                        Push(FrameLoopMore, pc, 0, pos, 0);
-                        logDepth();
-                        --loopDepth_;
-                        pc = nd.next;
-                    } else if (c < nd.max) {
-                        Push(FrameLoopLeave, pc, 0, pos, 0);
-                        logCount();
-                        ++loopCount_[loopDepth_];
-                        pc = nd.x;
-                    } else {
-                        logDepth();
-                        --loopDepth_;
-                        pc = nd.next;
-                    }
-                    break;
-                }
-                default:
-                    if (nd.op >= OpOpen && nd.op < OpOpen + kMaxSlots - 1) {
-                        const int g = nd.op - OpOpen + 1;
-                        Push(UndoSlotStart, g, 0, startp_[g], 0);
-                        startp_[g] = pos;
-                        pc = nd.next;
-                    } else if (nd.op >= OpClose && nd.op < OpClose + kMaxSlots - 1) {
-                        const int g = nd.op - OpClose + 1;
-                        Push(UndoSlotEnd, g, 0, endp_[g], 0);
-                        endp_[g] = pos;
-                        pc = nd.next;
-                    } else {
-                        RaiseError(1001);
-                    }
-                    break;
-            }
-            if (pc < 0 && !failed)
-                RaiseError(1002);
-            continue;
-        }
-
-        // Backtrack: put values back until a choice point resumes.
+        const std::size_t base = stack_.size();
+        std::int32_t pc = p.start;
+        bool failed = false;
         for (;;) {
-            if (stack_.size() == base)
-                return false;
-            const Frame f = stack_.back();
-            stack_.pop_back();
-            const std::int32_t ni = f.NodeIndex();
-            switch (f.Kind()) {
-                case UndoSlotStart: startp_[ni] = f.pos; continue;
-                case UndoSlotEnd: endp_[ni] = f.pos; continue;
-                case UndoCount: loopCount_[ni] = f.count; continue;
-                case UndoDepth: loopDepth_ = f.count; continue;
-                case FrameAlt: {
-                    const std::int32_t b = firstViable(ni, f.pos);
-                    if (b < 0)
-                        continue;
-                    pos = f.pos;
-                    if (node(node(b).next).op == OpBranch)
-                        Push(FrameAlt, node(b).next, 0, pos, 0);
-                    pc = node(b).x;
-                    break;
+            if (!failed) {
+                if ((++steps_ & 0x3FF) == 0 && steps_ > budget_)
+                    RaiseError(kErrStepLimit);
+                const Node& nd = node(pc);
+                switch (nd.op) {
+                    case OpEnd:
+                        endPos = pos;
+                        stack_.resize(base);
+                        return true;
+                    case OpExactly: {
+                        const std::string& lit = p.literals[static_cast<std::size_t>(nd.x)];
+                        if (len - pos >= lit.size() && in[pos] == lit[0] &&
+                            std::memcmp(in.data() + pos, lit.data(), lit.size()) == 0) {
+                            pos += lit.size();
+                            pc = nd.next;
+                        } else {
+                            failed = true;
+                        }
+                        break;
+                    }
+                    case OpExactlyCI: {
+                        std::size_t q;
+                        if (MatchFolded(in, pos, p.ciLiterals[static_cast<std::size_t>(nd.x)], q)) {
+                            pos = q;
+                            pc = nd.next;
+                        } else {
+                            failed = true;
+                        }
+                        break;
+                    }
+                    case OpAny: case OpAnyML: case OpAnyOf3: case OpAnyBut3:
+                    case OpAnyOfSet: case OpAnyDigit: case OpNotDigit: {
+                        std::size_t l;
+                        if (cx.One(nd, pos, l)) {
+                            pos += l;
+                            pc = nd.next;
+                        } else {
+                            failed = true;
+                        }
+                        break;
+                    }
+                    case OpBol:
+                        failed = pos != 0;
+                        pc = nd.next;
+                        break;
+                    case OpEol:
+                        failed = pos != len;
+                        pc = nd.next;
+                        break;
+                    case OpBolML: {
+                        bool ok = pos == 0;
+                        if (!ok && havePair_ && pos >= 2 && in[pos - 2] == pairFirst_ && in[pos - 1] == pairSecond_)
+                            ok = true;
+                        if (!ok && IsSep(in[pos - 1]) &&
+                            !(havePair_ && pos < len && in[pos - 1] == pairFirst_ && in[pos] == pairSecond_))
+                            ok = true;
+                        failed = !ok;
+                        pc = nd.next;
+                        break;
+                    }
+                    case OpEolML: {
+                        bool ok = pos == len;
+                        if (!ok && havePair_ && in[pos] == pairFirst_ && pos + 1 < len && in[pos + 1] == pairSecond_)
+                            ok = true;
+                        if (!ok && IsSep(in[pos]) &&
+                            !(havePair_ && pos > 0 && in[pos - 1] == pairFirst_ && in[pos] == pairSecond_))
+                            ok = true;
+                        failed = !ok;
+                        pc = nd.next;
+                        break;
+                    }
+                    case OpBound:
+                    case OpNotBound: {
+                        const bool left = pos > 0 && IsWordByte(in[pos - 1]);
+                        const bool right = pos < len && IsWordByte(in[pos]);
+                        failed = (left != right) != (nd.op == OpBound);
+                        pc = nd.next;
+                        break;
+                    }
+                    case OpBackRef:
+                    case OpBackRefCI: {
+                        std::size_t q = pos;
+                        if (stepFwd(nd, q)) {
+                            pos = q;
+                            pc = nd.next;
+                        } else {
+                            failed = true;
+                        }
+                        break;
+                    }
+                    case OpBranch: {
+                        if (node(nd.next).op != OpBranch) {
+                            pc = nd.x;
+                            break;
+                        }
+                        const std::int32_t b = firstViable(pc, pos);
+                        if (b < 0) {
+                            failed = true;
+                            break;
+                        }
+                        if (node(node(b).next).op == OpBranch)
+                            Push(FrameAlt, node(b).next, 0, pos, 0);
+                        pc = node(b).x;
+                        break;
+                    }
+                    case OpBack:
+                    case OpNothing:
+                    case OpComment:
+                        pc = nd.next;
+                        break;
+                    case OpStar: case OpPlus: case OpBraces: {
+                        const Node& opnd = node(nd.x);
+                        const int mn = repeatMin(nd), mx = repeatMax(nd);
+                        const std::size_t runStart = pos;
+                        int count = 0;
+                        std::string_view t;
+                        const bool emptyRef = (opnd.op == OpBackRef || opnd.op == OpBackRefCI) &&
+                                              (!refText(opnd.group, t) || t.empty());
+                        if (emptyRef) {
+                            // An empty copy repeats without moving: the minimum is as good as any.
+                            if (refText(opnd.group, t))
+                                count = mn;
+                        } else {
+                            count = countRun(opnd, pos, mx);
+                            steps_ += static_cast<std::uint64_t>(count) >> 4;
+                        }
+                        if (count < mn) {
+                            failed = true;
+                            break;
+                        }
+                        const int need = requiredNext(nd);
+                        if (!nextOk(need, pos) && !greedyNext(nd, count, pos, runStart, need)) {
+                            failed = true;
+                            break;
+                        }
+                        if (count > mn)
+                            Push(FrameStarGreedy, pc, count, pos, runStart);
+                        pc = nd.next;
+                        break;
+                    }
+                    case OpStarNG: case OpPlusNG: case OpBracesNG: {
+                        const Node& opnd = node(nd.x);
+                        const int mn = repeatMin(nd);
+                        int mx = repeatMax(nd);
+                        std::string_view t;
+                        if ((opnd.op == OpBackRef || opnd.op == OpBackRefCI) && refText(opnd.group, t) && t.empty())
+                            mx = mn;
+                        int count = 0;
+                        while (count < mn && stepFwd(opnd, pos))
+                            ++count;
+                        if (count < mn) {
+                            failed = true;
+                            break;
+                        }
+                        const int need = requiredNext(nd);
+                        if (!nextOk(need, pos) && !lazyNext(nd, count, pos, mx, need)) {
+                            failed = true;
+                            break;
+                        }
+                        if (count < mx)
+                            Push(FrameStarLazy, pc, count, pos, static_cast<std::size_t>(mx));
+                        pc = nd.next;
+                        break;
+                    }
+                    case OpLoopEntry:
+                        if (loopDepth_ >= kMaxLoopDepth)
+                            RaiseError(1014);
+                        logDepth();
+                        ++loopDepth_;
+                        logCount();
+                        loopCount_[loopDepth_] = 0;
+                        pc = nd.next;
+                        break;
+                    case OpLoop:
+                    case OpLoopNG: {
+                        if (loopDepth_ == 0)
+                            RaiseError(1015);
+                        const int c = loopCount_[loopDepth_];
+                        if (c < nd.min) {
+                            logCount();
+                            ++loopCount_[loopDepth_];
+                            pc = nd.x;
+                        } else if (nd.op == OpLoopNG) {
+                            Push(FrameLoopMore, pc, 0, pos, 0);
+                            logDepth();
+                            --loopDepth_;
+                            pc = nd.next;
+                        } else if (c < nd.max) {
+                            Push(FrameLoopLeave, pc, 0, pos, 0);
+                            logCount();
+                            ++loopCount_[loopDepth_];
+                            pc = nd.x;
+                        } else {
+                            logDepth();
+                            --loopDepth_;
+                            pc = nd.next;
+                        }
+                        break;
+                    }
+                    default:
+                        if (nd.op >= OpOpen && nd.op < OpOpen + kMaxSlots - 1) {
+                            const int g = nd.op - OpOpen + 1;
+                            Push(UndoSlotStart, g, 0, startp_[g], 0);
+                            startp_[g] = pos;
+                            pc = nd.next;
+                        } else if (nd.op >= OpClose && nd.op < OpClose + kMaxSlots - 1) {
+                            const int g = nd.op - OpClose + 1;
+                            Push(UndoSlotEnd, g, 0, endp_[g], 0);
+                            endp_[g] = pos;
+                            pc = nd.next;
+                        } else {
+                            RaiseError(1001);
+                        }
+                        break;
                 }
-                case FrameStarGreedy: {
-                    const Node& rep = node(ni);
-                    int count = f.count;
-                    std::size_t q = f.pos;
-                    if (!greedyNext(rep, count, q, f.extra, requiredNext(rep)))
-                        continue;
-                    pos = q;
-                    if (count > repeatMin(rep))
-                        Push(FrameStarGreedy, ni, count, pos, f.extra);
-                    pc = rep.next;
-                    break;
-                }
-                case FrameStarLazy: {
-                    const Node& rep = node(ni);
-                    int count = f.count;
-                    std::size_t q = f.pos;
-                    const int mx = static_cast<int>(f.extra);
-                    if (!lazyNext(rep, count, q, mx, requiredNext(rep)))
-                        continue;
-                    pos = q;
-                    if (count < mx)
-                        Push(FrameStarLazy, ni, count, pos, f.extra);
-                    pc = rep.next;
-                    break;
-                }
-                case FrameLoopLeave:
-                    pos = f.pos;
-                    logDepth();
-                    --loopDepth_;
-                    pc = node(ni).next;
-                    break;
-                case FrameLoopMore: {
-                    const Node& lp = node(ni);
-                    if (loopCount_[loopDepth_] >= lp.max)
-                        continue;
-                    pos = f.pos;
-                    logCount();
-                    ++loopCount_[loopDepth_];
-                    pc = lp.x;
-                    break;
-                }
+                if (pc < 0 && !failed)
+                    RaiseError(1002);
+                continue;
             }
-            break;
+
+            // Backtrack: put values back until a choice point resumes.
+            for (;;) {
+                if (stack_.size() == base)
+                    return false;
+                const Frame f = stack_.back();
+                stack_.pop_back();
+                const std::int32_t ni = f.NodeIndex();
+                switch (f.Kind()) {
+                    case UndoSlotStart: startp_[ni] = f.pos; continue;
+                    case UndoSlotEnd: endp_[ni] = f.pos; continue;
+                    case UndoCount: loopCount_[ni] = f.count; continue;
+                    case UndoDepth: loopDepth_ = f.count; continue;
+                    case FrameAlt: {
+                        const std::int32_t b = firstViable(ni, f.pos);
+                        if (b < 0)
+                            continue;
+                        pos = f.pos;
+                        if (node(node(b).next).op == OpBranch)
+                            Push(FrameAlt, node(b).next, 0, pos, 0);
+                        pc = node(b).x;
+                        break;
+                    }
+                    case FrameStarGreedy: {
+                        const Node& rep = node(ni);
+                        int count = f.count;
+                        std::size_t q = f.pos;
+                        if (!greedyNext(rep, count, q, f.extra, requiredNext(rep)))
+                            continue;
+                        pos = q;
+                        if (count > repeatMin(rep))
+                            Push(FrameStarGreedy, ni, count, pos, f.extra);
+                        pc = rep.next;
+                        break;
+                    }
+                    case FrameStarLazy: {
+                        const Node& rep = node(ni);
+                        int count = f.count;
+                        std::size_t q = f.pos;
+                        const int mx = static_cast<int>(f.extra);
+                        if (!lazyNext(rep, count, q, mx, requiredNext(rep)))
+                            continue;
+                        pos = q;
+                        if (count < mx)
+                            Push(FrameStarLazy, ni, count, pos, f.extra);
+                        pc = rep.next;
+                        break;
+                    }
+                    case FrameLoopLeave:
+                        pos = f.pos;
+                        logDepth();
+                        --loopDepth_;
+                        pc = node(ni).next;
+                        break;
+                    case FrameLoopMore: {
+                        const Node& lp = node(ni);
+                        if (loopCount_[loopDepth_] >= lp.max)
+                            continue;
+                        pos = f.pos;
+                        logCount();
+                        ++loopCount_[loopDepth_];
+                        pc = lp.x;
+                        break;
+                    }
+                }
+                break;
+            }
+            failed = false;
         }
-        failed = false;
-    }
     };
 
     for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {

@@ -176,11 +176,11 @@ struct Program {
     int leadChar = -1;  // first byte of a leading exact literal
     bool anchored = false;
     std::string mustHave;
-    bool firstAsciiOnly = false;  // no first byte above 127: start positions scan byte-wise
+    bool firstAsciiOnly = false;   // no first byte above 127: start positions scan byte-wise
     int firstBytes[2] = {-1, -1};  // the only first bytes, when there are one or two
-    bool lineAnchored = false;
-    bool pureLiteral = false;     // the whole pattern is one exact literal (literals[0])
-    bool pureFolded = false;      // the whole pattern is one case-insensitive literal (ciLiterals[0])    // starts with a line start: only line starts can match
+    bool lineAnchored = false;     // starts with a line start: only line starts can match
+    bool pureLiteral = false;      // the whole pattern is one exact literal (literals[0])
+    bool pureFolded = false;       // the whole pattern is one case-insensitive literal (ciLiterals[0])
 };
 
 // One entry of the matcher's backtracking stack: a choice point to resume or a value to
