@@ -1,0 +1,228 @@
+// Tested by tests/core/regex/regexpr_test.cpp
+#pragma once
+
+// Inner stages of the regular-expression engine: the parse tree, the node program it
+// compiles to and the quick-test data computed from it. TRegExpr (RegExpr.h) is the
+// only user; the stages are plain data so that each can be dumped and tested.
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace regexpr {
+
+// Modifier bits.
+enum : unsigned {
+    kModI = 1,
+    kModR = 2,
+    kModS = 4,
+    kModG = 8,
+    kModM = 16,
+    kModX = 32,
+    kModAll = 63,
+};
+
+constexpr int kMaxSlots = 15;           // slot 0 the whole match, 1 to 14 the groups
+constexpr int kMaxLoopDepth = 10;
+constexpr int kUnboundedMax = 2147483646;
+constexpr unsigned char kProgramMarker = 216;
+
+// Case inversion: the upper case, or the lower case when the upper case is the same.
+char32_t InvertCase(char32_t c);
+
+// A set of code points: a bit map for the low range plus sorted, merged ranges above it.
+class CharClass {
+public:
+    void Add(char32_t c);
+    void AddRange(char32_t lo, char32_t hi);
+    // Adds the case inversion of every member.
+    void AddCaseInversions();
+    bool Has(char32_t c) const {
+        const bool in = c < 256 ? low_.test(c) : HasHigh(c);
+        return in != negated;
+    }
+    // Number of distinct members before negation, counted up to limit.
+    std::size_t CountUpTo(std::size_t limit) const;
+    // The members in rising order, at most limit of them.
+    std::vector<char32_t> Members(std::size_t limit) const;
+    // Whether some member (after negation) is outside ASCII.
+    bool MayMatchNonAscii() const;
+
+    bool negated = false;
+
+private:
+    bool HasHigh(char32_t c) const;
+    void Normalize();
+
+    std::bitset<256> low_;
+    std::vector<std::pair<char32_t, char32_t>> high_;
+};
+
+// ---- Parse tree ----
+
+enum class AstKind {
+    Alt,         // kids: branches
+    Concat,      // kids: pieces
+    Literal,     // text, ci
+    Class,       // cls
+    AnyAll,      // "." with s on
+    AnyLine,     // "." with s off
+    InputStart,
+    InputEnd,
+    LineStart,
+    LineEnd,
+    WordBoundary,
+    NotWordBoundary,
+    Digit,
+    NotDigit,
+    Group,       // group, kids[0]: an Alt
+    BackRef,     // group, ci
+    Nop,
+    Empty,
+    Repeat,      // quant, min, max, greedy, kids[0]
+};
+
+struct Ast {
+    explicit Ast(AstKind k) : kind(k) {}
+    AstKind kind;
+    std::u32string text;
+    bool ci = false;
+    std::unique_ptr<CharClass> cls;
+    int group = 0;
+    char quant = 0;  // '*', '+', '?' or '{'
+    int min = 0, max = 0;
+    bool greedy = true;
+    bool width = false;        // always consumes at least one character
+    bool simple = false;       // a single-character operand for the counting repeats
+    std::vector<std::unique_ptr<Ast>> kids;
+};
+
+// A compile error: code and the number of pattern bytes before the parse position.
+struct ParseError {
+    int code;
+    int pos;
+};
+
+// Parses pattern (already cut at its first NUL) with the given modifiers.
+// Throws ParseError.
+std::unique_ptr<Ast> Parse(std::string_view pattern, unsigned modifiers);
+
+// ---- Program ----
+
+enum Op : std::uint8_t {
+    OpEnd = 0,
+    OpBol = 1,
+    OpEol = 2,
+    OpAny = 3,
+    OpBranch = 6,
+    OpBack = 7,
+    OpExactly = 8,
+    OpNothing = 9,
+    OpStar = 10,
+    OpPlus = 11,
+    OpAnyDigit = 12,
+    OpNotDigit = 13,
+    OpBraces = 18,
+    OpComment = 19,
+    OpExactlyCI = 20,
+    OpLoopEntry = 23,
+    OpLoop = 24,
+    OpAnyOf3 = 25,
+    OpAnyBut3 = 26,
+    OpAnyOfSet = 27,
+    OpBackRef = 28,
+    OpBackRefCI = 29,
+    OpStarNG = 30,
+    OpPlusNG = 31,
+    OpBracesNG = 32,
+    OpLoopNG = 33,
+    OpBolML = 34,
+    OpEolML = 35,
+    OpAnyML = 36,
+    OpBound = 37,
+    OpNotBound = 38,
+    OpOpen = 40,   // 40 to 53: group 1 to 14 opens
+    OpClose = 55,  // 55 to 68: group 1 to 14 closes
+};
+
+struct Node {
+    std::uint8_t op = OpEnd;
+    std::int32_t next = -1;  // next node of the sequence, -1 none
+    // Operand by opcode: the simple operand node (repeats), the alternative's first
+    // node (branch), the loop body (loop end), the literal or class index.
+    std::int32_t x = -1;
+    std::int32_t min = 0, max = 0;  // repeats and loops
+    std::int32_t group = 0;         // back-references
+};
+
+struct Program {
+    unsigned char marker = kProgramMarker;
+    unsigned modifiers = 0;  // modifiers it was compiled with
+    std::int32_t start = -1;
+    std::vector<Node> nodes;
+    std::vector<std::string> literals;                                   // exact, UTF-8
+    std::vector<std::vector<std::pair<char32_t, char32_t>>> ciLiterals;  // char, inversion
+    std::vector<CharClass> classes;
+    std::vector<std::array<char32_t, 3>> triples;
+
+    // Quick-test data. The first-character set holds first bytes of the UTF-8 form;
+    // bit 0 stands for the end of the input.
+    std::bitset<256> firstSet;
+    int leadChar = -1;  // first byte of a leading exact literal
+    bool anchored = false;
+    std::string mustHave;
+    bool firstAsciiOnly = false;   // no first byte above 127: start positions scan byte-wise
+    int firstBytes[2] = {-1, -1};  // the only first bytes, when there are one or two
+    bool lineAnchored = false;     // starts with a line start: only line starts can match
+    bool pureLiteral = false;      // the whole pattern is one exact literal (literals[0])
+    bool pureFolded = false;       // the whole pattern is one case-insensitive literal (ciLiterals[0])
+};
+
+// One entry of the matcher's backtracking stack: a choice point to resume or a value to
+// put back. Kind and node share one word to keep entries small.
+enum FrameKind : std::uint32_t {
+    FrameAlt,         // next alternative of a branch chain
+    FrameStarGreedy,  // counting repeat: one fewer; extra = start of the run
+    FrameStarLazy,    // counting repeat: one more; extra = largest count allowed
+    FrameLoopLeave,   // greedy loop: leave instead of another turn
+    FrameLoopMore,    // non-greedy loop: another turn instead of leaving
+    UndoSlotStart,    // node = slot, pos = old start
+    UndoSlotEnd,      // node = slot, pos = old end
+    UndoCount,        // node = depth, count = old counter
+    UndoDepth,        // count = old depth
+};
+
+struct Frame {
+    std::size_t pos;
+    std::size_t extra;
+    std::uint32_t kindNode;  // kind << 24 | node
+    std::int32_t count;
+    FrameKind Kind() const { return static_cast<FrameKind>(kindNode >> 24); }
+    std::int32_t NodeIndex() const { return static_cast<std::int32_t>(kindNode & 0xFFFFFF); }
+};
+
+// The positions where a match may start, in rising order.
+class StartPositions {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    virtual ~StartPositions() = default;
+    virtual std::size_t Next() = 0;  // kNone when there is none left
+};
+
+// Whether the case-insensitive literal chars (each with its inversion) stands at pos of
+// in; end gets the position after it.
+bool MatchFolded(std::string_view in, std::size_t pos, const std::vector<std::pair<char32_t, char32_t>>& chars,
+                 std::size_t& end);
+
+// Compiles a parse tree into a program with its quick-test data.
+std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers);
+
+// Readable listing of a program, one node a line, then the quick-test data.
+std::string DumpProgram(const Program& prog);
+
+}  // namespace regexpr
