@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes src/core/util/UnicodeCaseTable.inc: the simple (one character to one
+"""Writes src/platform/text/UnicodeCaseTable.inc: the simple (one character to one
 character) upper- and lower-case mappings of Unicode, from Python's unicodedata."""
 import pathlib
 import unicodedata
 
-out = pathlib.Path(__file__).resolve().parent.parent / "src/core/util/UnicodeCaseTable.inc"
+out = pathlib.Path(__file__).resolve().parent.parent / "src/platform/text/UnicodeCaseTable.inc"
 
 def pairs(fn):
     rows = []

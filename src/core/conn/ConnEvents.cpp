@@ -4,7 +4,7 @@
 
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 
 namespace {
 constexpr std::uint32_t kPurple = 0x800080;

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/util/TextUtil.h"
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 
 int ConnectAsRule(const std::string& user) {
     const std::string u = utf8::Upper(Trim(user));

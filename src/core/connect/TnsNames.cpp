@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/util/TextUtil.h"
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 #include "platform/db/oracle/OracleBackend.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/util/TextUtil.h"
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -5,7 +5,7 @@
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 
 namespace {
 

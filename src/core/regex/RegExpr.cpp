@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/regex/RegExprProgram.h"
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 
 using namespace regexpr;
 

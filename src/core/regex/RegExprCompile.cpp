@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "core/regex/RegExprProgram.h"
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 
 namespace regexpr {
 

@@ -5,7 +5,7 @@
 
 #include "core/regex/RegExpr.h"
 #include "core/regex/RegExprProgram.h"
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 
 using namespace regexpr;
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "core/regex/RegExprProgram.h"
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 
 namespace regexpr {
 

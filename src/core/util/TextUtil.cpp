@@ -1,6 +1,6 @@
 #include "core/util/TextUtil.h"
 
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 
 #include <charconv>
 #include <climits>

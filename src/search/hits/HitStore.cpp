@@ -4,7 +4,7 @@
 
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 #include "search/hits/HitTables.h"
 #include "search/run/RunControl.h"
 

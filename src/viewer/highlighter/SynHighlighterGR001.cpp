@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 #include "viewer/highlighter/SynHighlighterGR001Words.h"
 
 namespace {

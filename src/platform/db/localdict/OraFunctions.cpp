@@ -5,85 +5,23 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cwctype>
-#include <locale.h>
 #include <map>
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "platform/text/Unicode.h"
 
 namespace db::localdict {
 namespace {
 
 // ---- UTF-8
 
-std::u32string Decode(const std::string& s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        bool ok = len > 0 && i + static_cast<std::size_t>(len) <= s.size();
-        for (int k = 1; ok && k < len; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {  // a stray byte stays itself
-            out += static_cast<char32_t>(0xDC00 + c);
-            ++i;
-            continue;
-        }
-        out += cp;
-        i += static_cast<std::size_t>(len);
-    }
-    return out;
-}
-
-std::string Encode(const std::u32string& s) {
-    std::string out;
-    for (char32_t cp : s) {
-        if (cp >= 0xDC80 && cp <= 0xDCFF) {
-            out += static_cast<char>(cp - 0xDC00);
-        } else if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
-locale_t Utf8Locale() {
-    static locale_t loc = [] {
-        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-        return l ? l : newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
-    }();
-    return loc;
-}
-
-std::string MapCase(const std::string& s, bool upper) {
-    std::u32string cps = Decode(s);
-    for (auto& cp : cps)
-        if (cp < 0xD800 || cp > 0xDFFF)
-            cp = static_cast<char32_t>(upper ? towupper_l(static_cast<wint_t>(cp), Utf8Locale())
-                                             : towlower_l(static_cast<wint_t>(cp), Utf8Locale()));
-    return Encode(cps);
-}
+std::u32string Decode(const std::string& s) { return utf8::ToCodePoints(s); }
+std::string Encode(const std::u32string& s) { return utf8::FromCodePoints(s); }
+std::string MapCase(const std::string& s, bool upper) { return upper ? utf8::Upper(s) : utf8::Lower(s); }
 
 // ---- helpers on sqlite values
 

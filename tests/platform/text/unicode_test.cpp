@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 
 TEST(Unicode, UpperAndLowerAcrossScripts) {
     EXPECT_EQ(utf8::Upper("abc_$#1"), "ABC_$#1");

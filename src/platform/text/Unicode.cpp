@@ -1,4 +1,4 @@
-#include "core/util/Unicode.h"
+#include "platform/text/Unicode.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ struct CasePair {
     char32_t to;
 };
 
-#include "core/util/UnicodeCaseTable.inc"
+#include "platform/text/UnicodeCaseTable.inc"
 
 template <std::size_t N>
 char32_t Map(const CasePair (&table)[N], char32_t cp) {
@@ -117,6 +117,25 @@ std::string MapAll(std::string_view s, F f) {
 
 std::string Upper(std::string_view s) { return MapAll(s, ToUpper); }
 std::string Lower(std::string_view s) { return MapAll(s, ToLower); }
+
+std::u32string ToCodePoints(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t len;
+        out += Decode(s, i, len);
+        i += len;
+    }
+    return out;
+}
+
+std::string FromCodePoints(std::u32string_view cps) {
+    std::string out;
+    out.reserve(cps.size());
+    for (char32_t cp : cps)
+        Append(out, cp);
+    return out;
+}
 
 std::size_t Length(std::string_view s) {
     std::size_t n = 0;

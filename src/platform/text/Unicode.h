@@ -1,4 +1,4 @@
-// Tested by tests/core/util/unicode_test.cpp
+// Tested by tests/platform/text/unicode_test.cpp
 #pragma once
 
 #include <cstddef>
@@ -20,6 +20,10 @@ char32_t ToLower(char32_t cp);
 // Upper- or lower-cases every character of the text.
 std::string Upper(std::string_view s);
 std::string Lower(std::string_view s);
+
+// The text as code points and back (stray bytes round-trip unchanged).
+std::u32string ToCodePoints(std::string_view s);
+std::string FromCodePoints(std::u32string_view cps);
 
 // Number of characters (code points).
 std::size_t Length(std::string_view s);
