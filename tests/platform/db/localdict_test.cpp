@@ -187,6 +187,8 @@ TEST_F(LocalDictTest, ErrorsCarryOracleNumbers) {
         {"parameter view without the privilege", "SELECT VALUE FROM V$PARAMETER", 942},
         {"password table", "SELECT * FROM LD_PASSWORDS", 942},
         {"password table by schema", "SELECT * FROM main.\"ld_passwords\"", 942},
+        {"password table named by a string", "SELECT * FROM 'LD_PASSWORDS'", 942},
+        {"password table through a subquery string", "SELECT COUNT(*) FROM (SELECT * FROM 'ld_passwords')", 942},
         {"DBA view by schema", "SELECT COUNT(*) FROM MAIN.DBA_SOURCE", 942},
         {"another schema's APEX views", "SELECT * FROM APEX_999.APEX_APPLICATIONS", 942},
         {"writing", "DELETE FROM PARENTS", 1031},

@@ -148,13 +148,16 @@ bool Denied(const Session& s, const std::string& upper) {
 
 // The session reads only. Which tables it may name is checked when its SQL is translated
 // (SQLite reports reads done through a view without the view when it flattens a count).
-int Authorize(void* data, int action, const char*, const char*, const char*, const char*) {
+// The account tables are refused here as well: SQLite also takes a string literal as a
+// table name, which the translator sees as a text.
+int Authorize(void* data, int action, const char* table, const char*, const char*, const char*) {
     const auto* s = static_cast<Session*>(data);
     if (s->internal)
         return SQLITE_OK;
     switch (action) {
-    case SQLITE_SELECT:
     case SQLITE_READ:
+        return table && StartsWith(Upper(table), "LD_") ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_SELECT:
     case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
