@@ -321,6 +321,20 @@ TEST_F(LocalDictTest, ParameterProbeAnswersThroughTheErrorPath) {
     }
 }
 
+TEST_F(LocalDictTest, ReconnectTakesTheNewUsersGrantsOnly) {
+    auto backend = db::localdict::MakeBackend(dict_->Path());
+    auto count = [&](const std::string& sql) {
+        auto cursor = backend->Open(sql, {});
+        EXPECT_TRUE(cursor->Next());
+        return cursor->Get(0).text;
+    };
+    backend->Connect(db::ConnectSettings{"DICTREADER", "dict", "DEMO", {}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SESSION_ROLES"), "2");
+    backend->Connect(db::ConnectSettings{"SCOTT", "tiger", "DEMO", {}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SESSION_ROLES"), "0");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SESSION_PRIVS WHERE PRIVILEGE = 'SELECT ANY DICTIONARY'"), "0");
+}
+
 TEST(LocalDictFactory, EnvironmentChoosesTheLocalDictionary) {
     FixtureDict dict;
     ::setenv("LORVANE_LOCALDICT", dict.Path().c_str(), 1);

@@ -360,6 +360,7 @@ private:
     // The user's roles (also through other roles) and system privileges.
     void LoadGrants(Session& s) {
         grantees_ = {user_, "PUBLIC"};
+        roles_.clear();
         if (TableExists(s, "DBA_ROLE_PRIVS")) {
             std::vector<std::string> todo(grantees_.begin(), grantees_.end());
             while (!todo.empty()) {
