@@ -103,6 +103,8 @@ TEST_F(LocalDictTest, OracleSqlBehavesAsOnTheServer) {
         {"SUBSTR position 0 is 1", "SELECT SUBSTR('abc', 0, 1) FROM DUAL", "a"},
         {"SUBSTR past the end is NULL", "SELECT SUBSTR('abc', 5) FROM DUAL", "<null>"},
         {"SUBSTR counts characters", "SELECT SUBSTR('äöü', 2, 1) FROM DUAL", "ö"},
+        {"SUBSTR with a length beyond any text", "SELECT SUBSTR('abc', 2, 1e300) FROM DUAL", "bc"},
+        {"SUBSTR from far before the start", "SELECT SUBSTR('abc', -1e300) FROM DUAL", "<null>"},
         {"UPPER of all of Unicode", "SELECT UPPER('ärger été') FROM DUAL", "ÄRGER ÉTÉ"},
         {"LOWER of all of Unicode", "SELECT LOWER('ÉCOLE Ωmega') FROM DUAL", "école ωmega"},
         {"USER is the session user", "SELECT USER FROM DUAL", "SCOTT"},
