@@ -369,6 +369,8 @@ TEST(LocalDictBuilder, RefusesAccountsThatAreNoUsers) {
     EXPECT_THROW(db::localdict::BuildDictionary(dir.File("d.db"), {kFixtureSchema}, {{"GHOST", "x"}}, 10), db::Error);
     EXPECT_FALSE(std::filesystem::exists(dir.File("d.db")));
     EXPECT_THROW(db::localdict::BuildDictionary(dir.File("d.db"), {"CREATE TABLE"}, {}, 10), db::Error);
+    // A failed build leaves no half-built file behind either.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "left behind in " << dir.Path();
     for (const char* row : {"('DBA_NONE', 'OWNER', 'USER_NONE', NULL, NULL)", "('DBA_SOURCE2', 'OWNR', 'U', NULL, NULL)",
                             "('DBA_SOURCE2', 'OWNER', 'U', NULL, 'OWNER,NAMEX')"}) {
         SCOPED_TRACE(row);

@@ -536,6 +536,16 @@ void BuildDictionary(const std::string& outPath, const std::vector<std::string>&
                      const std::vector<std::pair<std::string, std::string>>& accounts, int hashIterations) {
     const std::string tmp = outPath + ".tmp";
     std::filesystem::remove(tmp);
+    // A failed build removes its half-built file.
+    struct PartialFile {
+        const std::string& path;
+        bool done = false;
+        ~PartialFile() {
+            std::error_code ec;
+            if (!done)
+                std::filesystem::remove(path, ec);
+        }
+    } partial{tmp};
     {
         Session s;
         if (sqlite3_open_v2(tmp.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
@@ -583,6 +593,7 @@ void BuildDictionary(const std::string& outPath, const std::vector<std::string>&
         Exec(s, "COMMIT");
     }
     std::filesystem::rename(tmp, outPath);
+    partial.done = true;
 }
 
 }  // namespace db::localdict
