@@ -120,6 +120,8 @@ TEST_F(LocalDictTest, OracleSqlBehavesAsOnTheServer) {
         {"line comment before the FROM", "SELECT 1 X -- a comment\nFROM DUAL", "1"},
         {"hint comment", "SELECT /*+FIRST_ROWS*/ 'h' FROM DUAL", "h"},
         {"empty texts are NULL in the data", "SELECT COUNT(*) FROM CHILDREN WHERE KIND IS NULL", "1"},
+        {"a denied name as a text value", "SELECT COUNT(*) FROM DUAL WHERE 'DBA_SOURCE' IN ('LD_PASSWORDS', 'DBA_SOURCE')", "1"},
+        {"a denied name as a selected text", "SELECT 'DBA_SOURCE', 1 FROM DUAL", "DBA_SOURCE"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -192,6 +194,9 @@ TEST_F(LocalDictTest, ErrorsCarryOracleNumbers) {
         {"password table named by a string", "SELECT * FROM 'LD_PASSWORDS'", 942},
         {"password table through a subquery string", "SELECT COUNT(*) FROM (SELECT * FROM 'ld_passwords')", 942},
         {"DBA view by schema", "SELECT COUNT(*) FROM MAIN.DBA_SOURCE", 942},
+        {"DBA view named by a string", "SELECT COUNT(*) FROM 'DBA_SOURCE'", 942},
+        {"DBA view named by a string after a comma", "SELECT COUNT(*) FROM DUAL, 'dba_source' S", 942},
+        {"DBA view named by a string in a join", "SELECT COUNT(*) FROM DUAL D JOIN 'DBA_SOURCE' S ON 1 = 1", 942},
         {"another schema's APEX views", "SELECT * FROM APEX_999.APEX_APPLICATIONS", 942},
         {"writing", "DELETE FROM PARENTS", 1031},
         {"creating", "CREATE TABLE T(X)", 1031},
