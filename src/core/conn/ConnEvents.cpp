@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/lines/CmpParsG.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
@@ -91,5 +92,5 @@ void LogQueryFailure(AppState& s, int site, const std::string& message) {
         time.insert(0, 8 - time.size(), ' ');
     char code[8];
     std::snprintf(code, sizeof code, "%02d", site);
-    s.LogWriter->AddLine("<^A>" + time + "  ^><^R>Except^>" + ": ErrExecute_N" + code + ":" + " <^r>" + message + "^>");
+    s.LogWriter->AddLine("<^A>" + time + "  ^><^R>Except^>" + ": ErrExecute_N" + code + ":" + " <^r>" + EscapeMarkup(message) + "^>");
 }

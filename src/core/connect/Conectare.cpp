@@ -13,6 +13,7 @@
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/db/Db.h"
+#include "platform/db/Secret.h"
 #include "platform/db/oracle/OracleBackend.h"
 
 namespace {
@@ -214,7 +215,9 @@ bool Connector::Conectare(Rec_Prj& rec, bool forced) {
                 rec.ConResult = kConEmptyPassword;
                 rec.ErrMessage = Template(55, {});
             } else {
-                rec.LoginPassword = EncodePassw(rec.LoginPassword.str(), kPasswKey);
+                std::string stored = EncodePassw(rec.LoginPassword.str(), kPasswKey);
+                rec.LoginPassword = stored;
+                db::WipeString(stored);
             }
         }
         homeName = UsedHome(rec);

@@ -102,6 +102,9 @@ void Connection::Connect() {
         WipeString(settings.password);
         ReportError(e, LostCause::Connect);
         throw;
+    } catch (...) {
+        WipeString(settings.password);
+        throw;
     }
     WipeString(settings.password);
 }

@@ -4,6 +4,7 @@
 
 #include "ConnFakes.h"
 #include "core/conn/ConnEvents.h"
+#include "core/lines/CmpParsG.h"
 
 namespace {
 
@@ -110,8 +111,8 @@ TEST(LogQueryFailure, OneLineAndTheSessionLost) {
         int site;
         const char* pattern;
     } rows[] = {
-        {3, R"(<\^A> ?\d?\d:\d\d:\d\d  \^><\^R>Except\^>: ErrExecute_N03: <\^r>ORA-00942: gone\^>)"},
-        {44, R"(<\^A>\d?\d:\d\d:\d\d  \^><\^R>Except\^>: ErrExecute_N44: <\^r>ORA-00942: gone\^>)"},
+        {3, R"(<\^A> ?\d?\d:\d\d:\d\d  \^><\^R>Except\^>: ErrExecute_N03: <\^r>)"},
+        {44, R"(<\^A>\d?\d:\d\d:\d\d  \^><\^R>Except\^>: ErrExecute_N44: <\^r>)"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.site);
@@ -121,7 +122,11 @@ TEST(LogQueryFailure, OneLineAndTheSessionLost) {
         EXPECT_FALSE(ok);
         EXPECT_FALSE(w.s.SessionConnected);
         ASSERT_EQ(w.log.lines.size(), 1u);
-        EXPECT_TRUE(std::regex_match(w.log.lines[0], std::regex(r.pattern))) << w.log.lines[0];
+        const std::string tail = EscapeMarkup("ORA-00942: gone") + "^>";
+        ASSERT_GT(w.log.lines[0].size(), tail.size());
+        const std::size_t cut = w.log.lines[0].size() - tail.size();
+        EXPECT_EQ(w.log.lines[0].substr(cut), tail);
+        EXPECT_TRUE(std::regex_match(w.log.lines[0].substr(0, cut), std::regex(r.pattern))) << w.log.lines[0];
         EXPECT_EQ(w.labels.db, "");
     }
     WiredState w;
@@ -130,6 +135,13 @@ TEST(LogQueryFailure, OneLineAndTheSessionLost) {
     EXPECT_EQ(w.log.lines[0].find("<^A>"), 0u);
     EXPECT_EQ(w.log.lines[0].find("  ^>"), 12u);  // time right-aligned in 8
     EXPECT_TRUE(GuardQuery(w.s, 10, [] {}));
+
+    // The message comes from the database and may hold names: its markup has no effect.
+    WiredState m;
+    const std::string message = "ORA-04063: package body \"HR.X^><^B>Y\" has errors";
+    LogQueryFailure(m.s, 20, message);
+    ASSERT_EQ(m.log.lines.size(), 1u);
+    EXPECT_NE(m.log.lines[0].find(" <^r>" + EscapeMarkup(message) + "^>"), std::string::npos) << m.log.lines[0];
 }
 
 // A backend whose every statement fails with the given error.

@@ -103,6 +103,8 @@ TEST_F(LocalDictTest, OracleSqlBehavesAsOnTheServer) {
         {"SUBSTR position 0 is 1", "SELECT SUBSTR('abc', 0, 1) FROM DUAL", "a"},
         {"SUBSTR past the end is NULL", "SELECT SUBSTR('abc', 5) FROM DUAL", "<null>"},
         {"SUBSTR counts characters", "SELECT SUBSTR('äöü', 2, 1) FROM DUAL", "ö"},
+        {"SUBSTR with a length beyond any text", "SELECT SUBSTR('abc', 2, 1e300) FROM DUAL", "bc"},
+        {"SUBSTR from far before the start", "SELECT SUBSTR('abc', -1e300) FROM DUAL", "<null>"},
         {"UPPER of all of Unicode", "SELECT UPPER('ärger été') FROM DUAL", "ÄRGER ÉTÉ"},
         {"LOWER of all of Unicode", "SELECT LOWER('ÉCOLE Ωmega') FROM DUAL", "école ωmega"},
         {"USER is the session user", "SELECT USER FROM DUAL", "SCOTT"},
@@ -118,6 +120,8 @@ TEST_F(LocalDictTest, OracleSqlBehavesAsOnTheServer) {
         {"line comment before the FROM", "SELECT 1 X -- a comment\nFROM DUAL", "1"},
         {"hint comment", "SELECT /*+FIRST_ROWS*/ 'h' FROM DUAL", "h"},
         {"empty texts are NULL in the data", "SELECT COUNT(*) FROM CHILDREN WHERE KIND IS NULL", "1"},
+        {"a denied name as a text value", "SELECT COUNT(*) FROM DUAL WHERE 'DBA_SOURCE' IN ('LD_PASSWORDS', 'DBA_SOURCE')", "1"},
+        {"a denied name as a selected text", "SELECT 'DBA_SOURCE', 1 FROM DUAL", "DBA_SOURCE"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -187,7 +191,12 @@ TEST_F(LocalDictTest, ErrorsCarryOracleNumbers) {
         {"parameter view without the privilege", "SELECT VALUE FROM V$PARAMETER", 942},
         {"password table", "SELECT * FROM LD_PASSWORDS", 942},
         {"password table by schema", "SELECT * FROM main.\"ld_passwords\"", 942},
+        {"password table named by a string", "SELECT * FROM 'LD_PASSWORDS'", 942},
+        {"password table through a subquery string", "SELECT COUNT(*) FROM (SELECT * FROM 'ld_passwords')", 942},
         {"DBA view by schema", "SELECT COUNT(*) FROM MAIN.DBA_SOURCE", 942},
+        {"DBA view named by a string", "SELECT COUNT(*) FROM 'DBA_SOURCE'", 942},
+        {"DBA view named by a string after a comma", "SELECT COUNT(*) FROM DUAL, 'dba_source' S", 942},
+        {"DBA view named by a string in a join", "SELECT COUNT(*) FROM DUAL D JOIN 'DBA_SOURCE' S ON 1 = 1", 942},
         {"another schema's APEX views", "SELECT * FROM APEX_999.APEX_APPLICATIONS", 942},
         {"writing", "DELETE FROM PARENTS", 1031},
         {"creating", "CREATE TABLE T(X)", 1031},
@@ -319,6 +328,20 @@ TEST_F(LocalDictTest, ParameterProbeAnswersThroughTheErrorPath) {
     }
 }
 
+TEST_F(LocalDictTest, ReconnectTakesTheNewUsersGrantsOnly) {
+    auto backend = db::localdict::MakeBackend(dict_->Path());
+    auto count = [&](const std::string& sql) {
+        auto cursor = backend->Open(sql, {});
+        EXPECT_TRUE(cursor->Next());
+        return cursor->Get(0).text;
+    };
+    backend->Connect(db::ConnectSettings{"DICTREADER", "dict", "DEMO", {}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SESSION_ROLES"), "2");
+    backend->Connect(db::ConnectSettings{"SCOTT", "tiger", "DEMO", {}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SESSION_ROLES"), "0");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SESSION_PRIVS WHERE PRIVILEGE = 'SELECT ANY DICTIONARY'"), "0");
+}
+
 TEST(LocalDictFactory, EnvironmentChoosesTheLocalDictionary) {
     FixtureDict dict;
     ::setenv("LORVANE_LOCALDICT", dict.Path().c_str(), 1);
@@ -351,6 +374,8 @@ TEST(LocalDictBuilder, RefusesAccountsThatAreNoUsers) {
     EXPECT_THROW(db::localdict::BuildDictionary(dir.File("d.db"), {kFixtureSchema}, {{"GHOST", "x"}}, 10), db::Error);
     EXPECT_FALSE(std::filesystem::exists(dir.File("d.db")));
     EXPECT_THROW(db::localdict::BuildDictionary(dir.File("d.db"), {"CREATE TABLE"}, {}, 10), db::Error);
+    // A failed build leaves no half-built file behind either.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "left behind in " << dir.Path();
     for (const char* row : {"('DBA_NONE', 'OWNER', 'USER_NONE', NULL, NULL)", "('DBA_SOURCE2', 'OWNR', 'U', NULL, NULL)",
                             "('DBA_SOURCE2', 'OWNER', 'U', NULL, 'OWNER,NAMEX')"}) {
         SCOPED_TRACE(row);

@@ -88,6 +88,26 @@ TEST(PasswordHash, SaltedAndVerified) {
     EXPECT_TRUE(VerifyPassword("tiger", a));
     EXPECT_FALSE(VerifyPassword("Tiger", a));
     EXPECT_FALSE(VerifyPassword("", PasswordHash{}));
+    // PBKDF2-HMAC-SHA-256 reference values.
+    const struct {
+        const char* name;
+        std::string password;
+        std::string saltHex;
+        int iterations;
+        const char* hash;
+    } rows[] = {
+        {"one round", "password", "73616c74", 1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+        {"two rounds", "password", "73616c74", 2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+        {"4096 rounds", "password", "73616c74", 4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+        {"key longer than a block", std::string(70, 'x'), "73616c74", 3,
+         "75d3c8eeeaf9bf7d620bab57e32523a702951da287193fcffe56e49247571819"},
+        {"UTF-8 key, upper-case salt", "pässwörd", "00FF10", 5,
+         "fa8761c0ff64e8f940297d527f464bd0db252448a9a8a52b7a537fc3396758cc"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(VerifyPassword(r.password, PasswordHash{r.saltHex, r.iterations, r.hash}));
+    }
 }
 
 TEST(WipeString, EmptiesTheText) {

@@ -148,13 +148,16 @@ bool Denied(const Session& s, const std::string& upper) {
 
 // The session reads only. Which tables it may name is checked when its SQL is translated
 // (SQLite reports reads done through a view without the view when it flattens a count).
-int Authorize(void* data, int action, const char*, const char*, const char*, const char*) {
+// The account tables are refused here as well: SQLite also takes a string literal as a
+// table name, which the translator sees as a text.
+int Authorize(void* data, int action, const char* table, const char*, const char*, const char*) {
     const auto* s = static_cast<Session*>(data);
     if (s->internal)
         return SQLITE_OK;
     switch (action) {
-    case SQLITE_SELECT:
     case SQLITE_READ:
+        return table && StartsWith(Upper(table), "LD_") ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_SELECT:
     case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
@@ -357,6 +360,7 @@ private:
     // The user's roles (also through other roles) and system privileges.
     void LoadGrants(Session& s) {
         grantees_ = {user_, "PUBLIC"};
+        roles_.clear();
         if (TableExists(s, "DBA_ROLE_PRIVS")) {
             std::vector<std::string> todo(grantees_.begin(), grantees_.end());
             while (!todo.empty()) {
@@ -532,6 +536,16 @@ void BuildDictionary(const std::string& outPath, const std::vector<std::string>&
                      const std::vector<std::pair<std::string, std::string>>& accounts, int hashIterations) {
     const std::string tmp = outPath + ".tmp";
     std::filesystem::remove(tmp);
+    // A failed build removes its half-built file.
+    struct PartialFile {
+        const std::string& path;
+        bool done = false;
+        ~PartialFile() {
+            std::error_code ec;
+            if (!done)
+                std::filesystem::remove(path, ec);
+        }
+    } partial{tmp};
     {
         Session s;
         if (sqlite3_open_v2(tmp.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
@@ -579,6 +593,7 @@ void BuildDictionary(const std::string& outPath, const std::vector<std::string>&
         Exec(s, "COMMIT");
     }
     std::filesystem::rename(tmp, outPath);
+    partial.done = true;
 }
 
 }  // namespace db::localdict

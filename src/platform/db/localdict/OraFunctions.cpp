@@ -4,6 +4,7 @@
 #include <pcre2.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -455,6 +456,13 @@ void FnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, 0);
 }
 
+// A position or length argument as a whole number; values beyond any text are clamped
+// (converting them unclamped is undefined).
+long long WholeArg(sqlite3_value* v) {
+    constexpr double kLimit = 1e15;
+    return static_cast<long long>(std::trunc(std::clamp(sqlite3_value_double(v), -kLimit, kLimit)));
+}
+
 void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
         if (IsNull(argv[i])) {
@@ -463,7 +471,7 @@ void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
     const std::u32string s = Decode(Text(argv[0]));
     const long long n = static_cast<long long>(s.size());
-    long long pos = static_cast<long long>(std::trunc(sqlite3_value_double(argv[1])));
+    long long pos = WholeArg(argv[1]);
     if (pos == 0)
         pos = 1;
     long long start = pos > 0 ? pos - 1 : n + pos;
@@ -473,7 +481,7 @@ void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     long long len = n - start;
     if (argc > 2) {
-        const long long want = static_cast<long long>(std::trunc(sqlite3_value_double(argv[2])));
+        const long long want = WholeArg(argv[2]);
         if (want < 1) {
             sqlite3_result_null(ctx);
             return;

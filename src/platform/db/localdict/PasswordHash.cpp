@@ -2,6 +2,7 @@
 
 #include <array>
 #include <random>
+#include <string.h>
 #include <vector>
 
 #include "platform/db/Secret.h"
@@ -22,6 +23,10 @@ constexpr std::uint32_t kK[64] = {
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
 std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+// The buffers below hold the password mixed with a constant; they are cleared before
+// their memory is given back.
+void Clear(void* data, std::size_t size) { explicit_bzero(data, size); }
 
 Digest Sha256(const std::uint8_t* data, std::size_t len) {
     std::uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
@@ -58,6 +63,7 @@ Digest Sha256(const std::uint8_t* data, std::size_t len) {
         }
         h[0] += a; h[1] += b; h[2] += c; h[3] += d; h[4] += e; h[5] += f; h[6] += g; h[7] += hh;
     }
+    Clear(msg.data(), msg.size());
     Digest out;
     for (int i = 0; i < 8; ++i)
         for (int k = 0; k < 4; ++k)
@@ -68,8 +74,9 @@ Digest Sha256(const std::uint8_t* data, std::size_t len) {
 Digest Hmac(std::string_view key, const std::uint8_t* data, std::size_t len) {
     std::array<std::uint8_t, 64> k{};
     if (key.size() > 64) {
-        const Digest d = Sha256(reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
+        Digest d = Sha256(reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
         std::copy(d.begin(), d.end(), k.begin());
+        Clear(d.data(), d.size());
     } else {
         std::copy(key.begin(), key.end(), k.begin());
     }
@@ -81,7 +88,11 @@ Digest Hmac(std::string_view key, const std::uint8_t* data, std::size_t len) {
     inner.insert(inner.end(), data, data + len);
     const Digest ih = Sha256(inner.data(), inner.size());
     outer.insert(outer.end(), ih.begin(), ih.end());
-    return Sha256(outer.data(), outer.size());
+    const Digest result = Sha256(outer.data(), outer.size());
+    Clear(k.data(), k.size());
+    Clear(inner.data(), inner.size());
+    Clear(outer.data(), outer.size());
+    return result;
 }
 
 std::string Hex(const std::uint8_t* data, std::size_t len) {

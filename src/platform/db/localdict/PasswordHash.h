@@ -1,4 +1,4 @@
-// Tested by tests/platform/db/password_test.cpp
+// Tested by tests/platform/db/translate_test.cpp
 #pragma once
 
 #include <cstdint>

@@ -108,6 +108,44 @@ struct SigView {
 const std::set<std::string> kNotFunctions = {"IN", "AND", "OR", "NOT", "EXISTS", "SELECT", "WHERE", "ON",
                                              "THEN", "ELSE", "WHEN", "AS", "FROM", "BY", "VALUES", "CASE"};
 
+// Whether the text at p stands where a table name goes: SQLite takes a string literal
+// there as the name of a table.
+bool TableSlot(SigView& v, std::size_t p) {
+    static const std::set<std::string> kOtherClauses = {"SELECT", "WHERE", "GROUP", "ORDER", "HAVING", "ON",
+                                                        "USING",  "SET",   "VALUES", "BY"};
+    if (p == 0)
+        return false;
+    if (v.Word(p - 1, "FROM") || v.Word(p - 1, "JOIN"))
+        return true;
+    if (!v.Is(p - 1, ","))
+        return false;
+    for (std::size_t q = p - 1; q-- > 0;) {
+        if (v.depth[q] < v.depth[p])
+            return false;
+        if (v.depth[q] != v.depth[p] || v[q].kind != TokKind::Ident)
+            continue;
+        const std::string u = UpperAscii(v[q].text);
+        if (u == "FROM")
+            return true;
+        if (kOtherClauses.count(u))
+            return false;
+    }
+    return false;
+}
+
+// The text of a plain string literal, or "" for anything else.
+std::string LiteralText(const std::string& literal) {
+    if (literal.size() < 2 || literal.front() != '\'' || literal.back() != '\'')
+        return {};
+    std::string out;
+    for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+        out += literal[i];
+        if (literal[i] == '\'' && literal[i + 1] == '\'')
+            ++i;
+    }
+    return out;
+}
+
 void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
     SigView v(toks);
     const std::string apex = UpperAscii(ctx.apexSchema);
@@ -142,6 +180,8 @@ void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
                 s.erase(0, 1);
             if (s[0] == 'q' || s[0] == 'Q')
                 s = QuoteLiteral(s.substr(3, s.size() - 5));
+            if (ctx.denied && TableSlot(v, p) && ctx.denied(UpperAscii(LiteralText(s))))
+                throw Error(942, "ORA-00942: table or view does not exist");
             t.text = s == "''" ? "NULL" : s;
         } else if (t.kind == TokKind::Bind) {
             t.text = UpperAscii(t.text);
