@@ -157,6 +157,8 @@ TEST_F(PageFixture, PopupMenuItems) {
     QTest::mousePress(View()->viewport(), Qt::RightButton, {}, QPoint(20, 5));
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
+    // Let go of the button: a button still held would turn the next F3 into nothing.
+    QTest::mouseRelease(View()->viewport(), Qt::RightButton, {}, QPoint(20, 5));
 }
 
 TEST_F(PageFixture, FindForwardBackwardAndFailure) {
