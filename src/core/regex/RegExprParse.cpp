@@ -26,7 +26,6 @@ void CharClass::AddRange(char32_t lo, char32_t hi) {
     if (lo > hi)
         return;
     high_.emplace_back(lo, hi);
-    Normalize();
 }
 
 void CharClass::Normalize() {
@@ -50,6 +49,7 @@ bool CharClass::HasHigh(char32_t c) const {
 void CharClass::AddCaseInversions() {
     // No character above this plane has a case mapping.
     constexpr char32_t kLastCased = 0x1FFFF;
+    Normalize();
     std::vector<char32_t> add;
     for (char32_t c = 0; c < 256; ++c)
         if (low_.test(c))
@@ -594,6 +594,7 @@ private:
             havePrev = true;
         }
         ++pos_;  // past "]"
+        cls.Normalize();
         if (Mod(kModI))
             cls.AddCaseInversions();
         return a;

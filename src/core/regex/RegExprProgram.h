@@ -38,8 +38,11 @@ char32_t InvertCase(char32_t c);
 // A set of code points: a bit map for the low range plus sorted, merged ranges above it.
 class CharClass {
 public:
+    // Members above the low range are only collected here; Normalize sorts and merges
+    // them once all are in (per member it would make a long class quadratic).
     void Add(char32_t c);
     void AddRange(char32_t lo, char32_t hi);
+    void Normalize();
     // Adds the case inversion of every member.
     void AddCaseInversions();
     bool Has(char32_t c) const {
@@ -57,7 +60,6 @@ public:
 
 private:
     bool HasHigh(char32_t c) const;
-    void Normalize();
 
     std::bitset<256> low_;
     std::vector<std::pair<char32_t, char32_t>> high_;

@@ -321,7 +321,7 @@ void TSourcePage::FindInMemo(bool backwards) {
     options.entireScope = fromBeginning_->isChecked();
     options.wholeWord = wholeWord_->isChecked();
 
-    const QString text = view_->toPlainText();
+    const QString text = view_->PlainText();
     const std::string bytes = text.toStdString();
     QTextCursor cursor = view_->textCursor();
     const FindOutcome r = FindInText(bytes, pattern, options, BytesBefore(text, cursor.selectionStart()),
@@ -404,7 +404,7 @@ void TSourcePage::FindSelected(bool fromBeginning, bool backwards) {
 
 void TSourcePage::CopySelected() { QApplication::clipboard()->setText(view_->SelectedText()); }
 
-void TSourcePage::CopyAll() { QApplication::clipboard()->setText(view_->toPlainText()); }
+void TSourcePage::CopyAll() { QApplication::clipboard()->setText(view_->PlainText()); }
 
 void TSourcePage::CopyObjectName() {
     QApplication::clipboard()->setText(objectName_ ? Q(objectName_()) : QString());

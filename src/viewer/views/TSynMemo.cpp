@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTextBlock>
 
 #include "viewer/views/SynGR001Adapter.h"
@@ -57,7 +58,9 @@ TSynMemo::TSynMemo(const QString& name, QWidget* parent) : QPlainTextEdit(parent
 
 QString TSynMemo::SelectedText() const { return PlainLines(textCursor().selectedText()); }
 
-std::string TSynMemo::Text() const { return toPlainText().toStdString(); }
+QString TSynMemo::PlainText() const { return PlainLines(document()->toRawText()); }
+
+std::string TSynMemo::Text() const { return PlainText().toStdString(); }
 
 int TSynMemo::GutterWidth() const {
     int digits = 1;

@@ -17,7 +17,10 @@ public:
 
     // The selection as plain text, lines joined by '\n'.
     QString SelectedText() const;
-    // The whole text as UTF-8, lines joined by '\n'.
+    // The whole text as shown, lines joined by '\n' (toPlainText would turn
+    // no-break spaces into blanks).
+    QString PlainText() const;
+    // The same as UTF-8.
     std::string Text() const;
 
     int GutterWidth() const;

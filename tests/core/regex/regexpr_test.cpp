@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/regex/RegExpr.h"
+#include "platform/text/Unicode.h"
 
 namespace {
 
@@ -504,6 +505,28 @@ TEST(RegExprBounds, LongPatternsCompileWithoutDeepRecursion) {
     re.AssignInputString("aaab");
     ASSERT_TRUE(re.Exec());
     EXPECT_EQ(re.MatchLength(0), 4);
+}
+
+TEST(RegExprBounds, LargeClassesCompile) {
+    // A pasted list of characters: 20,000 members, every other CJK code point, out of order.
+    std::string pattern = "[";
+    for (int i = 19'999; i >= 0; --i)
+        utf8::Append(pattern, static_cast<char32_t>(0x4E00 + 2 * i));
+    pattern += "]+";
+    for (const bool ci : {false, true}) {
+        SCOPED_TRACE(ci ? "i on" : "i off");
+        TRegExpr re;
+        re.SetModifierFlag(1, ci);
+        re.AssignExpression(pattern);
+        std::string text = "x";
+        utf8::Append(text, 0x4E01);  // a gap
+        utf8::Append(text, 0x4E00);
+        utf8::Append(text, 0x4E00 + 2 * 19'999);
+        re.AssignInputString(text);
+        ASSERT_TRUE(re.Exec());
+        EXPECT_EQ(re.MatchStart(0), 5);
+        EXPECT_EQ(re.MatchLength(0), 6);
+    }
 }
 
 TEST(RegExprBounds, StepLimitEndsCatastrophicMatches) {

@@ -157,6 +157,8 @@ TEST_F(PageFixture, PopupMenuItems) {
     QTest::mousePress(View()->viewport(), Qt::RightButton, {}, QPoint(20, 5));
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
+    // Let go of the button: a button still held would turn the next F3 into nothing.
+    QTest::mouseRelease(View()->viewport(), Qt::RightButton, {}, QPoint(20, 5));
 }
 
 TEST_F(PageFixture, FindForwardBackwardAndFailure) {
@@ -376,3 +378,23 @@ TEST_F(PageFixture, ThirdPageWorksOnTheFirst) {
     EXPECT_EQ(third.SavedFindText(), QString());
 }
 
+
+TEST_F(PageFixture, NoBreakSpacesStayInFindAndCopy) {
+    // Sources pasted from elsewhere often carry U+00A0; find and copy see it as it is.
+    const QString text = QStringLiteral("x\u00A0:= 1;\nx\u00A0:= 2;");
+    View()->setPlainText(text);
+    Select(0, 4);
+    page->MenuAction(8)->trigger();  // Find Next Selected Text
+    EXPECT_EQ(panels.panels[5].first, "");
+    EXPECT_EQ(View()->textCursor().selectionStart(), 8);
+    EXPECT_EQ(Selected(), QStringLiteral("x\u00A0:="));
+
+    // A plain blank does not find the no-break space.
+    SetFind(QStringLiteral(" :="));
+    page->FromBeginningButton()->setChecked(true);
+    page->FindInMemo(false);
+    EXPECT_EQ(panels.panels[5].first, "Text not found");
+
+    page->MenuAction(1)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
+}
