@@ -23,7 +23,12 @@
 namespace dialogs {
 
 ErrorReport MessageBoxReport(QWidget* parent) {
-    return [parent](const std::string& text) { QMessageBox::warning(parent, QStringLiteral("Lorvane"), Q(text)); };
+    // Plain text: a file name or system message that looks like HTML must not be rendered as such.
+    return [parent](const std::string& text) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Lorvane"), Q(text), QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    };
 }
 
 int ExecWithDefaultCursor(QDialog& dialog) {

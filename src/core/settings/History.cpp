@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/lines/CmpParsG.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
@@ -28,9 +29,11 @@ int IndexOfNoCase(const std::vector<std::string>& items, const std::string& text
     return -1;
 }
 
-// Rewrites the whole section in one atomic replace.
-void StoreSection(const std::string& file, const std::string& section, const std::vector<std::string>& items,
-                  int selected, int cntMax) {
+// Rewrites the whole section in one atomic replace. The callers are event
+// handlers: a file that cannot be written costs the saved history, not the program.
+void StoreSection(AppState& state, const std::string& section, const std::vector<std::string>& items, int selected,
+                  int cntMax) {
+    const std::string& file = state.InstanceIniPath;
     const int count = std::min(static_cast<int>(items.size()), cntMax);
     ini::Entries entries;
     for (int i = 0; i < count; ++i)
@@ -38,7 +41,12 @@ void StoreSection(const std::string& file, const std::string& section, const std
     entries.emplace_back("CNT", std::to_string(count));
     entries.emplace_back("IND", std::to_string(std::min(selected + 1, count)));
     entries.emplace_back("CNTMAX", std::to_string(cntMax));
-    ini::ReplaceSection(file, section, entries);
+    try {
+        ini::ReplaceSection(file, section, entries);
+    } catch (const ini::Error& e) {
+        if (state.LogWriter)
+            state.LogWriter->AddLine("<^R>History not saved:^> " + EscapeMarkup(e.what()));
+    }
 }
 
 }  // namespace
@@ -62,7 +70,7 @@ void SvLstCmBox(AppState& state, HistoryBox* box) {
             box->SetItems(items);
             box->SetCurrentIndex(0);
             box->SetText(t);
-            StoreSection(state.InstanceIniPath, section, items, 0, cntMax);
+            StoreSection(state, section, items, 0, cntMax);
         }
     }
     if (state.FocusJumpFlag == "Y" && state.FocusButtonF)
@@ -129,7 +137,7 @@ void DelRCBox(AppState& state, HistoryBox& box) {
         box.SetText(items.front());
     }
     const std::string section = Section(box);
-    StoreSection(state.InstanceIniPath, section, items, items.empty() ? -1 : 0,
+    StoreSection(state, section, items, items.empty() ? -1 : 0,
                  ReadCntMax(state.InstanceIniPath, section));
 }
 

@@ -20,6 +20,9 @@ public:
     virtual void SetCurrentIndex(int index) = 0;
 };
 
+// A settings file that cannot be written is reported on the log (LogWriter); the
+// history functions never throw for it.
+
 // Commits the box's text to its history (newest first, at most CNTMAX stored),
 // then moves the focus to ButtonF unless FocusJumpFlag is "N", and ends the pending state.
 void SvLstCmBox(AppState& state, HistoryBox* box);

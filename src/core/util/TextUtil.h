@@ -34,8 +34,8 @@ bool TryStrToInt(std::string_view text, int& out);
 
 // Path with exactly one trailing separator ("/" for an empty path).
 std::string AddSlsh(std::string_view path);
-// Joins a stored path to a base folder: a path that begins with "\" (or "/" when
-// joinSlash is set) is taken under the base; any other path is complete as it is.
+// Joins a stored path to a base folder: a path that begins with "\" is taken
+// under the base; any other path is complete as it is.
 std::string AddPth(std::string_view path, std::string_view base);
 
 // In-place byte translation through a 256-entry table.

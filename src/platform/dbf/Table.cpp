@@ -191,7 +191,9 @@ std::string Table::TableName() const { return std::filesystem::path(path_).filen
 
 std::string Table::DatabaseFolder() const {
     std::string d = std::filesystem::path(path_).parent_path().string();
-    if (d.empty() || d.back() != '/')
+    if (d.empty())
+        return "./";  // a bare file name lies in the current folder, not in "/"
+    if (d.back() != '/')
         d += '/';
     return d;
 }

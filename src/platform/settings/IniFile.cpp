@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -59,10 +62,39 @@ bool Load(CSimpleIniA& ini, const std::string& path) {
     return rc >= 0;
 }
 
-void SaveAtomically(CSimpleIniA& ini, const std::string& path) {
+bool IsCommentOrBlank(std::string_view line) {
+    const auto first = line.find_first_not_of(" \t\r\n");
+    return first == std::string_view::npos || line[first] == ';' || line[first] == '#';
+}
+
+// The comment lines after the last section or key of a file (from the first of
+// them to the end), or "" when there are none. The parser keeps comments only in
+// front of a section or key, so these would be lost by a rewrite.
+std::string TrailingComments(const std::string& text) {
+    std::size_t tail = std::string::npos;  // where the lines after the last section or key begin
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t nl = text.find('\n', pos);
+        const std::size_t next = nl == std::string::npos ? text.size() : nl + 1;
+        if (!IsCommentOrBlank(std::string_view(text).substr(pos, next - pos)))
+            tail = next;
+        pos = next;
+    }
+    // No section or key at all: the parser keeps the comments as the file's own.
+    if (tail == std::string::npos || tail >= text.size())
+        return {};
+    const std::string rest = text.substr(tail);
+    return rest.find_first_not_of(" \t\r\n") == std::string::npos ? std::string() : rest;
+}
+
+void SaveAtomically(CSimpleIniA& ini, const std::string& path, const std::string& trailing = {}) {
     std::string data;
     if (ini.Save(data) < 0)
         throw Error("Cannot format settings file " + path);
+    if (!trailing.empty()) {
+        if (!data.empty() && data.back() != '\n')
+            data += '\n';
+        data += trailing;
+    }
     const std::string tmp = path + ".tmp" + std::to_string(::getpid());
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f)
@@ -87,10 +119,17 @@ void Modify(const std::string& path, Change change) {
     FileLock lock(path);
     CSimpleIniA ini;
     Configure(ini);
-    if (::access(path.c_str(), F_OK) == 0 && ini.LoadFile(path.c_str()) < 0)
-        throw Error("Cannot read settings file " + path);
+    std::string text;
+    if (::access(path.c_str(), F_OK) == 0) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in || ini.LoadData(bytes.str()) < 0)
+            throw Error("Cannot read settings file " + path);
+        text = bytes.str();
+    }
     change(ini);
-    SaveAtomically(ini, path);
+    SaveAtomically(ini, path, TrailingComments(text));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -325,4 +326,22 @@ TEST_F(DialogFixture, AboutBoxClosesByKeyAndOpensModally) {
         QTest::mouseClick(modal->findChild<QToolButton*>(QStringLiteral("RzBitBtn1")), Qt::LeftButton);
     });
     OpenAbout(state, nullptr);
+}
+
+// A file name or system message that looks like HTML is shown as it is.
+TEST_F(DialogFixture, ErrorBoxShowsItsTextAsPlainText) {
+    QWidget owner;
+    Qt::TextFormat format = Qt::AutoText;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        format = box->textFormat();
+        shown = box->text();
+        box->accept();
+    });
+    dialogs::MessageBoxReport(&owner)("Cannot write /tmp/<b>x</b>/Lorvane.ini");
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, QStringLiteral("Cannot write /tmp/<b>x</b>/Lorvane.ini"));
 }

@@ -172,3 +172,31 @@ TEST_F(HistoryFixture, DeleteTable) {
         EXPECT_EQ(Key("IND"), r.ind);
     }
 }
+
+namespace {
+struct CollectingSink : LineSink {
+    std::vector<std::string> lines;
+    void AddLine(const std::string& line) override { lines.push_back(line); }
+    void Clear() override { lines.clear(); }
+};
+}  // namespace
+
+// A settings file that cannot be written must not end the program from inside an
+// event handler: the box keeps its list, the protocol goes on, the log is told.
+TEST_F(HistoryFixture, UnwritableSettingsFileIsLoggedNotThrown) {
+    CollectingSink log;
+    state.LogWriter = &log;
+    state.InstanceIniPath = dir.File("missing-folder/Lorvane.ini");
+    state.PendingCombo = &box;
+    box.items_ = {"x"};
+    box.text_ = "abc";
+    EXPECT_NO_THROW(SvLstCmBox(state, &box));
+    EXPECT_EQ(box.items_, (Items{"abc", "x"}));
+    EXPECT_EQ(focusMoves, 1);
+    EXPECT_EQ(state.PendingCombo, nullptr);
+    EXPECT_NO_THROW(DelRCBox(state, box));
+    EXPECT_EQ(box.items_, (Items{"x"}));
+    ASSERT_EQ(log.lines.size(), 2u);
+    state.LogWriter = nullptr;
+    EXPECT_NO_THROW(SvLstCmBox(state, &box));
+}

@@ -314,3 +314,22 @@ TEST(DbfCorrupt, DamagedFilesGiveAnErrorNamingTheFile) {
 }
 
 }  // namespace
+
+// The folder of a table named without one is the current folder, never the root.
+TEST(DbfNames, FolderAndNameOfATablePath) {
+    struct Row {
+        const char* path;
+        const char* folder;
+        const char* name;
+    } rows[] = {
+        {"/w/LPrj/1/LSTBL1.DAT", "/w/LPrj/1/", "LSTBL1.DAT"},
+        {"LPrj/1/LSTBL1.DAT", "LPrj/1/", "LSTBL1.DAT"},
+        {"LSTBL1.DAT", "./", "LSTBL1.DAT"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.path);
+        const Table t{r.path};
+        EXPECT_EQ(t.DatabaseFolder(), r.folder);
+        EXPECT_EQ(t.TableName(), r.name);
+    }
+}

@@ -63,6 +63,32 @@ TEST(IniFile, WriteKeepsOtherSectionsKeysAndComments) {
     EXPECT_NE(text.find("; about y"), std::string::npos);
 }
 
+// Comments after the last key of the file belong to nothing the parser keeps;
+// they must survive a write all the same.
+TEST(IniFile, WriteKeepsCommentsAtTheEndOfTheFile) {
+    struct Row {
+        const char* name;
+        const char* file;
+    } rows[] = {
+        {"after a key", "[A]\nx=1\n; notes at the end\n"},
+        {"without a final line break", "[A]\nx=1\n\n# notes at the end"},
+        {"file of comments only", "; notes at the end\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        dir.Write("t.ini", r.file);
+        const std::string f = dir.File("t.ini");
+        ini::Write(f, "A", "y", "2");
+        ini::Write(f, "B", "z", "3");
+        EXPECT_EQ(ini::Read(f, "A", "y"), "2");
+        EXPECT_EQ(ini::Read(f, "B", "z"), "3");
+        const std::string text = dir.Read("t.ini");
+        EXPECT_NE(text.find("notes at the end"), std::string::npos) << text;
+        EXPECT_EQ(text.find("notes at the end"), text.rfind("notes at the end")) << text;
+    }
+}
+
 TEST(IniFile, SectionEraseAndReplace) {
     TempDir dir;
     dir.Write("e.ini", "[GR_Box]\n101=>a\n102=>b\nCNT=2\n[Keep]\nk=v\n");
