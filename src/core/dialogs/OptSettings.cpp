@@ -98,7 +98,7 @@ std::string LoadSysSchemaMemo(const AppState& state) {
 
 const std::vector<LimitField>& LimitFields() {
     static const std::vector<LimitField> kFields = {
-        {"NrMaxSrch", "NrRndInLst", "1000", &OptionState::MaxListRows},
+        {"NrMaxSrch", "NrRndInLst", "400", &OptionState::MaxListRows},
         {"NrMaxStopN", "NrRndStopN", "500", &OptionState::CanStopAnalyzed},
         {"NrMaxStopA", "NrRndStopA", "100", &OptionState::CanStopFound},
     };

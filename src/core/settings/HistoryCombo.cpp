@@ -69,7 +69,8 @@ void THistCombo::focusOutEvent(QFocusEvent* event) {
     if (event->reason() == Qt::PopupFocusReason)
         return;
     // The user clicked another control: commit, but leave the focus where the click put it.
-    if (event->reason() == Qt::MouseFocusReason)
+    // (Before start-up ends a commit does nothing, so the flag would outlive this event.)
+    if (event->reason() == Qt::MouseFocusReason && state_.StartupDone)
         state_.FocusJumpFlag = "N";
     SvLstCmBox(state_, this);
 }

@@ -74,7 +74,7 @@ TEST_F(DialogFixture, CodeOptionsReadTheirSettingsWithoutWriting) {
 
     TFormOptM dlg(state);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Lorvane (additional settings)"));
-    EXPECT_EQ(Child<QLineEdit>(dlg, "NrMaxSrch")->text(), QStringLiteral("1000"));
+    EXPECT_EQ(Child<QLineEdit>(dlg, "NrMaxSrch")->text(), QStringLiteral("400"));
     EXPECT_EQ(Child<QLineEdit>(dlg, "NrMaxStopN")->text(), QStringLiteral("250"));
     EXPECT_EQ(Child<QLineEdit>(dlg, "NrMaxStopA")->text(), QStringLiteral("100"));
     EXPECT_TRUE(Child<QToolButton>(dlg, "InclRecBin")->isChecked());
@@ -102,10 +102,10 @@ TEST_F(DialogFixture, CodeOptionsWriteEveryChangeAtOnce) {
     EXPECT_EQ(state.MaxListRows, 25);
     rows->selectAll();
     QTest::keyClick(rows, Qt::Key_Backspace);
-    EXPECT_EQ(Setup("NrRndInLst"), "1000");
+    EXPECT_EQ(Setup("NrRndInLst"), "400");
     emit rows->editingFinished();
-    EXPECT_EQ(rows->text(), QStringLiteral("1000"));
-    EXPECT_EQ(state.MaxListRows, 1000);
+    EXPECT_EQ(rows->text(), QStringLiteral("400"));
+    EXPECT_EQ(state.MaxListRows, 400);
 
     state.FolderNoticePending = false;
     QTest::mouseClick(Child<QToolButton>(dlg, "FndOnlyCurDir"), Qt::LeftButton);

@@ -90,9 +90,9 @@ TEST_F(OptFixture, LimitWritesKeyAndMemberAtOnce) {
     EXPECT_EQ(Setup("NrRndInLst"), "250");
     EXPECT_EQ(state.MaxListRows, 250);
     // Emptying the field stores and applies the default.
-    EXPECT_EQ(WriteLimit(state, rows, ""), "1000");
-    EXPECT_EQ(Setup("NrRndInLst"), "1000");
-    EXPECT_EQ(state.MaxListRows, 1000);
+    EXPECT_EQ(WriteLimit(state, rows, ""), "400");
+    EXPECT_EQ(Setup("NrRndInLst"), "400");
+    EXPECT_EQ(state.MaxListRows, 400);
 
     WriteLimit(state, Limit("NrMaxStopN"), "");
     WriteLimit(state, Limit("NrMaxStopA"), "7");

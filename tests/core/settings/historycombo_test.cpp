@@ -78,6 +78,22 @@ TEST_F(ComboFixture, LeavingByClickCommitsWithoutStealingFocus) {
     EXPECT_EQ(QApplication::focusWidget(), buttonF);
 }
 
+TEST_F(ComboFixture, ClickBeforeStartupLeavesNoFocusJumpFlagBehind) {
+    state.StartupDone = false;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new THistCombo(state, QStringLiteral("SrhTxt_P1T1"));
+    auto* other = new QPushButton(QStringLiteral("other"));
+    layout->addWidget(box);
+    layout->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    box->setFocus(Qt::OtherFocusReason);
+    other->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(state.FocusJumpFlag, "Y");
+}
+
 TEST_F(ComboFixture, ToggleWriteThrough) {
     QToolButton button;
     button.setObjectName(QStringLiteral("Whole_P1T1"));
