@@ -49,7 +49,7 @@ using TnsReport = std::function<void(const std::string& message)>;
 std::vector<std::string> TnsAliases(std::string_view text, int clientVersion);
 
 // The aliases of a file with its "IFILE" includes expanded at their place; relative
-// include names are taken from the folder of the file.
+// include names, nested ones too, are taken from the folder of the file read first.
 std::vector<std::string> ReadTnsAliases(const std::string& path, int clientVersion, const TnsReport& report);
 
 // Clears the list and fills it with the aliases of the tnsnames.ora that GetTNSFileName
