@@ -25,6 +25,14 @@ std::string Lower(std::string_view s);
 std::u32string ToCodePoints(std::string_view s);
 std::string FromCodePoints(std::u32string_view cps);
 
+// How many UTF-16 units the character that starts at this UTF-8 byte takes
+// (0 for a continuation byte), for turning byte offsets into Qt positions.
+inline int Utf16Width(unsigned char byte) {
+    if ((byte & 0xC0) == 0x80)
+        return 0;
+    return byte >= 0xF0 ? 2 : 1;
+}
+
 // Number of characters (code points).
 std::size_t Length(std::string_view s);
 

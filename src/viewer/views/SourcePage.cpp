@@ -1,5 +1,7 @@
 #include "viewer/views/SourcePage.h"
 
+#include "platform/text/Unicode.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -55,11 +57,8 @@ std::size_t BytesBefore(const QString& s, int units) {
 // UTF-16 length of the first `bytes` bytes of the UTF-8 text s.
 int UnitsBefore(std::string_view s, std::size_t bytes) {
     int units = 0;
-    for (std::size_t i = 0; i < bytes && i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) != 0x80)
-            units += c >= 0xF0 ? 2 : 1;
-    }
+    for (std::size_t i = 0; i < bytes && i < s.size(); ++i)
+        units += utf8::Utf16Width(static_cast<unsigned char>(s[i]));
     return units;
 }
 

@@ -1,5 +1,7 @@
 #include "viewer/views/SynGR001Adapter.h"
 
+#include "platform/text/Unicode.h"
+
 SynGR001Adapter::SynGR001Adapter(QTextDocument* document) : QSyntaxHighlighter(document) {
     timer_.setSingleShot(true);
     timer_.setInterval(kRepaintDelayMs);
@@ -68,10 +70,8 @@ void SynGR001Adapter::highlightBlock(const QString& text) {
         unitAt_.assign(static_cast<std::size_t>(bytes.size()) + 1, 0);
         int unit = 0;
         for (qsizetype b = 0; b < bytes.size(); ++b) {
-            const auto c = static_cast<unsigned char>(bytes[b]);
             unitAt_[static_cast<std::size_t>(b)] = unit;
-            if ((c & 0xC0) != 0x80)
-                unit += c >= 0xF0 ? 2 : 1;
+            unit += utf8::Utf16Width(static_cast<unsigned char>(bytes[b]));
         }
         unitAt_[static_cast<std::size_t>(bytes.size())] = unit;
     }
