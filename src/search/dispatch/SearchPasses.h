@@ -1,0 +1,50 @@
+// Tested by tests/search/dispatch/formezlst_test.cpp
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+
+struct Rec_Sel;
+namespace dbf {
+class Table;
+}
+
+// The passes of a search as the dispatcher calls them: criteria, the code and
+// APEX query passes, the AND passes and the list writer. The window binds the
+// real ones; tests use fakes.
+class SearchPasses {
+public:
+    virtual ~SearchPasses() = default;
+    // Builds and checks the criteria of the record's current text (TextNo); false
+    // refuses the pass (the reason is logged).
+    virtual bool FormCS_UW_CB(Rec_Sel& rec) = 0;
+    // The SQL texts of the ticked entries of a "LISTA OB" section, quoted and joined.
+    virtual std::string GetLstChkNm(const std::string& file, const std::string& section) = 0;
+    virtual void FormezLst_01(Rec_Sel& rec) = 0;                     // code search, one text
+    virtual void FormezLst_And(Rec_Sel& rec, dbf::Table& table) = 0;  // code AND and supplementary pass
+    virtual void FormezLst_02(Rec_Sel& rec) = 0;                     // APEX search, one text
+    virtual void FormezLst_And2(Rec_Sel& rec, dbf::Table& table) = 0; // APEX AND and supplementary pass
+    // Writes the result list of a search type (0 code, 1 APEX) from its table.
+    virtual void FrmLstEcr1(Rec_Sel& rec, dbf::Table& table, int searchType) = 0;
+};
+
+// The passes of a build where none are bound: every search is refused with a
+// log line saying so.
+class UnboundPasses : public SearchPasses {
+public:
+    explicit UnboundPasses(std::string logLine) : logLine_(std::move(logLine)) {}
+    bool FormCS_UW_CB(Rec_Sel& rec) override;
+    std::string GetLstChkNm(const std::string&, const std::string&) override { return {}; }
+    void FormezLst_01(Rec_Sel&) override {}
+    void FormezLst_And(Rec_Sel&, dbf::Table&) override {}
+    void FormezLst_02(Rec_Sel&) override {}
+    void FormezLst_And2(Rec_Sel&, dbf::Table&) override {}
+    void FrmLstEcr1(Rec_Sel&, dbf::Table&, int) override {}
+
+    // Where the refusal goes (the log).
+    std::function<void(const std::string&)> log;
+
+private:
+    std::string logLine_;
+};
