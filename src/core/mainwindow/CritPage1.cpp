@@ -129,6 +129,11 @@ TCritPage1::TCritPage1(AppState& state, mw::PressRouter& router, bool passive, Q
     if (passive)
         return;
     only->setChecked(state.OptOnly_P1);
+    show_.push_back([this, only] {
+        only->setChecked(state_.OptOnly_P1);
+        ShowScope({state_.OptUserSchema_P1, state_.OptAllSchema_P1, state_.OptRegExSchem_P1,
+                   !state_.OptUserSchema_P1});
+    });
     connect(only, &QToolButton::clicked, this, [this, only] {
         GuardHandler(state_, "Only_P1Click", [&] {
             CommitPending();

@@ -62,6 +62,11 @@ HistoryBox* TCritPageBase::Box(const std::string& name) const {
     return nullptr;
 }
 
+void TCritPageBase::ShowOptions() {
+    for (const auto& show : show_)
+        show();
+}
+
 void TCritPageBase::CommitPending() { SvLstCmBox(state_, state_.PendingCombo); }
 
 THistCombo* TCritPageBase::HistBox(const std::string& name, const QString& hint) {
@@ -83,6 +88,7 @@ QToolButton* TCritPageBase::SimpleToggle(const std::string& name, const QString&
     if (!option)
         return b;
     b->setChecked(*option);
+    show_.push_back([b, option] { b->setChecked(*option); });
     connect(b, &QToolButton::clicked, this, [this, b, option, commitsFirst, name] {
         GuardHandler(state_, (name + "Click").c_str(), [&] {
             if (commitsFirst)
@@ -95,8 +101,10 @@ QToolButton* TCritPageBase::SimpleToggle(const std::string& name, const QString&
 
 QToolButton* TCritPageBase::Text1Toggle(const std::string& name, const QString& text, const QString& hint) {
     QToolButton* b = mw::Toggle(N(name).c_str(), text, hint, panel_);
-    if (bool* option = OptionOf(name))
+    if (bool* option = OptionOf(name)) {
         b->setChecked(*option);
+        show_.push_back([b, option] { b->setChecked(*option); });
+    }
     return b;
 }
 
@@ -158,6 +166,14 @@ QGroupBox* TCritPageBase::TextGroup(const QString& caption, const std::string& t
     contains->setChecked(conBegOption);
     begins->setChecked(!conBegOption);
     if (!passive_) {
+        bool* shown = &conBegOption;
+        int* kind = &likeOption;
+        show_.push_back([contains, begins, shown, like, kind] {
+            contains->setChecked(*shown);
+            begins->setChecked(!*shown);
+            const QSignalBlocker block(like);
+            like->setCurrentIndex(*kind >= 0 && *kind <= 2 ? *kind : 0);
+        });
         const std::string key = "ConBeg_" + tag;
         bool* option = &conBegOption;
         auto click = [this, contains, begins, option, key, commitsFirst](bool containing) {
@@ -202,6 +218,7 @@ QWidget* TCritPageBase::AndOrRow(const std::string& page, int& option) {
     show(AndOrFromOption(option));
     if (passive_)
         return row;
+    show_.push_back([show, &option] { show(AndOrFromOption(option)); });
     const std::string key = "AndOr" + page;
     int* opt = &option;
     auto click = [this, show, opt, key](int which, QToolButton* b) {

@@ -27,6 +27,8 @@ public:
     // The history boxes of the page, by control name.
     HistoryBox* Box(const std::string& name) const;
     const std::vector<THistCombo*>& Boxes() const { return boxes_; }
+    // Shows the options of the state on the controls (after start-up has read them).
+    void ShowOptions();
 
 protected:
     // The option member behind a toggle of the pages (nullptr for none).
@@ -61,4 +63,5 @@ protected:
     QWidget* panel_;
     QVBoxLayout* layout_;
     std::vector<THistCombo*> boxes_;
+    std::vector<std::function<void()>> show_;  // one per control that shows an option
 };

@@ -189,7 +189,11 @@ std::vector<StartupStep> FormCreateSteps(AppState& s, StartupHost& host) {
              s.SelP1.TIP = "@#@";
          }},
         {"slot number", [&s, &host] { host.ShowSlotNumber(s.SlotNumber); }},
-        {"options", [&s] { ReadOptions(s); }},
+        {"options",
+         [&s, &host] {
+             ReadOptions(s);
+             host.ShowOptions();
+         }},
         {"hit lines",
          [&s] {
              std::fill(std::begin(s.LastHitLine), std::end(s.LastHitLine), 0);

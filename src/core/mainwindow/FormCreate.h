@@ -43,6 +43,8 @@ class StartupHost {
 public:
     virtual ~StartupHost() = default;
     virtual void ShowSlotNumber(const std::string& slot) = 0;
+    // Shows the options just read on the window's toggles and boxes.
+    virtual void ShowOptions() = 0;
     // Binds the three line writers to their views and rules files; throws when a
     // rules file cannot be read (the writer then goes on without colour rules).
     virtual void BindLineWriters() = 0;

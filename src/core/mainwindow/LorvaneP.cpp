@@ -47,13 +47,13 @@ namespace {
 
 // A two-state button's "on" must be seen at a glance.
 const char* const kStyle =
-    "QToolButton:checkable { padding: 1px 4px; border: 1px solid #9aa4b2; border-radius: 3px; background: #f4f6f9; }"
-    "QToolButton:checkable:checked { background: #1f6f43; color: white; font-weight: bold; border-color: #0f3f22; }"
-    "QToolButton:checkable:disabled { color: #a0a0a0; }"
-    "QToolButton:checkable:checked:disabled { background: #8fb39f; }"
-    "QGroupBox { font-weight: bold; margin-top: 6px; }"
-    "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"
-    "#RzPanel2 { background: #e8edf4; border-bottom: 1px solid #b8c2d0; }";
+    "QToolButton[checkable=\"true\"] { padding: 1px 3px; border: 1px solid #9aa4b2; border-radius: 3px;"
+    " background: #f4f6f9; }"
+    "QToolButton[checkable=\"true\"]:checked { background: #1f6f43; color: white;"
+    " border-color: #0f3f22; }"
+    "QToolButton[checkable=\"true\"]:disabled { color: #a0a0a0; }"
+    "QToolButton[checkable=\"true\"]:checked:disabled { background: #8fb39f; }"
+    "#RzPanel2 { background: #e8edf4; }";
 
 }  // namespace
 
@@ -80,6 +80,11 @@ public:
 
     // StartupHost
     void ShowSlotNumber(const std::string& slot) override { w_.tools_->SlotLabel()->setText(Q(slot)); }
+    void ShowOptions() override {
+        w_.tools_->ShowOptions();
+        w_.page1_->ShowOptions();
+        w_.page2_->ShowOptions();
+    }
     void BindLineWriters() override {
         std::string failed;
         auto bind = [&](TCmpParsG* writer, const char* rules, QTextEdit* view) {
@@ -174,7 +179,7 @@ private:
 TForm1::TForm1(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lorvane"));
-    resize(1180, 760);
+    resize(1240, 760);
     setStyleSheet(QString::fromUtf8(kStyle));
     hosts_ = std::make_unique<Hosts>(state, *this);
     pump_ = std::make_unique<QtEventPump>();
@@ -234,7 +239,10 @@ void TForm1::Build() {
     criteria_->addWidget(page1_);
     criteria_->addWidget(page2_);
     criteria_->addWidget(page3_);
-    criteria_->setMinimumWidth(300);
+    criteria_->setMinimumWidth(330);
+    QFont small = criteria_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    criteria_->setFont(small);
     results_ = new TResultLists;
     source_ = new TSourceArea(state_);
 
@@ -248,7 +256,7 @@ void TForm1::Build() {
     work_->addWidget(right_);
     work_->setStretchFactor(0, 1);
     work_->setStretchFactor(1, 3);
-    work_->setSizes({320, 860});
+    work_->setSizes({370, 870});
     right_->setSizes({200, 420});
 
     auto* bands = new QSplitter(Qt::Vertical, central);

@@ -106,8 +106,10 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
     stop->setToolTip(QStringLiteral("Stop of search"));
     auto* help = new QToolButton(this);
     help->setObjectName(QStringLiteral("HelpBtn"));
-    help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     help->setToolTip(QStringLiteral("Help"));
+    help->setText(QStringLiteral("Help"));
+    help->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* cmds = new QHBoxLayout;
     cmds->setSpacing(4);
     cmds->addWidget(search);
@@ -160,7 +162,10 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
     cs->setChecked(state.OptCase_T3);
     t3opts->addWidget(whole);
     t3opts->addWidget(cs);
-    t3opts->addWidget(mw::LikeKindBox(state, "TipLIKE_T3", state.OptTipLIKE_T3, true, this));
+    like_ = mw::LikeKindBox(state, "TipLIKE_T3", state.OptTipLIKE_T3, true, this);
+    t3opts->addWidget(like_);
+    whole_ = whole;
+    case_ = cs;
     t3->addLayout(t3opts, 1, 1, 1, 2);
     grid->addLayout(t3, 0, 3, 2, 1);
     grid->setColumnStretch(3, 1);
@@ -197,6 +202,15 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
         b->installEventFilter(this);
     for (QToolButton* b : {client_, direct_, whole, cs})
         router.Route(b, OptionDialog::Code);
+}
+
+void TToolPanel::ShowOptions() {
+    client_->setChecked(state_.OptConTpCl);
+    direct_->setChecked(!state_.OptConTpCl);
+    whole_->setChecked(state_.OptWhole_T3);
+    case_->setChecked(state_.OptCase_T3);
+    const QSignalBlocker block(like_);
+    like_->setCurrentIndex(state_.OptTipLIKE_T3 >= 0 && state_.OptTipLIKE_T3 <= 2 ? state_.OptTipLIKE_T3 : 0);
 }
 
 QList<QWidget*> TToolPanel::SearchLocked() const { return {type_, client_, direct_}; }

@@ -48,6 +48,8 @@ public:
     QWidget* FocusButton() const { return buttonF_; }
     // The controls a running search disables.
     QList<QWidget*> SearchLocked() const;
+    // Shows the options of the state on the toggles (after start-up has read them).
+    void ShowOptions();
 
 signals:
     void connectClicked();
@@ -71,4 +73,7 @@ private:
     QLabel* user_;
     QLabel* slot_;
     QWidget* buttonF_;
+    QToolButton* whole_;
+    QToolButton* case_;
+    QComboBox* like_;
 };
