@@ -162,7 +162,11 @@ void LoadDinIni(AppState& state, StartupHost& host) {
     state.ExtraSearchDir = Trim(GetValoareIni(state.InstanceIniPath, "Path", "AdditBtnSrhFld_P1"));
     host.ShowExtraSearchDir(state.ExtraSearchDir);
     const int homes = static_cast<int>(state.OracleHomeList.size());
-    state.HomeIndex = ReadHomeIndex(state, homes);
+    // An index outside the homes listed selects the last one.
+    int index = StrToIntDef(GetValoareIni(state.InstanceIniPath, "SETUP", "HomeName"), 0);
+    if (index < 0 || index >= homes)
+        index = homes - 1;
+    state.HomeIndex = index;
     if (homes > 0)
         host.SelectHome(state.HomeIndex);
 }

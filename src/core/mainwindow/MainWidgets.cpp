@@ -79,12 +79,12 @@ TKeylessCombo* LikeKindBox(AppState& state, const char* name, int& option, bool 
     for (const char* entry : toolPanelEntries ? kLikeKindEntriesT3 : kLikeKindEntries)
         box->addItem(QString::fromUtf8(entry));
     box->setCurrentIndex(option >= 0 && option <= 2 ? option : 0);
-    QObject::connect(box, &QComboBox::currentIndexChanged, box, [&state, &option, box, name](int index) {
-        GuardHandler(state, name, [&] {
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, [&state, &option, box, key = std::string(name)](int index) {
+        GuardHandler(state, (key + "Change").c_str(), [&] {
             option = LikeKindAfterChange(option, index, box->count());
             if (box->currentIndex() != option)
                 box->setCurrentIndex(option);
-            PutValoareIni(state.InstanceIniPath, "SETUP", name, std::to_string(option));
+            PutValoareIni(state.InstanceIniPath, "SETUP", key, std::to_string(option));
         });
     });
     return box;
