@@ -43,3 +43,7 @@ const ApexKind* FindApexKind(char letter);
 const ApexCode* FindApexCode(std::string_view code);
 // The field position a code's second character stands for ("1".."9", "A".."C"); 0 for none.
 int ApexFieldPosition(char fieldCode);
+
+// The APEX schema is written into statements as a prefix of the view names, so it must
+// be a plain identifier: a letter, then letters, digits, '_', '$' or '#', at most 128.
+bool ApexSchemaValid(std::string_view schema);
