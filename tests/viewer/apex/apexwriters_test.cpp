@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "platform/db/Db.h"
 #include "search/apex/ApexCatalogue.h"
@@ -80,6 +81,10 @@ const Golden kGoldens[] = {
     {"T5_last_name_help", "T5", "ITEM_NAME = 'P3_LAST_NAME'"},
 };
 
+std::string Dotted79(const std::string& label, const std::string& value) {
+    return label + std::string(79 - label.size(), '.') + " " + value;
+}
+
 std::filesystem::path GoldenPath(const std::string& name) {
     return std::filesystem::path(LORVANE_TEST_DIR) / "golden" / (name + ".txt");
 }
@@ -113,6 +118,116 @@ TEST(ApexWriters, EveryKindOfTheDemoApplicationShowsItsReport) {
         EXPECT_EQ(text, ApexDict::Read(GoldenPath(g.name)));
     }
     EXPECT_EQ(kinds.size(), 16u) << kinds;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApexWriters, FailedOpenIsLoggedWithTheSiteAndMarksTheSessionLost) {
+    Rec_Sel hit;
+    {
+        ConnectedState w(Demo().Path());
+        hit = HitOf(w.s, "E2", "PAGE_GROUP_NAME = 'Self Service'");
+    }
+    const ApexDict broken("ALTER TABLE APEX_APPLICATION_PAGE_GROUPS DROP COLUMN PAGE_GROUP_DESCRIPTION;");
+    ConnectedState w(broken.Path());
+    RecordingReportView view;
+    LoadDinPageGr(w.s, hit, view);
+    ASSERT_EQ(w.log.lines.size(), 1u);
+    EXPECT_NE(w.log.lines[0].find(": ErrExecute_N46:"), std::string::npos) << w.log.lines[0];
+    EXPECT_FALSE(w.s.SessionConnected);
+    EXPECT_EQ(view.lines, (std::vector<std::string>{"APEX_APPLICATION_PAGE_GROUPS - Identifies page groups",
+                                                    kApexReportNotReadNotice}));
+}
+
+TEST(ApexWriters, FailedColumnListKeepsTheHitColumnsRow) {
+    Rec_Sel hit;
+    {
+        ConnectedState w(Demo().Path());
+        hit = HitOf(w.s, "L1", "PAGE_ID = 1 AND COLUMN_ALIAS = 'NAME'");
+    }
+    // The second statement alone reads REGION_ID.
+    const ApexDict broken("ALTER TABLE APEX_APPLICATION_PAGE_RPT_COLS DROP COLUMN REGION_ID;");
+    ConnectedState w(broken.Path());
+    RecordingReportView view;
+    LoadDinPREP(w.s, hit, view);
+    ASSERT_EQ(w.log.lines.size(), 1u);
+    EXPECT_NE(w.log.lines[0].find(": ErrExecute_N34:"), std::string::npos) << w.log.lines[0];
+    EXPECT_FALSE(w.s.SessionConnected);
+    ASSERT_EQ(view.lines.size(), 10u);
+    EXPECT_EQ(view.lines[4], "Region Name:.............          My Team");
+    EXPECT_EQ(view.lines[5], FrmLiniei(80, "Heading", true));
+    EXPECT_EQ(view.lines[6], "Name");
+    EXPECT_EQ(view.lines[7], FrmLiniei(80, "Report Column", false));
+    EXPECT_EQ(view.lines[8], kApexReportNotReadNotice);
+    EXPECT_EQ(view.lines[9], FrmLiniei(80, "end", false));
+}
+
+TEST(ApexWriters, RefusedSchemaNameSendsNothingAndKeepsTheSession) {
+    ConnectedState w(Demo().Path());
+    Rec_Sel hit = HitOf(w.s, "A1", "1 = 1");
+    for (const char* schema : {"APEX_240200.APEX_APPLICATIONS --", "", "1APEX"}) {
+        SCOPED_TRACE(schema);
+        w.log.lines.clear();
+        hit.ApexSchema = schema;
+        RecordingReportView view;
+        LoadDinApp(w.s, hit, view);
+        ASSERT_EQ(w.log.lines.size(), 1u);
+        EXPECT_NE(w.log.lines[0].find(": ErrExecute_N35:"), std::string::npos) << w.log.lines[0];
+        EXPECT_TRUE(w.s.SessionConnected);
+        EXPECT_EQ(view.lines.size(), 2u);
+        EXPECT_EQ(view.lines[1], kApexReportNotReadNotice);
+    }
+}
+
+TEST(ApexWriters, WithoutAConnectionTheQueryFails) {
+    WiredState w;
+    w.s.SessionConnected = true;
+    Rec_Sel hit;
+    hit.TIP_S = "Q1";
+    hit.ApexSchema = "APEX_240200";
+    RecordingReportView view;
+    LoadDinAppBcE(w.s, hit, view);
+    ASSERT_EQ(w.log.lines.size(), 1u);
+    EXPECT_NE(w.log.lines[0].find(": ErrExecute_N49:"), std::string::npos);
+    EXPECT_FALSE(w.s.SessionConnected);
+}
+
+TEST(ApexWriters, ComponentGoneSinceTheSearch) {
+    ConnectedState w(Demo().Path());
+    Rec_Sel hit = HitOf(w.s, "I7", "ITEM_NAME = 'P3_SALARY'");
+    hit.OBJ_ID = "1";
+    RecordingReportView view;
+    LoadDinPITEMS(w.s, hit, view);
+    EXPECT_TRUE(w.log.lines.empty());
+    const std::string text = view.Text();
+    EXPECT_EQ(text.find("<< Label >>"), std::string::npos);
+    EXPECT_NE(text.find(Dotted79("Identifies the width of the item element:", "0")), std::string::npos);
+    EXPECT_NE(text.find("Sequence:................       60\n"), std::string::npos);
+}
+
+TEST(ApexWriters, ReportColumnHeadingWordsStayOnceAfterTwoReports) {
+    ConnectedState w(Demo().Path());
+    RecordingReportView view;
+    LoadDinPREP(w.s, HitOf(w.s, "L2", "PAGE_ID = 4 AND COLUMN_ALIAS = 'MANAGER'"), view);
+    LoadDinPREP(w.s, HitOf(w.s, "L1", "PAGE_ID = 1 AND COLUMN_ALIAS = 'EMAIL'"), view);
+    const auto& items = view.syn.SuplInd01().Items();
+    EXPECT_EQ(items.size(), 13u);
+    EXPECT_EQ(std::set<std::string>(items.begin(), items.end()).size(), 13u);
+    EXPECT_EQ(view.sets, 2);
+}
+
+TEST(ApexWriters, LetterWithoutWriterLeavesTheView) {
+    WiredState w;
+    Rec_Sel hit;
+    RecordingReportView view;
+    for (const char* code : {"", "X1", "r1"}) {
+        hit.TIP_S = code;
+        EXPECT_FALSE(LoadDinApexReport(w.s, hit, view));
+    }
+    EXPECT_EQ(view.lines, std::vector<std::string>{"previous text"});
+    EXPECT_TRUE(w.log.lines.empty());
 }
 
 }  // namespace
