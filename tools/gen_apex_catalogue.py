@@ -2,8 +2,8 @@
 """Writes src/search/apex/ApexCatalogue.inc: the sixteen APEX kinds and their 94
 searched fields, taken verbatim from the kinds and codes tables of the design document.
 
-Usage: tools/gen_apex_catalogue.py [DOCUMENT.md] [OUTPUT.inc]
-(defaults: /work/shared/spec/piece-01.md and the file in the source tree)
+Usage: tools/gen_apex_catalogue.py DOCUMENT.md [OUTPUT.inc]
+(the output defaults to the file in the source tree)
 
 The script checks what the document states about the tables: 94 unique codes, the
 per-kind counts, and that each code's field position is its place in the kind."""
@@ -12,10 +12,12 @@ import re
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-import apexspec  # noqa: E402
+import mdtables  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-DOC = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path("/work/shared/spec/piece-01.md")
+if len(sys.argv) < 2:
+    sys.exit(__doc__)
+DOC = pathlib.Path(sys.argv[1])
 OUT = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else ROOT / "src/search/apex/ApexCatalogue.inc"
 
 COUNTS = dict(R=7, A=4, I=11, B=6, P=10, S=3, V=6, C=5, L=11, G=6, D=3, E=2, F=6, H=5, Q=4, T=5)
@@ -34,9 +36,9 @@ def as_text_column(cell):
 
 
 def main():
-    text = apexspec.part(DOC.read_text(encoding="utf-8"), "2.121")
-    kinds_rows, end = apexspec.table_after(text, 0, "| Letter | Kind text")
-    code_rows, _ = apexspec.table_after(text, end, "| Code | Searched column")
+    text = mdtables.section(DOC.read_text(encoding="utf-8"), "APEX search catalogue")
+    kinds_rows, end = mdtables.table_after(text, 0, "| Letter | Kind text")
+    code_rows, _ = mdtables.table_after(text, end, "| Code | Searched column")
 
     kinds = []
     for r in kinds_rows:
@@ -48,9 +50,9 @@ def main():
         if (level == "page") != (page == "`PAGE_ID`") or (level == "application" and page != "0"):
             sys.exit(f"page column of {letter}")
         text_col = None if txt.strip() == "NULL" else as_text_column(txt)
-        kinds.append(dict(letter=letter.strip(), objtype=apexspec.quoted(objtype), view=apexspec.ticked(view),
+        kinds.append(dict(letter=letter.strip(), objtype=mdtables.quoted(objtype), view=mdtables.ticked(view),
                           page=level == "page", seq=as_text_column(seq), id=as_text_column(objid),
-                          text=text_col, tipf=apexspec.quoted(tipf),
+                          text=text_col, tipf=mdtables.quoted(tipf),
                           codes=[c.strip() for c in codes.split(",")]))
 
     codes = []
@@ -59,9 +61,9 @@ def main():
         code = code.strip()
         m = re.fullmatch(r'the text "([^"]*)"', name.strip())
         name_text = m is not None
-        codes.append(dict(code=code, column=apexspec.ticked(column), label=apexspec.quoted(label),
-                          name=m.group(1) if m else apexspec.ticked(name), name_is_text=name_text,
-                          tips1=apexspec.quoted(tips1)))
+        codes.append(dict(code=code, column=mdtables.ticked(column), label=mdtables.quoted(label),
+                          name=m.group(1) if m else mdtables.ticked(name), name_is_text=name_text,
+                          tips1=mdtables.quoted(tips1)))
 
     # Checks.
     if [k["letter"] for k in kinds] != list("RAIBPSVCLGDEFHQT"):
@@ -85,10 +87,10 @@ def main():
            "static constexpr ApexKind kApexKinds[] = {"]
     first = 0
     for k in kinds:
-        opt = lambda v: apexspec.c_string(v) if v else "nullptr"  # noqa: E731
-        out.append(f"    {{'{k['letter']}', {apexspec.c_string(k['objtype'])}, {apexspec.c_string(k['view'])}, "
-                   f"{'true' if k['page'] else 'false'}, {opt(k['seq'])}, {apexspec.c_string(k['id'])}, "
-                   f"{opt(k['text'])}, {apexspec.c_string(k['tipf'])}, {first}, {len(k['codes'])}}},")
+        opt = lambda v: mdtables.c_string(v) if v else "nullptr"  # noqa: E731
+        out.append(f"    {{'{k['letter']}', {mdtables.c_string(k['objtype'])}, {mdtables.c_string(k['view'])}, "
+                   f"{'true' if k['page'] else 'false'}, {opt(k['seq'])}, {mdtables.c_string(k['id'])}, "
+                   f"{opt(k['text'])}, {mdtables.c_string(k['tipf'])}, {first}, {len(k['codes'])}}},")
         first += len(k["codes"])
     out.append("};")
     out.append("")
@@ -96,9 +98,9 @@ def main():
     out.append("static constexpr ApexCode kApexCodes[] = {")
     order = {k["letter"]: i for i, k in enumerate(kinds)}
     for c in sorted(codes, key=lambda c: (order[c["code"][0]], all_codes.index(c["code"]))):
-        out.append(f"    {{{apexspec.c_string(c['code'])}, {POSITIONS.index(c['code'][1]) + 1}, "
-                   f"{apexspec.c_string(c['column'])}, {apexspec.c_string(c['label'])}, "
-                   f"{apexspec.c_string(c['name'])}, {'true' if c['name_is_text'] else 'false'}, "
+        out.append(f"    {{{mdtables.c_string(c['code'])}, {POSITIONS.index(c['code'][1]) + 1}, "
+                   f"{mdtables.c_string(c['column'])}, {mdtables.c_string(c['label'])}, "
+                   f"{mdtables.c_string(c['name'])}, {'true' if c['name_is_text'] else 'false'}, "
                    f"'{c['tips1']}'}},")
     out.append("};")
     OUT.write_text("\n".join(out) + "\n", encoding="utf-8")

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes src/viewer/apex/ApexReportTables.inc: one table per APEX report writer
 (select lines, from and key columns, description line, header lines, hit blocks and
-detail entries), taken verbatim from the report Parts of the design document.
+detail entries), taken verbatim from the report sections of the design document.
 
-Usage: tools/gen_apex_reports.py [DOCUMENT.md] [OUTPUT.inc]
-(defaults: /work/shared/spec/piece-01.md and the file in the source tree)
+Usage: tools/gen_apex_reports.py DOCUMENT.md [OUTPUT.inc]
+(the output defaults to the file in the source tree)
 
 The script checks the totals the reports rely on: 16 writers, 96 hit blocks, 279
 detail entries of which 38 are whole numbers, each writer's hit codes as its family
@@ -14,13 +14,23 @@ import re
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-import apexspec  # noqa: E402
-from apexspec import c_string, quoted, ticked  # noqa: E402
+import mdtables  # noqa: E402
+from mdtables import c_string, quoted, ticked  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-DOC = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path("/work/shared/spec/piece-01.md")
+if len(sys.argv) < 2:
+    sys.exit(__doc__)
+DOC = pathlib.Path(sys.argv[1])
 OUT = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else ROOT / "src/viewer/apex/ApexReportTables.inc"
 POSITIONS = "123456789ABC"
+
+# Section titles of the document.
+FRAME = "APEX component reports"
+ITEMS = "APEX item, button and process reports"
+REPORT_COLUMNS = "APEX report-column report"
+APPLICATION = "APEX application, page and interactive-report reports"
+APPLICATION_PARTS = "APEX page-group, list-of-values, computation and breadcrumb reports"
+PAGE_PARTS = "APEX branch, validation, computation and database-item reports"
 
 HEADER_VALUE = re.compile(
     r'(?:(?:the trimmed )?`(?P<id>\w+)`(?: \(whole number\))? right-aligned in 8|8 blanks)'
@@ -84,45 +94,44 @@ def details_of(rows):
 
 def main():
     doc = DOC.read_text(encoding="utf-8")
-    p121 = apexspec.part(doc, "3.121")
-    family, _ = apexspec.table_after(p121, 0, "| Letter | Writer | View |")
+    frame = mdtables.section(doc, FRAME)
+    family, _ = mdtables.table_after(frame, 0, "| Letter | Writer | View |")
     writers = []
-    for letter, writer, view, keys, w, site, codes, part_no in family:
+    for letter, writer, view, keys, w, site, codes, _where in family:
         writer = ticked(writer)
         key_cols = re.findall(r"`(\w+)`", keys.split(";")[0])
         views = re.findall(r"`(\w+)`", view)
         writers.append(dict(letter=letter.strip(), writer=writer, view=views[0], page=key_cols[:1] == ["PAGE_ID"],
                             keys=[k for k in key_cols if k != "PAGE_ID"], w=0 if w.strip() == "none" else int(w),
-                            site=int(site.strip().split(",")[0].strip()[1:]), codes=code_range(codes),
-                            part=part_no.strip()))
+                            site=int(site.strip().split(",")[0].strip()[1:]), codes=code_range(codes)))
 
-    # Header lines: the common ones, then each Part's own.
+    # Header lines: the common ones, then each section's own.
     common = [header("WorkSpace:", '8 blanks, " ", `WORKSPACE`'),
               header("Application:", '`APP_ID` right-aligned in 8, " ", `APPLICATION_NAME`')]
     page = header("Page:", '`PAGE_ID` right-aligned in 8, " ", `PAGE_NAME`')
     headers = {}
-    rows, _ = apexspec.table_after(p121, p121.find("Header lines:"), "| Label | Value |")
+    rows, _ = mdtables.table_after(frame, frame.find("Header lines:"), "| Label | Value |")
     headers["LoadDinREGION"] = [header(quoted(l), v) for l, v in rows]
-    for number in ("3.122", "3.126"):
-        text = apexspec.part(doc, number)
-        rows, _ = apexspec.table_after(text, 0, "| Writer | Component line |")
+    for title in (ITEMS, PAGE_PARTS):
+        text = mdtables.section(doc, title)
+        rows, _ = mdtables.table_after(text, 0, "| Writer | Component line |")
         for w, label, value, last in rows:
             hs = common + [page, header(quoted(label), value)]
             if last.strip() != "none":
                 hs.append(header("Sequence:", "the trimmed `SEQUENCE` right-aligned in 8"))
             headers[ticked(w)] = hs
-    for number in ("3.124", "3.125"):
-        text = apexspec.part(doc, number)
-        rows, _ = apexspec.table_after(text, 0, "| Writer | Label | Value |")
+    for title in (APPLICATION, APPLICATION_PARTS):
+        text = mdtables.section(doc, title)
+        rows, _ = mdtables.table_after(text, 0, "| Writer | Label | Value |")
         for w, label, value in rows:
             headers.setdefault(ticked(w), list(common)).append(header(quoted(label), value))
-    p123 = apexspec.part(doc, "3.123")
-    step3 = p123[p123.find("3. The description line"):p123.find("4. The hit block")]
+    rptcols = mdtables.section(doc, REPORT_COLUMNS)
+    step3 = rptcols[rptcols.find("3. The description line"):rptcols.find("4. The hit block")]
     headers["LoadDinPREP"] = [header(l, v) for l, v in PROSE_HEADER.findall(step3)]
 
     sections = {}
-    for number in ("3.121", "3.122", "3.124", "3.125", "3.126"):
-        text = apexspec.part(doc, number)
+    for title in (FRAME, ITEMS, APPLICATION, APPLICATION_PARTS, PAGE_PARTS):
+        text = mdtables.section(doc, title)
         for m in re.finditer(r"^[^\n|]*\(`(LoadDin\w+)`, letter (\w)[^)]*\)\..*Select lines:$", text, re.M):
             sections[m.group(1)] = (text, m.end())
 
@@ -130,16 +139,16 @@ def main():
     for wr in writers:
         name = wr["writer"]
         if name == "LoadDinPREP":
-            text, start = p123, p123.find("Select lines of the first query (step 2):")
-            start = p123.find("\n", start)
-            end = len(p123)
-            wr["description"] = re.search(r'The description line "([^"]*)"', p123).group(1)
+            text, start = rptcols, rptcols.find("Select lines of the first query (step 2):")
+            start = rptcols.find("\n", start)
+            end = len(rptcols)
+            wr["description"] = re.search(r'The description line "([^"]*)"', rptcols).group(1)
         else:
             text, start = sections[name]
             nxt = [s for t, s in sections.values() if t is text and s > start]
             end = min(nxt) if nxt else len(text)
             wr["description"] = re.search(r'Description line[^:"]*: "([^"]*)"', text[start:end]).group(1)
-        body = p123 if name == "LoadDinPREP" else text[start:end]
+        body = rptcols if name == "LoadDinPREP" else text[start:end]
         wr["select"] = select_lines(text, start)
         fm = re.search(r'"From " \+ `ApexSchema` \+ "\.([^"]*)"((?: \+ `ApexSchema` \+ "\.[^"]*")*)', body)
         wr["from"] = [wr["view"]]
@@ -160,7 +169,7 @@ def main():
                 sys.exit(f"{name}: key {col} not in its key lines")
         wr["extra"] = re.findall(r'"(  AND A\.PARENT[^"]*)"', body)
         wr["headers"] = headers[name]
-        blocks, pos = apexspec.table_after(text, start, "| Code | Column | Block title |")
+        blocks, pos = mdtables.table_after(text, start, "| Code | Column | Block title |")
         if pos > end:
             sys.exit(f"{name}: hit blocks")
         wr["blocks"] = [dict(code=c.strip(), column=ticked(col), title=quoted(t)) for c, col, t in blocks]
@@ -168,7 +177,7 @@ def main():
             sys.exit(f"{name}: hit codes {[b['code'] for b in wr['blocks']]} != {wr['codes']}")
         wr["details"] = []
         if wr["w"]:
-            rows, pos = apexspec.table_after(text, start, "| # | Column | Block title | One-line label | Left out for |")
+            rows, pos = mdtables.table_after(text, start, "| # | Column | Block title | One-line label | Left out for |")
             if pos > end + 1:
                 sys.exit(f"{name}: detail list")
             wr["details"] = details_of(rows)
@@ -183,7 +192,7 @@ def main():
 
     # The second statement of the report-column report: the first three select lines,
     # the three flag lines, lines 6 to 9, then the last line with the region id.
-    step6 = p123[p123.find("6. The same query object"):p123.find("7. Width scan")]
+    step6 = rptcols[rptcols.find("6. The same query object"):rptcols.find("7. Width scan")]
     own = re.findall(r'"(   [^"]*)"', step6)
     rpt = next(w for w in writers if w["writer"] == "LoadDinPREP")
     second = rpt["select"][:3] + own[:3] + rpt["select"][5:9] + own[3:]

@@ -1,15 +1,14 @@
-"""Helpers shared by the APEX table generators: find a Part of the design document
-and read its Markdown tables."""
+"""Helpers shared by the APEX table generators: find a section of the design document
+by its heading and read its Markdown tables."""
 import re
 import sys
 
 
-def part(doc_text, number):
-    """The text of the Part with the given number ("2.121"), up to the next Part."""
-    m = re.search(r"^# Part " + re.escape(number) + r":.*?(?=^# Part |^# Order of building|\Z)", doc_text,
-                  re.S | re.M)
+def section(doc_text, title):
+    """The text of the top-level section whose heading ends in ": " + title, up to the next heading."""
+    m = re.search(r"^# [^\n]*: " + re.escape(title) + r"\n.*?(?=^# |\Z)", doc_text, re.S | re.M)
     if not m:
-        sys.exit(f"Part {number} not found")
+        sys.exit(f"section {title!r} not found")
     return m.group(0)
 
 
