@@ -2,7 +2,6 @@
 # Rewrites the golden APEX reports under tests/viewer/apex/golden from the demo
 # dictionary; review the result as a diff before committing it.
 set -e
-# The design document is not needed: the references come from the demo dictionary.
 cd "$(dirname "$0")/.."
 cmake --build --preset dev-asan --target viewer_apex_test
 LORVANE_UPDATE_GOLDEN=1 build/dev-asan/tests/viewer_apex_test --gtest_filter='ApexWriters.EveryKind*'
