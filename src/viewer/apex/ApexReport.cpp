@@ -201,7 +201,8 @@ std::vector<std::string> RptColsTableLines(const std::vector<ReportRow>& rows) {
         u = std::max(u, 11) + 2;
 
     std::vector<std::string> lines;
-    std::string head = "    " + Fill("_Alias_", a) + Fill("_Heading_", h) + " _Col.Alig_  _Head.Alig_  _Show_  _Sum_  _Sort_ ";
+    std::string head = "    " + Fill("_Alias_", a) + Fill("_Heading_", h);
+    head += " _Col.Alig_  _Head.Alig_  _Show_  _Sum_  _Sort_ ";
     if (s > 0)
         head += Fill(" _Ref_Schema_", s);
     if (t > 0)
@@ -214,13 +215,18 @@ std::vector<std::string> RptColsTableLines(const std::vector<ReportRow>& rows) {
         head += "_Link_Text_";
     lines.push_back(head);
     for (const ReportRow& r : rows) {
-        lines.push_back(RightAlign(std::to_string(ReportWhole(r, "DISPLAY_SEQUENCE")), 2) + "  " +
-                        Fill(ReportText(r, "COLUMN_ALIAS"), a) + Fill(ReportText(r, "HEADING"), h + 4) +
-                        Fill(ReportText(r, "COLUMN_ALIGNMENT"), 12) + Fill(ReportText(r, "HEADING_ALIGNMENT"), 12) +
-                        Fill(ReportText(r, "COLUMN_IS_HIDDEN"), 8) + Fill(ReportText(r, "SUM_COLUMN"), 7) +
-                        Fill(ReportText(r, "SORTABLE_COLUMN"), 5) + Fill(ReportText(r, "REFERENCE_SCHEMA"), s) +
-                        Fill(ReportText(r, "REFERENCE_TABLE_NAME"), t) + Fill(ReportText(r, "REFERENCE_COLUMN_NAME"), c) +
-                        Fill(ReportText(r, "COLUMN_LINK_URL"), u) + Fill(ReportText(r, "COLUMN_LINK_TEXT"), x));
+        // Filling never cuts: a long value pushes the rest of its line to the right.
+        const struct {
+            const char* column;
+            int width;
+        } cells[] = {{"COLUMN_ALIAS", a},         {"HEADING", h + 4},          {"COLUMN_ALIGNMENT", 12},
+                     {"HEADING_ALIGNMENT", 12},   {"COLUMN_IS_HIDDEN", 8},     {"SUM_COLUMN", 7},
+                     {"SORTABLE_COLUMN", 5},      {"REFERENCE_SCHEMA", s},     {"REFERENCE_TABLE_NAME", t},
+                     {"REFERENCE_COLUMN_NAME", c}, {"COLUMN_LINK_URL", u},     {"COLUMN_LINK_TEXT", x}};
+        std::string line = RightAlign(std::to_string(ReportWhole(r, "DISPLAY_SEQUENCE")), 2) + "  ";
+        for (const auto& cell : cells)
+            line += Fill(ReportText(r, cell.column), cell.width);
+        lines.push_back(line);
     }
     return lines;
 }
