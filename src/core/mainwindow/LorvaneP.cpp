@@ -67,6 +67,18 @@ public:
     Hosts(AppState& state, TForm1& w) : ConnectHostQt(state, &w), w_(w) {}
 
     // ConnectHost
+    void RunClientDialog(Rec_Prj& rec, const std::vector<std::string>& aliases) override {
+        if (w_.clientDialog)
+            w_.clientDialog(rec);
+        else
+            ConnectHostQt::RunClientDialog(rec, aliases);
+    }
+    void RunDirectDialog(Rec_Prj& rec) override {
+        if (w_.directDialog)
+            w_.directDialog(rec);
+        else
+            ConnectHostQt::RunDirectDialog(rec);
+    }
     void ShowSearchPages(int t) override { w_.SetPanP(t); }
     void ShowLogPage() override { w_.source_->ShowLog(); }
     void SelectHome(int index) override {

@@ -9,6 +9,7 @@
 #include "core/mainwindow/PageRules.h"
 
 struct AppState;
+struct Rec_Prj;
 class QComboBox;
 class QSplitter;
 class QStackedWidget;
@@ -73,6 +74,9 @@ public:
     // Replaceable for tests: opening the help file, and the option dialogs.
     std::function<void(const QString& path)> openHelp;
     std::function<void(OptionDialog)> openOptions;
+    // Replaceable for tests: the connect dialogs (each fills the connection record).
+    std::function<void(Rec_Prj&)> directDialog;
+    std::function<void(Rec_Prj&)> clientDialog;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

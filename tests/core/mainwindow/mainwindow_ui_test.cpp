@@ -13,13 +13,16 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/conn/ConnEvents.h"
 #include "core/mainwindow/CritPage1.h"
 #include "core/mainwindow/LorvaneP.h"
+#include "core/mainwindow/ResultLists.h"
 #include "core/mainwindow/StatusBarP.h"
 #include "core/mainwindow/ToolPanel.h"
 #include "core/settings/Settings.h"
 #include "core/startup/Startup.h"
 #include "core/state/AppState.h"
+#include "platform/db/localdict/LocalDict.h"
 #include "platform/settings/IniFile.h"
 #include "search/dispatch/SearchPasses.h"
 #include "search/hits/HitTables.h"
@@ -41,12 +44,14 @@ struct ProbePasses : SearchPasses {
         ++checks;
         if (probe)
             probe();
-        return false;
+        return accept;
     }
     std::string GetLstChkNm(const std::string&, const std::string&) override { return {}; }
     void FormezLst_01(Rec_Sel&) override {}
     void FormezLst_And(Rec_Sel&, dbf::Table&) override {}
-    void FormezLst_02(Rec_Sel&) override {}
+    void FormezLst_02(Rec_Sel&) override { ++apexPasses; }
+    int apexPasses = 0;
+    bool accept = false;
     void FormezLst_And2(Rec_Sel&, dbf::Table&) override {}
     void FrmLstEcr1(Rec_Sel&, dbf::Table&, int) override {}
 };
@@ -277,4 +282,48 @@ TEST_F(WindowFixture, ChoosingTheAdditionalFolder) {
     EXPECT_EQ(state.ExtraSearchDir, "/srv/code");
     EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "Path", "AdditBtnSrhFld_P1"), "/srv/code");
     EXPECT_TRUE(f.CritPage1()->FolderEdit()->toolTip().startsWith(QStringLiteral("/srv/code\r\n")));
+}
+
+// Through the window against the demo dictionary: connect in direct mode, then an
+// APEX search runs its pre-checks on the server and reaches the APEX pass.
+TEST_F(WindowFixture, ConnectAndApexSearchOnTheDemoDictionary) {
+    const std::string demo = std::string(LORVANE_PROGRAM_DIR) + "/LocalDict/demo.db";
+    if (!fs::exists(demo))
+        GTEST_SKIP() << "no demo dictionary in this build";
+    BindConectOra(state, [demo](const db::ConnectSettings&) { return db::localdict::MakeBackend(demo); });
+    TForm1& f = Open();
+    ProbePasses passes;
+    passes.accept = true;
+    f.SetSearchPasses(&passes);
+    f.directDialog = [](Rec_Prj& r) {
+        r.ErrMessage.clear();
+        r.LoginUser = "DEMO_DBA";
+        r.LoginPassword = "Lorvane#Dba1";
+        r.LoginServer = "DEMO";
+        r.LoginHost = "localhost";
+        r.LoginPort = 1521;
+        r.ConnectAs = 0;
+        r.ConResult = 0;
+    };
+    f.clientDialog = [](Rec_Prj& r) { r.ConResult = -2; };  // never a modal dialog in a test
+    QTest::mouseClick(Child<QToolButton>("ConTpClt"), Qt::LeftButton);
+    EXPECT_TRUE(state.OptConTpCl);
+    EXPECT_FALSE(Child<QToolButton>("ConTpDir")->isChecked());
+    QTest::mouseClick(Child<QToolButton>("ConTpDir"), Qt::LeftButton);
+    EXPECT_FALSE(state.OptConTpCl);
+    QTest::mouseClick(Child<QWidget>("StartRBtn"), Qt::LeftButton);
+    ASSERT_EQ(state.ConnParams.ConResult, 0) << state.ConnParams.ErrMessage;
+    EXPECT_EQ(Child<QLabel>("RzLbUser")->text(), QStringLiteral("DEMO_DBA"));
+    EXPECT_TRUE(state.IdleFlag);
+
+    Child<QComboBox>("Srch_Tip")->setCurrentIndex(1);
+    Child<QComboBox>("SchL_P2")->setEditText(QStringLiteral("APEX_240200"));
+    Child<QComboBox>("SrhTxt_P2T1")->setEditText(QStringLiteral("EMPLOYEE"));
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    EXPECT_EQ(passes.apexPasses, 1);
+    const QString log = Child<QTextEdit>("RichEd3_1a")->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Oracle Application Express (APEX) 24.2.0"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("ErrExecute"))) << log.toStdString();
+    EXPECT_TRUE(state.IdleFlag);
+    EXPECT_EQ(f.ResultLists()->currentIndex(), 1);
 }
