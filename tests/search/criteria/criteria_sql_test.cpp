@@ -92,31 +92,43 @@ protected:
 };
 FixtureDict* HostileInput::dict_ = nullptr;
 
-// Every box holds the same hostile text; every kind of every criterion is tried.
+// Every box holds the same hostile text; every text of both pages and every kind of
+// every criterion is tried.
 TEST_F(HostileInput, EveryBoxGivesBalancedLiteralsAndAStatementThatRuns) {
     const char* inputs[] = {"'", "''", "\\", "--", "/*", "' OR 1=1 --"};
     for (const char* input : inputs) {
-        for (int kind = 0; kind <= 2; ++kind) {
-            for (int scope = 0; scope < 2; ++scope) {
-                SCOPED_TRACE(std::string(input) + " kind " + std::to_string(kind) + " scope " + std::to_string(scope));
-                state.OptTipLIKE_P1T1 = kind;
-                state.OptRegExSchem_P1 = scope == 1;
-                state.OptRegExOb_P1 = scope == 1;
-                state.OptAllSchema_P1 = scope == 0;
-                CriteriaBoxes boxes;
-                boxes.SrhTxt_P1T1 = boxes.SchL_P1 = boxes.ObjNm_P1 = input;
-                Rec_Sel& rec = state.SelP1;
-                rec.TextNo = 1;
-                TRegExpr re;
-                if (!FormCS_UW_CB(state, rec, 0, boxes, re)) {
-                    // Only a pattern our engine cannot compile may refuse a hostile text.
-                    EXPECT_TRUE(std::string(input) == "\\" && (kind == 2 || scope == 1));
-                    continue;
+        for (int type = 0; type < 2; ++type) {
+            for (int textNo = 1; textNo <= 3; ++textNo) {
+                for (int kind = 0; kind <= 2; ++kind) {
+                    for (int scope = 0; scope < 2; ++scope) {
+                        SCOPED_TRACE(std::string(input) + " type " + std::to_string(type) + " text " +
+                                     std::to_string(textNo) + " kind " + std::to_string(kind) + " scope " +
+                                     std::to_string(scope));
+                        state.OptTipLIKE_P1T1 = state.OptTipLIKE_P1T2 = state.OptTipLIKE_T3 = kind;
+                        state.OptTipLIKE_P2T1 = state.OptTipLIKE_P2T2 = kind;
+                        state.OptRegExSchem_P1 = scope == 1;
+                        state.OptRegExOb_P1 = state.OptRegExOb_P2 = scope == 1;
+                        state.OptAllSchema_P1 = scope == 0;
+                        CriteriaBoxes boxes;
+                        boxes.SrhTxt_P1T1 = boxes.SrhTxt_P1T2 = boxes.SrhTxt_T3 = input;
+                        boxes.SrhTxt_P2T1 = boxes.SrhTxt_P2T2 = input;
+                        boxes.SchL_P1 = boxes.ObjNm_P1 = boxes.ObjNm_P2 = input;
+                        Rec_Sel& rec = type == 0 ? state.SelP1 : state.SelP2;
+                        rec.TextNo = textNo;
+                        TRegExpr re;
+                        if (!FormCS_UW_CB(state, rec, type, boxes, re)) {
+                            // Only a pattern our engine cannot compile may refuse a hostile text.
+                            EXPECT_TRUE(std::string(input) == "\\" && (kind == 2 || scope == 1));
+                            continue;
+                        }
+                        for (const std::string* c : {&rec.TextSql, &rec.SchemaSql, &rec.ObjNmSql})
+                            EXPECT_TRUE(c->empty() || WellFormed(*c)) << *c << " -> " << Skeleton(*c);
+                        const auto sql = type == 0 ? Statement(rec)
+                                                   : std::vector<std::string>{"SELECT APPLICATION_ID FROM APEX_APPLICATIONS",
+                                                                              FormEscSimb(rec, "WHERE", "APPLICATION_NAME")};
+                        EXPECT_NO_THROW(Rows(sql)) << sql[1];
+                    }
                 }
-                for (const std::string* c : {&rec.TextSql, &rec.SchemaSql, &rec.ObjNmSql})
-                    EXPECT_TRUE(c->empty() || WellFormed(*c)) << *c << " -> " << Skeleton(*c);
-                const auto sql = Statement(rec);
-                EXPECT_NO_THROW(Rows(sql)) << sql[1];
             }
         }
     }
