@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
+#include "core/util/TextUtil.h"
 #include "search/check/CommentBlocks.h"
 #include "search/check/HitCheck.h"
 #include "search/hits/HitFixture.h"
+#include "search/load/SourceLoaders.h"
 #include "search/run/RunControl.h"
+#include "support/DemoDict.h"
 #include "support/RecordingLineSink.h"
 
 namespace {
@@ -213,6 +218,70 @@ TEST_F(HitCheck, EachApexValueIsJudgedAgainstItsOwnCommentBlocks) {
     a.Memo1 = {"nothing"};
     EXPECT_FALSE(CautInMemoApex(state, a, *apex));
     EXPECT_EQ(state.AnalyzedCount2, analyzed + 1);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// Two procedures added to the demo: the word only in comments, and in a string, two
+// comments and a line comment.
+const char* kCommentRows = R"SQL(
+INSERT INTO DBA_SOURCE (OWNER, NAME, TYPE, LINE, TEXT, ORIGIN_CON_ID) VALUES
+  ('HRM', 'NOTES_ONLY', 'PROCEDURE', 1, 'procedure notes_only is' || char(10), 0),
+  ('HRM', 'NOTES_ONLY', 'PROCEDURE', 2, '  -- salary review' || char(10), 0),
+  ('HRM', 'NOTES_ONLY', 'PROCEDURE', 3, '  /* salary' || char(10), 0),
+  ('HRM', 'NOTES_ONLY', 'PROCEDURE', 4, '     salary */ begin null; end;' || char(10), 0),
+  ('HRM', 'MIXED', 'PROCEDURE', 1, 'procedure mixed is' || char(10), 0),
+  ('HRM', 'MIXED', 'PROCEDURE', 2, '  /* salary salary */ x := 1; -- salary' || char(10), 0),
+  ('HRM', 'MIXED', 'PROCEDURE', 3, '  y := ''salary''; /* salary' || char(10), 0),
+  ('HRM', 'MIXED', 'PROCEDURE', 4, '  */' || char(10), 0);
+)SQL";
+
+// A stored-source pass over the demo: the candidate rows of a plain statement go
+// through the check into the hit table, each object at its first confirmed line.
+TEST_F(HitCheck, DemoSourceThroughTheCheckIntoTheHitTable) {
+    static const DemoDict dict(kCommentRows);
+    BindConectOra(state, [](const db::ConnectSettings&) { return db::localdict::MakeBackend(dict.Path()); });
+    state.ConectOra->Username = "DEMO_DBA";
+    state.ConectOra->Password = "Lorvane#Dba1";
+    state.ConectOra->Connect();
+    SetDictLevel(state, 3);
+    BindChkIsWrapped(state);
+
+    const auto run = [&](bool comments) {
+        ZapFiDbf(*code);
+        Rec_Sel& r = state.SelP1;
+        r.MemoOwner = r.MemoName = r.MemoTip = "@#@";
+        r.CmtBlockCount = 0;
+        r.CurComments = comments;
+        r.CurWhole = true;
+        Search("salary");
+        db::Query q(*state.ConectOra);
+        q.SQL = {state.SelHeadSource, "FROM " + state.DictSource,
+                 "WHERE OWNER = 'HRM' AND UPPER(TEXT) LIKE '%SALARY%'", "ORDER BY OWNER, NAME, TYPE, LINE"};
+        for (q.Open(); !q.Eof() && state.ContinueFlag; q.Next()) {
+            r.OWNER = q.FieldByName("OWNER").AsString();
+            r.NAME = q.FieldByName("NAME").AsString();
+            r.TIP = q.FieldByName("TYPE").AsString();
+            r.LINE = q.FieldByName("LINE").AsInteger();
+            r.T = q.FieldByName("TEXT").AsString();
+            r.NMOB.clear();
+            r.TIP_S = "S";
+            if (CautInLista(r, *code) && CautIndCmntCv(state, r, r.T))
+                SalvezInDbf(state, r, *code);
+        }
+        std::vector<std::string> hits;
+        code->SetActiveIndex("Tag1");
+        for (code->First(); !code->Eof(); code->Next())
+            hits.push_back(Trim(code->FieldAsText("NAME")) + " " + Trim(code->FieldAsText("TIP")) + " " +
+                           Trim(code->FieldAsText("LINE")));
+        std::sort(hits.begin(), hits.end());
+        return hits;
+    };
+
+    EXPECT_EQ(run(false), (std::vector<std::string>{"EMPLOYEES_BIU TRIGGER 2", "HRM_EMPLOYEE_API PACKAGE 19",
+                                                    "HRM_EMPLOYEE_API PACKAGE BODY 17", "MIXED PROCEDURE 3"}));
+    EXPECT_EQ(run(true), (std::vector<std::string>{"EMPLOYEES_BIU TRIGGER 2", "HRM_EMPLOYEE_API PACKAGE 4",
+                                                   "HRM_EMPLOYEE_API PACKAGE BODY 17", "MIXED PROCEDURE 2",
+                                                   "NOTES_ONLY PROCEDURE 2"}));
     EXPECT_TRUE(log.lines.empty());
 }
 
