@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ struct RunState {
     // search the expression gave up on (step limit) and so could not judge, and the
     // free memory the file loader measures against (none bound: MemAvailable of
     // /proc/meminfo).
-    TRegExpr SearchRegex;
+    std::unique_ptr<TRegExpr> SearchRegex = std::make_unique<TRegExpr>();
     bool NameRegexLoaded = false;
     int RegexSkippedLines = 0;
     std::function<std::uint64_t()> AvailableMemory;

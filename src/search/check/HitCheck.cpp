@@ -63,7 +63,7 @@ bool JudgeLine(AppState& s, Rec_Sel& rec, std::string_view line, bool asName) {
     if (!asName && !rec.CurComments && !IsApex(s))
         LoadForCheck(s, rec);
     bool gaveUp = false;
-    const std::vector<std::size_t> matches = AcceptedMatches(s.SearchRegex, line, rec.CurWhole, gaveUp);
+    const std::vector<std::size_t> matches = AcceptedMatches(*s.SearchRegex, line, rec.CurWhole, gaveUp);
     bool hit;
     if (matches.empty())
         hit = false;
@@ -108,7 +108,7 @@ bool CautNameCv(AppState& s, Rec_Sel& rec, std::string_view name) { return Check
 
 bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     bool gaveUp = false;
-    if (!MayMatch(s.SearchRegex, rec.Memo1, gaveUp)) {
+    if (!MayMatch(*s.SearchRegex, rec.Memo1, gaveUp)) {
         WrPanels(s, rec, true);
         return false;
     }
@@ -133,7 +133,7 @@ bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table) {
 
 bool CautInMemoApex(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     bool gaveUp = false;
-    if (!MayMatch(s.SearchRegex, rec.Memo1, gaveUp)) {
+    if (!MayMatch(*s.SearchRegex, rec.Memo1, gaveUp)) {
         WrPanelsApex(s, rec, true);
         return false;
     }

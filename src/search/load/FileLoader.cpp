@@ -134,7 +134,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     memo = SplitMemoText(text);
     text.clear();
 
-    TRegExpr& re = s.SearchRegex;
+    TRegExpr& re = *s.SearchRegex;
     if (s.NameRegexLoaded) {
         re.AssignExpression(s.SelP1.TextRegex);
         s.NameRegexLoaded = false;

@@ -29,8 +29,8 @@ protected:
         Search("foo");
     }
     void Search(const std::string& pattern) {
-        state.SearchRegex.SetModifierFlag(1, true);
-        state.SearchRegex.AssignExpression(pattern);
+        state.SearchRegex->SetModifierFlag(1, true);
+        state.SearchRegex->AssignExpression(pattern);
     }
     // The code record holding one stored unit whose text is already in Memo1.
     Rec_Sel& Unit(const std::vector<std::string>& lines, bool comments = false, bool whole = true) {
@@ -146,8 +146,8 @@ TEST_F(HitCheck, ProgressOfEachSearchTypeUsesItsOwnCounters) {
 
 TEST_F(HitCheck, ALineTheExpressionGivesUpOnIsLoggedAndCounted) {
     Rec_Sel& r = Unit({"x"});
-    state.SearchRegex.StepBudgetBase = 200;
-    state.SearchRegex.StepBudgetPerByte = 0;
+    state.SearchRegex->StepBudgetBase = 200;
+    state.SearchRegex->StepBudgetPerByte = 0;
     Search("x|(a|aa)*c");
     r.LINE = 7;
     EXPECT_FALSE(CautIndCmntCv(state, r, std::string(40, 'a') + "bc"));
@@ -192,8 +192,9 @@ TEST_F(HitCheck, CautInMemoModes) {
             code->First();
             EXPECT_EQ(std::stoi(code->FieldAsText("LINE")), row.line);
         }
-        if (!row.hit)
+        if (!row.hit) {
             EXPECT_GT(state.AnalyzedCount1, analyzed);
+        }
     }
 }
 

@@ -78,8 +78,9 @@ TEST(CutLongLine, ManyMatchesKeepEveryCharacterWhole) {
             SCOPED_TRACE(pattern);
             for (const auto& piece : Cut(pattern, line)) {
                 // No piece begins inside a UTF-8 sequence.
-                if (!piece.empty())
+                if (!piece.empty()) {
                     ASSERT_NE(static_cast<unsigned char>(piece[0]) & 0xC0, 0x80);
+                }
             }
         }
     }
@@ -98,8 +99,8 @@ protected:
     }
     Rec_Sel& rec() { return s.SelP1; }
     void Search(const std::string& pattern) {
-        s.SearchRegex.SetModifierFlag(1, true);
-        s.SearchRegex.AssignExpression(pattern);
+        s.SearchRegex->SetModifierFlag(1, true);
+        s.SearchRegex->AssignExpression(pattern);
     }
     void File(const std::string& name, const std::string& content) {
         dir.Write(name, content);
@@ -121,6 +122,21 @@ TEST_F(FileLoader, LinesOfAMatchingFile) {
     EXPECT_EQ(rec().MemoOwner, dir.Path().string());
     EXPECT_EQ(rec().MemoName, "a.pls");
     EXPECT_TRUE(log.lines.empty());
+
+    // Shown: the same lines (TABs as they are), "Loading for display" meanwhile.
+    struct Panels : StatusPanels {
+        std::string state;
+        void SetPanel(int index, const std::string& text, std::uint32_t) override {
+            if (index == 5)
+                state = text;
+        }
+    } panels;
+    s.StatusBar = &panels;
+    MemoLines view;
+    EXPECT_TRUE(LoadFileToMemo(s, rec(), view));
+    EXPECT_EQ(view, (MemoLines{"x := foo;", "line 2", "line\t3", ""}));
+    EXPECT_EQ(panels.state, "Loading for display");
+    s.StatusBar = nullptr;
 }
 
 TEST_F(FileLoader, AFileWithoutAMatchStaysLoadedButUncut) {
@@ -214,7 +230,7 @@ TEST_F(FileLoader, TheTextPatternReplacesANamePatternFirst) {
     s.NameRegexLoaded = true;
     EXPECT_TRUE(LoadFileToMemo(s, rec()));
     EXPECT_FALSE(s.NameRegexLoaded);
-    EXPECT_EQ(s.SearchRegex.Expression(), "foo");
+    EXPECT_EQ(s.SearchRegex->Expression(), "foo");
 }
 
 }  // namespace
