@@ -200,6 +200,23 @@ TEST(LoadOJobToMemo, CachedForTheCodeSearchOnly) {
     EXPECT_EQ(view, MemoLines{"Object: PROGRAM, Name: NIGHTLY_PROG"});
 }
 
+TEST(LoadTextToMemo, BlocksLocatedWhenFirstNeeded) {
+    AppState s;
+    Rec_Sel& r = s.SelP1;
+    r.OWNER = "HRM";
+    r.NAME = "V_X";
+    r.TIP = "VIEW";
+    r.CurComments = true;  // text 1 counts in comments
+    LoadTextToMemo(s, r, "select 1\r\n/* a\n b */ from dual");
+    EXPECT_EQ(r.Memo1, (MemoLines{"select 1", "/* a", " b */ from dual"}));
+    EXPECT_EQ(r.CmtBlockCount, CmtBlocksNotLocated);
+    r.CurComments = false;  // text 2 does not: the same buffer, its blocks located now
+    EXPECT_TRUE(ReuseMemo1(s, r));
+    EXPECT_EQ(r.CmtBlockCount, 1);
+    r.NAME = "V_Y";
+    EXPECT_FALSE(ReuseMemo1(s, r));
+}
+
 TEST(LoadForCheck, WrappedIsWorkedOutForTheCandidateBeforeTheReload) {
     DemoSession ses = DbaSession();
     Rec_Sel& r = ses.s.SelP1;
