@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "core/conn/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"

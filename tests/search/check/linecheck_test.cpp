@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,101 @@ TEST(PlaceOfLine, AmongTheBlocks) {
     }
     rec.CmtBlockCount = 0;
     EXPECT_EQ(PlaceOfLine(rec, 4), LinePlace::Code);
+}
+
+// The scan over the block entries as the check was first described: the first entry
+// that applies decides.
+LinePlace LinearPlace(const Rec_Sel& r, int line) {
+    for (int i = 1; i <= r.CmtBlockCount; ++i) {
+        const int first = r.CmtBlockFirstLine[static_cast<std::size_t>(i)];
+        const int last = r.CmtBlockLastLine[static_cast<std::size_t>(i)];
+        if (first < line && line < last)
+            return LinePlace::InsideBlock;
+        if (line == first)
+            return LinePlace::Code;
+        if (line == last)
+            return LinePlace::ClosesBlock;
+        if (line > last && line < r.CmtBlockFirstLine[static_cast<std::size_t>(i) + 1])
+            return LinePlace::Code;
+    }
+    return LinePlace::Code;
+}
+
+TEST(PlaceOfLine, AgreesWithTheLinearScan) {
+    std::mt19937 gen(11);
+    const char* pieces[] = {"/*", "*/", "--", "x", " "};
+    for (int n = 0; n < 500; ++n) {
+        Rec_Sel r;
+        for (int l = 0; l < 12; ++l) {
+            std::string line;
+            for (int k = static_cast<int>(gen() % 5); k > 0; --k)
+                line += pieces[gen() % 5];
+            r.Memo1.push_back(line);
+        }
+        FrmLstCmnt(r);
+        for (int line = 1; line <= 13; ++line)
+            ASSERT_EQ(PlaceOfLine(r, line), LinearPlace(r, line)) << n << " line " << line;
+    }
+}
+
+// Whether each character of an object's lines lies in a comment, by one scan over the
+// whole text: the reference for the locator and the line decision together.
+std::vector<std::vector<bool>> CommentMap(const std::vector<std::string>& lines) {
+    std::vector<std::vector<bool>> map;
+    bool inBlock = false;
+    for (const auto& line : lines) {
+        std::vector<bool> m(line.size(), false);
+        bool inLine = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (inLine) {
+                m[i] = true;
+            } else if (inBlock) {
+                m[i] = true;
+                if (line.compare(i, 2, "*/") == 0) {
+                    m[i + 1] = true;
+                    ++i;
+                    inBlock = false;
+                }
+            } else if (line.compare(i, 2, "--") == 0) {
+                inLine = true;
+                m[i] = true;
+            } else if (line.compare(i, 2, "/*") == 0) {
+                m[i] = m[i + 1] = true;
+                ++i;
+                inBlock = true;
+            }
+        }
+        map.push_back(m);
+    }
+    return map;
+}
+
+TEST(HasCodeMatch, AgreesWithAScanOfTheWholeObject) {
+    std::mt19937 gen(5);
+    const char* pieces[] = {"/*", "*/", "--", "x", "x", " ", "/", "*", "-"};
+    for (int n = 0; n < 2000; ++n) {
+        Rec_Sel r;
+        for (int l = 0; l < 8; ++l) {
+            std::string line;
+            for (int k = static_cast<int>(gen() % 7); k > 0; --k)
+                line += pieces[gen() % 9];
+            r.Memo1.push_back(line);
+        }
+        const auto map = CommentMap(r.Memo1);
+        FrmLstCmnt(r);
+        for (std::size_t l = 0; l < r.Memo1.size(); ++l) {
+            const std::string& line = r.Memo1[l];
+            std::vector<std::size_t> xs;
+            bool expected = false;
+            for (std::size_t i = 0; i < line.size(); ++i)
+                if (line[i] == 'x') {
+                    xs.push_back(i);
+                    expected = expected || !map[l][i];
+                }
+            ASSERT_EQ(HasCodeMatch(line, xs, PlaceOfLine(r, static_cast<int>(l) + 1)), expected)
+                << n << " line " << l + 1 << ": " << line;
+        }
+    }
 }
 
 TEST(CommentSpans, OfOneLine) {
