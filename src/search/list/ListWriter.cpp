@@ -132,7 +132,11 @@ void FrmLstEcr1(AppState& state, Rec_Sel& rec, dbf::Table& table, int searchType
             }
         }
 
-        Write(list, GetIniTxt(state, "File Header", "56", std::to_string(state.ListRowsWritten), "A", "A"));
+        std::string closing = GetIniTxt(state, "File Header", "56", std::to_string(state.ListRowsWritten), "A", "A");
+        if (state.RegexSkippedLines > 0)
+            closing += "<^R>  (" + std::to_string(state.RegexSkippedLines) +
+                       " line(s) not checked: the search expression gave up on them, see the log)^>";
+        Write(list, closing);
         (code ? state.ListCount1 : state.ListCount2) = count;
         (code ? state.LastListRows1 : state.LastListRows2) = state.ListRowsWritten;
         if (state.StopFlag)

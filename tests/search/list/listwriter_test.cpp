@@ -108,6 +108,15 @@ TEST_F(ListWriter, RowsPastTheLimitAreNumberedNotWritten) {
     EXPECT_EQ(state.ListRowsWritten, 2);
 }
 
+TEST_F(ListWriter, ClosingLineCountsTheLinesTheExpressionGaveUpOn) {
+    StoreCode("A");
+    state.RegexSkippedLines = 3;
+    WriteCode();
+    ASSERT_EQ(list1.lines.size(), 3u);
+    EXPECT_EQ(list1.Plain(2),
+              "End of list: 1 hit(s) shown.  (3 line(s) not checked: the search expression gave up on them, see the log)");
+}
+
 TEST_F(ListWriter, StopClosesWithTheNotice) {
     StoreCode("A");
     state.StopFlag = true;
