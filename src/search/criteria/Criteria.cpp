@@ -230,9 +230,7 @@ int FormTstRegEx(const OptionState& options, Rec_Sel& rec, TRegExpr& re, int kin
     switch (kind) {
         case CritKindLike: rec.CritSql = " " + column + " LIKE " + condition; break;
         case CritKindLikeEscape: rec.CritSql = " " + column + " LIKE " + condition + " ESCAPE " + SqlQuote(esc); break;
-        case CritKindRegexp:
-            rec.CritSql = " REGEXP_LIKE(<#>," + condition + (caseSensitive ? ",'c')" : ",'i')");
-            break;
+        case CritKindRegexp: rec.CritSql = " REGEXP_LIKE(<#>," + condition + (caseSensitive ? ",'c')" : ",'i')"); break;
         case CritKindEqual: rec.CritSql = " " + column + " = " + condition; break;
         default: rec.CritSql = " " + column + " IN " + condition; break;
     }

@@ -26,26 +26,26 @@ TextSlot SlotOf(AppState& s, const CriteriaBoxes& b, int searchType, int textNo)
     if (searchType == 0) {
         switch (textNo) {
             case 1:
-                return {&b.SrhTxt_P1T1, &s.OptCase_P1T1, &s.OptConBeg_P1T1, &s.OptSCom_P1T1, &s.OptWhole_P1T1,
-                        &s.OptTipLIKE_P1T1, "TipLIKE_P1T1", "SCom_P1T1", s.OptExclSpBeg};
+                return {&b.SrhTxt_P1T1,     &s.OptCase_P1T1, &s.OptConBeg_P1T1, &s.OptSCom_P1T1, &s.OptWhole_P1T1,
+                        &s.OptTipLIKE_P1T1, "TipLIKE_P1T1",  "SCom_P1T1",       s.OptExclSpBeg};
             case 2:
-                return {&b.SrhTxt_P1T2, &s.OptCase_P1T2, &s.OptConBeg_P1T2, &s.OptSCom_P1T2, &s.OptWhole_P1T2,
-                        &s.OptTipLIKE_P1T2, "TipLIKE_P1T2", "SCom_P1T2", s.OptExclSpBeg};
+                return {&b.SrhTxt_P1T2,     &s.OptCase_P1T2, &s.OptConBeg_P1T2, &s.OptSCom_P1T2, &s.OptWhole_P1T2,
+                        &s.OptTipLIKE_P1T2, "TipLIKE_P1T2",  "SCom_P1T2",       s.OptExclSpBeg};
             default:
-                return {&b.SrhTxt_T3, &s.OptCase_T3, &s.OptConBeg_P1T2, &s.OptSCom_P1T2, &s.OptWhole_T3,
-                        &s.OptTipLIKE_T3, "TipLIKE_T3", nullptr, s.OptExclSpBeg};
+                return {&b.SrhTxt_T3,     &s.OptCase_T3, &s.OptConBeg_P1T2, &s.OptSCom_P1T2, &s.OptWhole_T3,
+                        &s.OptTipLIKE_T3, "TipLIKE_T3",  nullptr,           s.OptExclSpBeg};
         }
     }
     switch (textNo) {
         case 1:
-            return {&b.SrhTxt_P2T1, &s.OptCase_P2T1, &s.OptConBeg_P2T1, &s.OptSCom_P2T1, &s.OptWhole_P2T1,
-                    &s.OptTipLIKE_P2T1, "TipLIKE_P2T1", "SCom_P2T1", s.OptExclSpBeg2};
+            return {&b.SrhTxt_P2T1,     &s.OptCase_P2T1, &s.OptConBeg_P2T1, &s.OptSCom_P2T1, &s.OptWhole_P2T1,
+                    &s.OptTipLIKE_P2T1, "TipLIKE_P2T1",  "SCom_P2T1",       s.OptExclSpBeg2};
         case 2:
-            return {&b.SrhTxt_P2T2, &s.OptCase_P2T2, &s.OptConBeg_P2T2, &s.OptSCom_P2T2, &s.OptWhole_P2T2,
-                    &s.OptTipLIKE_P2T2, "TipLIKE_P2T2", "SCom_P2T2", s.OptExclSpBeg2};
+            return {&b.SrhTxt_P2T2,     &s.OptCase_P2T2, &s.OptConBeg_P2T2, &s.OptSCom_P2T2, &s.OptWhole_P2T2,
+                    &s.OptTipLIKE_P2T2, "TipLIKE_P2T2",  "SCom_P2T2",       s.OptExclSpBeg2};
         default:
-            return {&b.SrhTxt_T3, &s.OptCase_T3, &s.OptConBeg_P2T2, &s.OptSCom_P2T2, &s.OptWhole_T3,
-                    &s.OptTipLIKE_T3, "TipLIKE_T3", nullptr, s.OptExclSpBeg2};
+            return {&b.SrhTxt_T3,     &s.OptCase_T3, &s.OptConBeg_P2T2, &s.OptSCom_P2T2, &s.OptWhole_T3,
+                    &s.OptTipLIKE_T3, "TipLIKE_T3",  nullptr,           s.OptExclSpBeg2};
     }
 }
 
@@ -120,7 +120,8 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
         const auto p = rec.TextSql.find("<#>");
         if (p != std::string::npos)
             rec.TextSql.replace(p, 3, rec.TrimOpen + "<#>" + rec.TrimClose);
-        std::string& kept = rec.TextNo == 1 ? (code ? rec.RegexP1T1 : rec.RegexP2T1) : (code ? rec.RegexP1T2 : rec.RegexP2T2);
+        std::string& kept =
+            rec.TextNo == 1 ? (code ? rec.RegexP1T1 : rec.RegexP2T1) : (code ? rec.RegexP1T2 : rec.RegexP2T2);
         kept = rec.TextRegex;
     }
     ProcessPendingEvents(state);
@@ -136,7 +137,9 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
 
     if (code) {
         rec.CritInput = boxes.SchL_P1;
-        rec.SchemaStatus = state.OptRegExSchem_P1 ? CritKindRegexp : state.OptUserSchema_P1 ? CritKindEqual : CritKindList;
+        rec.SchemaStatus = state.OptRegExSchem_P1   ? CritKindRegexp
+                           : state.OptUserSchema_P1 ? CritKindEqual
+                                                    : CritKindList;
         const int rs = FormTstRegEx(state, rec, searchRegex, rec.SchemaStatus, CritTargetSchema, false, false);
         rec.SchemaStatus = rs;
         if (rs == CritBadRegex) {

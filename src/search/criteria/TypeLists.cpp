@@ -29,8 +29,9 @@ void AddItem(std::string& list, const std::string& item) {
 std::string FormLstOb(const std::string& programIni, const Rec_Sel& rec) {
     std::string list;
     const std::pair<bool, const char*> switches[] = {
-        {rec.SnapProc, "PROCEDURE"}, {rec.SnapFunc, "FUNCTION"},   {rec.SnapPkg, "PACKAGE"}, {rec.SnapPkgB, "PACKAGE BODY"},
-        {rec.SnapType, "TYPE"},      {rec.SnapTypeB, "TYPE BODY"}, {rec.SnapTrig, "TRIGGER"},
+        {rec.SnapProc, "PROCEDURE"},    {rec.SnapFunc, "FUNCTION"}, {rec.SnapPkg, "PACKAGE"},
+        {rec.SnapPkgB, "PACKAGE BODY"}, {rec.SnapType, "TYPE"},     {rec.SnapTypeB, "TYPE BODY"},
+        {rec.SnapTrig, "TRIGGER"},
     };
     for (const auto& [on, type] : switches)
         if (on)
@@ -57,7 +58,10 @@ std::string GetLstChkNm2(const std::string& file, const std::string& section) {
 }
 
 bool GetS_YN(const std::string& programIni, std::string_view kind, const std::string& key) {
-    const char* section = kind == "NM" ? "LISTA OB NUME" : kind == "CL" ? "LISTA OB COL" : kind == "OT" ? "LISTA OB OTHER" : nullptr;
+    const char* section = kind == "NM"   ? "LISTA OB NUME"
+                          : kind == "CL" ? "LISTA OB COL"
+                          : kind == "OT" ? "LISTA OB OTHER"
+                                         : nullptr;
     if (!section)
         return false;
     return Trim(GetValoareIni(programIni, section, key)).rfind('Y', 0) == 0;

@@ -31,7 +31,8 @@ std::string CodeNotes(const CodeListRow& row) {
     if (row.TIP_S == "S" && row.NAME.rfind("BIN$", 0) == 0)
         notes = "<^g>  ( Object of RECYCLEBIN )^>";
     else if (row.TIP_S == "N")
-        notes = row.LINE == 2 ? "<^g>  ( found object name^><^o>, of RECYCLEBIN^><^g> )^>" : "<^g>  ( found object name )^>";
+        notes = row.LINE == 2 ? "<^g>  ( found object name^><^o>, of RECYCLEBIN^><^g> )^>"
+                              : "<^g>  ( found object name )^>";
     else if (row.TIP_S == "C")
         notes = "<^g>  ( found column name in " + EscapeMarkup(ParentKind(row.TIP)) + ": " + EscapeMarkup(row.NMOB) +
                 " )^>";

@@ -103,8 +103,8 @@ void FrmLstEcr1(AppState& state, Rec_Sel& rec, dbf::Table& table, int searchType
             aw = ApexWidths(rec, state.FoundCount2, titles);
             const std::string schema = EscapeMarkup(rec.SnapSchemas);
             // The installed heading names the APEX schema in <#2#>, older wordings in <#3#>.
-            Write(list, GetIniTxt(state, "GrP1", "02a", ApexTitleLine(GetValoareIni(ini, "GrP1", "02"), aw), schema,
-                                  schema));
+            Write(list,
+                  GetIniTxt(state, "GrP1", "02a", ApexTitleLine(GetValoareIni(ini, "GrP1", "02"), aw), schema, schema));
         }
 
         int count = 0;

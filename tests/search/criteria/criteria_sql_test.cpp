@@ -59,9 +59,8 @@ protected:
         dict_ = nullptr;
     }
     void SetUp() override {
-        conn = std::make_unique<db::Connection>([path = dict_->Path()](const db::ConnectSettings&) {
-            return db::localdict::MakeBackend(path);
-        });
+        conn = std::make_unique<db::Connection>(
+            [path = dict_->Path()](const db::ConnectSettings&) { return db::localdict::MakeBackend(path); });
         conn->Username = "DICTREADER";
         conn->Password = "dict";
         conn->Server = "DEMO";
@@ -123,9 +122,10 @@ TEST_F(HostileInput, EveryBoxGivesBalancedLiteralsAndAStatementThatRuns) {
                         }
                         for (const std::string* c : {&rec.TextSql, &rec.SchemaSql, &rec.ObjNmSql})
                             EXPECT_TRUE(c->empty() || WellFormed(*c)) << *c << " -> " << Skeleton(*c);
-                        const auto sql = type == 0 ? Statement(rec)
-                                                   : std::vector<std::string>{"SELECT APPLICATION_ID FROM APEX_APPLICATIONS",
-                                                                              FormEscSimb(rec, "WHERE", "APPLICATION_NAME")};
+                        const auto sql = type == 0
+                                             ? Statement(rec)
+                                             : std::vector<std::string>{"SELECT APPLICATION_ID FROM APEX_APPLICATIONS",
+                                                                        FormEscSimb(rec, "WHERE", "APPLICATION_NAME")};
                         EXPECT_NO_THROW(Rows(sql)) << sql[1];
                     }
                 }

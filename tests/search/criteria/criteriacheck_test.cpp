@@ -83,8 +83,7 @@ TEST_F(CriteriaCheck, EmptyTextRefusesWithItsLogLine) {
     EXPECT_FALSE(Check(0, 2));
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].rfind("<^A>", 0), 0u);
-    EXPECT_TRUE(EndsWith(log.lines[0], "  ^><^R>Error:^> <^R> No search string has been specified ^>"))
-        << log.lines[0];
+    EXPECT_TRUE(EndsWith(log.lines[0], "  ^><^R>Error:^> <^R> No search string has been specified ^>")) << log.lines[0];
     EXPECT_EQ(panels.last[PanelState], std::make_pair(std::string("Waiting to start"), ClrPurple));
 }
 
@@ -97,7 +96,8 @@ TEST_F(CriteriaCheck, OneCallLogsEveryBadExpression) {
     state.OptRegExOb_P1 = true;
     EXPECT_FALSE(Check(0, 1));
     ASSERT_EQ(log.lines.size(), 3u);
-    EXPECT_NE(log.lines[0].find("^><^R>Error^>: Regular expression:<^o>Text to find(1) ^><^G>a(^> <^r> Compilation error: ^><^R>"),
+    EXPECT_NE(log.lines[0].find(
+                  "^><^R>Error^>: Regular expression:<^o>Text to find(1) ^><^G>a(^> <^r> Compilation error: ^><^R>"),
               std::string::npos)
         << log.lines[0];
     EXPECT_NE(log.lines[0].find("(Pos "), std::string::npos);

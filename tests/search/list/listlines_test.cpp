@@ -17,8 +17,8 @@ TEST(ListLines, CentrTxt) {
         const char* expected;
     };
     const Row rows[] = {
-        {"Type", 10, "   Type   "}, {"Name", 5, "Name "},       {"Owner", 3, "Owner"},
-        {" Kind", 9, "   Kind  "},  {" Field", 7, "  Field"},   {"Țară", 8, "  Țară  "},
+        {"Type", 10, "   Type   "}, {"Name", 5, "Name "},     {"Owner", 3, "Owner"},
+        {" Kind", 9, "   Kind  "},  {" Field", 7, "  Field"}, {"Țară", 8, "  Țară  "},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -27,7 +27,8 @@ TEST(ListLines, CentrTxt) {
 }
 
 TEST(ListLines, RoundHalfEven) {
-    const std::pair<int, long long> rows[] = {{0, 0}, {2, 0}, {3, 1}, {5, 1}, {6, 2}, {7, 2}, {10, 2}, {14, 4}, {-2, 0}};
+    const std::pair<int, long long> rows[] = {{0, 0}, {2, 0},  {3, 1},  {5, 1}, {6, 2},
+                                              {7, 2}, {10, 2}, {14, 4}, {-2, 0}};
     for (const auto& [num, expected] : rows) {
         SCOPED_TRACE(num);
         EXPECT_EQ(RoundHalfEven(num, 4), expected);
@@ -96,8 +97,7 @@ TEST_F(CodeLine, Notes) {
          "^><^g>  ( found object name^><^o>, of RECYCLEBIN^><^g> )^><^o>  ( Materialized View )^>"},
         {"column of a materialized view", column, "^><^g>  ( found column name in materialized view: MV_SALES )^>"},
         {"column of a table", Row("TABLE COLUMN", "ID", "C"), "^><^g>  ( found column name in table:  )^>"},
-        {"wrapped source of a recycle-bin object", wrapped,
-         "^><^g>  ( Object of RECYCLEBIN )^><^r>  ( Is Wrapped )^>"},
+        {"wrapped source of a recycle-bin object", wrapped, "^><^g>  ( Object of RECYCLEBIN )^><^r>  ( Is Wrapped )^>"},
         {"materialized view log", Row("MVIEW LOG", "MLOG$_T", "N"),
          "^><^g>  ( found object name )^><^o>  ( Materialized View Log )^>"},
     };
@@ -128,8 +128,7 @@ TEST(ApexLine, TitleAndHitLine) {
     EXPECT_EQ(w.W1, 6);
     EXPECT_EQ(w.W6, 14);
     // (14 - 4) / 4 = 2.5 rounds to 2 blanks after the name title.
-    EXPECT_EQ(ApexTitleLine("<#1#><#2#><#3#><#4#><#5#><#6#>", w),
-              " App Page Seq     Kind      Field     Name  ");
+    EXPECT_EQ(ApexTitleLine("<#1#><#2#><#3#><#4#><#5#><#6#>", w), " App Page Seq     Kind      Field     Name  ");
 
     rec.APP_ID = 100;
     rec.PAGE_ID = 10;

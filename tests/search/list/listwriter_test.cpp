@@ -76,8 +76,14 @@ TEST_F(ListWriter, WhichRowsQualify) {
     };
     const Row rows[] = {
         {"OR: every row", 2, 0, {{"A", {1, "Y"}}, {"B", {2, "Y"}}, {"C", {3, "Y"}}, {"D", {4, "Y"}}}},
-        {"AND: only rows confirmed by both texts", 1, 0, {{"A", {0, "N"}}, {"B", {1, "Y"}}, {"C", {2, "Y"}}, {"D", {0, "N"}}}},
-        {"after pass 2: rows of pass 2 or later", 3, 2, {{"A", {0, "N"}}, {"B", {0, "N"}}, {"C", {1, "Y"}}, {"D", {2, "Y"}}}},
+        {"AND: only rows confirmed by both texts",
+         1,
+         0,
+         {{"A", {0, "N"}}, {"B", {1, "Y"}}, {"C", {2, "Y"}}, {"D", {0, "N"}}}},
+        {"after pass 2: rows of pass 2 or later",
+         3,
+         2,
+         {{"A", {0, "N"}}, {"B", {0, "N"}}, {"C", {1, "Y"}}, {"D", {2, "Y"}}}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -113,8 +119,9 @@ TEST_F(ListWriter, ClosingLineCountsTheLinesTheExpressionGaveUpOn) {
     state.RegexSkippedLines = 3;
     WriteCode();
     ASSERT_EQ(list1.lines.size(), 3u);
-    EXPECT_EQ(list1.Plain(2),
-              "End of list: 1 hit(s) shown.  (3 line(s) not checked: the search expression gave up on them, see the log)");
+    EXPECT_EQ(
+        list1.Plain(2),
+        "End of list: 1 hit(s) shown.  (3 line(s) not checked: the search expression gave up on them, see the log)");
 }
 
 TEST_F(ListWriter, StopClosesWithTheNotice) {

@@ -130,8 +130,8 @@ TEST_F(SearchPipeline, CriteriaToListWithCommentsExcludedAndIncluded) {
                                 "5. Proc         NOTES_ONLY        HRM",
                                 "End of list: 5 hit(s) shown.",
                             }));
-    EXPECT_EQ(Numbered(), (std::vector<std::string>{"1 EMPLOYEES_BIU 2", "2 HRM_EMPLOYEE_API 4", "3 HRM_EMPLOYEE_API 17",
-                                                    "4 MIXED 2", "5 NOTES_ONLY 2"}));
+    EXPECT_EQ(Numbered(), (std::vector<std::string>{"1 EMPLOYEES_BIU 2", "2 HRM_EMPLOYEE_API 4",
+                                                    "3 HRM_EMPLOYEE_API 17", "4 MIXED 2", "5 NOTES_ONLY 2"}));
     EXPECT_TRUE(log.lines.empty());
 }
 
