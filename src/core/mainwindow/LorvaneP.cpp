@@ -35,6 +35,8 @@
 #include "core/lines/Templates.h"
 #include "core/state/AppState.h"
 #include "search/dispatch/FormezLst.h"
+#include "search/dispatch/LandedPasses.h"
+#include "search/load/SourceLoaders.h"
 #include "search/hits/HitTables.h"
 #include "search/run/QtEventPump.h"
 #include "search/run/RunControl.h"
@@ -196,15 +198,9 @@ TForm1::TForm1(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
     hosts_ = std::make_unique<Hosts>(state, *this);
     pump_ = std::make_unique<QtEventPump>();
     connector_ = std::make_unique<Connector>(state, *hosts_);
-    auto unbound = std::make_unique<UnboundPasses>(
-        "<^R>Error:^> <^R> The search passes are not part of this build yet: nothing was searched. ^>");
-    unbound->log = [this](const std::string& line) {
-        if (state_.LogWriter)
-            state_.LogWriter->AddLine("<^A>" + TimePrefix(state_) + "  ^>" + line);
-        ShowPhase(state_, RunPhase::Waiting);
-    };
-    unbound_ = std::move(unbound);
-    dispatcher_ = std::make_unique<SearchDispatcher>(state, *hosts_, *unbound_);
+    landed_ = std::make_unique<LandedPasses>(state, [this] { return ReadCriteriaBoxes(); });
+    dispatcher_ = std::make_unique<SearchDispatcher>(state, *hosts_, *landed_);
+    BindChkIsWrapped(state);
     tables_[0] = std::make_unique<dbf::Table>(state.InstanceDir + "/LSTBL1.DAT");
     tables_[1] = std::make_unique<dbf::Table>(state.InstanceDir + "/LSTBL2.DAT");
 
@@ -329,7 +325,31 @@ void TForm1::Wire() {
 }
 
 void TForm1::SetSearchPasses(SearchPasses* passes) {
-    dispatcher_ = std::make_unique<SearchDispatcher>(state_, *hosts_, passes ? *passes : *unbound_);
+    dispatcher_ = std::make_unique<SearchDispatcher>(state_, *hosts_, passes ? *passes : *landed_);
+}
+
+CriteriaBoxes TForm1::ReadCriteriaBoxes() {
+    CriteriaBoxes b;
+    auto text = [this](const char* name) { return hosts_->ControlText(name); };
+    b.SrhTxt_P1T1 = text("SrhTxt_P1T1");
+    b.SrhTxt_P1T2 = text("SrhTxt_P1T2");
+    b.SrhTxt_P2T1 = text("SrhTxt_P2T1");
+    b.SrhTxt_P2T2 = text("SrhTxt_P2T2");
+    b.SrhTxt_T3 = text("SrhTxt_T3");
+    b.SchL_P1 = text("SchL_P1");
+    b.ObjNm_P1 = text("ObjNm_P1");
+    b.ObjNm_P2 = text("ObjNm_P2");
+    b.ShowLikeKind = [this](const std::string& box, int kind) {
+        if (auto* c = findChild<QComboBox*>(Q(box))) {
+            const QSignalBlocker block(c);
+            c->setCurrentIndex(kind);
+        }
+    };
+    b.ShowPressed = [this](const std::string& button) {
+        if (auto* t = findChild<QToolButton*>(Q(button)))
+            t->setChecked(true);
+    };
+    return b;
 }
 
 dbf::Table& TForm1::HitTable(int t) const { return *tables_[t == 1 ? 1 : 0]; }

@@ -15,6 +15,7 @@ class QSplitter;
 class QStackedWidget;
 class SearchDispatcher;
 class SearchPasses;
+struct CriteriaBoxes;
 class TBanner;
 class TCmpParsG;
 class TCritPage1;
@@ -84,6 +85,7 @@ protected:
 private:
     class Hosts;
     void Build();
+    CriteriaBoxes ReadCriteriaBoxes();
     void Wire();
     // Runs a search or connect handler: wait cursor, pages locked, one catch boundary,
     // and the deferred close when the window was closed meanwhile.
@@ -93,7 +95,7 @@ private:
     std::unique_ptr<Hosts> hosts_;
     std::unique_ptr<QtEventPump> pump_;
     std::unique_ptr<Connector> connector_;
-    std::unique_ptr<SearchPasses> unbound_;
+    std::unique_ptr<SearchPasses> landed_;
     std::unique_ptr<SearchDispatcher> dispatcher_;
     std::unique_ptr<dbf::Table> tables_[2];
     TCmpParsG* listWriter1_ = nullptr;

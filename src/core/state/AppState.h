@@ -1,10 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "core/regex/RegExpr.h"
 #include "core/state/ConnState.h"
 #include "core/state/OptionState.h"
 #include "core/state/RunState.h"
@@ -42,14 +40,10 @@ struct AppState : OptionState, ConnState, RunState {
     int LastListRows2 = 0;
     int SuplPass1 = 0;
     int SuplPass2 = 0;
-    int ListRowsWritten = 0;  // lines written by the last list of the current type
     int CmtTabWidth = 4;
     int HomeIndex = -1;
     std::string ProgramVersion = "1.4";
     int PointerSize = static_cast<int>(sizeof(void*));
-
-    // The one regular-expression object of the hit check and the viewer (made at start-up).
-    std::unique_ptr<TRegExpr> SearchRegex;
 
     // The user's own date and time formats, read once at start-up.
     UserDateFormats UserFormats;

@@ -290,8 +290,3 @@ void SearchDispatcher::SupplementaryPass(int t) {
         passes_.FrmLstEcr1(r, table, 1);
 }
 
-bool UnboundPasses::FormCS_UW_CB(Rec_Sel&) {
-    if (log)
-        log(logLine_);
-    return false;
-}

@@ -1,9 +1,7 @@
 // Tested by tests/search/dispatch/formezlst_test.cpp
 #pragma once
 
-#include <functional>
 #include <string>
-#include <utility>
 
 struct Rec_Sel;
 namespace dbf {
@@ -29,22 +27,3 @@ public:
     virtual void FrmLstEcr1(Rec_Sel& rec, dbf::Table& table, int searchType) = 0;
 };
 
-// The passes of a build where none are bound: every search is refused with a
-// log line saying so.
-class UnboundPasses : public SearchPasses {
-public:
-    explicit UnboundPasses(std::string logLine) : logLine_(std::move(logLine)) {}
-    bool FormCS_UW_CB(Rec_Sel& rec) override;
-    std::string GetLstChkNm(const std::string&, const std::string&) override { return {}; }
-    void FormezLst_01(Rec_Sel&) override {}
-    void FormezLst_And(Rec_Sel&, dbf::Table&) override {}
-    void FormezLst_02(Rec_Sel&) override {}
-    void FormezLst_And2(Rec_Sel&, dbf::Table&) override {}
-    void FrmLstEcr1(Rec_Sel&, dbf::Table&, int) override {}
-
-    // Where the refusal goes (the log).
-    std::function<void(const std::string&)> log;
-
-private:
-    std::string logLine_;
-};

@@ -327,3 +327,23 @@ TEST_F(WindowFixture, ConnectAndApexSearchOnTheDemoDictionary) {
     EXPECT_TRUE(state.IdleFlag);
     EXPECT_EQ(f.ResultLists()->currentIndex(), 1);
 }
+
+// With the passes of this build: the real criteria refuse an empty text before the
+// table is touched; an accepted search writes its list.
+TEST_F(WindowFixture, RealCriteriaRefuseAnEmptyTextAndAnAcceptedSearchWritesItsList) {
+    Open();
+    state.OptOnly_P1 = true;
+    state.OptAddSrh_P1 = true;
+    auto* list = Child<QTextEdit>("RichEd2_01");
+    list->setPlainText(QStringLiteral("the last list"));
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    const QString log = Child<QTextEdit>("RichEd3_1a")->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("No search string has been specified"))) << log.toStdString();
+    EXPECT_EQ(list->toPlainText(), QStringLiteral("the last list"));
+
+    Child<QComboBox>("SrhTxt_P1T1")->setEditText(QStringLiteral("EMPLOYEE"));
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    EXPECT_NE(list->toPlainText(), QStringLiteral("the last list"));
+    EXPECT_FALSE(list->toPlainText().isEmpty());
+    EXPECT_TRUE(state.IdleFlag);
+}

@@ -1,0 +1,30 @@
+#include "search/dispatch/LandedPasses.h"
+
+#include "core/lines/Templates.h"
+#include "core/state/AppState.h"
+#include "search/criteria/TypeLists.h"
+#include "search/list/ListWriter.h"
+
+bool LandedPasses::FormCS_UW_CB(Rec_Sel& rec) {
+    const int type = &rec == &state_.SelP2 ? 1 : 0;
+    return ::FormCS_UW_CB(state_, rec, type, readBoxes_ ? readBoxes_() : CriteriaBoxes{}, *state_.SearchRegex);
+}
+
+std::string LandedPasses::GetLstChkNm(const std::string& file, const std::string& section) {
+    return ::GetLstChkNm(file, section);
+}
+
+void LandedPasses::Missing(const char* pass) {
+    if (state_.LogWriter)
+        state_.LogWriter->AddLine("<^A>" + TimePrefix(state_) + "  ^><^R>Not searched:^> <^r>the " + pass +
+                                  " is not part of this build yet.^>");
+}
+
+void LandedPasses::FormezLst_01(Rec_Sel&) { Missing("code-search query pass"); }
+void LandedPasses::FormezLst_And(Rec_Sel&, dbf::Table&) { Missing("code-search AND pass"); }
+void LandedPasses::FormezLst_02(Rec_Sel&) { Missing("APEX query pass"); }
+void LandedPasses::FormezLst_And2(Rec_Sel&, dbf::Table&) { Missing("APEX AND pass"); }
+
+void LandedPasses::FrmLstEcr1(Rec_Sel& rec, dbf::Table& table, int searchType) {
+    ::FrmLstEcr1(state_, rec, table, searchType);
+}
