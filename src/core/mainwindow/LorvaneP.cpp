@@ -54,7 +54,7 @@ const char* const kStyle =
     "QToolButton[checkable=\"true\"]:checked { background: #1f6f43; color: white;"
     " border-color: #0f3f22; }"
     "QToolButton[checkable=\"true\"]:disabled { color: #a0a0a0; }"
-    "QToolButton[checkable=\"true\"]:checked:disabled { background: #8fb39f; }"
+    "QToolButton[checkable=\"true\"]:checked:disabled { background: #8fb39f; color: #f4f7f5; }"
     "#RzPanel2 { background: #e8edf4; }";
 
 }  // namespace

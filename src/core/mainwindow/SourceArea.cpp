@@ -1,6 +1,5 @@
 #include "core/mainwindow/SourceArea.h"
 
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
 
@@ -25,9 +24,6 @@ TSourceArea::TSourceArea(AppState& state, QWidget* parent) : QStackedWidget(pare
     connect(log_->document(), &QTextDocument::contentsChanged, log_, [this] {
         log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
     });
-    memo1_ = new QPlainTextEdit(this);
-    memo1_->setObjectName(QStringLiteral("Memo1"));
-    memo1_->setVisible(false);
 }
 
 void TSourceArea::ShowLog() { setCurrentIndex(kLogPage); }

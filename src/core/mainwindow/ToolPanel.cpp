@@ -120,6 +120,7 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
 
     // Row 1: database and user.
     auto* who = new QHBoxLayout;
+    who->setSpacing(5);
     who->addWidget(mw::Caption(QStringLiteral("Database:"), this));
     db_ = new QLabel(this);
     db_->setObjectName(QStringLiteral("RzLbDataBase"));
@@ -136,6 +137,7 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
     slot_->setObjectName(QStringLiteral("lSPthPrjN"));
     slot_->setStyleSheet(QStringLiteral("color: grey; font-size: 8pt;"));
     slot_->setToolTip(QStringLiteral("Workspace (copy) number"));
+    who->addSpacing(4);
     who->addWidget(slot_);
     grid->addLayout(who, 1, 0);
 
