@@ -71,7 +71,8 @@ struct WindowFixture : ::testing::Test {
         for (const char* f : {"Lorvane.ini", "Pars2_01.txt", "Pars3_01a.txt"})
             fs::copy_file(program / f, dir.Path() / f);
         fs::create_directories(dir.Path() / "LPrj/1");
-        fs::copy_file(program / "LPrj/1/Lorvane.ini", dir.Path() / "LPrj/1/Lorvane.ini");
+        // The installed workspace settings, as a fresh installation has them.
+        fs::copy_file(fs::path(LORVANE_SOURCE_DIR) / "data/workspace/Lorvane.ini", dir.Path() / "LPrj/1/Lorvane.ini");
         CreateHitTables(dir.File("LPrj/1"));
         SetProgramPaths(state, dir.Path().string());
         state.SlotNumber = "1";
