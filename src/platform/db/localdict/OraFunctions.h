@@ -1,4 +1,4 @@
-// Tested by tests/platform/db/translate_test.cpp and tests/platform/db/localdict_test.cpp
+// Tested by tests/platform/db/translate_test.cpp, tests/platform/db/localdict_test.cpp and tests/platform/db/localdict/orafunctions_test.cpp
 #pragma once
 
 #include <memory>
