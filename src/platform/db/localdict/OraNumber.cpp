@@ -175,6 +175,18 @@ std::string FormatOraNumber(double value) {
         return (value < 0 ? "-" : "") + mantissa;
     }
     char buf[64];
+    if (std::fabs(value) < 1 && std::fabs(value) >= 1e-30) {
+        // Small decimals as Oracle prints them: ".00001", not "1e-05".
+        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+        std::string digits;
+        const char* p = buf;
+        for (; *p && *p != 'e'; ++p)
+            if (std::isdigit(static_cast<unsigned char>(*p)))
+                digits += *p;
+        const int exponent = *p ? std::atoi(p + 1) : 0;
+        digits.erase(digits.find_last_not_of('0') + 1);
+        return (value < 0 ? "-." : ".") + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
     std::snprintf(buf, sizeof buf, "%.15g", value);
     std::string s = buf;
     if (s.compare(0, 2, "0.") == 0)

@@ -46,6 +46,10 @@ TEST(OraNumber, ParsesAndPrintsEveryDigit) {
     }
     EXPECT_EQ(FormatOraNumber(1e20), "100000000000000000000");
     EXPECT_EQ(FormatOraNumber(-0.25), "-.25");
+    EXPECT_EQ(FormatOraNumber(0.00001), ".00001");
+    EXPECT_EQ(FormatOraNumber(-1.5e-7), "-.00000015");
+    EXPECT_EQ(FormatOraNumber(1.0 / 3), ".333333333333333");
+    EXPECT_EQ(FormatOraNumber(2.5), "2.5");
 }
 
 TEST(OraNumber, ComparesExactly) {
