@@ -161,6 +161,27 @@ void EmptyTextsToNull(BuildDb& db) {
     }
 }
 
+// SQLite stores a whole number beyond 64 bits as a double, which would print and compare
+// rounded: such a value makes the build fail rather than give wrong results later.
+void CheckWholeNumbers(BuildDb& db) {
+    for (const auto& t : db.Rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")) {
+        std::string which, where;
+        for (const auto& c : db.Rows("SELECT name FROM pragma_table_info(?1, 'main') WHERE upper(type) LIKE 'NUMBER%'", t, true)) {
+            const std::string q = QuoteName(c);
+            const std::string rounded =
+                "(typeof(" + q + ") = 'real' AND abs(" + q + ") >= 9223372036854775807.0 AND " + q + " = round(" + q + "))";
+            which += " WHEN " + rounded + " THEN " + QuoteLiteral(c);
+            where += (where.empty() ? "" : " OR ") + rounded;
+        }
+        if (where.empty())
+            continue;
+        const auto found = db.Rows("SELECT CASE" + which + " END FROM " + QuoteName(t) + " WHERE " + where + " LIMIT 1");
+        if (!found.empty())
+            throw Error(0, t + "." + found.front() +
+                               " holds a whole number of more than 19 digits, which the dictionary cannot store exactly");
+    }
+}
+
 }  // namespace
 
 const std::vector<DictIndex>& DictIndexes() {
@@ -215,6 +236,7 @@ void BuildDictionary(const std::string& outPath, const std::vector<std::istream*
         for (std::size_t i = 0; i < sqlScripts.size(); ++i)
             RunScript(db, *sqlScripts[i], i + 1);
         EmptyTextsToNull(db);
+        CheckWholeNumbers(db);
         CheckDictViews(db);
         // Key columns the program reads by, and every id column of the APEX views.
         std::vector<DictIndex> indexes = DictIndexes();

@@ -60,6 +60,33 @@ TEST(LocalDictBuild, ReadsScriptsStatementByStatement) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("e.db")));
 }
 
+TEST(LocalDictBuild, RefusesWholeNumbersItCannotStoreExactly) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        const char* sql;
+        bool builds;
+    } rows[] = {
+        {"19 digits", "INSERT INTO NUMS VALUES (9223372036854775807, 1.5);", true},
+        {"a decimal", "INSERT INTO NUMS VALUES (1, 1234567.25);", true},
+        {"20 digits", "INSERT INTO NUMS VALUES (12345678901234567890, 1);", false},
+        {"20 digits as text", "INSERT INTO NUMS VALUES ('-12345678901234567890', 1);", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string path = dir.File(std::string(r.name) + ".db");
+        try {
+            db::localdict::BuildDictionary(path, {kFixtureSchema, "CREATE TABLE NUMS(ID NUMBER, AMOUNT NUMBER);", r.sql}, {}, 1);
+            EXPECT_TRUE(r.builds);
+        } catch (const db::Error& e) {
+            EXPECT_FALSE(r.builds) << e.what();
+            EXPECT_NE(std::string(e.what()).find("NUMS.ID holds a whole number of more than 19 digits"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(std::filesystem::exists(path), r.builds);
+    }
+}
+
 TEST(LocalDictBuild, PerHitStatementsReadByIndex) {
     FixtureDict dict;
     const std::string where = "WHERE   NAME = 'PKG_A' AND TYPE = 'PACKAGE'";
