@@ -151,7 +151,7 @@ UNIT_RE = re.compile(r"^\s*create\s+(?:or\s+replace\s+)?(?:editionable\s+|nonedi
 
 
 def folder_units(folder):
-    """(type, name, lines) of each unit in the folder's PL/SQL files."""
+    """(name, [(type, lines)...]) of each object in the folder's PL/SQL files."""
     units = []
     for dirpath, _, files in os.walk(folder):
         for f in sorted(files):
@@ -168,7 +168,11 @@ def folder_units(folder):
                 units.append((kind, m.group(2).upper(), body.rstrip("\n").split("\n")))
     if not units:
         raise SystemExit("no PL/SQL unit (CREATE PACKAGE/PROCEDURE/...) in %s" % folder)
-    return units
+    # A specification and its body stay together, under one owner and one name.
+    groups = {}
+    for kind, name, lines in units:
+        groups.setdefault(name, []).append((kind, lines))
+    return sorted(groups.items())
 
 
 def wrapped(name, kind):
@@ -203,29 +207,28 @@ def generate(out, lines_wanted, plsql):
     while written < lines_wanted:
         owner = "GEN%02d" % (units % OWNERS + 1)
         if source:
-            kind, base, body = source[units % len(source)]
+            base, parts = source[units % len(source)]
             name = "%s_%d" % (base[:120], units // len(source)) if units >= len(source) else base
         else:
             kind, name, body = synthetic_unit(rng, units)
-        if units % 50 == 49 and kind in ("PACKAGE BODY", "PROCEDURE", "FUNCTION", "TYPE BODY"):
-            body = wrapped(name, kind)
-        body = body[:max(1, lines_wanted - written)]
-        for i, text in enumerate(body):
-            if (written + i) % NEEDLE_EVERY == NEEDLE_EVERY - 1:
-                text += " -- BENCH_NEEDLE"
-            src.add(owner, name, kind, i + 1, text + "\n", 0)
-        written += len(body)
-        object_id += 1
-        objs.add(owner, name, object_id, None, kind, created, created, "2025-05-02:08:30:00", "VALID", "N", "N", "N",
-                 2 if "BODY" in kind else 1, "N")
-        if kind == "PACKAGE BODY":  # its specification: a few lines, and the object
-            spec = ["package %s is" % name.lower(), "  procedure run(p_id in number);", "end %s;" % name.lower()]
-            for i, text in enumerate(spec):
-                src.add(owner, name, "PACKAGE", i + 1, text + "\n", 0)
-            written += len(spec)
+            parts = [(kind, body)]
+        if any(k == "PACKAGE BODY" for k, _ in parts) and not any(k == "PACKAGE" for k, _ in parts):
+            parts = parts + [("PACKAGE", ["package %s is" % name.lower(), "  procedure run(p_id in number);",
+                                          "end %s;" % name.lower()])]
+        for kind, body in parts:
+            if written >= lines_wanted:
+                break
+            if units % 50 == 49 and kind in ("PACKAGE BODY", "PROCEDURE", "FUNCTION", "TYPE BODY"):
+                body = wrapped(name, kind)
+            body = body[:max(1, lines_wanted - written)]
+            for i, text in enumerate(body):
+                if (written + i) % NEEDLE_EVERY == NEEDLE_EVERY - 1:
+                    text += " -- BENCH_NEEDLE"
+                src.add(owner, name, kind, i + 1, text + "\n", 0)
+            written += len(body)
             object_id += 1
-            objs.add(owner, name, object_id, None, "PACKAGE", created, created, "2025-05-02:08:30:00", "VALID", "N",
-                     "N", "N", 1, "N")
+            objs.add(owner, name, object_id, None, kind, created, created, "2025-05-02:08:30:00", "VALID", "N", "N",
+                     "N", 2 if "BODY" in kind else 1, "N")
         if units % 20 == 0:
             vname = "V_%s" % name[:100]
             text = ("select t.%s_id, t.status, %s.run(t.%s_id) as result\n  from %s_t t\n where t.status <> 'DONE'"
