@@ -178,9 +178,10 @@ TEST(ApexRequerySite, SitesInTheOrderOfTheKinds) {
 // On the demo dictionary: the statement over every kind runs, returns each searched
 // field of the application, and every returned row is found again by its keys.
 TEST(ApexStatementsOnDemo, EveryReturnedFieldIsFoundAgainByItsKeys) {
-    ApexSession session(ApexSearchDict::Demo().Path());
+    AppState s;
+    ConnectApex(s, ApexSearchDict::Demo().Path());
     const Rec_Sel rec = Record(" <#> IS NOT NULL");
-    const auto rows = session.Rows(BuildApexStatement(rec, {kAllKinds, "100", "All"}));
+    const auto rows = Rows(s, BuildApexStatement(rec, {kAllKinds, "100", "All"}));
     ASSERT_FALSE(rows.empty());
     std::map<char, int> perKind;
     // APP_ID PAGE_ID SEQUENCE OBJNAME OBJTYPE US_TYPE OBJ_ID TEXT TXTSRC TXTSRC2 TIP_S TIP_S1 TIP_F
@@ -209,7 +210,7 @@ TEST(ApexStatementsOnDemo, EveryReturnedFieldIsFoundAgainByItsKeys) {
         }
 
         const ApexHitKeys keys{std::stoi(row[0]), std::stoi(row[1]), row[2], row[6]};
-        const auto again = session.Rows(ApexRequeryLines("APEX_240200", *kind, *code, keys));
+        const auto again = Rows(s, ApexRequeryLines("APEX_240200", *kind, *code, keys));
         ASSERT_EQ(again.size(), 1u);
         EXPECT_EQ(again[0][0], value);
     }
@@ -226,15 +227,16 @@ TEST(ApexStatementsOnDemo, ComponentsDifferingOnlyInSequenceOrIdAndOneWithoutSeq
                         "INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + "31864501427690002, 'TWIN', 10, 'second');\n" +
                         "INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + "31864501427690001, 'TWIN', 20, 'third');\n" +
                         "INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + "31864501427690003, 'TWIN', NULL, 'fourth');\n");
-    ApexSession session(dict.Path());
+    AppState s;
+    ConnectApex(s, dict.Path());
     const Rec_Sel rec = Record(" <#> = 'TWIN'");
-    const auto rows = session.Rows(BuildApexStatement(rec, {"'B'", "All", "7"}));
+    const auto rows = Rows(s, BuildApexStatement(rec, {"'B'", "All", "7"}));
     ASSERT_EQ(rows.size(), 4u);
     std::map<std::string, std::string> labels;  // sequence@id -> label found again
     for (const auto& row : rows) {
         const ApexHitKeys keys{std::stoi(row[0]), std::stoi(row[1]), row[2], row[6]};
         const auto again =
-            session.Rows(ApexRequeryLines("APEX_240200", *FindApexKind('B'), *FindApexCode("B5"), keys));
+            Rows(s, ApexRequeryLines("APEX_240200", *FindApexKind('B'), *FindApexCode("B5"), keys));
         ASSERT_EQ(again.size(), 1u) << row[2] << "@" << row[6];
         labels[row[2] + "@" + row[6]] = again[0][0];
     }
