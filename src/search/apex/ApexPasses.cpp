@@ -161,6 +161,8 @@ void FormezLst_And2(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     const int pass = s.SuplPass2;
     try {
         for (table.First(); !table.Eof(); table.Next()) {
+            if (!ApplyStop(s))
+                return;
             // A supplementary pass searches the hits the last list numbered, which the
             // previous pass confirmed.
             const bool taken = pass == 0 || (table.FieldAsText("FILTRU") == "Y" &&
@@ -168,8 +170,6 @@ void FormezLst_And2(AppState& s, Rec_Sel& rec, dbf::Table& table) {
             if (taken && !RecheckRow(s, rec, table))
                 return;
             ProcessPendingEvents(s);
-            if (!ApplyStop(s))
-                return;
         }
     } catch (const std::exception& e) {
         const ApexCode* code = FindApexCode(rec.TIP_S);

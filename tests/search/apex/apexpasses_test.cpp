@@ -234,6 +234,8 @@ TEST_F(ApexPasses, AndMarksTheHitsTheSecondTextConfirms) {
     EXPECT_FALSE(state.SelP2.StoredWalk);
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(hits.at("R1@201").line, 3);  // a mark leaves the line alone
+    // The progress panel named the re-checked components.
+    EXPECT_NE(panels.last[7].first.find("App.Id: 200  Page Id: "), std::string::npos) << panels.last[7].first;
 }
 
 TEST_F(ApexPasses, OrAddsTheHitsOfTheSecondText) {
