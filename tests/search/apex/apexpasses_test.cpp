@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/conn/ConnEvents.h"
-#include "search/apex/ApexSearchDict.h"
+#include "search/apex/ApexConnect.h"
 #include "search/criteria/CriteriaCheck.h"
 #include "search/hits/HitFixture.h"
 #include "support/RecordingLineSink.h"
@@ -50,8 +50,8 @@ const std::set<std::string> kZebraHits = {"A4@200", "G4@1",   "R1@201", "R8@221"
 // Of those, the ones that also hold lion outside comments.
 const std::set<std::string> kLionToo = {"A4@200", "R8@221", "IC@203", "S3@206", "C2@208", "E2@212", "H2@214"};
 
-const ApexSearchDict& Zoo() {
-    static const ApexSearchDict dict(kZoo);
+const DemoDict& Zoo() {
+    static const DemoDict dict(kZoo);
     return dict;
 }
 

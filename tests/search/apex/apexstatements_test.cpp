@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/lines/CmpParsG.h"
-#include "search/apex/ApexSearchDict.h"
+#include "search/apex/ApexConnect.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ TEST(ApexRequerySite, SitesInTheOrderOfTheKinds) {
 // field of the application, and every returned row is found again by its keys.
 TEST(ApexStatementsOnDemo, EveryReturnedFieldIsFoundAgainByItsKeys) {
     AppState s;
-    ConnectApex(s, ApexSearchDict::Demo().Path());
+    ConnectApex(s, DemoApexDict().Path());
     const Rec_Sel rec = Record(" <#> IS NOT NULL");
     const auto rows = Rows(s, BuildApexStatement(rec, {kAllKinds, "100", "All"}));
     ASSERT_FALSE(rows.empty());
@@ -223,7 +223,7 @@ TEST(ApexStatementsOnDemo, EveryReturnedFieldIsFoundAgainByItsKeys) {
 TEST(ApexStatementsOnDemo, ComponentsDifferingOnlyInSequenceOrIdAndOneWithoutSequence) {
     const std::string cols = "(WORKSPACE, APPLICATION_ID, APPLICATION_NAME, PAGE_ID, PAGE_NAME, BUTTON_ID, BUTTON_NAME, "
                              "BUTTON_SEQUENCE, LABEL) VALUES ('ACME_HR', 100, 'Employee Self Service', 7, 'Twins', ";
-    ApexSearchDict dict("INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + "31864501427690001, 'TWIN', 10, 'first');\n" +
+    DemoDict dict("INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + "31864501427690001, 'TWIN', 10, 'first');\n" +
                         "INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + "31864501427690002, 'TWIN', 10, 'second');\n" +
                         "INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + "31864501427690001, 'TWIN', 20, 'third');\n" +
                         "INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + "31864501427690003, 'TWIN', NULL, 'fourth');\n");
