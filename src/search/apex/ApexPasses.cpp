@@ -152,8 +152,8 @@ bool RecheckRow(AppState& s, Rec_Sel& rec, dbf::Table& table) {
 void FormezLst_And2(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     if (!ApexSchemaValid(rec.ApexSchema)) {
         if (s.LogWriter)
-            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s) + "  ^><^R>APEX search not run^>: " +
-                                 ApexInputProblem(rec.ApexSchema, {}));
+            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s) +
+                                 "  ^><^R>APEX search not run^>: " + ApexInputProblem(rec.ApexSchema, {}));
         return;
     }
     StoredWalkScope walk(rec);

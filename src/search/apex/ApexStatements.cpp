@@ -6,16 +6,9 @@
 #include "core/state/RecSel.h"
 #include "core/util/TextUtil.h"
 #include "search/apex/ApexInput.h"
+#include "search/criteria/Criteria.h"
 
 namespace {
-
-// The record's text condition on one column: TextSql begins with a blank.
-std::string Condition(const Rec_Sel& rec, std::string_view column) {
-    std::string sql = rec.TextSql;
-    if (const auto at = sql.find("<#>"); at != std::string::npos)
-        sql.replace(at, 3, column);
-    return sql;
-}
 
 // A stored key compared as the builder wrote it (as text); an empty key was NULL.
 std::string KeyEquals(const char* column, const std::string& value) {
@@ -80,7 +73,7 @@ std::vector<std::string> BuildApexStatement(const Rec_Sel& rec, const ApexFilter
             for (std::string& line : ApexSelectLines(kind, code))
                 sql.push_back(std::move(line));
             sql.push_back("From " + rec.ApexSchema + "." + kind.view);
-            sql.push_back("WHERE" + Condition(rec, code.column));
+            sql.push_back(FormEscSimb(rec, "WHERE", code.column));  // TextSql begins with a blank
             AddAppPg(sql, filter.appIds, filter.pageIds, kind.pageLevel);
         }
     }
@@ -108,9 +101,11 @@ std::vector<std::string> ApexRequeryLines(const std::string& schema, const ApexK
     sql.push_back(where);
     // Applications and pages are named by the lines above; every other kind by its id,
     // and a kind with a sequence by its sequence too.
-    const bool namedByWhere = std::strcmp(kind.idColumn, "APPLICATION_ID") == 0 || std::strcmp(kind.idColumn, "PAGE_ID") == 0;
+    const bool namedByWhere =
+        std::strcmp(kind.idColumn, "APPLICATION_ID") == 0 || std::strcmp(kind.idColumn, "PAGE_ID") == 0;
     if (kind.sequence)
-        sql.push_back("  AND " + KeyEquals(kind.sequence, keys.sequence) + " AND " + KeyEquals(kind.idColumn, keys.objId));
+        sql.push_back("  AND " + KeyEquals(kind.sequence, keys.sequence) + " AND " +
+                      KeyEquals(kind.idColumn, keys.objId));
     else if (!namedByWhere)
         sql.push_back(" AND " + KeyEquals(kind.idColumn, keys.objId));
     return sql;

@@ -274,6 +274,7 @@ TEST_F(ApexPasses, SupplementaryPassesSearchTheRowsTheLastListNumbered) {
         apex->Post();
     }
     state.MaxListRows = 3;
+    state.ListRowsWritten = 3;
     state.SuplPass2 = 1;
     Text(3, "lion");
     FormezLst_And2(state, state.SelP2, *apex);

@@ -26,7 +26,8 @@ std::string Canonical(const std::string& line) {
 }
 
 int Count(const std::vector<std::string>& sql, const std::string& prefix) {
-    return static_cast<int>(std::count_if(sql.begin(), sql.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+    return static_cast<int>(
+        std::count_if(sql.begin(), sql.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
 Rec_Sel Record(const std::string& textSql) {
@@ -39,12 +40,14 @@ Rec_Sel Record(const std::string& textSql) {
 TEST(ApexSelectLines, TheColumnsOfRegionSourceAndApplicationName) {
     const auto r1 = ApexSelectLines(*FindApexKind('R'), *FindApexCode("R1"));
     const std::vector<std::string> r1Expected = {
-        "Select application_id APP_ID, page_id, TO_CHAR(DISPLAY_SEQUENCE) SEQUENCE, region_name objname, 'Page Regions' objtype, 'Source' us_type,",
+        "Select application_id APP_ID, page_id, TO_CHAR(DISPLAY_SEQUENCE) SEQUENCE, region_name objname, 'Page "
+        "Regions' objtype, 'Source' us_type,",
         "TO_CHAR(REGion_id) OBJ_ID, Null Text,",
         "region_source TxtSrc, Null TxtSrc2, 'R1' TIP_S,'C' TIP_S1,'Pg.Reg' TIP_F"};
     const auto a1 = ApexSelectLines(*FindApexKind('A'), *FindApexCode("A1"));
     const std::vector<std::string> a1Expected = {
-        "Select application_id APP_ID, 0 page_id,'0' SEQUENCE, APPLICATION_NAME objname, 'Application' objtype, 'Appl.Name' us_type,",
+        "Select application_id APP_ID, 0 page_id,'0' SEQUENCE, APPLICATION_NAME objname, 'Application' objtype, "
+        "'Appl.Name' us_type,",
         "TO_CHAR(APPLICATION_ID) OBJ_ID, Null Text,",
         "Null TxtSrc,APPLICATION_NAME TxtSrc2, 'A1' TIP_S,'L' TIP_S1,'App.' TIP_F"};
     ASSERT_EQ(r1.size(), 3u);
@@ -121,7 +124,8 @@ TEST(ApexInputProblem, NamesTheRefusedBox) {
               std::string::npos);
     EXPECT_NE(ApexInputProblem("APEX_240200", {kAllKinds, "All", "5,"}).find("the page ids \"5,\""), std::string::npos);
     // A value is escaped for the coloured log line.
-    EXPECT_NE(ApexInputProblem("APEX_240200", {kAllKinds, "<^R>", "All"}).find(EscapeMarkup("<^R>")), std::string::npos);
+    EXPECT_NE(ApexInputProblem("APEX_240200", {kAllKinds, "<^R>", "All"}).find(EscapeMarkup("<^R>")),
+              std::string::npos);
 }
 
 TEST(ApexRequeryLines, KeysOfEachKindOfKey) {
@@ -139,21 +143,33 @@ TEST(ApexRequeryLines, KeysOfEachKindOfKey) {
          {"SELECT BUTTON_NAME", "From APEX_240200.APEX_APPLICATION_PAGE_BUTTONS",
           "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
           "  AND TO_CHAR(BUTTON_SEQUENCE) = '10' AND TO_CHAR(BUTTON_ID) = '42'"}},
-        {"application: its id only", "A2", {100, 0, "0", "100"},
+        {"application: its id only",
+         "A2",
+         {100, 0, "0", "100"},
          {"SELECT ALIAS", "From APEX_240200.APEX_APPLICATIONS", "WHERE APPLICATION_ID = 100"}},
-        {"page: application and page", "G3", {100, 4, "0", "4"},
+        {"page: application and page",
+         "G3",
+         {100, 4, "0", "4"},
          {"SELECT PAGE_HTML_HEADER", "From APEX_240200.APEX_APPLICATION_PAGES",
           "WHERE APPLICATION_ID = 100 AND PAGE_ID = 4"}},
-        {"interactive report: page and id", "D1", {100, 2, "0", "77"},
+        {"interactive report: page and id",
+         "D1",
+         {100, 2, "0", "77"},
          {"SELECT SQL_QUERY", "From APEX_240200.APEX_APPLICATION_PAGE_IR", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 2",
           " AND TO_CHAR(INTERACTIVE_REPORT_ID) = '77'"}},
-        {"page group: id", "E2", {100, 0, "0", "9"},
-         {"SELECT PAGE_GROUP_DESCRIPTION", "From APEX_240200.APEX_APPLICATION_PAGE_GROUPS", "WHERE APPLICATION_ID = 100",
-          " AND TO_CHAR(GROUP_ID) = '9'"}},
-        {"empty sequence: matched as NULL", "R5", {100, 1, "", "8"},
+        {"page group: id",
+         "E2",
+         {100, 0, "0", "9"},
+         {"SELECT PAGE_GROUP_DESCRIPTION", "From APEX_240200.APEX_APPLICATION_PAGE_GROUPS",
+          "WHERE APPLICATION_ID = 100", " AND TO_CHAR(GROUP_ID) = '9'"}},
+        {"empty sequence: matched as NULL",
+         "R5",
+         {100, 1, "", "8"},
          {"SELECT REGION_NAME", "From APEX_240200.APEX_APPLICATION_PAGE_REGIONS",
           "WHERE APPLICATION_ID = 100 AND PAGE_ID = 1", "  AND DISPLAY_SEQUENCE IS NULL AND TO_CHAR(REGION_ID) = '8'"}},
-        {"stored text quoted", "F2", {100, 0, "1'0", "x"},
+        {"stored text quoted",
+         "F2",
+         {100, 0, "1'0", "x"},
          {"SELECT DISPLAY_VALUE", "From APEX_240200.APEX_APPLICATION_LOV_ENTRIES", "WHERE APPLICATION_ID = 100",
           "  AND TO_CHAR(DISPLAY_SEQUENCE) = '1''0' AND TO_CHAR(LOV_ENTRY_ID) = 'x'"}},
     };
@@ -221,12 +237,14 @@ TEST(ApexStatementsOnDemo, EveryReturnedFieldIsFoundAgainByItsKeys) {
 }
 
 TEST(ApexStatementsOnDemo, ComponentsDifferingOnlyInSequenceOrIdAndOneWithoutSequence) {
-    const std::string cols = "(WORKSPACE, APPLICATION_ID, APPLICATION_NAME, PAGE_ID, PAGE_NAME, BUTTON_ID, BUTTON_NAME, "
-                             "BUTTON_SEQUENCE, LABEL) VALUES ('ACME_HR', 100, 'Employee Self Service', 7, 'Twins', ";
-    DemoDict dict("INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + "31864501427690001, 'TWIN', 10, 'first');\n" +
-                        "INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + "31864501427690002, 'TWIN', 10, 'second');\n" +
-                        "INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + "31864501427690001, 'TWIN', 20, 'third');\n" +
-                        "INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + "31864501427690003, 'TWIN', NULL, 'fourth');\n");
+    const std::string id = "426900";  // ids 4269001 .. 4269003
+    const std::string cols =
+        "(WORKSPACE, APPLICATION_ID, APPLICATION_NAME, PAGE_ID, PAGE_NAME, BUTTON_ID, BUTTON_NAME, "
+        "BUTTON_SEQUENCE, LABEL) VALUES ('ACME_HR', 100, 'Employee Self Service', 7, 'Twins', ";
+    DemoDict dict("INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + id + "1, 'TWIN', 10, 'first');\n" +
+                  "INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + id + "2, 'TWIN', 10, 'second');\n" +
+                  "INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + id + "1, 'TWIN', 20, 'third');\n" +
+                  "INSERT INTO APEX_APPLICATION_PAGE_BUTTONS " + cols + id + "3, 'TWIN', NULL, 'fourth');\n");
     AppState s;
     ConnectApex(s, dict.Path());
     const Rec_Sel rec = Record(" <#> = 'TWIN'");
@@ -235,15 +253,14 @@ TEST(ApexStatementsOnDemo, ComponentsDifferingOnlyInSequenceOrIdAndOneWithoutSeq
     std::map<std::string, std::string> labels;  // sequence@id -> label found again
     for (const auto& row : rows) {
         const ApexHitKeys keys{std::stoi(row[0]), std::stoi(row[1]), row[2], row[6]};
-        const auto again =
-            Rows(s, ApexRequeryLines("APEX_240200", *FindApexKind('B'), *FindApexCode("B5"), keys));
+        const auto again = Rows(s, ApexRequeryLines("APEX_240200", *FindApexKind('B'), *FindApexCode("B5"), keys));
         ASSERT_EQ(again.size(), 1u) << row[2] << "@" << row[6];
         labels[row[2] + "@" + row[6]] = again[0][0];
     }
-    const std::map<std::string, std::string> expected = {{"10@31864501427690001", "first"},
-                                                         {"10@31864501427690002", "second"},
-                                                         {"20@31864501427690001", "third"},
-                                                         {"@31864501427690003", "fourth"}};
+    const std::map<std::string, std::string> expected = {{"10@" + id + "1", "first"},
+                                                         {"10@" + id + "2", "second"},
+                                                         {"20@" + id + "1", "third"},
+                                                         {"@" + id + "3", "fourth"}};
     EXPECT_EQ(labels, expected);
 }
 
