@@ -237,7 +237,7 @@ TEST(ApexStatementsOnDemo, EveryReturnedFieldIsFoundAgainByItsKeys) {
 }
 
 TEST(ApexStatementsOnDemo, ComponentsDifferingOnlyInSequenceOrIdAndOneWithoutSequence) {
-    const std::string id = "426900";  // ids 4269001 .. 4269003
+    const std::string id = "3186450142769000";  // 17-digit ids, as APEX gives them
     const std::string cols =
         "(WORKSPACE, APPLICATION_ID, APPLICATION_NAME, PAGE_ID, PAGE_NAME, BUTTON_ID, BUTTON_NAME, "
         "BUTTON_SEQUENCE, LABEL) VALUES ('ACME_HR', 100, 'Employee Self Service', 7, 'Twins', ";
