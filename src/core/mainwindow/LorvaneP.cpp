@@ -198,7 +198,8 @@ TForm1::TForm1(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
     hosts_ = std::make_unique<Hosts>(state, *this);
     pump_ = std::make_unique<QtEventPump>();
     connector_ = std::make_unique<Connector>(state, *hosts_);
-    landed_ = std::make_unique<LandedPasses>(state, [this] { return ReadCriteriaBoxes(); });
+    landed_ = std::make_unique<LandedPasses>(
+        state, [this] { return ReadCriteriaBoxes(); }, [this](const char* c) { return hosts_->ControlText(c); });
     dispatcher_ = std::make_unique<SearchDispatcher>(state, *hosts_, *landed_);
     BindChkIsWrapped(state);
     tables_[0] = std::make_unique<dbf::Table>(state.InstanceDir + "/LSTBL1.DAT");

@@ -152,13 +152,3 @@ bool IsAllNamesText(std::string_view text) {
     return t.empty() || t == "%" || t == "*";
 }
 
-bool IsPlainIdentifier(std::string_view name) {
-    if (name.empty() || name.size() > 128)
-        return false;
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    if (!letter(name[0]))
-        return false;
-    return std::all_of(name.begin(), name.end(), [&](char c) {
-        return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
-    });
-}

@@ -84,7 +84,3 @@ std::optional<PressRoute> PressRouteFor(std::string_view control);
 // Object-name texts that mean "all names": the Search button then raises
 // ExclNmObj_P1.
 bool IsAllNamesText(std::string_view text);
-
-// An APEX schema name usable as a plain Oracle identifier: a letter, then
-// letters, digits, "_", "$" or "#", at most 128 characters.
-bool IsPlainIdentifier(std::string_view name);

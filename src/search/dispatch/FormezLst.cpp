@@ -146,13 +146,13 @@ void SearchDispatcher::CodeSearch() {
     s.PrevHitLine1 = -1;
     r.WidthOwner = r.WidthName = r.WidthTip = 0;
 
-    passes_.FormezLst_01(r);
+    passes_.FormezLst_01(r, table);
     r.TextNo = 2;
     if (r.SnapAndOr < 3 && passes_.FormCS_UW_CB(r)) {
         if (r.SnapAndOr == 1)
             passes_.FormezLst_And(r, table);
         else
-            passes_.FormezLst_01(r);
+            passes_.FormezLst_01(r, table);
     }
     r.StoredWalk = false;
     CreareIndex(s, table, "Tag2", s.OptSortR_P1, true, 0);
@@ -205,13 +205,13 @@ void SearchDispatcher::ApexSearch() {
         r.TextNo = 1;
         ProcessPendingEvents(s);
         if (passes_.FormCS_UW_CB(r)) {
-            passes_.FormezLst_02(r);
+            passes_.FormezLst_02(r, table);
             r.TextNo = 2;
             if (r.SnapAndOr < 3 && passes_.FormCS_UW_CB(r)) {
                 if (r.SnapAndOr == 1)
                     passes_.FormezLst_And2(r, table);
                 else
-                    passes_.FormezLst_02(r);
+                    passes_.FormezLst_02(r, table);
             }
             r.StoredWalk = false;
             CreareIndex(s, table, "Tag2", s.OptSortR_P2, true, 0);

@@ -2,6 +2,7 @@
 
 #include "core/lines/Templates.h"
 #include "core/state/AppState.h"
+#include "search/apex/ApexPasses.h"
 #include "search/criteria/TypeLists.h"
 #include "search/list/ListWriter.h"
 
@@ -20,10 +21,20 @@ void LandedPasses::Missing(const char* pass) {
                                   " is not part of this build yet.^>");
 }
 
-void LandedPasses::FormezLst_01(Rec_Sel&) { Missing("code-search query pass"); }
+void LandedPasses::FormezLst_01(Rec_Sel&, dbf::Table&) { Missing("code-search query pass"); }
 void LandedPasses::FormezLst_And(Rec_Sel&, dbf::Table&) { Missing("code-search AND pass"); }
-void LandedPasses::FormezLst_02(Rec_Sel&) { Missing("APEX query pass"); }
-void LandedPasses::FormezLst_And2(Rec_Sel&, dbf::Table&) { Missing("APEX AND pass"); }
+
+void LandedPasses::FormezLst_02(Rec_Sel& rec, dbf::Table& table) {
+    ApexFilter filter;
+    filter.kindList = state_.ApexKindList;
+    if (controlText_) {
+        filter.appIds = controlText_("EnterAppId");
+        filter.pageIds = controlText_("EnterPageId");
+    }
+    ::FormezLst_02(state_, rec, table, filter);
+}
+
+void LandedPasses::FormezLst_And2(Rec_Sel& rec, dbf::Table& table) { ::FormezLst_And2(state_, rec, table); }
 
 void LandedPasses::FrmLstEcr1(Rec_Sel& rec, dbf::Table& table, int searchType) {
     ::FrmLstEcr1(state_, rec, table, searchType);

@@ -47,9 +47,9 @@ struct ProbePasses : SearchPasses {
         return accept;
     }
     std::string GetLstChkNm(const std::string&, const std::string&) override { return {}; }
-    void FormezLst_01(Rec_Sel&) override {}
+    void FormezLst_01(Rec_Sel&, dbf::Table&) override {}
     void FormezLst_And(Rec_Sel&, dbf::Table&) override {}
-    void FormezLst_02(Rec_Sel&) override { ++apexPasses; }
+    void FormezLst_02(Rec_Sel&, dbf::Table&) override { ++apexPasses; }
     int apexPasses = 0;
     bool accept = false;
     void FormezLst_And2(Rec_Sel&, dbf::Table&) override {}

@@ -143,17 +143,11 @@ TEST(PressRouting, EachControlOpensItsPagesSettings) {
         EXPECT_FALSE(PressRouteFor(name).has_value()) << name;
 }
 
-TEST(Names, AllNamesTextsAndPlainIdentifiers) {
+TEST(Names, AllNamesTexts) {
     for (const char* t : {"", "  ", "%", " * "})
         EXPECT_TRUE(IsAllNamesText(t)) << t;
     for (const char* t : {"EMP", "%%", "A%"})
         EXPECT_FALSE(IsAllNamesText(t)) << t;
-    for (const char* t : {"APEX_240200", "A$B#C", "x"})
-        EXPECT_TRUE(IsPlainIdentifier(t)) << t;
-    const std::string tooLong(129, 'A');
-    for (const std::string& t : {std::string(), std::string("1APEX"), std::string("APEX'--"), std::string("A B"),
-                                std::string("\"APEX\""), tooLong})
-        EXPECT_FALSE(IsPlainIdentifier(t)) << t;
 }
 
 TEST(GuardHandler, AnExceptionIsLoggedAndGoesNoFurther) {

@@ -38,13 +38,13 @@ struct FakePasses : SearchPasses {
         calls.push_back("kinds " + section);
         return "'R'";
     }
-    void FormezLst_01(Rec_Sel& rec) override {
+    void FormezLst_01(Rec_Sel& rec, dbf::Table&) override {
         calls.push_back("code " + std::to_string(rec.TextNo));
         if (onTextPass && table)
             onTextPass(*table);
     }
     void FormezLst_And(Rec_Sel& rec, dbf::Table&) override { calls.push_back("and " + std::to_string(rec.TextNo)); }
-    void FormezLst_02(Rec_Sel& rec) override { calls.push_back("apex " + std::to_string(rec.TextNo)); }
+    void FormezLst_02(Rec_Sel& rec, dbf::Table&) override { calls.push_back("apex " + std::to_string(rec.TextNo)); }
     void FormezLst_And2(Rec_Sel& rec, dbf::Table&) override { calls.push_back("and2 " + std::to_string(rec.TextNo)); }
     void FrmLstEcr1(Rec_Sel&, dbf::Table&, int t) override { calls.push_back("list " + std::to_string(t)); }
 };
