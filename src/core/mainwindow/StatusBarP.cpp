@@ -16,20 +16,28 @@ QString UserName() {
             return QString::fromLocal8Bit(v);
     return {};
 }
+// A panel asks for no more than its set width: a long text (the object at hand)
+// is cut at the panel's edge instead of widening the window.
+class PanelLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {minimumWidth(), QLabel::sizeHint().height()}; }
+};
+
 }  // namespace
 
 TStatusBarP::TStatusBarP(QWidget* parent) : QStatusBar(parent) {
     setObjectName(QStringLiteral("fcStBarP"));
     setSizeGripEnabled(true);
-    const int widths[8] = {110, 90, 130, 110, 150, 110, 150, 0};
+    const int widths[8] = {110, 90, 150, 110, 150, 110, 150, 0};
     for (int i = 0; i < 8; ++i) {
-        auto* l = new QLabel(this);
+        auto* l = new PanelLabel(this);
         l->setObjectName(QStringLiteral("Panel%1").arg(i));
         l->setFrameShape(QFrame::StyledPanel);
         l->setFrameShadow(QFrame::Sunken);
         l->setContentsMargins(4, 0, 4, 0);
-        if (widths[i] > 0)
-            l->setMinimumWidth(widths[i]);
+        l->setMinimumWidth(widths[i] > 0 ? widths[i] : 60);
         panels_[i] = l;
         addPermanentWidget(l, i == 7 ? 1 : 0);
     }

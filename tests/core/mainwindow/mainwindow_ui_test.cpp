@@ -348,3 +348,42 @@ TEST_F(WindowFixture, RealCriteriaRefuseAnEmptyTextAndAnAcceptedSearchWritesItsL
     EXPECT_FALSE(list->toPlainText().isEmpty());
     EXPECT_TRUE(state.IdleFlag);
 }
+
+// The whole APEX search with the passes of this build: the hits of the demo
+// application are stored and listed, and a supplementary pass runs over them.
+TEST_F(WindowFixture, ApexSearchListsTheDemoApplicationsHits) {
+    const std::string demo = std::string(LORVANE_PROGRAM_DIR) + "/LocalDict/demo.db";
+    if (!fs::exists(demo))
+        GTEST_SKIP() << "no demo dictionary in this build";
+    BindConectOra(state, [demo](const db::ConnectSettings&) { return db::localdict::MakeBackend(demo); });
+    TForm1& f = Open();
+    f.directDialog = [](Rec_Prj& r) {
+        r.ErrMessage.clear();
+        r.LoginUser = "HRM";
+        r.LoginPassword = "Lorvane#Hrm1";
+        r.LoginServer = "DEMO";
+        r.LoginHost = "localhost";
+        r.LoginPort = 1521;
+        r.ConResult = 0;
+    };
+    f.clientDialog = [](Rec_Prj& r) { r.ConResult = -2; };
+    Child<QComboBox>("Srch_Tip")->setCurrentIndex(1);
+    Child<QComboBox>("SchL_P2")->setEditText(QStringLiteral("APEX_240200"));
+    Child<QComboBox>("SrhTxt_P2T1")->setEditText(QStringLiteral("employee"));
+    QTest::mouseClick(Child<QToolButton>("Contine_P2T1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    const QString log = Child<QTextEdit>("RichEd3_1a")->toPlainText();
+    EXPECT_FALSE(log.contains(QStringLiteral("ErrExecute"))) << log.toStdString();
+    EXPECT_GT(state.FoundCount2, 0);
+    EXPECT_GT(state.LastListRows2, 0);
+    const QString list = Child<QTextEdit>("RichEd2_02")->toPlainText();
+    EXPECT_TRUE(list.contains(QStringLiteral("Employee Self Service"))) << list.toStdString();
+    EXPECT_TRUE(state.IdleFlag);
+
+    Child<QComboBox>("SrhTxt_T3")->setEditText(QStringLiteral("Self"));
+    QTest::mouseClick(Child<QToolButton>("Contine_P2T2"), Qt::LeftButton);
+    QTest::mouseClick(Child<QWidget>("BtnSearchSpl"), Qt::LeftButton);
+    EXPECT_EQ(state.SuplPass2, 1);
+    EXPECT_TRUE(Child<QTextEdit>("RichEd2_02")->toPlainText().contains(QStringLiteral("Employee Self Service")));
+    EXPECT_TRUE(state.IdleFlag);
+}
