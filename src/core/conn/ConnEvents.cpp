@@ -3,14 +3,10 @@
 #include <cstdio>
 
 #include "core/lines/CmpParsG.h"
+#include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
-
-namespace {
-constexpr std::uint32_t kPurple = 0x800080;
-constexpr int kStatePanel = 5;
-}  // namespace
 
 std::string TimeOfDayText(const AppState& s) { return FormatDateTime(DateTime::Now(), s.UserFormats.longTime); }
 
@@ -55,10 +51,8 @@ std::string LostCauseText(int cause) {
 void ConectOraConnectionLost(AppState& s, const std::string& componentName, int cause) {
     if (s.LogWriter)
         s.LogWriter->AddLine(TimeOfDayText(s) + " " + componentName + " - Connection lost " + LostCauseText(cause));
-    if (s.StatusBar)
-        s.StatusBar->SetPanel(kStatePanel, "Waiting to start", kPurple);
-    if (s.Pump)
-        s.Pump->ProcessEvents();
+    ShowPhase(s, RunPhase::Waiting);
+    ProcessPendingEvents(s);
 }
 
 void SetConnectY(AppState& s, bool connected) {

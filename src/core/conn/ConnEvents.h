@@ -21,7 +21,7 @@ void ConectOraError(AppState& s, const db::Error& e);
 
 // The text logged for a connection-lost cause ("" for a cause without one).
 std::string LostCauseText(int cause);
-// The connection-lost event: one log line, the state panel back to "Waiting to start".
+// The connection-lost event: one log line, the state panel back to its waiting phase.
 void ConectOraConnectionLost(AppState& s, const std::string& componentName, int cause);
 
 // Marks the session of the current search type usable or lost.

@@ -8,6 +8,7 @@
 #include "core/connect/DialogRules.h"
 #include "core/lines/CmpParsG.h"
 #include "core/lines/Templates.h"
+#include "core/run/RunControl.h"
 #include "core/settings/History.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
@@ -18,28 +19,12 @@
 
 namespace {
 
-constexpr int kStatePanel = 5;
 constexpr int kPasswKey = 0;  // the key number of the password's stored form
-
-// Sets a flag for the scope and gives it back on every way out.
-class FlagGuard {
-public:
-    FlagGuard(bool& flag, bool during) : flag_(flag), after_(!during) { flag_ = during; }
-    ~FlagGuard() { flag_ = after_; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool& flag_;
-    bool after_;
-};
 
 int IndexOf(const std::vector<std::string>& items, const std::string& text) {
     const auto it = std::find(items.begin(), items.end(), text);
     return it == items.end() ? -1 : static_cast<int>(it - items.begin());
 }
-
-std::string Waiting() { return "Waiting to start"; }
 
 }  // namespace
 
@@ -89,27 +74,17 @@ void Connector::Log(const std::string& line) {
         app_.LogWriter->AddLine(line);
 }
 
-void Connector::WaitingToStart() {
-    if (app_.StatusBar)
-        app_.StatusBar->SetPanel(kStatePanel, Waiting(), kPurple);
-}
-
-void Connector::Pump() {
-    if (app_.Pump)
-        app_.Pump->ProcessEvents();
-}
-
 void Connector::StartRBtnClick() {
     if (!app_.IdleFlag)
         return;
     try {
-        WaitingToStart();
+        ShowPhase(app_, RunPhase::Waiting);
         if (app_.FolderOnly) {
             Log(Template(63, {{1, TimeText()}, {2, "111"}, {3, "222"}}));
             host_.ShowLogPage();
         } else {
             // Busy until the connect ends, however it ends.
-            FlagGuard busy(app_.IdleFlag, false);
+            BusyScope busy(app_);
             app_.SessionConnected = false;
             if (app_.ListWriter1)
                 app_.ListWriter1->Clear();
@@ -127,7 +102,7 @@ void Connector::StartRBtnClick() {
     } catch (const std::exception& e) {
         Log(Template(13, {{1, TimeText()}, {2, EscapeMarkup(e.what())}}));
     }
-    Pump();
+    ProcessPendingEvents(app_);
 }
 
 void Connector::ConectLaOra(bool force) {
@@ -173,7 +148,7 @@ void Connector::RunDialog(Rec_Prj& rec) {
     } else {
         host_.RunDirectDialog(rec);
     }
-    Pump();
+    ProcessPendingEvents(app_);
 }
 
 bool Connector::Conectare(Rec_Prj& rec, bool forced) {
@@ -294,7 +269,7 @@ void Connector::PrtErrMsg(Rec_Prj& rec) {
         if (rec.ErrMessage.find("ORA-01017") != std::string::npos)
             rec.ErrMessage = "ORA-01017: invalid username/password";
         Log(Template(13, {{1, TimeText()}, {2, EscapeMarkup(rec.ErrMessage)}}));
-        WaitingToStart();
+        ShowPhase(app_, RunPhase::Waiting);
     } else if (app_.ConnectLogOn) {
         std::string server, client;
         try {
@@ -326,7 +301,7 @@ void Connector::PrtErrMsg(Rec_Prj& rec) {
         if (app_.ConnectLogOn)
             Log(line);
     }
-    Pump();
+    ProcessPendingEvents(app_);
 }
 
 void Connector::SetMode(bool clientMode) {

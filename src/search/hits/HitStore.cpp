@@ -6,7 +6,7 @@
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
 #include "search/hits/HitTables.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/run/RunControl.h"
 #include "core/settings/History.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
@@ -303,8 +304,7 @@ QAction* TSourcePage::MenuAction(int index) const {
 }
 
 void TSourcePage::Status(const std::string& text) {
-    if (state_.StatusBar)
-        state_.StatusBar->SetPanel(kStatusPanel, text, kStatusRed);
+    SetStatusPanel(state_, PanelState, text, ClrRed);
 }
 
 void TSourcePage::SetFromBeginning(bool down) { fromBeginning_->setChecked(down); }

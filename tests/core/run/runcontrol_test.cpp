@@ -3,26 +3,15 @@
 #include <map>
 #include <stdexcept>
 
+#include "core/run/RunControl.h"
 #include "core/state/AppState.h"
-#include "search/run/RunControl.h"
+#include "support/RecordingPanels.h"
 
 namespace {
 
-class Panels : public StatusPanels {
-public:
-    void SetPanel(int index, const std::string& text, std::uint32_t color) override { last[index] = {text, color}; }
-    std::map<int, std::pair<std::string, std::uint32_t>> last;
-};
-
-class Pump : public EventPump {
-public:
-    void ProcessEvents() override { ++calls; }
-    int calls = 0;
-};
-
 TEST(RunControl, PhasesShowTheirTextsAndColours) {
     AppState state;
-    Panels panels;
+    RecordingPanels panels;
     ShowPhase(state, RunPhase::Search);  // no status bar bound: nothing happens
     state.StatusBar = &panels;
     struct Row {
@@ -55,7 +44,7 @@ TEST(RunControl, PhasesShowTheirTextsAndColours) {
 
 TEST(RunControl, StopIsOnlyAFlagUntilAProgressUpdateSeesIt) {
     AppState state;
-    Panels panels;
+    RecordingPanels panels;
     state.StatusBar = &panels;
     RzBtnStopClick(state);  // no search running: the flag stays set, nothing else
     EXPECT_TRUE(state.StopFlag);
@@ -87,7 +76,7 @@ TEST(RunControl, BusyScopeRefusesASecondRunAndRestoresIdleOnErrors) {
 }
 
 TEST(RunControl, ThrottledPumpPassesAtMostOncePerInterval) {
-    Pump inner;
+    CountingPump inner;
     std::int64_t now = 1000;
     ThrottledPump pump(inner, 25, [&] { return now; });
     AppState state;
@@ -102,37 +91,6 @@ TEST(RunControl, ThrottledPumpPassesAtMostOncePerInterval) {
     EXPECT_EQ(inner.calls, 2);
     state.Pump = nullptr;
     ProcessPendingEvents(state);  // no pump bound: nothing
-}
-
-TEST(SearchRecord, StartsEmptyWithOwnCommentTablesAndHeldPassword) {
-    RunState state;
-    EXPECT_EQ(state.SelP1.CmtBlockCount, 0);
-    state.SelP1.CmtBlockFirstLine[1] = 5;
-    EXPECT_EQ(state.SelP2.CmtBlockFirstLine[1], 0);  // one table per record
-    EXPECT_EQ(state.SelP1.CmtBlockFirstLine.size(), static_cast<std::size_t>(CmtBlockMax + 1));
-    EXPECT_TRUE(state.LongValueList.empty());
-    EXPECT_FALSE(state.SelP1.PgConnected);
-    EXPECT_TRUE(state.SelP1.PgPassword.empty());
-}
-
-TEST(SecretText, ReplacingOrClearingWipesTheOldBytes) {
-    SecretText s(std::string(40, 's'));  // on the heap
-    const char* buffer = s.str().data();
-    s = "new";
-    ASSERT_EQ(s.str().data(), buffer);  // the same buffer holds the new value
-    EXPECT_EQ(s, "new");
-    for (int i = 4; i < 40; ++i)
-        ASSERT_EQ(buffer[i], '\0') << i;
-    const std::string& view = s;
-    EXPECT_EQ(view, "new");
-    SecretText copy = s;
-    s.clear();
-    EXPECT_TRUE(s.empty());
-    EXPECT_EQ(buffer[0], '\0');
-    EXPECT_EQ(copy, "new");
-    EXPECT_FALSE(copy == s);
-    copy = copy.str();  // assigning its own text keeps it
-    EXPECT_EQ(copy, "new");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 
 #include <chrono>
 

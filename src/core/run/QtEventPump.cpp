@@ -1,4 +1,4 @@
-#include "search/run/QtEventPump.h"
+#include "core/run/QtEventPump.h"
 
 #include <QCoreApplication>
 

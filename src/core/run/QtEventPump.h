@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/Sinks.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 
 // The window's "process pending events": Qt's event loop, throttled.
 class QtEventPump : public EventPump {

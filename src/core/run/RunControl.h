@@ -1,4 +1,4 @@
-// Tested by tests/search/run/runcontrol_test.cpp
+// Tested by tests/core/run/runcontrol_test.cpp
 #pragma once
 
 #include <cstdint>
