@@ -1,4 +1,4 @@
-// Tested by tests/core/settings/settings_test.cpp
+// Tested by tests/core/settings/options_test.cpp
 #pragma once
 
 #include <string>

@@ -5,24 +5,8 @@
 #include <vector>
 
 #include "core/state/AppState.h"
-
-struct RecordingLog : LineSink {
-    std::vector<std::string> lines;
-    void AddLine(const std::string& line) override { lines.push_back(line); }
-    void Clear() override { lines.clear(); }
-};
-
-struct RecordingPanels : StatusPanels {
-    std::vector<std::tuple<int, std::string, std::uint32_t>> calls;
-    void SetPanel(int index, const std::string& text, std::uint32_t color) override {
-        calls.emplace_back(index, text, color);
-    }
-};
-
-struct CountingPump : EventPump {
-    int calls = 0;
-    void ProcessEvents() override { ++calls; }
-};
+#include "support/RecordingLineSink.h"
+#include "support/RecordingPanels.h"
 
 struct RecordingLabels : ConnLabels {
     std::string db = "?", dbHint = "?", user = "?", userHint = "?";
@@ -39,7 +23,7 @@ struct RecordingLabels : ConnLabels {
 // An AppState wired to recording fakes.
 struct WiredState {
     AppState s;
-    RecordingLog log;
+    RecordingLineSink log;
     RecordingPanels panels;
     CountingPump pump;
     RecordingLabels labels;
