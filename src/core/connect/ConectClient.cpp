@@ -7,9 +7,8 @@
 #include "core/connect/DialogRules.h"
 #include "core/settings/HistoryCombo.h"
 #include "core/state/AppState.h"
+#include "core/util/QtText.h"
 #include "core/util/TextUtil.h"
-
-using conui::S;
 
 TConClient::TConClient(AppState& state, Rec_Prj& rec, const std::vector<std::string>& homes,
                        const std::vector<std::string>& aliases, QWidget* parent)

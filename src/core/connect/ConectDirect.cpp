@@ -9,10 +9,8 @@
 #include "core/settings/HistoryCombo.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
+#include "core/util/QtText.h"
 #include "core/util/TextUtil.h"
-
-using conui::Q;
-using conui::S;
 
 TConDirect::TConDirect(AppState& state, Rec_Prj& rec, QWidget* parent)
     : TConBase(state, rec, QStringLiteral("Connect to Oracle (Direct mode)"), parent) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "core/conn/ConnEvents.h"
 #include "core/conn/DictLevel.h"
@@ -20,6 +21,29 @@
 namespace {
 
 constexpr int kPasswKey = 0;  // the key number of the password's stored form
+
+// One field of a connection under its three names: as the dialog gives it, as the
+// record keeps the last good connect, as a search record remembers it.
+template <class T>
+struct ConnField {
+    T Rec_Prj::*login;
+    T Rec_Prj::*saved;
+    T Rec_Sel::*lastGood;
+};
+
+const auto kConnFields = std::make_tuple(
+    ConnField<std::string>{&Rec_Prj::LoginUser, &Rec_Prj::SavedUser, &Rec_Sel::PgUser},
+    ConnField<SecretText>{&Rec_Prj::LoginPassword, &Rec_Prj::SavedPassword, &Rec_Sel::PgPassword},
+    ConnField<std::string>{&Rec_Prj::LoginServer, &Rec_Prj::SavedServer, &Rec_Sel::PgServer},
+    ConnField<std::string>{&Rec_Prj::LoginHost, &Rec_Prj::SavedHost, &Rec_Sel::PgHost},
+    ConnField<int>{&Rec_Prj::LoginPort, &Rec_Prj::SavedPort, &Rec_Sel::PgPort},
+    ConnField<int>{&Rec_Prj::ConnectAs, &Rec_Prj::SavedConnectAs, &Rec_Sel::PgConnectAs},
+    ConnField<int>{&Rec_Prj::HomeIdx, &Rec_Prj::SavedHomeIdx, &Rec_Sel::PgHomeIdx});
+
+template <class F>
+void ForEachConnField(F&& f) {
+    std::apply([&](const auto&... field) { (f(field), ...); }, kConnFields);
+}
 
 int IndexOf(const std::vector<std::string>& items, const std::string& text) {
     const auto it = std::find(items.begin(), items.end(), text);
@@ -161,13 +185,7 @@ bool Connector::Conectare(Rec_Prj& rec, bool forced) {
 
     if (forced) {
         if (const Rec_Sel* last = SearchRecord()) {
-            rec.LoginUser = rec.SavedUser = last->PgUser;
-            rec.LoginPassword = rec.SavedPassword = last->PgPassword;
-            rec.LoginServer = rec.SavedServer = last->PgServer;
-            rec.LoginHost = rec.SavedHost = last->PgHost;
-            rec.LoginPort = rec.SavedPort = last->PgPort;
-            rec.ConnectAs = rec.SavedConnectAs = last->PgConnectAs;
-            rec.HomeIdx = rec.SavedHomeIdx = last->PgHomeIdx;
+            ForEachConnField([&](const auto& f) { rec.*f.login = rec.*f.saved = last->*f.lastGood; });
             // The same database as before: its mode and home, not the buttons' state now.
             if (!last->PgDirectYN.empty())
                 rec.DirectYN = last->PgDirectYN;
@@ -238,22 +256,10 @@ bool Connector::Conectare(Rec_Prj& rec, bool forced) {
     }
 
     if (rec.ConResult == kConConnected) {
-        rec.SavedUser = rec.LoginUser;
-        rec.SavedPassword = rec.LoginPassword;
-        rec.SavedServer = rec.LoginServer;
-        rec.SavedHost = rec.LoginHost;
-        rec.SavedPort = rec.LoginPort;
-        rec.SavedConnectAs = rec.ConnectAs;
-        rec.SavedHomeIdx = rec.HomeIdx;
+        ForEachConnField([&](const auto& f) { rec.*f.saved = rec.*f.login; });
         SetConnectY(app_, true);
         if (Rec_Sel* sel = SearchRecord()) {
-            sel->PgUser = rec.LoginUser;
-            sel->PgPassword = rec.LoginPassword;
-            sel->PgServer = rec.LoginServer;
-            sel->PgHost = rec.LoginHost;
-            sel->PgPort = rec.LoginPort;
-            sel->PgConnectAs = rec.ConnectAs;
-            sel->PgHomeIdx = rec.HomeIdx;
+            ForEachConnField([&](const auto& f) { sel->*f.lastGood = rec.*f.login; });
             sel->PgDirectYN = rec.DirectYN;
             sel->PgHomeName = rec.DirectYN == "Y" ? std::string() : homeName;
         }

@@ -15,9 +15,7 @@
 #include "core/dialogs/OptSettings.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
-
-using dialogs::Q;
-using dialogs::S;
+#include "core/util/QtText.h"
 
 namespace {
 

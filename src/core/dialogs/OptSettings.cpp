@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/settings/Options.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
@@ -125,13 +126,15 @@ std::string WriteLimit(AppState& state, const LimitField& field, std::string_vie
 }
 
 const std::vector<ToggleField>& CodeDialogToggles() {
-    static const std::vector<ToggleField> kToggles = {
-        {"InclRecBin", &OptionState::OptInclRecBin},       {"ExclSpBeg", &OptionState::OptExclSpBeg},
-        {"FndOnlyCurDir", &OptionState::OptFndOnlyCurDir}, {"DelSpSmbFMB", &OptionState::OptDelSpSmbFMB},
-        {"DelSpSmbRDF", &OptionState::OptDelSpSmbRDF},     {"DelSpSmbSQL", &OptionState::OptDelSpSmbSQL},
-        {"DelSpSmbTXT", &OptionState::OptDelSpSmbTXT},     {"DelSpSmbOth", &OptionState::OptDelSpSmbOTH},
-        {"DelStrSpace", &OptionState::OptDelStrSpace},
-    };
+    // The buttons' names are their keys; "DelSpSmbOth" is the key start-up reads as
+    // "DelSpSmbOTH" (keys ignore case).
+    static const std::vector<ToggleField> kToggles = [] {
+        std::vector<ToggleField> out;
+        for (const char* control : {"InclRecBin", "ExclSpBeg", "FndOnlyCurDir", "DelSpSmbFMB", "DelSpSmbRDF",
+                                    "DelSpSmbSQL", "DelSpSmbTXT", "DelSpSmbOth", "DelStrSpace"})
+            out.push_back({control, ToggleMember(control)});
+        return out;
+    }();
     return kToggles;
 }
 

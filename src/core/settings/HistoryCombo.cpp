@@ -7,11 +7,7 @@
 
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
-
-namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
-}  // namespace
+#include "core/util/QtText.h"
 
 THistCombo::THistCombo(AppState& state, const QString& controlName, QWidget* parent)
     : QComboBox(parent), state_(state) {

@@ -1,10 +1,12 @@
 #include "core/settings/Options.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
+#include "platform/text/Ascii.h"
 
 const std::vector<ToggleOption>& ToggleOptions() {
     static const std::vector<ToggleOption> kToggles = {
@@ -63,6 +65,14 @@ const std::vector<ToggleOption>& ToggleOptions() {
         {"InclSysOb_P1", &OptionState::OptInclSysOb_P1},
     };
     return kToggles;
+}
+
+bool OptionState::*ToggleMember(std::string_view key) {
+    const std::string upper = ascii::Upper(key);
+    for (const auto& t : ToggleOptions())
+        if (ascii::Upper(t.key) == upper)
+            return t.member;
+    throw std::out_of_range("no toggle option " + std::string(key));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text/Ascii.h"
 #include "platform/text/Unicode.h"
 #include "viewer/highlighter/SynHighlighterGR001Words.h"
 
@@ -39,8 +40,6 @@ const SharedTables& Tables() {
 }
 
 unsigned char U(char c) { return static_cast<unsigned char>(c); }
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsMs(TSQLDialect d) { return d == TSQLDialect::sqlMSSQL7 || d == TSQLDialect::sqlMSSQL2K; }
 
@@ -143,7 +142,7 @@ std::uint8_t TSynHashTable::Lookup(std::string_view text, std::size_t pos, std::
         if (e.exact) {
             // Words of the extra lists match by their real characters, in any case.
             for (std::size_t i = 0; i < length && same; ++i)
-                same = AsciiUpper(text[pos + i]) == AsciiUpper(e.word[i]);
+                same = ascii::Upper(text[pos + i]) == ascii::Upper(e.word[i]);
         } else {
             for (std::size_t i = 0; i < length && same; ++i)
                 same = folded[U(text[pos + i])] == folded[U(e.word[i])];

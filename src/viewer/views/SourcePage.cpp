@@ -18,14 +18,13 @@
 #include "core/run/RunControl.h"
 #include "core/settings/History.h"
 #include "core/state/AppState.h"
+#include "core/util/QtText.h"
 #include "core/util/TextUtil.h"
 #include "viewer/find/FindInText.h"
 #include "viewer/views/SynGR001Adapter.h"
 #include "viewer/views/TSynMemo.h"
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Commits a history box; the caller decides where the focus goes.
 void CommitWithoutJump(AppState& state, HistoryBox* box) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "core/settings/Options.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
@@ -75,6 +77,13 @@ TEST(Options, TogglesReadOnlyExactY) {
     EXPECT_TRUE(s.OptProc_P2);
     EXPECT_TRUE(s.OptInclSysOb_P1);
     EXPECT_FALSE(s.OptView_P2);
+}
+
+TEST(Options, ToggleMemberIgnoresTheKeysCase) {
+    EXPECT_EQ(ToggleMember("DelSpSmbOTH"), &OptionState::OptDelSpSmbOTH);
+    EXPECT_EQ(ToggleMember("DelSpSmbOth"), &OptionState::OptDelSpSmbOTH);
+    EXPECT_EQ(ToggleMember("whole_p1t1"), &OptionState::OptWhole_P1T1);
+    EXPECT_THROW(ToggleMember("NoSuchToggle"), std::out_of_range);
 }
 
 TEST(Options, FolderOnlyImpliesFolderSearchWithoutRewritingIt) {
