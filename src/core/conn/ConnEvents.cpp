@@ -8,7 +8,7 @@
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
 
-std::string TimeOfDayText(const AppState& s) { return FormatDateTime(DateTime::Now(), s.UserFormats.longTime); }
+std::string TimeOfDayText(const UserDateFormats& formats) { return FormatDateTime(DateTime::Now(), formats.longTime); }
 
 void BindConectOra(AppState& s, db::BackendFactory factory) {
     if (!s.ConectOra)
@@ -50,7 +50,7 @@ std::string LostCauseText(int cause) {
 
 void ConectOraConnectionLost(AppState& s, const std::string& componentName, int cause) {
     if (s.LogWriter)
-        s.LogWriter->AddLine(TimeOfDayText(s) + " " + componentName + " - Connection lost " + LostCauseText(cause));
+        s.LogWriter->AddLine(TimeOfDayText(s.UserFormats) + " " + componentName + " - Connection lost " + LostCauseText(cause));
     ShowPhase(s, RunPhase::Waiting);
     ProcessPendingEvents(s);
 }
@@ -81,7 +81,7 @@ void LogQueryFailure(AppState& s, int site, const std::string& message) {
     SetConnectY(s, false);
     if (!s.LogWriter)
         return;
-    std::string time = TimeOfDayText(s);
+    std::string time = TimeOfDayText(s.UserFormats);
     if (site >= 1 && site <= 5 && time.size() < 8)
         time.insert(0, 8 - time.size(), ' ');
     char code[8];

@@ -4,12 +4,13 @@
 #include <exception>
 #include <string>
 
+#include "core/util/TextUtil.h"
 #include "platform/db/Db.h"
 
 struct AppState;
 
 // The current time as the log shows it (the user's long time format).
-std::string TimeOfDayText(const AppState& s);
+std::string TimeOfDayText(const UserDateFormats& formats);
 
 // Creates the connection component when there is none and binds its error and
 // connection-lost events to the handlers below.

@@ -27,11 +27,11 @@ TConClient::TConClient(AppState& state, Rec_Prj& rec, const std::vector<std::str
         HomeName->SetCurrentIndex(0);
         HomeName->SetText(homes.front());
     }
-    GtLstCmBox(state_, *LstServerC);
+    GtLstCmBox(state_.InstanceIniPath, *LstServerC);
     const std::string shown = LstServerC->Text();
     LstServerC->SetItems(MergeAliases(LstServerC->Items(), aliases));
     LstServerC->SetText(shown);
-    GtLstCmBox(state_, *UsrList);
+    GtLstCmBox(state_.InstanceIniPath, *UsrList);
     if (LstServerC->count() > 0) {
         LstServerC->SetCurrentIndex(0);
         LstServerC->SetText(LstServerC->Items().front());

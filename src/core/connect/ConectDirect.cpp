@@ -27,7 +27,7 @@ TConDirect::TConDirect(AppState& state, Rec_Prj& rec, QWidget* parent)
     auto* connectBtn = AddButtons(QStringLiteral("BtnConect"), QStringLiteral("BtnCancel"));
 
     for (auto* box : {LstServerD, UsrLstD, HostD})
-        GtLstCmBox(state_, *box);
+        GtLstCmBox(state_.InstanceIniPath, *box);
     Port->setText(Q(GetValoareIni(state_.InstanceIniPath, "SETUP", "Port")));
     if (LstServerD->count() > 0 && LstServerD->currentIndex() < 0)
         LstServerD->SetCurrentIndex(0);

@@ -78,7 +78,7 @@ std::string Connector::Template(int key, const std::map<int, std::string>& value
         const auto it = values.find(n);
         return it == values.end() ? "<#" + std::to_string(n) + "#>" : it->second;
     };
-    std::string text = GetIniTxt(app_, "File Header", std::to_string(key), value(1), value(2), value(3));
+    std::string text = GetIniTxt(app_.ProgramIniPath, "File Header", std::to_string(key), value(1), value(2), value(3));
     for (const auto& [n, v] : values)
         if (n > 3)
             text = Repl_Prm(text, v, n);
@@ -313,7 +313,7 @@ void Connector::PrtErrMsg(Rec_Prj& rec) {
 void Connector::SetMode(bool clientMode) {
     SvLstCmBox(app_, app_.PendingCombo);
     try {
-        Wr_YNValue(app_, "ConTpCl", clientMode);
+        Wr_YNValue(app_.InstanceIniPath, "ConTpCl", clientMode);
     } catch (const std::exception& e) {
         Log(Template(13, {{1, TimeText()}, {2, EscapeMarkup(e.what())}}));
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conn/ConnRecord.h"
+#include "core/state/ConnRecord.h"
 #include "core/connect/TnsNames.h"
 #include "core/state/RecSel.h"
 #include "platform/db/Db.h"

@@ -109,7 +109,7 @@ TFormOptM::TFormOptM(AppState& state, QWidget* parent) : TSaveOnCloseDialog(pare
     memo_->setObjectName(QStringLiteral("LstSysMem"));
     memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo_->clear();
-    memo_->appendPlainText(Q(LoadSysSchemaMemo(state_)));
+    memo_->appendPlainText(Q(LoadSysSchemaMemo(state_.InstanceIniPath)));
     layout->addWidget(memo_, 1);
 
     // The check lists.

@@ -93,8 +93,8 @@ void SaveSysSchemaList(AppState& state, const std::vector<std::string>& lines) {
     PutValoareIni(state.InstanceIniPath, "LIST_SYS", "List", lists.stored);
 }
 
-std::string LoadSysSchemaMemo(const AppState& state) {
-    return MemoTextFromStored(GetValoareIni(state.InstanceIniPath, "LIST_SYS", "List"));
+std::string LoadSysSchemaMemo(const std::string& settingsPath) {
+    return MemoTextFromStored(GetValoareIni(settingsPath, "LIST_SYS", "List"));
 }
 
 const std::vector<LimitField>& LimitFields() {
@@ -138,13 +138,13 @@ const std::vector<ToggleField>& CodeDialogToggles() {
     return kToggles;
 }
 
-void LoadToggle(AppState& state, const ToggleField& field) { state.*(field.member) = Rd_YN(state, field.control); }
+void LoadToggle(AppState& state, const ToggleField& field) { state.*(field.member) = Rd_YN(state.InstanceIniPath, field.control); }
 
 void WriteToggle(AppState& state, const ToggleField& field, bool down) {
     state.*(field.member) = down;
     if (std::string_view(field.control) == "FndOnlyCurDir")
         state.FolderNoticePending = true;
-    Wr_YNValue(state, field.control, down);
+    Wr_YNValue(state.InstanceIniPath, field.control, down);
 }
 
 const std::vector<SortGroup>& SortGroups() {

@@ -5,12 +5,12 @@
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 
-void SetStatusPanel(AppState& state, int panel, const std::string& text, std::uint32_t color) {
+void SetStatusPanel(RunState& state, int panel, const std::string& text, std::uint32_t color) {
     if (state.StatusBar)
         state.StatusBar->SetPanel(panel, text, color);
 }
 
-void ShowPhase(AppState& state, RunPhase phase) {
+void ShowPhase(RunState& state, RunPhase phase) {
     switch (phase) {
         case RunPhase::Search: return SetStatusPanel(state, PanelState, "Search", ClrGreen);
         case RunPhase::Waiting: return SetStatusPanel(state, PanelState, "Waiting to start", ClrPurple);
@@ -33,22 +33,22 @@ void ShowElapsed(AppState& state) {
                    FormatDateTime(now, state.UserFormats.longTime) + " (" + FrmTmS(now, state.SearchStartTime) + ")");
 }
 
-void ShowCounts(AppState& state, int searchType) {
+void ShowCounts(RunState& state, int searchType) {
     const int found = searchType == 1 ? state.FoundCount2 : state.FoundCount1;
     const int analyzed = searchType == 1 ? state.AnalyzedCount2 : state.AnalyzedCount1;
     SetStatusPanel(state, PanelCounts, "Found: " + std::to_string(found) + " (" + std::to_string(analyzed) + ")");
 }
 
-void ShowObject(AppState& state, const std::string& text, std::uint32_t color) {
+void ShowObject(RunState& state, const std::string& text, std::uint32_t color) {
     SetStatusPanel(state, PanelObject, text, color);
 }
 
-void ProcessPendingEvents(AppState& state) {
+void ProcessPendingEvents(RunState& state) {
     if (state.Pump)
         state.Pump->ProcessEvents();
 }
 
-bool ApplyStop(AppState& state) {
+bool ApplyStop(RunState& state) {
     if (state.StopFlag) {
         ShowPhase(state, RunPhase::Stopped);
         state.ContinueFlag = false;

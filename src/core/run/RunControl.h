@@ -28,22 +28,22 @@ constexpr int PanelObject = 7;
 enum class RunPhase { Search, Waiting, CanStop, Stopped, Ended, TextNotFound };
 
 // Writes a panel when a status bar is bound (none in most tests).
-void SetStatusPanel(AppState& state, int panel, const std::string& text, std::uint32_t color = ClrPanelText);
-void ShowPhase(AppState& state, RunPhase phase);
+void SetStatusPanel(RunState& state, int panel, const std::string& text, std::uint32_t color = ClrPanelText);
+void ShowPhase(RunState& state, RunPhase phase);
 // Panel 3: "Start: " + the start time of the search.
 void ShowStartTime(AppState& state);
 // Panel 4: the current time + " (" + elapsed time since the search's start + ")".
 void ShowElapsed(AppState& state);
 // Panel 6: "Found: " + found count + " (" + analysed count + ")" of a search type (0 code, 1 APEX).
-void ShowCounts(AppState& state, int searchType);
+void ShowCounts(RunState& state, int searchType);
 // Panel 7: the object at hand, red after a hit, blue after an item without one.
-void ShowObject(AppState& state, const std::string& text, std::uint32_t color);
+void ShowObject(RunState& state, const std::string& text, std::uint32_t color);
 
 // Lets the window handle pending events (a no-op without a bound pump).
-void ProcessPendingEvents(AppState& state);
+void ProcessPendingEvents(RunState& state);
 // After a progress update: a pending Stop shows "Stop of Search" and ends the
 // fetch loops; tells whether the search may go on.
-bool ApplyStop(AppState& state);
+bool ApplyStop(RunState& state);
 
 // The Stop button: sets StopFlag and nothing else.
 void RzBtnStopClick(RunState& state);

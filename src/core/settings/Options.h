@@ -24,4 +24,4 @@ void ReadOptions(AppState& state);
 
 // The Oracle home index stored under "HomeName", clamped to the homes listed
 // (0 when missing or not a number, -1 when there is no home).
-int ReadHomeIndex(const AppState& state, int homeCount);
+int ReadHomeIndex(const std::string& settingsPath, int homeCount);

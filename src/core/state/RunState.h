@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/state/RecSel.h"
+#include "core/state/Sinks.h"
 #include "platform/DateTime.h"
 
 // Search records of both search types, run-control flags, counters and the
@@ -32,6 +33,11 @@ struct RunState {
     // Folders and file names too long for their hit-table columns; a column then
     // holds "<*" + index + "*>". Emptied at the start of every code search.
     std::vector<std::string> LongValueList;
+
+    // The status bar and the window's event processing, as run control reaches
+    // them; none until the window binds them.
+    StatusPanels* StatusBar = nullptr;
+    EventPump* Pump = nullptr;
 
     // The wrapped-source test of the hit store (bound to the source loaders by the
     // window; none: no unit counts as wrapped).

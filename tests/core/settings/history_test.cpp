@@ -141,7 +141,7 @@ TEST_F(HistoryFixture, LoadTable) {
         SCOPED_TRACE(r.name);
         dir.Write("Lorvane.ini", "[GR_SrhTxt_P1T1]\n" + r.section);
         box.text_ = "old";
-        GtLstCmBox(state, box);
+        GtLstCmBox(state.InstanceIniPath, box);
         EXPECT_EQ(box.items_, r.items);
         EXPECT_EQ(box.index_, r.index);
         EXPECT_EQ(box.text_, r.text);
