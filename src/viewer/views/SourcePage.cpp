@@ -430,7 +430,7 @@ void TSourcePage::FindBoxChange(const QString& text) {
     // One rebuild per change: the list gets its one word in a single step.
     if (syn.SuplInd05().Count() != 1 || syn.SuplInd05().Items().front() != word)
         syn.SuplInd05().Assign({word});
-    if (TSynHighlighterAttributes* a = syn.Attribute(kFindMarkAttribute))
+    if (SynHighlighterAttributes* a = syn.Attribute(kFindMarkAttribute))
         a->SetBackground(kFindMarkColor);
     if (names_.keepsFindText)
         savedFindText_ = text;
