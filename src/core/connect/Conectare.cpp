@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <tuple>
 
-#include "core/conn/ConnEvents.h"
-#include "core/conn/DictLevel.h"
+#include "core/session/ConnEvents.h"
+#include "core/session/DictLevel.h"
 #include "core/connect/DialogRules.h"
 #include "core/lines/CmpParsG.h"
 #include "core/lines/Templates.h"

@@ -1,4 +1,4 @@
-// Tested by tests/core/conn/connevents_test.cpp
+// Tested by tests/core/session/connevents_test.cpp
 #pragma once
 
 #include <array>

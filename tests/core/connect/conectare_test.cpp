@@ -5,7 +5,7 @@
 
 #include "core/connect/Conectare.h"
 #include "core/connect/DialogRules.h"
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"

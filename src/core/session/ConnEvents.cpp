@@ -1,4 +1,4 @@
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-// Tested by tests/core/conn/dictlevel_test.cpp
+// Tested by tests/core/session/dictlevel_test.cpp
 #pragma once
 
 #include <array>

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "ConnFakes.h"
-#include "core/conn/ConnEvents.h"
-#include "core/conn/DictLevel.h"
+#include "core/session/ConnEvents.h"
+#include "core/session/DictLevel.h"
 #include "platform/db/LocalDictFixture.h"
 
 namespace {

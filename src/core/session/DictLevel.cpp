@@ -1,4 +1,4 @@
-#include "core/conn/DictLevel.h"
+#include "core/session/DictLevel.h"
 
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"

@@ -1,4 +1,4 @@
-// Tested by tests/core/conn/oraclehomes_test.cpp
+// Tested by tests/core/session/oraclehomes_test.cpp
 #pragma once
 
 #include <functional>

@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "ConnFakes.h"
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "core/conn/OracleHomes.h"
+#include "core/session/OracleHomes.h"
 #include "support/TempDir.h"
 
 namespace {

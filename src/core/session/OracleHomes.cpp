@@ -1,4 +1,4 @@
-#include "core/conn/OracleHomes.h"
+#include "core/session/OracleHomes.h"
 
 #include <algorithm>
 #include <cstdlib>
