@@ -6,6 +6,7 @@
 #include "core/state/ConnState.h"
 #include "core/state/HistoryState.h"
 #include "core/state/OptionState.h"
+#include "core/state/ProgramVersion.h"
 #include "core/state/RunState.h"
 #include "core/state/Sinks.h"
 #include "core/util/TextUtil.h"
@@ -47,7 +48,7 @@ struct AppState : OptionState, ConnState, RunState, HistoryState {
     int SuplPass2 = 0;
     int CmtTabWidth = 4;
     int HomeIndex = -1;
-    std::string ProgramVersion = "1.4";
+    std::string ProgramVersion = kProgramVersion;  // shown as " (Ver. " + ProgramVersion + ")"
     int PointerSize = static_cast<int>(sizeof(void*));
 
     // The user's own date and time formats, read once at start-up.

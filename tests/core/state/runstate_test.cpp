@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/state/AppState.h"
 #include "core/state/RunState.h"
 
 namespace {
@@ -13,6 +14,10 @@ TEST(SearchRecord, StartsEmptyWithOwnCommentTablesAndHeldPassword) {
     EXPECT_TRUE(state.LongValueList.empty());
     EXPECT_FALSE(state.SelP1.PgConnected);
     EXPECT_TRUE(state.SelP1.PgPassword.empty());
+}
+
+TEST(AppState, ProgramVersionIsTheBuildsVersion) {
+    EXPECT_EQ(AppState().ProgramVersion, LORVANE_VERSION);
 }
 
 }  // namespace
