@@ -6,19 +6,13 @@
 #include <set>
 
 #include "platform/db/Db.h"
+#include "platform/text/Ascii.h"
 
 namespace db::localdict {
 namespace {
 
 bool IdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool IdentChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
-
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // Length of a q-quoted literal (q'[...]') starting at pos, or 0 when there is none.
 std::size_t QQuoteLength(std::string_view s, std::size_t pos) {
@@ -71,7 +65,7 @@ struct SigView {
         return p < size() && (*this)[p].kind == TokKind::Op && (*this)[p].text == op;
     }
     bool Word(std::size_t p, const char* upper) {
-        return p < size() && (*this)[p].kind == TokKind::Ident && UpperAscii((*this)[p].text) == upper;
+        return p < size() && (*this)[p].kind == TokKind::Ident && ascii::Upper((*this)[p].text) == upper;
     }
     bool Name(std::size_t p) {
         return p < size() && ((*this)[p].kind == TokKind::Ident || (*this)[p].kind == TokKind::QuotedIdent);
@@ -124,7 +118,7 @@ bool TableSlot(SigView& v, std::size_t p) {
             return false;
         if (v.depth[q] != v.depth[p] || v[q].kind != TokKind::Ident)
             continue;
-        const std::string u = UpperAscii(v[q].text);
+        const std::string u = ascii::Upper(v[q].text);
         if (u == "FROM")
             return true;
         if (kOtherClauses.count(u))
@@ -148,12 +142,12 @@ std::string LiteralText(const std::string& literal) {
 
 void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
     SigView v(toks);
-    const std::string apex = UpperAscii(ctx.apexSchema);
+    const std::string apex = ascii::Upper(ctx.apexSchema);
     for (std::size_t p = 0; p < v.size(); ++p) {
         Token& t = v[p];
         const bool afterDot = p > 0 && v.Is(p - 1, ".");
         if (t.kind == TokKind::Ident) {
-            const std::string u = UpperAscii(t.text);
+            const std::string u = ascii::Upper(t.text);
             if (!afterDot && v.Is(p + 1, ".") && (u == "SYS" || (!apex.empty() && u == apex))) {
                 Erase(v[p]);
                 Erase(v[p + 1]);
@@ -172,7 +166,7 @@ void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
                 t.text = "EXCEPT";
             }
         } else if (t.kind == TokKind::QuotedIdent && ctx.denied && t.text.size() > 2 &&
-                   ctx.denied(UpperAscii(t.text.substr(1, t.text.size() - 2)))) {
+                   ctx.denied(ascii::Upper(t.text.substr(1, t.text.size() - 2)))) {
             throw Error(942, "ORA-00942: table or view does not exist");
         } else if (t.kind == TokKind::String) {
             std::string s = t.text;
@@ -180,11 +174,11 @@ void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
                 s.erase(0, 1);
             if (s[0] == 'q' || s[0] == 'Q')
                 s = QuoteLiteral(s.substr(3, s.size() - 5));
-            if (ctx.denied && TableSlot(v, p) && ctx.denied(UpperAscii(LiteralText(s))))
+            if (ctx.denied && TableSlot(v, p) && ctx.denied(ascii::Upper(LiteralText(s))))
                 throw Error(942, "ORA-00942: table or view does not exist");
             t.text = s == "''" ? "NULL" : s;
         } else if (t.kind == TokKind::Bind) {
-            t.text = UpperAscii(t.text);
+            t.text = ascii::Upper(t.text);
         } else if (t.kind == TokKind::Op && t.text == "/") {
             t.text = "*1.0/";  // Oracle divides integers exactly
         }
@@ -206,7 +200,7 @@ void ConcatPass(std::vector<Token>& toks) {
     auto leftStart = [&](std::size_t p) {
         if (v.Is(p, ")")) {
             p = v.MatchBack(p);
-            if (p > 0 && v[p - 1].kind == TokKind::Ident && !kNotFunctions.count(UpperAscii(v[p - 1].text)))
+            if (p > 0 && v[p - 1].kind == TokKind::Ident && !kNotFunctions.count(ascii::Upper(v[p - 1].text)))
                 --p;
         } else if (v.Word(p, "END")) {
             int d = 0;
@@ -266,7 +260,7 @@ void ConcatPass(std::vector<Token>& toks) {
 bool ClauseEnd(SigView& v, std::size_t p) {
     static const std::set<std::string> kEnds = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "EXCEPT",
                                                 "INTERSECT", "CONNECT", "START"};
-    return v.Is(p, ";") || (v[p].kind == TokKind::Ident && kEnds.count(UpperAscii(v[p].text)));
+    return v.Is(p, ";") || (v[p].kind == TokKind::Ident && kEnds.count(ascii::Upper(v[p].text)));
 }
 
 // Rewrites one query block whose FROM keyword sits at token index fromTok.
@@ -325,9 +319,9 @@ void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
         if (p == w || (v.depth[p] == d && v.Is(p, ","))) {
             if (p == is)
                 return;
-            Item item{is, p - 1, UpperAscii(v[p - 1].text), {}};
+            Item item{is, p - 1, ascii::Upper(v[p - 1].text), {}};
             if (v[p - 1].kind == TokKind::QuotedIdent)
-                item.alias = UpperAscii(v[p - 1].text.substr(1, v[p - 1].text.size() - 2));
+                item.alias = ascii::Upper(v[p - 1].text.substr(1, v[p - 1].text.size() - 2));
             items.push_back(item);
             is = p + 1;
         }
@@ -340,7 +334,7 @@ void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
         for (std::size_t p = a; p <= b; ++p)
             if (v[p].kind == TokKind::OuterMark && v.depth[p] == d) {
                 if (p >= 3 && v.Name(p - 1) && v.Is(p - 2, ".") && v.Name(p - 3))
-                    aliases.insert(UpperAscii(v[p - 3].text));
+                    aliases.insert(ascii::Upper(v[p - 3].text));
                 else
                     aliases.insert(std::string());
                 v[p].text.clear();
@@ -387,7 +381,7 @@ void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
 void OuterJoinPass(std::vector<Token>& toks) {
     std::vector<std::size_t> froms;
     for (std::size_t i = 0; i < toks.size(); ++i)
-        if (toks[i].kind == TokKind::Ident && UpperAscii(toks[i].text) == "FROM")
+        if (toks[i].kind == TokKind::Ident && ascii::Upper(toks[i].text) == "FROM")
             froms.push_back(i);
     for (auto it = froms.rbegin(); it != froms.rend(); ++it)
         if (toks[*it].kind == TokKind::Ident)
