@@ -1,5 +1,7 @@
 #include "platform/text/Ascii.h"
 
+#include <array>
+
 namespace ascii {
 
 std::string Upper(std::string_view s) {
@@ -20,10 +22,17 @@ std::string Trim(std::string_view s) {
 }
 
 std::string Trim(std::string_view s, std::string_view chars) {
-    const std::size_t b = s.find_first_not_of(chars);
-    if (b == std::string_view::npos)
-        return {};
-    return std::string(s.substr(b, s.find_last_not_of(chars) - b + 1));
+    // A table rather than find_first_not_of: dBase values carry long blank padding.
+    std::array<bool, 256> drop{};
+    for (char c : chars)
+        drop[static_cast<unsigned char>(c)] = true;
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && drop[static_cast<unsigned char>(s[b])])
+        ++b;
+    while (e > b && drop[static_cast<unsigned char>(s[e - 1])])
+        --e;
+    return std::string(s.substr(b, e - b));
 }
 
 }  // namespace ascii
