@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "platform/db/Db.h"
@@ -263,31 +264,57 @@ bool ClauseEnd(SigView& v, std::size_t p) {
     return v.Is(p, ";") || (v[p].kind == TokKind::Ident && kEnds.count(ascii::Upper(v[p].text)));
 }
 
-// Rewrites one query block whose FROM keyword sits at token index fromTok.
-void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
-    SigView v(toks);
+// The clauses of one query block, as significant-token positions: its FROM, the
+// WHERE that ends the FROM list, and the end of the WHERE clause (one past).
+struct BlockClauses {
+    std::size_t from = 0;
+    std::size_t where = 0;
+    std::size_t whereEnd = 0;
+    int depth = 0;
+};
+
+// A significant-token range, both ends included.
+using TokRange = std::pair<std::size_t, std::size_t>;
+
+// One table of the FROM list, with the join conditions that name it with (+).
+struct FromItem {
+    std::size_t a, b;
+    std::string alias;
+    std::vector<std::string> on;
+};
+
+// Finds FROM .. WHERE .. end of the block whose FROM keyword sits at token index
+// fromTok; none when the block has no WHERE right after a non-empty FROM list.
+std::optional<BlockClauses> FindClauses(SigView& v, std::size_t fromTok) {
     const auto it = std::find(v.at.begin(), v.at.end(), fromTok);
     if (it == v.at.end())
-        return;
-    const std::size_t f = static_cast<std::size_t>(it - v.at.begin());
-    const int d = v.depth[f];
-    std::size_t listEnd = f + 1;
+        return std::nullopt;
+    BlockClauses c;
+    c.from = static_cast<std::size_t>(it - v.at.begin());
+    c.depth = v.depth[c.from];
+    const int d = c.depth;
+    std::size_t listEnd = c.from + 1;
     while (listEnd < v.size() && v.depth[listEnd] >= d && !(v.depth[listEnd] == d && ClauseEnd(v, listEnd)))
         ++listEnd;
-    if (listEnd >= v.size() || !v.Word(listEnd, "WHERE") || v.depth[listEnd] != d || listEnd == f + 1)
-        return;
-    const std::size_t w = listEnd;
-    std::size_t whereEnd = w + 1;
-    while (whereEnd < v.size() && v.depth[whereEnd] >= d &&
-           !(v.depth[whereEnd] == d && ClauseEnd(v, whereEnd)))
-        ++whereEnd;
+    if (listEnd >= v.size() || !v.Word(listEnd, "WHERE") || v.depth[listEnd] != d || listEnd == c.from + 1)
+        return std::nullopt;
+    c.where = listEnd;
+    c.whereEnd = c.where + 1;
+    while (c.whereEnd < v.size() && v.depth[c.whereEnd] >= d &&
+           !(v.depth[c.whereEnd] == d && ClauseEnd(v, c.whereEnd)))
+        ++c.whereEnd;
+    return c;
+}
 
+// The AND-separated conditions of the WHERE clause (an AND of BETWEEN stays
+// inside its condition); none when the clause has no (+) mark or has an OR.
+std::optional<std::vector<TokRange>> WhereConditions(SigView& v, const BlockClauses& c) {
     bool marks = false, hasOr = false;
-    std::vector<std::pair<std::size_t, std::size_t>> conds;
-    std::size_t cs = w + 1;
+    std::vector<TokRange> conds;
+    std::size_t condStart = c.where + 1;
     bool between = false;
-    for (std::size_t p = w + 1; p < whereEnd; ++p) {
-        if (v.depth[p] != d)
+    for (std::size_t p = c.where + 1; p < c.whereEnd; ++p) {
+        if (v.depth[p] != c.depth)
             continue;
         if (v[p].kind == TokKind::OuterMark)
             marks = true;
@@ -300,39 +327,46 @@ void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
                 between = false;
                 continue;
             }
-            conds.emplace_back(cs, p - 1);
-            cs = p + 1;
+            conds.emplace_back(condStart, p - 1);
+            condStart = p + 1;
         }
     }
-    conds.emplace_back(cs, whereEnd - 1);
+    conds.emplace_back(condStart, c.whereEnd - 1);
     if (!marks || hasOr)
-        return;
+        return std::nullopt;
+    return conds;
+}
 
-    struct Item {
-        std::size_t a, b;
-        std::string alias;
-        std::vector<std::string> on;
-    };
-    std::vector<Item> items;
-    std::size_t is = f + 1;
-    for (std::size_t p = f + 1; p <= w; ++p)
-        if (p == w || (v.depth[p] == d && v.Is(p, ","))) {
-            if (p == is)
-                return;
-            Item item{is, p - 1, ascii::Upper(v[p - 1].text), {}};
+// The comma-separated tables of the FROM list; none when one of them is empty.
+std::optional<std::vector<FromItem>> FromItems(SigView& v, const BlockClauses& c) {
+    std::vector<FromItem> items;
+    std::size_t itemStart = c.from + 1;
+    for (std::size_t p = c.from + 1; p <= c.where; ++p)
+        if (p == c.where || (v.depth[p] == c.depth && v.Is(p, ","))) {
+            if (p == itemStart)
+                return std::nullopt;
+            FromItem item{itemStart, p - 1, ascii::Upper(v[p - 1].text), {}};
             if (v[p - 1].kind == TokKind::QuotedIdent)
                 item.alias = ascii::Upper(v[p - 1].text.substr(1, v[p - 1].text.size() - 2));
             items.push_back(item);
-            is = p + 1;
+            itemStart = p + 1;
         }
+    return items;
+}
 
+// Removes the (+) marks and gives each condition whose marks all name one table
+// to that table's join; returns the conditions left for the WHERE clause, none
+// when a condition is empty.
+std::optional<std::vector<std::string>> AssignConditions(SigView& v, const BlockClauses& c,
+                                                         const std::vector<TokRange>& conds,
+                                                         std::vector<FromItem>& items) {
     std::vector<std::string> remaining;
     for (const auto& [a, b] : conds) {
         if (a > b)
-            return;
+            return std::nullopt;
         std::set<std::string> aliases;
         for (std::size_t p = a; p <= b; ++p)
-            if (v[p].kind == TokKind::OuterMark && v.depth[p] == d) {
+            if (v[p].kind == TokKind::OuterMark && v.depth[p] == c.depth) {
                 if (p >= 3 && v.Name(p - 1) && v.Is(p - 2, ".") && v.Name(p - 3))
                     aliases.insert(ascii::Upper(v[p - 3].text));
                 else
@@ -340,7 +374,7 @@ void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
                 v[p].text.clear();
             }
         const std::string text = v.Text(a, b);
-        Item* owner = nullptr;
+        FromItem* owner = nullptr;
         if (aliases.size() == 1)
             for (auto& item : items)
                 if (item.alias == *aliases.begin())
@@ -350,9 +384,15 @@ void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
         else
             remaining.push_back(text);
     }
+    return remaining;
+}
 
+// Writes the block's FROM .. WHERE text again with LEFT JOINs; nothing when every
+// table would be joined.
+void RebuildBlock(std::vector<Token>& toks, SigView& v, const BlockClauses& c, const std::vector<FromItem>& items,
+                  const std::vector<std::string>& remaining) {
     std::string from, joins;
-    for (auto& item : items) {
+    for (const auto& item : items) {
         const std::string text = v.Text(item.a, item.b);
         if (item.on.empty()) {
             from += (from.empty() ? "" : ", ") + text;
@@ -371,11 +411,29 @@ void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
             rebuilt += (i ? " AND " : "") + remaining[i];
     }
     rebuilt += " ";
-    const std::size_t first = v.at[f + 1], last = v.at[whereEnd - 1];
+    const std::size_t first = v.at[c.from + 1], last = v.at[c.whereEnd - 1];
     for (std::size_t i = first; i <= last; ++i)
         Erase(toks[i]);
     toks[first].kind = TokKind::Op;
     toks[first].text = rebuilt;
+}
+
+// Rewrites one query block whose FROM keyword sits at token index fromTok.
+void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
+    SigView v(toks);
+    const auto clauses = FindClauses(v, fromTok);
+    if (!clauses)
+        return;
+    const auto conds = WhereConditions(v, *clauses);
+    if (!conds)
+        return;
+    auto items = FromItems(v, *clauses);
+    if (!items)
+        return;
+    const auto remaining = AssignConditions(v, *clauses, *conds, *items);
+    if (!remaining)
+        return;
+    RebuildBlock(toks, v, *clauses, *items, *remaining);
 }
 
 void OuterJoinPass(std::vector<Token>& toks) {
