@@ -4,7 +4,7 @@
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 
-std::string OwnerPredicate(const AppState& s, const std::string& owner) {
+std::string OwnerPredicate(const ConnState& s, const std::string& owner) {
     return s.DictLevel == 1 ? std::string() : " AND OWNER = " + SqlQuote(owner);
 }
 

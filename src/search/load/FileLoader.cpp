@@ -189,7 +189,7 @@ std::uint64_t ParseMemAvailable(std::string_view meminfo) {
     return kb * 1024;
 }
 
-std::uint64_t AvailableMemory(const AppState& s) {
+std::uint64_t AvailableMemory(const RunState& s) {
     if (s.AvailableMemory)
         return s.AvailableMemory();
     std::string text;
