@@ -1,3 +1,4 @@
+// Tested by tests/core/run/qteventpump_test.cpp
 #pragma once
 
 #include "core/state/Sinks.h"
