@@ -1,3 +1,4 @@
+// Tested by tests/core/state/runstate_test.cpp
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Tested by tests/core/session/connevents_test.cpp
 #pragma once
 
 #include <functional>
