@@ -13,9 +13,6 @@
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 
-using mw::Q;
-using mw::S;
-
 namespace {
 const char* const kFolderHintTail = "Directory in which will be produced additional search";
 }
@@ -137,7 +134,7 @@ TCritPage1::TCritPage1(AppState& state, mw::PressRouter& router, bool passive, Q
     connect(only, &QToolButton::clicked, this, [this, only] {
         GuardHandler(state_, "Only_P1Click", [&] {
             CommitPending();
-            state_.OptOnly_P1 = Wr_YN(state_, only);
+            state_.OptOnly_P1 = Wr_YN(state_.InstanceIniPath, only);
             state_.FolderNoticePending = true;
             // The running search keeps its own choice; the next one takes this.
             if (state_.IdleFlag)
@@ -169,9 +166,9 @@ void TCritPage1::ScopeClick(Scope which, QToolButton* clicked) {
         CommitPending();
         const ScopeButtons b = ScopeAfterClick(which, clicked->isChecked());
         ShowScope(b);
-        state_.OptUserSchema_P1 = Wr_YNValue(state_, "UserSchema_P1", b.user);
-        state_.OptAllSchema_P1 = Wr_YNValue(state_, "AllSchema_P1", b.all);
-        state_.OptRegExSchem_P1 = Wr_YNValue(state_, "RegExSchem_P1", b.regex);
+        state_.OptUserSchema_P1 = Wr_YNValue(state_.InstanceIniPath, "UserSchema_P1", b.user);
+        state_.OptAllSchema_P1 = Wr_YNValue(state_.InstanceIniPath, "AllSchema_P1", b.all);
+        state_.OptRegExSchem_P1 = Wr_YNValue(state_.InstanceIniPath, "RegExSchem_P1", b.regex);
     });
 }
 

@@ -11,9 +11,6 @@
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 
-using mw::Q;
-using mw::S;
-
 TCritPageBase::TCritPageBase(AppState& state, mw::PressRouter& router, const char* panelName, OptionDialog dialog,
                              bool passive, QWidget* parent)
     : QScrollArea(parent), state_(state), router_(router), dialog_(dialog), passive_(passive) {
@@ -93,7 +90,7 @@ QToolButton* TCritPageBase::SimpleToggle(const std::string& name, const QString&
         GuardHandler(state_, (name + "Click").c_str(), [&] {
             if (commitsFirst)
                 CommitPending();
-            *option = Wr_YN(state_, b);
+            *option = Wr_YN(state_.InstanceIniPath, b);
         });
     });
     return b;
@@ -291,7 +288,7 @@ QGroupBox* TCritPageBase::TypeGroup(const std::string& page, const std::vector<s
                         const bool now = ApplyTypeSelect(op, {option ? *option : buttons[k]->isChecked()})[0];
                         buttons[k]->setChecked(now);
                         if (option)
-                            *option = Wr_YN(state_, buttons[k]);
+                            *option = Wr_YN(state_.InstanceIniPath, buttons[k]);
                     }
                 }
             });

@@ -7,7 +7,7 @@
 #include <memory>
 #include <sstream>
 
-#include "core/conn/OracleHomes.h"
+#include "core/session/OracleHomes.h"
 #include "core/dialogs/GetWinVersionInfo.h"
 #include "core/lines/CmpParsG.h"
 #include "core/lines/Templates.h"
@@ -56,7 +56,7 @@ constexpr const char* kHistoriesAfterType[] = {"EnterAppId", "EnterPageId", "Srh
 
 void LoadHistory(AppState& state, StartupHost& host, const char* name) {
     if (HistoryBox* box = host.HistoryBoxNamed(name))
-        GtLstCmBox(state, *box);
+        GtLstCmBox(state.InstanceIniPath, *box);
 }
 
 }  // namespace
@@ -235,7 +235,6 @@ std::vector<StartupStep> FormCreateSteps(AppState& s, StartupHost& host) {
         {"APEX hit table", [&host] { host.RebuildKeyTag(1); }},
         {"caption",
          [&s, &host] {
-             s.ProgramVersion = "1.4";
              host.SetCaption(host.Caption() + " (Ver. " + s.ProgramVersion + ")");
          }},
         {"hint pause", [&host] { host.SetHintPause(10000); }},
@@ -248,7 +247,7 @@ std::vector<StartupStep> FormCreateSteps(AppState& s, StartupHost& host) {
         {"long values", [&s] { s.LongValueList.clear(); }},
         {"system information",
          [&s, &host] {
-             for (const auto& line : SystemInfoLines(TimePrefix(s), host.HostVersion(), s.PointerSize, host.Memory()))
+             for (const auto& line : SystemInfoLines(TimePrefix(s.UserFormats), host.HostVersion(), s.PointerSize, host.Memory()))
                  Log(s, line);
          }},
     };
@@ -261,7 +260,7 @@ std::vector<std::string> RunStartupSteps(AppState& state, const std::vector<Star
             step.run();
         } catch (const std::exception& e) {
             failed.emplace_back(step.name);
-            Log(state, "<^A>" + TimePrefix(state) + "  ^><^R>Start-up step failed:^> <^B>" + step.name + "^> <^r>" +
+            Log(state, "<^A>" + TimePrefix(state.UserFormats) + "  ^><^R>Start-up step failed:^> <^B>" + step.name + "^> <^r>" +
                            EscapeMarkup(e.what()) + "^>");
         }
     }

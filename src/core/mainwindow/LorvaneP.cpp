@@ -38,12 +38,9 @@
 #include "search/dispatch/LandedPasses.h"
 #include "search/load/SourceLoaders.h"
 #include "search/hits/HitTables.h"
-#include "search/run/QtEventPump.h"
-#include "search/run/RunControl.h"
+#include "core/run/QtEventPump.h"
+#include "core/run/RunControl.h"
 #include "viewer/views/SourcePage.h"
-
-using mw::Q;
-using mw::S;
 
 namespace {
 
@@ -160,7 +157,7 @@ public:
     void RaiseExclNmObj_P1() override { w_.page1_->RaiseExclNmObj(); }
     void ReloadFindHistory(int t) override {
         if (t == 0 || t == 1)
-            GtLstCmBox(state_, *w_.source_->Page(t)->FindBox());
+            GtLstCmBox(state_.InstanceIniPath, *w_.source_->Page(t)->FindBox());
     }
     dbf::Table& HitTable(int t) override { return *w_.tables_[t == 1 ? 1 : 0]; }
 
@@ -316,7 +313,7 @@ void TForm1::Wire() {
         const std::string name = S(b->objectName());
         for (const auto& t : ToggleOptions())
             if (name == t.key)
-                state_.*t.member = Wr_YN3(state_, b, state_.*t.member);
+                state_.*t.member = Wr_YN3(state_.InstanceIniPath, b, state_.*t.member);
     };
     // Clicks on the lists: the hit selection is bound by the viewer when it is built.
     results_->onLineClicked = [this](int, int) {

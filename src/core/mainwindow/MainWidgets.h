@@ -11,15 +11,13 @@
 
 #include "core/mainwindow/PageRules.h"
 #include "core/settings/HistoryCombo.h"
+#include "core/util/QtText.h"
 
 struct AppState;
 class QLabel;
 
 // Small pieces shared by the bands of the main window.
 namespace mw {
-
-inline QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-inline std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
 // A two-state button named as its control; the hint goes to the tooltip.
 QToolButton* Toggle(const char* name, const QString& text, const QString& hint, QWidget* parent);

@@ -11,9 +11,6 @@
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 
-using mw::Q;
-using mw::S;
-
 TTypeCombo::TTypeCombo(QWidget* parent) : QComboBox(parent) {
     setObjectName(QStringLiteral("Srch_Tip"));
     setToolTip(QStringLiteral("Type of searches (Code Search, APEX,...)"));
@@ -192,7 +189,7 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
         QObject::connect(b, &QToolButton::clicked, this, [this, b, option, handler] {
             GuardHandler(state_, handler, [&] {
                 SvLstCmBox(state_, state_.PendingCombo);
-                *option = Wr_YN(state_, b);
+                *option = Wr_YN(state_.InstanceIniPath, b);
             });
         });
     };

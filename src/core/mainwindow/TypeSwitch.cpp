@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 #include "core/mainwindow/Handler.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"

@@ -1,7 +1,7 @@
 #include "search/dispatch/FormezLst.h"
 
-#include "core/conn/ConnEvents.h"
-#include "core/conn/DictLevel.h"
+#include "core/session/ConnEvents.h"
+#include "core/session/DictLevel.h"
 #include "core/lines/CmpParsG.h"
 #include "core/lines/Templates.h"
 #include "core/mainwindow/PageRules.h"
@@ -10,7 +10,7 @@
 #include "core/state/AppState.h"
 #include "platform/text/Unicode.h"
 #include "search/hits/HitTables.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void SearchDispatcher::Log(const std::string& line) {
 void SearchDispatcher::Notice(int searchType, const std::string& section, const std::string& key) {
     LineSink* list = searchType == 0 ? state_.ListWriter1 : state_.ListWriter2;
     if (list)
-        list->AddLine(GetIniTxt(state_, section, key, "A", "A", "A"));
+        list->AddLine(GetIniTxt(state_.ProgramIniPath, section, key, "A", "A", "A"));
 }
 
 void SearchDispatcher::BtnSearchClick() {
@@ -86,7 +86,7 @@ void SearchDispatcher::FormezLst(int t) {
     } else {
         s.FolderOnly = s.OptOnly_P1;
         if (s.FolderOnly && s.OptAddSrh_P1 && s.FolderNoticePending) {
-            Log(GetIniTxt(s, "File Header", s.OptFndOnlyCurDir ? "62" : "61", TimePrefix(s),
+            Log(GetIniTxt(s.ProgramIniPath, "File Header", s.OptFndOnlyCurDir ? "62" : "61", TimePrefix(s.UserFormats),
                           EscapeMarkup(host_.ControlText("AdditBtnSrhFld_P1")), "222"));
             s.FolderNoticePending = false;
         }

@@ -17,7 +17,7 @@ std::string LandedPasses::GetLstChkNm(const std::string& file, const std::string
 
 void LandedPasses::Missing(const char* pass) {
     if (state_.LogWriter)
-        state_.LogWriter->AddLine("<^A>" + TimePrefix(state_) + "  ^><^R>Not searched:^> <^r>the " + pass +
+        state_.LogWriter->AddLine("<^A>" + TimePrefix(state_.UserFormats) + "  ^><^R>Not searched:^> <^r>the " + pass +
                                   " is not part of this build yet.^>");
 }
 

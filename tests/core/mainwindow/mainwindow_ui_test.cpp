@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 #include "core/mainwindow/CritPage1.h"
 #include "core/mainwindow/LorvaneP.h"
 #include "core/mainwindow/ResultLists.h"

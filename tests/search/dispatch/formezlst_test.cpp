@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/conn/ConnEvents.h"
-#include "core/conn/DictLevel.h"
+#include "core/session/ConnEvents.h"
+#include "core/session/DictLevel.h"
 #include "core/lines/CmpParsG.h"
 #include "core/state/AppState.h"
 #include "platform/db/LocalDictFixture.h"
