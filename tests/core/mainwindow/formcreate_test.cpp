@@ -9,14 +9,10 @@
 #include "platform/settings/IniFile.h"
 #include "core/settings/FakeHistoryBox.h"
 #include "support/RecordingLineSink.h"
+#include "support/RecordingPanels.h"
 #include "support/TempDir.h"
 
 namespace {
-
-struct Panels : StatusPanels {
-    std::map<int, std::pair<std::string, std::uint32_t>> last;
-    void SetPanel(int i, const std::string& t, std::uint32_t c) override { last[i] = {t, c}; }
-};
 
 // The window as start-up sees it, recording what it is asked to do.
 struct FakeStartupHost : StartupHost {
@@ -75,7 +71,7 @@ struct StartupFixture : ::testing::Test {
     TempDir dir;
     AppState s;
     RecordingLineSink log;
-    Panels panels;
+    RecordingPanels panels;
     FakeStartupHost host;
     void SetUp() override {
         s.ProgramDir = dir.Path().string() + "/";

@@ -26,15 +26,12 @@
 #include "platform/settings/IniFile.h"
 #include "search/dispatch/SearchPasses.h"
 #include "search/hits/HitTables.h"
+#include "support/QtApp.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
 
 // Passes that refuse every search, running a probe first.
 struct ProbePasses : SearchPasses {
@@ -58,10 +55,7 @@ struct ProbePasses : SearchPasses {
 
 // A copy of the installed program folder in a temporary folder, slot 1.
 struct WindowFixture : ::testing::Test {
-    static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureQApplication(); }
     TempDir dir;
     AppState state;
     std::unique_ptr<TForm1> w;

@@ -5,6 +5,7 @@
 #include "core/mainwindow/TypeSwitch.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
+#include "support/RecordingPanels.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -13,11 +14,6 @@ struct Labels : ConnLabels {
     std::string db = "?", user = "?";
     void SetDataBaseLabel(const std::string& t, const std::string&) override { db = t; }
     void SetUserLabel(const std::string& t, const std::string&) override { user = t; }
-};
-
-struct Panels : StatusPanels {
-    std::map<int, std::string> last;
-    void SetPanel(int i, const std::string& t, std::uint32_t) override { last[i] = t; }
 };
 
 // Records the reconnects and whether the connect would have logged.
@@ -36,7 +32,7 @@ struct SwitchFixture : ::testing::Test {
     TempDir dir;
     AppState s;
     Labels labels;
-    Panels panels;
+    RecordingPanels panels;
     FakeSwitchHost host{s};
     void SetUp() override {
         s.InstanceIniPath = dir.File("Lorvane.ini");
@@ -58,8 +54,8 @@ TEST_F(SwitchFixture, BackToAConnectedTypeReconnectsSilentlyAndShowsItsCounts) {
     EXPECT_EQ(s.SearchTypeIdx, 1);
     EXPECT_EQ(host.reconnectsLogged, std::vector<bool>{false});
     EXPECT_TRUE(s.ConnectLogOn);
-    EXPECT_EQ(panels.last[6], "Found: 5 (120)");
-    EXPECT_EQ(panels.last[7], "");
+    EXPECT_EQ(panels.last[6].first, "Found: 5 (120)");
+    EXPECT_EQ(panels.last[7].first, "");
     EXPECT_EQ(labels.db, "DEMO");
     EXPECT_FALSE(s.FolderOnly);
     EXPECT_EQ(host.shown, std::vector<int>{1});

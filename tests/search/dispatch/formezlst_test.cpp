@@ -15,14 +15,10 @@
 #include "search/dispatch/FormezLst.h"
 #include "search/hits/HitTables.h"
 #include "support/RecordingLineSink.h"
+#include "support/RecordingPanels.h"
 #include "support/TempDir.h"
 
 namespace {
-
-struct Panels : StatusPanels {
-    std::map<int, std::string> last;
-    void SetPanel(int i, const std::string& t, std::uint32_t) override { last[i] = t; }
-};
 
 // Passes that record the calls; criteria accept by a per-text table.
 struct FakePasses : SearchPasses {
@@ -82,7 +78,7 @@ struct DispatchFixture : ::testing::Test {
     TempDir dir;
     AppState s;
     RecordingLineSink log, list1, list2;
-    Panels panels;
+    RecordingPanels panels;
     FakePasses passes;
     FakeHost host;
     std::unique_ptr<dbf::Table> code, apex;
@@ -164,7 +160,7 @@ TEST_F(DispatchFixture, FolderOnlyWithoutTheFolderSearchWritesTheNotice) {
     d->BtnSearchClick();
     ASSERT_EQ(list1.lines.size(), 1u);
     EXPECT_EQ(list1.Plain(0), "Folder search off A");
-    EXPECT_EQ(panels.last[5], "");
+    EXPECT_EQ(panels.last[5].first, "");
 }
 
 TEST_F(DispatchFixture, AFailedConnectEndsTheSearchWithNothingEmptied) {
