@@ -4,7 +4,8 @@
 
 // Rows the listing tests add to the demo dictionary: an index on 12 columns whose
 // fourth is an expression, a constraint of a type letter the listing does not
-// know, a sequence named with an apostrophe and a 28-digit maximum, and a user
+// know, a sequence named with an apostrophe and a 19-digit maximum (the most digits
+// the local dictionary stores exactly), and a user
 // never locked.
 inline const char* kListingRows = R"SQL(
 INSERT INTO DBA_INDEXES (OWNER, INDEX_NAME, INDEX_TYPE, TABLE_OWNER, TABLE_NAME, TABLE_TYPE, UNIQUENESS,
@@ -28,7 +29,7 @@ INSERT INTO DBA_OBJECTS (OWNER, OBJECT_NAME, OBJECT_ID, OBJECT_TYPE, CREATED, LA
   ('SALES', 'O''SEQ', 99001, 'SEQUENCE', '2025-01-02 03:04:05', '2025-06-07 08:09:10', 'VALID');
 INSERT INTO DBA_SEQUENCES (SEQUENCE_OWNER, SEQUENCE_NAME, MIN_VALUE, MAX_VALUE, INCREMENT_BY, CYCLE_FLAG, ORDER_FLAG,
                            CACHE_SIZE, LAST_NUMBER) VALUES
-  ('SALES', 'O''SEQ', 1, '9999999999999999999999999999', 5, 'Y', 'N', 20, 41);
+  ('SALES', 'O''SEQ', 1, 9223372036854775807, 5, 'Y', 'N', 20, 41);
 )SQL";
 
 inline const DemoDict& ListingDict() {

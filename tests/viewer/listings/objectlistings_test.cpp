@@ -202,6 +202,7 @@ TEST(SequenceListing, NamedWithAnApostrophe) {
     EXPECT_EQ(view[2], "Owner ................... SALES");
     EXPECT_EQ(view[3], "Increment_by ............ 5");
     EXPECT_EQ(view[4], "Next Value .............. 41");
+    EXPECT_EQ(view[6], "Max Value ............... 9223372036854775807");  // beyond a double's digits
     EXPECT_EQ(view[8], "Cycle ................... Yes");
     EXPECT_EQ(view[9], "Order ................... No");
     EXPECT_EQ(view[10], "Created ................. 02.01.2025 03:04:05");
