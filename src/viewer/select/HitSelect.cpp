@@ -222,12 +222,12 @@ void SetViewerColours(TSynGR001Syn& syn) {
                 a->SetStyle(*style);
         }
     };
-    set(0, 0x008000, fsItalic);  // Comment
-    set(2, 0xFF0000, 0);         // Data Type
-    set(4, 0x008080, std::nullopt);  // Delimited Identifier
-    set(10, 0xFF0000, std::nullopt);  // Reserved Word
-    set(8, 0x000080, std::nullopt);   // Number
-    set(13, 0x0000FF, std::nullopt);  // String
+    set(0, 0x008000, fsItalic);       // "Comment"
+    set(2, 0xFF0000, 0);              // "Data Type"
+    set(4, 0x008080, std::nullopt);   // "Delimited Identifier"
+    set(10, 0xFF0000, std::nullopt);  // "Reserved Word"
+    set(8, 0x000080, std::nullopt);   // "Number"
+    set(13, 0x0000FF, std::nullopt);  // "String"
 }
 
 std::string HitNotReadNotice(int number) {

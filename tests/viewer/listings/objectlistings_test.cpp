@@ -137,9 +137,15 @@ TEST(ConstraintListing, Kinds) {
 
 TEST(UserListing, ColumnsByLevel) {
     const MemoLines level2 = {"User Id ", "User Name ", "Date Created "};
-    const MemoLines level1 = {"User Id ",      "User Name ",           "Account Status ",
-                              "Default Tablespace ", "Temporary Tableapace ", "Date Created ",
-                              "Password Expire Date ", "Lock Date ",       "Initial Resource Consumer Group  DEFAULT_CONSUMER_GROUP",
+    const MemoLines level1 = {"User Id ",
+                              "User Name ",
+                              "Account Status ",
+                              "Default Tablespace ",
+                              "Temporary Tableapace ",
+                              "Date Created ",
+                              "Password Expire Date ",
+                              "Lock Date ",
+                              "Initial Resource Consumer Group  DEFAULT_CONSUMER_GROUP",  // longer than 25: no dots
                               "External Name "};
     for (int level : {1, 2, 3}) {
         SCOPED_TRACE(level);

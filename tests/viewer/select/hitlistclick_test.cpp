@@ -140,7 +140,8 @@ TEST_F(ClickFixture, EveryKindOfCodeHitShowsItsTextWithTheFoundTextSelected) {
     const CodeCase cases[] = {
         {"stored source", {"HRM", "HRM_EMPLOYEE_API", "PACKAGE BODY", "S", "x"}, "recalc_bonus",
          "package body hrm_employee_api as", "recalc_bonus"},
-        {"view", {"SALES", "V_OPEN_ORDERS", "VIEW", "S", "x"}, "order_total", "SELECT o.order_id, o.order_date, c.name AS customer, o.status,", "order_total"},
+        {"view", {"SALES", "V_OPEN_ORDERS", "VIEW", "S", "x"}, "order_total",
+         "SELECT o.order_id, o.order_date, c.name AS customer, o.status,", "order_total"},
         {"materialized view", {"HRM", "MV_DEPT_SALARY", "MVIEW", "S", "x"}, "salary",
          "Object: Materialized View, Name: MV_DEPT_SALARY", "SALARY"},
         {"DBMS job", {"HRM", "41", "OLD_JOB", "S", "x"}, "recalc_bonus", "Object: OLD_JOB, Name: 41", "recalc_bonus"},
@@ -203,7 +204,8 @@ TEST_F(ClickFixture, EveryApexKindShowsItsReport) {
                      (k.sequence ? std::string("TO_CHAR(") + k.sequence + ")" : std::string("'0'")) + " SEQ, TO_CHAR(" +
                      k.idColumn + ") OID, " + (k.text ? std::string("TO_CHAR(") + k.text + ")" : std::string("NULL")) +
                      " TXT",
-                 std::string("FROM APEX_240200.") + k.view, std::string("WHERE APPLICATION_ID = 100 AND ") + c.condition};
+                 std::string("FROM APEX_240200.") + k.view,
+                 std::string("WHERE APPLICATION_ID = 100 AND ") + c.condition};
         q.Open();
         ASSERT_FALSE(q.Eof()) << c.code;
         tables.AddApex(i + 1, {100, q.FieldByName("PG").AsInteger(), q.FieldByName("SEQ").AsString(),
@@ -257,7 +259,8 @@ TEST_F(ClickFixture, HeadingIdleFlagAndLinesOutsideTheList) {
     EXPECT_TRUE(page1->WholeWordButton()->isChecked());  // from the search page's text 1
     EXPECT_EQ(LineBackground(list1, 0), SynGR001Adapter::ToQColor(THitListClick::kFormerLine));
     EXPECT_EQ(state.LastHitLine[0], 1);
-    EXPECT_EQ(page1->View()->PlainText().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Object: TABLE, Name: DEPARTMENTS"));
+    EXPECT_EQ(page1->View()->PlainText().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("Object: TABLE, Name: DEPARTMENTS"));
 
     // The hit table was emptied meanwhile: a notice instead of the previous table.
     ZapFiDbf(*tables.code);
