@@ -156,17 +156,20 @@ TEST(UserListing, ColumnsByLevel) {
         EXPECT_EQ(view[0], "Object: USER, Name: HRM");
         EXPECT_EQ(view[1], std::string(35, '-'));
         const MemoLines labels = Labels(view);
-        if (level == 2)
+        if (level == 2) {
             EXPECT_EQ(labels, level2);
-        if (level == 1)
+        }
+        if (level == 1) {
             EXPECT_EQ(labels, level1);
+        }
         if (level == 3) {
             EXPECT_EQ(labels.size(), 14u);
             EXPECT_EQ(view.back(), "Authenyication Type ..... PASSWORD");
         }
         // Never locked: empty, not a zero date.
-        if (level != 2)
+        if (level != 2) {
             EXPECT_NE(std::find(view.begin(), view.end(), "Lock Date ............... "), view.end());
+        }
         EXPECT_TRUE(ses.log.lines.empty());
     }
 }
@@ -233,16 +236,18 @@ TEST(ListingStatements, ValuesAreQuotedAndOwnersFollowTheLevel) {
         EXPECT_EQ(cols[5], "and b.index_name(+)=a.index_name AND b.TABLE_NAME(+) = a.TABLE_NAME");
         EXPECT_EQ(cols.back(), "order by a.column_position");
         EXPECT_EQ(cols.size(), level == 1 ? 8u : 10u);
-        if (level == 2)
+        if (level == 2) {
             EXPECT_EQ(cols[8], "and a.index_owner = 'O''WN'");
+        }
         const std::vector<std::string> props = IndexPropertiesSql(s, r);
         EXPECT_EQ(props.size(), level == 1 ? 4u : 5u);
         EXPECT_EQ(ConsColumnsSql(s, "A'B", "C'D").size(), level == 1 ? 4u : 5u);
         EXPECT_EQ(RefTableSql(s, "A'B", "C'D")[2], "WHERE constraint_name = 'A''B'");
         const std::vector<std::string> seq = SequenceSql(s, r);
         EXPECT_EQ(seq[3], "  AND o.object_name = 'N''M'");
-        if (level == 2)
+        if (level == 2) {
             EXPECT_EQ(seq[4], "and o.owner = s.sequence_owner and o.owner = 'O''WN'");
+        }
     }
     EXPECT_EQ(ConstraintSql(r, "ALL_CONSTRAINTS")[3], "WHERE owner =  'O''WN' and constraint_name = 'N''M'");
     EXPECT_EQ(ConstraintTypeText("P"), "Primary key");

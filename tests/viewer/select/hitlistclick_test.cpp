@@ -27,8 +27,6 @@ int argc = 1;
 char arg0[] = "test";
 char* argv[] = {arg0, nullptr};
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 const DemoDict& Dict() {
     static const DemoDict dict;
     return dict;
@@ -138,14 +136,14 @@ TEST_F(ClickFixture, EveryKindOfCodeHitShowsItsTextWithTheFoundTextSelected) {
         f << "-- monthly report\nselect * from Employees;\n";
     }
     const CodeCase cases[] = {
-        {"stored source", {"HRM", "HRM_EMPLOYEE_API", "PACKAGE BODY", "S", "x"}, "recalc_bonus",
+        {"stored source", {"HRM", "HRM_EMPLOYEE_API", "PACKAGE BODY", "S", "x", ""}, "recalc_bonus",
          "package body hrm_employee_api as", "recalc_bonus"},
-        {"view", {"SALES", "V_OPEN_ORDERS", "VIEW", "S", "x"}, "order_total",
+        {"view", {"SALES", "V_OPEN_ORDERS", "VIEW", "S", "x", ""}, "order_total",
          "SELECT o.order_id, o.order_date, c.name AS customer, o.status,", "order_total"},
-        {"materialized view", {"HRM", "MV_DEPT_SALARY", "MVIEW", "S", "x"}, "salary",
+        {"materialized view", {"HRM", "MV_DEPT_SALARY", "MVIEW", "S", "x", ""}, "salary",
          "Object: Materialized View, Name: MV_DEPT_SALARY", "SALARY"},
-        {"DBMS job", {"HRM", "41", "OLD_JOB", "S", "x"}, "recalc_bonus", "Object: OLD_JOB, Name: 41", "recalc_bonus"},
-        {"scheduler job", {"HRM", "HRM_PURGE_HISTORY_JOB", "JOB", "S", "x"}, "purge_salary",
+        {"DBMS job", {"HRM", "41", "OLD_JOB", "S", "x", ""}, "recalc_bonus", "Object: OLD_JOB, Name: 41", "recalc_bonus"},
+        {"scheduler job", {"HRM", "HRM_PURGE_HISTORY_JOB", "JOB", "S", "x", ""}, "purge_salary",
          "Object: JOB, Name: HRM_PURGE_HISTORY_JOB", "purge_salary"},
         {"scheduler program by name", {"SALES", "SALES_REFRESH_PROG", "PROGRAM", "N", "OBJECT_NAME", "X"}, "refresh",
          "Object: PROGRAM, Name: SALES_REFRESH_PROG", "REFRESH"},
@@ -184,8 +182,9 @@ TEST_F(ClickFixture, EveryKindOfCodeHitShowsItsTextWithTheFoundTextSelected) {
         EXPECT_EQ(page1->View()->SelectedText().toStdString(), c.found);
         EXPECT_EQ(state.PrevHitLine1, i + 1);
         EXPECT_EQ(LineBackground(list1, i + 1), SynGR001Adapter::ToQColor(THitListClick::kSelectedLine));
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(LineBackground(list1, i), SynGR001Adapter::ToQColor(THitListClick::kFormerLine));
+        }
     }
     EXPECT_EQ(sourceShown, count);
     EXPECT_FALSE(page1->WholeWordButton()->isChecked());
