@@ -216,7 +216,7 @@ LoaderChoice PickLoader(const Rec_Sel& rec) {
 
 void SetViewerColours(TSynGR001Syn& syn) {
     auto set = [&](int n, std::uint32_t colour, std::optional<std::uint8_t> style) {
-        if (TSynHighlighterAttributes* a = syn.Attribute(n)) {
+        if (SynHighlighterAttributes* a = syn.Attribute(n)) {
             a->SetForeground(colour);
             if (style)
                 a->SetStyle(*style);
