@@ -16,16 +16,13 @@
 #include "platform/dbf/Table.h"
 #include "search/apex/ApexCatalogue.h"
 #include "support/DemoDict.h"
+#include "support/QtApp.h"
 #include "viewer/select/HitListClick.h"
 #include "viewer/views/SourcePage.h"
 #include "viewer/views/SynGR001Adapter.h"
 #include "viewer/views/TSynMemo.h"
 
 namespace {
-
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
 
 const DemoDict& Dict() {
     static const DemoDict dict;
@@ -57,10 +54,7 @@ const ApexCase kApexCases[] = {
 };
 
 struct ClickFixture : ::testing::Test {
-    static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureQApplication(); }
 
     TempDir dir;
     DemoSession ses{Dict(), "DEMO_DBA", "Lorvane#Dba1", 3};
