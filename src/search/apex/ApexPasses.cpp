@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
 #include "core/state/AppState.h"
 #include "search/check/HitCheck.h"
 #include "search/load/MemoText.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void LogApexLocalFailure(AppState& s, int site, const std::string& message) {
         return;
     char code[8];
     std::snprintf(code, sizeof code, "%02d", site);
-    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s) + "  ^><^R>Except^>: ErrLocal_N" + code + ": hit table: <^r>" +
+    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "  ^><^R>Except^>: ErrLocal_N" + code + ": hit table: <^r>" +
                          EscapeMarkup(message) + "^>");
 }
 
@@ -66,7 +66,7 @@ void FormezLst_02(AppState& s, Rec_Sel& rec, dbf::Table& table, const ApexFilter
         for (const ApexKind& kind : ApexKinds())
             anyKind = anyKind || ApexKindTicked(filter, kind);
         if (anyKind && s.LogWriter)
-            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s) + "  ^><^R>APEX search not run^>: " + problem);
+            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "  ^><^R>APEX search not run^>: " + problem);
         return;
     }
     std::vector<std::string> sql = BuildApexStatement(rec, filter);
@@ -152,7 +152,7 @@ bool RecheckRow(AppState& s, Rec_Sel& rec, dbf::Table& table) {
 void FormezLst_And2(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     if (!ApexSchemaValid(rec.ApexSchema)) {
         if (s.LogWriter)
-            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s) +
+            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) +
                                  "  ^><^R>APEX search not run^>: " + ApexInputProblem(rec.ApexSchema, {}));
         return;
     }

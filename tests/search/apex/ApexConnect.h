@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "platform/db/localdict/LocalDict.h"
 #include "support/DemoDict.h"

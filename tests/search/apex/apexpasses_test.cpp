@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 #include "search/apex/ApexConnect.h"
 #include "search/criteria/CriteriaCheck.h"
 #include "search/hits/HitFixture.h"
