@@ -7,6 +7,7 @@
 
 #include "core/conn/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
+#include "core/regex/RegExpr.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
@@ -59,6 +60,22 @@ void LogRefusal(AppState& s, const std::string& text, const std::string& folder)
                          (folder.empty() ? std::string() : "<^ai> Folder: ^><^r>" + EscapeMarkup(folder) + "^>"));
 }
 
+// The first line the expression matches; a line the engine gives up on counts.
+int FirstMatchingLine(TRegExpr& re, const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        try {
+            re.AssignInputString(lines[i]);
+            if (re.Exec())
+                return static_cast<int>(i) + 1;
+        } catch (const ERegExpr& e) {
+            if (e.ErrorCode != TRegExpr::kErrStepLimit)
+                throw;
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 1;
+}
+
 // One file of the walk.
 void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name, dbf::Table& table) {
     Rec_Sel& rec = s.SelP1;
@@ -74,8 +91,13 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
     }
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
     bool contentHit = false;
-    if (LoadFileToMemo(s, rec))
+    if (LoadFileToMemo(s, rec)) {
+        // When the lines are not checked one by one, the hit is at the first line
+        // that holds the text.
+        if (rec.CurComments && !rec.CurWhole)
+            rec.LINE = FirstMatchingLine(*s.SearchRegex, rec.Memo1);
         contentHit = CautInMemo(s, rec, table);
+    }
     if (!contentHit && s.OptSrchObNm_P1) {
         if (s.NameRegexLoaded) {
             s.SearchRegex->AssignExpression(rec.TextRegex);
