@@ -80,6 +80,15 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     return !in.bad();
 }
 
+// NUL, DEL and byte 255 become blanks (as NulToBlankTable does), in a loop the
+// compiler vectorises: every byte of every searched file passes here.
+void BlankOutNul(std::string& text) {
+    for (char& c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        c = (b == 0 || b == 127 || b == 255) ? ' ' : c;
+    }
+}
+
 void CutLongLines(TRegExpr& re, MemoLines& memo) {
     for (std::size_t i = memo.size(); i-- > 0;) {
         if (memo[i].size() <= LongLine || utf8::Length(memo[i]) <= LongLine)
@@ -143,7 +152,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         return FileLoad::NotLoaded;
     }
 
-    ConvertChr(text, NulToBlankTable);
+    BlankOutNul(text);
     memo = SplitMemoText(text);
     text.clear();
 
