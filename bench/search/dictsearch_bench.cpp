@@ -1,7 +1,8 @@
 // A full code search over a local dictionary (statement, fetch, hit check, hit
 // table, list of 400 rows) against the bare scan of the same statement on the same
-// file. The dictionary is the demo's with generated packages added:
-// LORVANE_BENCH_DICT_LINES source lines (default 450000).
+// file. The dictionary is LORVANE_BENCH_DICT (one made by tools/make_bigdict.py,
+// searched for BENCH_NEEDLE); without it, the demo's with generated packages added
+// (LORVANE_BENCH_DICT_LINES source lines, default 450000, searched for zq_total).
 // Prints the times, the time from the start to the first stored hit, peak memory
 // and "ratio dict_search_vs_bare_scan <x>" (our time / the bare scan's).
 #include <iostream>
@@ -78,17 +79,25 @@ public:
 }  // namespace
 
 int main() {
-    const std::size_t lines = bench::EnvSize("LORVANE_BENCH_DICT_LINES", 450000);
     bench::Workspace w;
-    const std::string dir = std::string(LORVANE_SOURCE_DIR) + "/data/localdict/";
-    const std::string dict = w.dir + "/bench.db";
+    const char* given = std::getenv("LORVANE_BENCH_DICT");
+    std::string dict = given && *given ? given : "";
+    std::string text = "BENCH_NEEDLE";
     auto start = std::chrono::steady_clock::now();
-    db::localdict::BuildDictionary(dict,
-                                   {ReadFile(dir + "schema.sql"), ReadFile(dir + "apex.sql"), ReadFile(dir + "demo.sql"),
-                                    GeneratedSource(lines)},
-                                   db::localdict::ParseAccounts(ReadFile(dir + "passwords.txt")), 50);
-    std::cout << "dictionary: demo data + " << lines << " generated source lines, built in " << bench::Seconds(start)
-              << " s\n";
+    if (dict.empty()) {
+        const std::size_t lines = bench::EnvSize("LORVANE_BENCH_DICT_LINES", 450000);
+        const std::string dir = std::string(LORVANE_SOURCE_DIR) + "/data/localdict/";
+        dict = w.dir + "/bench.db";
+        text = "zq_total";
+        db::localdict::BuildDictionary(dict,
+                                       {ReadFile(dir + "schema.sql"), ReadFile(dir + "apex.sql"),
+                                        ReadFile(dir + "demo.sql"), GeneratedSource(lines)},
+                                       db::localdict::ParseAccounts(ReadFile(dir + "passwords.txt")), 50);
+        std::cout << "dictionary: demo data + " << lines << " generated source lines, built in "
+                  << bench::Seconds(start) << " s\n";
+    } else {
+        std::cout << "dictionary: " << dict << "\n";
+    }
 
     AppState& s = w.state;
     BindConectOra(s, [&](const db::ConnectSettings&) { return db::localdict::MakeBackend(dict); });
@@ -111,7 +120,7 @@ int main() {
     s.OptWhole_P1T1 = true;
     s.OptConBeg_P1T1 = true;
     CriteriaBoxes boxes;
-    boxes.SrhTxt_P1T1 = "zq_total";
+    boxes.SrhTxt_P1T1 = text;
     if (!FormCS_UW_CB(s, r, 0, boxes, *s.SearchRegex)) {
         std::cout << "the criteria were refused\n";
         return 1;
@@ -133,28 +142,40 @@ int main() {
         candidates = n;
     }
 
-    double ours = 1e30;
-    double firstHit = -1;
-    long hits = 0;
-    for (int i = 0; i < 3; ++i) {
-        w.NewSearch();
-        r.MemoOwner = r.MemoName = r.MemoTip = "@#@";
-        panels.seconds = -1;
-        start = std::chrono::steady_clock::now();
-        FormezLst_01(s, r, *w.table);
-        CreareIndex(s, *w.table, "Tag2", 1, true, 0);
-        FrmLstEcr1(s, r, *w.table, 0);
-        const double t = bench::Seconds(start);
-        if (t < ours) {
-            ours = t;
-            firstHit = panels.seconds;
+    // The full search, with comments counted (the generated needles stand in line
+    // comments) and with comments excluded (every candidate's unit is loaded and its
+    // comment blocks located).
+    std::vector<std::pair<std::string, double>> ratios;
+    for (bool comments : {true, false}) {
+        s.OptSCom_P1T1 = comments;
+        if (!FormCS_UW_CB(s, r, 0, boxes, *s.SearchRegex))
+            return 1;
+        double ours = 1e30;
+        double firstHit = -1;
+        long hits = 0;
+        for (int i = 0; i < 3; ++i) {
+            w.NewSearch();
+            r.MemoOwner = r.MemoName = r.MemoTip = "@#@";
+            panels.seconds = -1;
+            start = std::chrono::steady_clock::now();
+            FormezLst_01(s, r, *w.table);
+            CreareIndex(s, *w.table, "Tag2", 1, true, 0);
+            FrmLstEcr1(s, r, *w.table, 0);
+            const double t = bench::Seconds(start);
+            if (t < ours) {
+                ours = t;
+                firstHit = panels.seconds;
+            }
+            hits = s.ListCount1;
         }
-        hits = s.ListCount1;
+        std::cout << "full search, comments " << (comments ? "counted" : "excluded") << ": " << hits << " hit(s), "
+                  << s.ListRowsWritten << " listed, " << ours << " s; first hit after " << firstHit << " s\n";
+        ratios.push_back({comments ? "dict_search_vs_bare_scan" : "dict_search_outside_comments_vs_bare_scan",
+                          ours / bare});
     }
     std::cout << "statement: " << candidates << " candidate line(s); bare scan " << bare << " s\n";
-    std::cout << "full search: " << hits << " hit(s), " << s.ListRowsWritten << " listed, " << ours << " s; first hit after "
-              << firstHit << " s\n";
     std::cout << "peak memory " << bench::PeakMb() << " MB\n";
-    std::cout << "ratio dict_search_vs_bare_scan " << ours / bare << "\n";
+    for (const auto& [name, x] : ratios)
+        std::cout << "ratio " << name << " " << x << "\n";
     return 0;
 }

@@ -4,7 +4,7 @@
 # "ripgrep") when missing, never by the test install; without it the folder
 # benchmark skips that comparison.
 #   LORVANE_BENCH_FOLDER_MB=500 bench/search/run.sh    a 500 MB tree
-#   LORVANE_BENCH_DICT_LINES=4500000 bench/search/run.sh
+#   LORVANE_BENCH_DICT_LINES=1M bench/search/run.sh    a smaller dictionary (made once)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -18,4 +18,7 @@ fi
 cmake --preset release > /dev/null
 cmake --build --preset release --target foldersearch_bench dictsearch_bench
 build/release/bench/foldersearch_bench
-build/release/bench/dictsearch_bench
+dict=build/bench/big.db
+cmake --build --preset release --target lorvane_localdict_build > /dev/null
+[ -f "$dict" ] || python3 tools/make_bigdict.py --lines "${LORVANE_BENCH_DICT_LINES:-4.5M}" --out "$dict"
+LORVANE_BENCH_DICT="$dict" build/release/bench/dictsearch_bench
