@@ -1,5 +1,8 @@
 #pragma once
 
+#include <stdlib.h>
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +11,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-
-#include <stdlib.h>
-#include <sys/resource.h>
 
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"

@@ -170,8 +170,8 @@ int main() {
         }
         std::cout << "full search, comments " << (comments ? "counted" : "excluded") << ": " << hits << " hit(s), "
                   << s.ListRowsWritten << " listed, " << ours << " s; first hit after " << firstHit << " s\n";
-        ratios.push_back({comments ? "dict_search_vs_bare_scan" : "dict_search_outside_comments_vs_bare_scan",
-                          ours / bare});
+        ratios.push_back(
+            {comments ? "dict_search_vs_bare_scan" : "dict_search_outside_comments_vs_bare_scan", ours / bare});
     }
     std::cout << "statement: " << candidates << " candidate line(s); bare scan " << bare << " s\n";
     std::cout << "peak memory " << bench::PeakMb() << " MB\n";

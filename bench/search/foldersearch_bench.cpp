@@ -32,17 +32,39 @@ std::string MakeFile(Lcg& rng, std::size_t bytes, int fileNo) {
         const std::uint32_t r = rng.Next();
         const std::string n = std::to_string(r % 1000);
         switch (r % 11) {
-            case 0: out += "  l_total := l_total + p_amount_" + n + "; -- running sum\n"; break;
-            case 1: out += "  SELECT emp_id, v$session_id INTO l_id FROM hr_emp WHERE dept#no = p_dept;\n"; break;
-            case 2: out += "  /* block comment " + n + " about the totals\n     still inside the block */\n"; break;
-            case 3: out += "  pkg#util.log('step ' || i_" + n + ");\n"; break;
-            case 4: out += "  IF l_count_" + n + " > 0 THEN\n    RAISE_APPLICATION_ERROR(-20001, 'bad');\n  END IF;\n"; break;
-            case 5: out += "  select count(*) into l_n from all_objects where owner = user;\n"; break;
-            case 6: out += "  FOR r IN (SELECT * FROM emp WHERE sal > " + n + ") LOOP NULL; END LOOP;\n"; break;
-            case 7: out += "  -- dept#no is checked above\n"; break;
-            case 8: out += "  l_depth#" + n + " := sys$context('USERENV', 'SESSION_USER');\n"; break;
-            case 9: out += "  procedure p_" + n + "(p_a in number, p_b out varchar2) is begin null; end;\n"; break;
-            default: out += "\n"; break;
+            case 0:
+                out += "  l_total := l_total + p_amount_" + n + "; -- running sum\n";
+                break;
+            case 1:
+                out += "  SELECT emp_id, v$session_id INTO l_id FROM hr_emp WHERE dept#no = p_dept;\n";
+                break;
+            case 2:
+                out += "  /* block comment " + n + " about the totals\n     still inside the block */\n";
+                break;
+            case 3:
+                out += "  pkg#util.log('step ' || i_" + n + ");\n";
+                break;
+            case 4:
+                out += "  IF l_count_" + n + " > 0 THEN\n    RAISE_APPLICATION_ERROR(-20001, 'bad');\n  END IF;\n";
+                break;
+            case 5:
+                out += "  select count(*) into l_n from all_objects where owner = user;\n";
+                break;
+            case 6:
+                out += "  FOR r IN (SELECT * FROM emp WHERE sal > " + n + ") LOOP NULL; END LOOP;\n";
+                break;
+            case 7:
+                out += "  -- dept#no is checked above\n";
+                break;
+            case 8:
+                out += "  l_depth#" + n + " := sys$context('USERENV', 'SESSION_USER');\n";
+                break;
+            case 9:
+                out += "  procedure p_" + n + "(p_a in number, p_b out varchar2) is begin null; end;\n";
+                break;
+            default:
+                out += "\n";
+                break;
         }
         if (r % 40000 == 17)
             out += "  l_x := 'ZQX_RARE_TOKEN';\n";
@@ -93,8 +115,8 @@ HitSet OurHits(bench::Workspace& w) {
 // The first matching line of every file, as ripgrep reports it.
 HitSet RgHits(const std::string& flags, const std::string& pattern, const std::string& root) {
     HitSet hits;
-    std::istringstream lines(bench::CommandOutput("rg -j1 -n -m1 --no-heading " + flags + " -e '" + pattern + "' " +
-                                                  root));
+    std::istringstream lines(
+        bench::CommandOutput("rg -j1 -n -m1 --no-heading " + flags + " -e '" + pattern + "' " + root));
     std::string line;
     while (std::getline(lines, line)) {
         const std::size_t a = line.find(':');
@@ -163,8 +185,9 @@ int main() {
         std::cout << q.name << ": ours " << ours << " s, " << mine.size() << " file(s)";
         const std::string pattern = q.text;
         if (haveRg) {
-            const double rg =
-                Best(3, [&] { return bench::TimeCommand("rg -j1 -c " + std::string(q.rgFlags) + " -e '" + pattern + "' " + root); });
+            const double rg = Best(3, [&] {
+                return bench::TimeCommand("rg -j1 -c " + std::string(q.rgFlags) + " -e '" + pattern + "' " + root);
+            });
             const HitSet theirs = RgHits(q.rgFlags, pattern, root);
             const bool same = theirs == mine;
             std::cout << "; rg -j1 " << rg << " s; same (file, line) set: " << (same ? "yes" : "NO");
@@ -183,7 +206,8 @@ int main() {
             ratios.push_back({std::string(q.name) + "_vs_rg", ours / rg});
         }
         const double grep = Best(3, [&] {
-            return bench::TimeCommand("LC_ALL=C grep -rc " + std::string(q.grepFlags) + " -e '" + pattern + "' " + root);
+            return bench::TimeCommand("LC_ALL=C grep -rc " + std::string(q.grepFlags) + " -e '" + pattern + "' " +
+                                      root);
         });
         std::cout << "; grep " << grep << " s\n";
         ratios.push_back({std::string(q.name) + "_vs_grep", ours / grep});

@@ -39,9 +39,8 @@ protected:
 
     // A session of the demo dictionary at the level; level 1 is the current-user form.
     void Connect(const DemoDict& dict, const std::string& user, const std::string& password, int level) {
-        BindConectOra(state, [path = dict.Path()](const db::ConnectSettings&) {
-            return db::localdict::MakeBackend(path);
-        });
+        BindConectOra(state,
+                      [path = dict.Path()](const db::ConnectSettings&) { return db::localdict::MakeBackend(path); });
         state.ConectOra->Username = user;
         state.ConectOra->Password = password;
         state.ConectOra->Connect();

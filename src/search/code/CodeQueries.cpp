@@ -29,8 +29,8 @@ struct MemoSourceDef {
 const MemoSourceDef& Def(MemoSource source) {
     static const MemoSourceDef defs[] = {
         {&ConnState::SelHeadViews, &ConnState::DictViews, "WHERE VIEW_NAME = ", "VIEW_NAME", "OWNER", "VW", false, 8},
-        {&ConnState::SelHeadMViews, &ConnState::DictMViews, "WHERE MVIEW_NAME = ", "MVIEW_NAME", "OWNER", "MVW",
-         false, 9},
+        {&ConnState::SelHeadMViews, &ConnState::DictMViews, "WHERE MVIEW_NAME = ", "MVIEW_NAME", "OWNER", "MVW", false,
+         9},
         {&ConnState::SelHeadOldJobs, &ConnState::DictJobs, "WHERE TO_CHAR(JOB) = ", "TO_CHAR(JOB)", "SCHEMA_USER", "",
          false, 10},
         {&ConnState::SelHeadSchedJobs, &ConnState::DictSchedJobs, "WHERE JOB_NAME = ", "JOB_NAME", "OWNER", "", true,

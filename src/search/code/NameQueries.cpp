@@ -28,8 +28,8 @@ struct NameKind {
 
 const NameKind NameKinds[] = {
     {"MATERIALIZED VIEW LOG", &ConnState::DictSnapshotLogs,
-     "Select  log_owner OWNER,MASTER NAME, 'MVIEW LOG'  TYPE,1 LINE,'OBJECT_NAME' TEXT,'X' NMOB", "MASTER",
-     "LOG_OWNER", false},
+     "Select  log_owner OWNER,MASTER NAME, 'MVIEW LOG'  TYPE,1 LINE,'OBJECT_NAME' TEXT,'X' NMOB", "MASTER", "LOG_OWNER",
+     false},
     {"CONSTRAINT", &ConnState::DictConstraints,
      "Select  OWNER,CONSTRAINT_NAME NAME, 'CONSTRAINT'  TYPE,1 LINE,'OBJECT_NAME' TEXT,'X' NMOB", "CONSTRAINT_NAME",
      "OWNER", false},
@@ -97,9 +97,10 @@ void TriggerColumnsHead(const AppState& s, std::vector<std::string>& sql) {
     sql.push_back(s.SelHeadTrigCols);
     sql.push_back("'TRIGGER COLUMN' TYPE,1 LINE,'OBJECT_COLUMN' TEXT,c.trigger_name  NMOB,A.object_type");
     sql.push_back("FROM " + s.DictTriggerCols + " C, " + s.DictObjects + " A");
-    sql.push_back(s.DictLevel == 1
-                      ? "WHERE A.object_name = trigger_name  AND A.object_type = 'TRIGGER'"
-                      : "WHERE A.owner = trigger_owner  AND A.object_name = trigger_name  AND A.object_type = 'TRIGGER'");
+    sql.push_back(
+        s.DictLevel == 1
+            ? "WHERE A.object_name = trigger_name  AND A.object_type = 'TRIGGER'"
+            : "WHERE A.owner = trigger_owner  AND A.object_name = trigger_name  AND A.object_type = 'TRIGGER'");
 }
 void IndexColumnsHead(const AppState& s, std::vector<std::string>& sql) {
     sql.push_back(s.SelHeadIndCols);
@@ -110,8 +111,9 @@ void IndexColumnsHead(const AppState& s, std::vector<std::string>& sql) {
 }
 void ConstraintColumnsHead(const AppState& s, std::vector<std::string>& sql) {
     sql.push_back(s.SelHeadConsCols);
-    sql.push_back("'CONSTRAINT COLUMN' TYPE, 1 LINE,'OBJECT_COLUMN' TEXT,C.CONSTRAINT_name  NMOB, 'CONSTRAINT' "
-                  "object_type");
+    sql.push_back(
+        "'CONSTRAINT COLUMN' TYPE, 1 LINE,'OBJECT_COLUMN' TEXT,C.CONSTRAINT_name  NMOB, 'CONSTRAINT' "
+        "object_type");
     sql.push_back("FROM " + s.DictConsColumns + " C");
 }
 
@@ -155,7 +157,8 @@ std::vector<std::string> ObjectNameSql(const AppState& s, const Rec_Sel& rec) {
         // tables are two hits.
         std::string head = s.SelHeadObjNames;
         const std::string plainNmob = ",'' NMOB";
-        if (head.size() >= plainNmob.size() && head.compare(head.size() - plainNmob.size(), plainNmob.size(), plainNmob) == 0)
+        if (head.size() >= plainNmob.size() &&
+            head.compare(head.size() - plainNmob.size(), plainNmob.size(), plainNmob) == 0)
             head.replace(head.size() - plainNmob.size(), plainNmob.size(),
                          ",CASE WHEN INSTR (object_type, 'PARTITION') <> 0 THEN object_name ELSE '' END NMOB");
         sql.push_back(head);
@@ -177,8 +180,9 @@ std::vector<std::string> ObjectNameSql(const AppState& s, const Rec_Sel& rec) {
     }
     if (GetS_YN(ini, "NM", "FLASHBACK ARCHIVE") && !s.DictFlashbackArchive.empty() && rec.OraMajorVer > 10) {
         BeginBranch(sql);
-        sql.push_back("Select OWNER_NAME OWNER,FLASHBACK_ARCHIVE_NAME NAME, 'FLASHBACK ARCHIVE'  TYPE,1 LINE,"
-                      "'OBJECT_NAME' TEXT,'X' NMOB");
+        sql.push_back(
+            "Select OWNER_NAME OWNER,FLASHBACK_ARCHIVE_NAME NAME, 'FLASHBACK ARCHIVE'  TYPE,1 LINE,"
+            "'OBJECT_NAME' TEXT,'X' NMOB");
         sql.push_back("FROM " + s.DictFlashbackArchive);
         Conditions(s, rec, sql, "FLASHBACK_ARCHIVE_NAME", "", "FLASHBACK_ARCHIVE_NAME");
     }

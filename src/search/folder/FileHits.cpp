@@ -132,15 +132,14 @@ void FillFileHit(Rec_Sel& rec, std::vector<std::string>& longValues, std::string
                            JoinFolder, longValues);
     rec.OWNER = f.head;
     rec.T = f.tail;
-    const Cut n = CutValue(rec.FullName, NameHeadChars, NameHeadBytes, NameTailChars, NameTailBytes, JoinName,
-                           longValues);
+    const Cut n =
+        CutValue(rec.FullName, NameHeadChars, NameHeadBytes, NameTailChars, NameTailBytes, JoinName, longValues);
     rec.NAME = n.head;
     rec.NMOB = n.tail;
 }
 
 void ReadFileHit(Rec_Sel& rec, const std::vector<std::string>& longValues) {
-    rec.FolderPath =
-        IsReference(rec.T) ? ResolveLongValue(longValues, Trim(rec.T)) : JoinFolder(rec.OWNER, rec.T);
+    rec.FolderPath = IsReference(rec.T) ? ResolveLongValue(longValues, Trim(rec.T)) : JoinFolder(rec.OWNER, rec.T);
     rec.FullName = IsReference(rec.NMOB) ? ResolveLongValue(longValues, Trim(rec.NMOB)) : JoinName(rec.NAME, rec.NMOB);
 }
 

@@ -1,10 +1,11 @@
+#include "search/code/AndPass.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "search/code/AndPass.h"
 #include "search/code/CodeQueries.h"
 #include "support/CodeSearchFixture.h"
 #include "support/ZebraDict.h"

@@ -1,10 +1,11 @@
+#include "search/code/CodeQueries.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "search/code/CodeQueries.h"
 #include "search/code/NameQueries.h"
 #include "search/run/RunControl.h"
 #include "support/CodeSearchFixture.h"
@@ -22,7 +23,9 @@ struct Account {
     const char* password;
 };
 // Level 1 and 2 as the schema owner, level 3 with dictionary rights.
-Account AccountFor(int level) { return level == 3 ? Account{"DEMO_DBA", "Lorvane#Dba1"} : Account{"HRM", "Lorvane#Hrm1"}; }
+Account AccountFor(int level) {
+    return level == 3 ? Account{"DEMO_DBA", "Lorvane#Dba1"} : Account{"HRM", "Lorvane#Hrm1"};
+}
 
 class CodeQueries : public CodeSearchTest {
 protected:
@@ -40,9 +43,9 @@ protected:
     }
     // Every further name kind and every column kind switched on.
     void AllNameKinds() {
-        for (const char* key : {"MATERIALIZED VIEW LOG", "CONSTRAINT", "ROLE", "JOB", "TABLESPACE", "USER",
-                                "SYSTEM PRIVILEGE", "REFRESH GROUP", "PROFILE", "POLICY", "POLICY GROUP", "QUEUE TABLE",
-                                "FLASHBACK ARCHIVE"})
+        for (const char* key :
+             {"MATERIALIZED VIEW LOG", "CONSTRAINT", "ROLE", "JOB", "TABLESPACE", "USER", "SYSTEM PRIVILEGE",
+              "REFRESH GROUP", "PROFILE", "POLICY", "POLICY GROUP", "QUEUE TABLE", "FLASHBACK ARCHIVE"})
             Ini("LISTA OB NUME", key, "Y,0");
     }
     std::vector<std::string> SearchZebra() {
@@ -97,8 +100,8 @@ TEST_F(CodeQueries, EveryStatementRunsAtEachLevelVersionAndRecycleBinOption) {
                     }
                 EXPECT_TRUE(Runs(ObjectNameSql(state, r)));
                 EXPECT_TRUE(Runs(ColumnNameSql(state, r)));
-                for (const char* tip : {"TABLE COLUMN", "MAT. VIEW COLUMN", "TRIGGER COLUMN", "INDEX COLUMN",
-                                        "CONSTRAINT COLUMN"}) {
+                for (const char* tip :
+                     {"TABLE COLUMN", "MAT. VIEW COLUMN", "TRIGGER COLUMN", "INDEX COLUMN", "CONSTRAINT COLUMN"}) {
                     r.TIP = tip;
                     r.NMOB = "T'A";
                     const auto sql = ColumnAndSql(state, r);

@@ -1,9 +1,10 @@
+#include "search/code/NameQueries.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "search/code/NameQueries.h"
 #include "support/CodeSearchFixture.h"
 
 namespace {

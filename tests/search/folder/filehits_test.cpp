@@ -1,10 +1,11 @@
+#include "search/folder/FileHits.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/state/RecSel.h"
-#include "search/folder/FileHits.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(FileHits, ColumnsAndLongValues) {
     const std::string n50 = Repeat("n", 50);
     const std::string n82 = n50 + Repeat("m", 28) + ".sql";
     const std::string n83 = n50 + Repeat("m", 29) + ".sql";
-    const std::string eAcute = "\xC3\xA9";  // two bytes, one character
+    const std::string eAcute = "\xC3\xA9";                  // two bytes, one character
     const std::string wide50 = Repeat("\xE2\x82\xAC", 50);  // 150 bytes
     const Case cases[] = {
         {"short", "/src/", "a.sql", "/src/", "", "a.sql", "", {}},
@@ -55,14 +56,38 @@ TEST(FileHits, ColumnsAndLongValues) {
         {"folder and name both long", f423, n83, f168, "<*0*>", n50, "<*1*>", {f423, n83}},
         {"rest that looks like a reference", "/src/", n50 + "<*0*>", "/src/", "", n50, "<*0*>", {n50 + "<*0*>"}},
         {"blank at the cut would be lost", "/src/", n50 + " b.sql", "/src/", "", n50, "<*0*>", {n50 + " b.sql"}},
-        {"non-ASCII name wider than its column", "/src/", wide50 + ".sql", "/src/", "",
-         Repeat("\xE2\x82\xAC", 42), Repeat("\xE2\x82\xAC", 8) + ".sql", {}},
-        {"non-ASCII rest within NMOB's bytes", "/src/", n50 + Repeat(eAcute, 20) + Repeat("\xF0\x9F\x98\x80", 12),
-         "/src/", "", n50, Repeat(eAcute, 20) + Repeat("\xF0\x9F\x98\x80", 12), {}},
-        {"non-ASCII folder: OWNER holds whole characters", "/" + Repeat(eAcute, 150) + "/", "a.sql",
-         "/" + Repeat(eAcute, 83), Repeat(eAcute, 67) + "/", "a.sql", "", {}},
-        {"non-ASCII folder rest too wide for T", "/" + Repeat(eAcute, 300) + "/", "a.sql", "/" + Repeat(eAcute, 83),
-         "<*0*>", "a.sql", "", {"/" + Repeat(eAcute, 300) + "/"}},
+        {"non-ASCII name wider than its column",
+         "/src/",
+         wide50 + ".sql",
+         "/src/",
+         "",
+         Repeat("\xE2\x82\xAC", 42),
+         Repeat("\xE2\x82\xAC", 8) + ".sql",
+         {}},
+        {"non-ASCII rest within NMOB's bytes",
+         "/src/",
+         n50 + Repeat(eAcute, 20) + Repeat("\xF0\x9F\x98\x80", 12),
+         "/src/",
+         "",
+         n50,
+         Repeat(eAcute, 20) + Repeat("\xF0\x9F\x98\x80", 12),
+         {}},
+        {"non-ASCII folder: OWNER holds whole characters",
+         "/" + Repeat(eAcute, 150) + "/",
+         "a.sql",
+         "/" + Repeat(eAcute, 83),
+         Repeat(eAcute, 67) + "/",
+         "a.sql",
+         "",
+         {}},
+        {"non-ASCII folder rest too wide for T",
+         "/" + Repeat(eAcute, 300) + "/",
+         "a.sql",
+         "/" + Repeat(eAcute, 83),
+         "<*0*>",
+         "a.sql",
+         "",
+         {"/" + Repeat(eAcute, 300) + "/"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +119,12 @@ TEST(FileHits, MasksWithoutRegardToCase) {
         {"set", "b.sql", "[a-c]*", true},
         {"set misses", "d.sql", "[a-c]*", false},
         {"negated set", "d.sql", "[!a-c]*", true},
-        {"non-ASCII letters fold", "\xC3\x84" "B.sql", "\xC3\xA4" "b.*", true},
+        {"non-ASCII letters fold",
+         "\xC3\x84"
+         "B.sql",
+         "\xC3\xA4"
+         "b.*",
+         true},
         {"question mark takes a whole non-ASCII character", "\xC3\xA4.sql", "?.sql", true},
         {"many stars stay cheap", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
          "*a*a*a*a*a*a*a*a*a*a*a*a*c", false},

@@ -1,13 +1,13 @@
+#include "search/folder/FolderSearch.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "search/folder/FileHits.h"
-#include "search/folder/FolderSearch.h"
 #include "search/run/RunControl.h"
 #include "support/CodeSearchFixture.h"
 
@@ -77,12 +77,11 @@ TEST_F(FolderSearch, DepthFirstInNameOrderAndSubFoldersOff) {
     tree.Write(".hidden.sql", "zebra\n");
     tree.Write("g.txt", "zebra\n");
 
-    EXPECT_EQ(Search(), (std::vector<std::string>{"F FOLDER " + root + "..hidden.sql:1",
-                                                  "F FOLDER " + root + ".a.sql:1",
-                                                  "F FOLDER " + root + ".g.txt:1",
-                                                  "F FOLDER " + root + "b/.c.sql:2"}));
-    EXPECT_EQ(walk->files, (std::vector<std::string>{".hidden.sql", "a.sql", "b/c.sql", "b/e/f.sql", "d.sql",
-                                                     "g.txt"}));
+    EXPECT_EQ(Search(),
+              (std::vector<std::string>{"F FOLDER " + root + "..hidden.sql:1", "F FOLDER " + root + ".a.sql:1",
+                                        "F FOLDER " + root + ".g.txt:1", "F FOLDER " + root + "b/.c.sql:2"}));
+    EXPECT_EQ(walk->files,
+              (std::vector<std::string>{".hidden.sql", "a.sql", "b/c.sql", "b/e/f.sql", "d.sql", "g.txt"}));
 
     state.OptFndOnlyCurDir = true;
     Search("*.SQL");
@@ -111,8 +110,8 @@ TEST_F(FolderSearch, NameHitWhenTheContentHasNone) {
     state.OptSrchObNm_P1 = false;
     EXPECT_EQ(Search(), (std::vector<std::string>{"F FOLDER " + root + ".zebra.sql:2"}));
     state.OptSrchObNm_P1 = true;
-    EXPECT_EQ(Search(), (std::vector<std::string>{"F FOLDER " + root + ".zebra.sql:2",
-                                                  "N FOLDER " + root + ".zebra.txt:1"}));
+    EXPECT_EQ(Search(),
+              (std::vector<std::string>{"F FOLDER " + root + ".zebra.sql:2", "N FOLDER " + root + ".zebra.txt:1"}));
 }
 
 TEST_F(FolderSearch, NameFilterSeesTheWholeName) {
