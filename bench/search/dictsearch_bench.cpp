@@ -9,14 +9,14 @@
 #include <sstream>
 
 #include "bench/search/BenchSupport.h"
-#include "core/conn/ConnEvents.h"
-#include "core/conn/DictLevel.h"
+#include "core/session/ConnEvents.h"
+#include "core/session/DictLevel.h"
 #include "platform/db/localdict/LocalDict.h"
 #include "search/code/CodeQueries.h"
 #include "search/criteria/CriteriaCheck.h"
 #include "search/list/ListWriter.h"
 #include "search/load/SourceLoaders.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
 #include "core/regex/RegExpr.h"
 #include "core/state/AppState.h"
@@ -16,7 +16,7 @@
 #include "search/folder/FileHits.h"
 #include "search/hits/HitTables.h"
 #include "search/load/FileLoader.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +56,7 @@ std::vector<Entry> ListFolder(const std::string& folder) {
 void LogRefusal(AppState& s, const std::string& text, const std::string& folder) {
     if (!s.LogWriter)
         return;
-    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s) + "^>  <^R>" + text + "^>" +
+    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "^>  <^R>" + text + "^>" +
                          (folder.empty() ? std::string() : "<^ai> Folder: ^><^r>" + EscapeMarkup(folder) + "^>"));
 }
 

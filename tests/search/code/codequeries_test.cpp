@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "search/code/NameQueries.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 #include "support/CodeSearchFixture.h"
 #include "support/ZebraDict.h"
 

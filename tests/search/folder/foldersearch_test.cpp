@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "search/folder/FileHits.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 #include "support/CodeSearchFixture.h"
 
 namespace {
