@@ -42,7 +42,7 @@ struct AppState : OptionState, ConnState, RunState, HistoryState {
     bool ConnectLogOn = true;
     bool FolderNoticePending = true;
     bool FolderOnly = false;
-    std::string ExtraSearchDir;  // folder of the additional folder search ("Path"/"AdditBtnSrhFld_P1")
+    std::string ExtraSearchDir;  // the additional search folder (instance settings, section "Path")
     std::string ApexKindList;    // the ticked APEX kinds of the running APEX search
     int LastHitLine[11] = {};
     int LastListRows1 = 0;

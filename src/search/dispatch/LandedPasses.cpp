@@ -1,8 +1,9 @@
 #include "search/dispatch/LandedPasses.h"
 
-#include "core/lines/Templates.h"
 #include "core/state/AppState.h"
 #include "search/apex/ApexPasses.h"
+#include "search/code/AndPass.h"
+#include "search/code/CodeQueries.h"
 #include "search/criteria/TypeLists.h"
 #include "search/list/ListWriter.h"
 
@@ -15,14 +16,8 @@ std::string LandedPasses::GetLstChkNm(const std::string& file, const std::string
     return ::GetLstChkNm(file, section);
 }
 
-void LandedPasses::Missing(const char* pass) {
-    if (state_.LogWriter)
-        state_.LogWriter->AddLine("<^A>" + TimePrefix(state_.UserFormats) + "  ^><^R>Not searched:^> <^r>the " + pass +
-                                  " is not part of this build yet.^>");
-}
-
-void LandedPasses::FormezLst_01(Rec_Sel&, dbf::Table&) { Missing("code-search query pass"); }
-void LandedPasses::FormezLst_And(Rec_Sel&, dbf::Table&) { Missing("code-search AND pass"); }
+void LandedPasses::FormezLst_01(Rec_Sel& rec, dbf::Table& table) { ::FormezLst_01(state_, rec, table); }
+void LandedPasses::FormezLst_And(Rec_Sel& rec, dbf::Table& table) { ::FormezLst_And(state_, rec, table); }
 
 void LandedPasses::FormezLst_02(Rec_Sel& rec, dbf::Table& table) {
     ApexFilter filter;

@@ -9,9 +9,8 @@
 
 struct AppState;
 
-// The passes this build has: the criteria, the APEX passes and the list writer. The query passes
-// that are still missing log once per search that they did not run, so a search
-// ends with its list (empty) instead of pretending to have looked.
+// The passes of the search engine as the window binds them: the criteria, the
+// code and APEX query passes, their AND passes and the list writer.
 class LandedPasses : public SearchPasses {
 public:
     // readBoxes gives the criteria controls as the window shows them now;
@@ -29,8 +28,6 @@ public:
     void FrmLstEcr1(Rec_Sel& rec, dbf::Table& table, int searchType) override;
 
 private:
-    void Missing(const char* pass);
-
     AppState& state_;
     std::function<CriteriaBoxes()> readBoxes_;
     std::function<std::string(const char*)> controlText_;
