@@ -40,6 +40,7 @@
 #include "search/hits/HitTables.h"
 #include "core/run/QtEventPump.h"
 #include "core/run/RunControl.h"
+#include "viewer/select/HitListClick.h"
 #include "viewer/views/SourcePage.h"
 
 namespace {
@@ -216,6 +217,9 @@ TForm1::TForm1(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
 }
 
 TForm1::~TForm1() {
+    // The click handlers filter the lists' events: they go before the lists do.
+    for (QObject* click : clicks_)
+        delete click;
     // The logic must not reach widgets that are going away.
     state_.ListWriter1 = state_.ListWriter2 = state_.LogWriter = nullptr;
     state_.StatusBar = nullptr;
@@ -315,11 +319,26 @@ void TForm1::Wire() {
             if (name == t.key)
                 state_.*t.member = Wr_YN3(state_.InstanceIniPath, b, state_.*t.member);
     };
-    // Clicks on the lists: the hit selection is bound by the viewer when it is built.
-    results_->onLineClicked = [this](int, int) {
-        if (!state_.IdleFlag)
-            return;
-    };
+    // A click on a line of a result list opens that hit in the type's source page.
+    for (int t : {0, 1}) {
+        THitListClick::Wiring w;
+        w.searchType = t;
+        w.list = results_->List(t);
+        w.page = source_->Page(t);
+        w.table = [this, t] { return tables_[t].get(); };
+        w.typedTexts = [this, t] {
+            SearchTexts x;
+            x.text1 = hosts_->ControlText(t == 0 ? "SrhTxt_P1T1" : "SrhTxt_P2T1");
+            x.text2 = hosts_->ControlText(t == 0 ? "SrhTxt_P1T2" : "SrhTxt_P2T2");
+            x.text3 = hosts_->ControlText("SrhTxt_T3");
+            return x;
+        };
+        w.wholeWord = [this, t] { return t == 0 ? state_.OptWhole_P1T1 : state_.OptWhole_P2T1; };
+        w.caseSensitive = [this, t] { return t == 0 ? state_.OptCase_P1T1 : state_.OptCase_P2T1; };
+        w.showSourcePage = [this, t] { source_->setCurrentIndex(t); };
+        w.showLogPage = [this] { source_->ShowLog(); };
+        clicks_.push_back(new THitListClick(state_, std::move(w), this));
+    }
 }
 
 void TForm1::SetSearchPasses(SearchPasses* passes) {

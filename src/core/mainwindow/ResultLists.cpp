@@ -1,8 +1,5 @@
 #include "core/mainwindow/ResultLists.h"
 
-#include <QMouseEvent>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextEdit>
 
 TResultLists::TResultLists(QWidget* parent) : QStackedWidget(parent) {
@@ -15,21 +12,8 @@ TResultLists::TResultLists(QWidget* parent) : QStackedWidget(parent) {
         list->setProperty("page", QString::fromLatin1(pages[i]));
         list->setReadOnly(true);
         list->setLineWrapMode(QTextEdit::NoWrap);
-        list->viewport()->installEventFilter(this);
         lists_[i] = list;
         addWidget(list);
     }
 }
 
-bool TResultLists::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease && onLineClicked) {
-        for (int i = 0; i < 3; ++i) {
-            if (watched != lists_[i]->viewport())
-                continue;
-            const auto* me = static_cast<QMouseEvent*>(event);
-            const QTextCursor c = lists_[i]->cursorForPosition(me->position().toPoint());
-            onLineClicked(i, c.blockNumber());
-        }
-    }
-    return QStackedWidget::eventFilter(watched, event);
-}

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -17,6 +19,9 @@
 #include "core/mainwindow/CritPage1.h"
 #include "core/mainwindow/LorvaneP.h"
 #include "core/mainwindow/ResultLists.h"
+#include "core/mainwindow/SourceArea.h"
+#include "viewer/views/SourcePage.h"
+#include "viewer/views/TSynMemo.h"
 #include "core/mainwindow/StatusBarP.h"
 #include "core/mainwindow/ToolPanel.h"
 #include "core/settings/Settings.h"
@@ -374,10 +379,53 @@ TEST_F(WindowFixture, ApexSearchListsTheDemoApplicationsHits) {
     EXPECT_TRUE(list.contains(QStringLiteral("Employee Self Service"))) << list.toStdString();
     EXPECT_TRUE(state.IdleFlag);
 
+    // A click on the first hit shows its report in the APEX source page.
+    QTextEdit* apexList = Child<QTextEdit>("RichEd2_02");
+    const QRect line1 = apexList->cursorRect(QTextCursor(apexList->document()->findBlockByNumber(1)));
+    QTest::mousePress(apexList->viewport(), Qt::LeftButton, {}, line1.center());
+    EXPECT_EQ(f.SourceArea()->currentIndex(), 1);
+    EXPECT_FALSE(f.SourceArea()->Page(1)->View()->toPlainText().isEmpty());
+
     Child<QComboBox>("SrhTxt_T3")->setEditText(QStringLiteral("Self"));
     QTest::mouseClick(Child<QToolButton>("Contine_P2T2"), Qt::LeftButton);
     QTest::mouseClick(Child<QWidget>("BtnSearchSpl"), Qt::LeftButton);
     EXPECT_EQ(state.SuplPass2, 1);
     EXPECT_TRUE(Child<QTextEdit>("RichEd2_02")->toPlainText().contains(QStringLiteral("Employee Self Service")));
     EXPECT_TRUE(state.IdleFlag);
+}
+
+// The whole code search on the demo dictionary: hits listed, and a click shows the
+// object's source with the found text as the find text.
+TEST_F(WindowFixture, CodeSearchListsHitsAndAClickShowsTheSource) {
+    const std::string demo = std::string(LORVANE_PROGRAM_DIR) + "/LocalDict/demo.db";
+    if (!fs::exists(demo))
+        GTEST_SKIP() << "no demo dictionary in this build";
+    BindConectOra(state, [demo](const db::ConnectSettings&) { return db::localdict::MakeBackend(demo); });
+    TForm1& f = Open();
+    f.directDialog = [](Rec_Prj& r) {
+        r.ErrMessage.clear();
+        r.LoginUser = "DEMO_DBA";
+        r.LoginPassword = "Lorvane#Dba1";
+        r.LoginServer = "DEMO";
+        r.LoginHost = "localhost";
+        r.LoginPort = 1521;
+        r.ConResult = 0;
+    };
+    f.clientDialog = [](Rec_Prj& r) { r.ConResult = -2; };
+    Child<QComboBox>("SrhTxt_P1T1")->setEditText(QStringLiteral("employee"));
+    QTest::mouseClick(Child<QToolButton>("Contine_P1T1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    const QString log = Child<QTextEdit>("RichEd3_1a")->toPlainText();
+    EXPECT_FALSE(log.contains(QStringLiteral("ErrExecute"))) << log.toStdString();
+    EXPECT_GT(state.FoundCount1, 0) << log.toStdString();
+    EXPECT_GT(state.LastListRows1, 0);
+    EXPECT_TRUE(state.IdleFlag);
+
+    QTextEdit* list = Child<QTextEdit>("RichEd2_01");
+    const QRect line1 = list->cursorRect(QTextCursor(list->document()->findBlockByNumber(1)));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, line1.center());
+    EXPECT_EQ(f.SourceArea()->currentIndex(), 0);
+    EXPECT_FALSE(f.SourceArea()->Page(0)->View()->toPlainText().isEmpty());
+    EXPECT_TRUE(f.SourceArea()->Page(0)->FindBox()->currentText().contains(QStringLiteral("employee"),
+                                                                            Qt::CaseInsensitive));
 }
