@@ -33,6 +33,7 @@ void TakeCodeSnapshot(AppState& s, Rec_Sel& r) {
     r.SnapSrchObNm = s.OptSrchObNm_P1;
     r.SnapSrchColNm = s.OptSrchColNm_P1;
     r.SnapUserSchema = s.OptUserSchema_P1;
+    r.SnapAllSchema = s.OptAllSchema_P1;
     r.FILTRU = "N";
     r.NRRND = 0;
     r.INS_SPL2 = "0";

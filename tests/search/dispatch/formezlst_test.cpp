@@ -122,6 +122,7 @@ TEST_F(DispatchFixture, CodeSearchRunsItsPassesInOrder) {
     d->BtnSearchClick();
     EXPECT_EQ(passes.calls, (std::vector<std::string>{"criteria 1", "code 1", "criteria 2", "and 2", "list 0"}));
     EXPECT_EQ(s.SelP1.SnapMasks, "*.sql");
+    EXPECT_TRUE(s.SelP1.SnapAllSchema);  // the installed scope: all schemas
     EXPECT_EQ(s.SelP1.OraMajorVer, 99);
     EXPECT_TRUE(s.IdleFlag);
     EXPECT_EQ(s.PrevHitLine1, -1);
