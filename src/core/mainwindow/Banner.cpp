@@ -15,7 +15,8 @@ TBanner::TBanner(QWidget* parent) : QWidget(parent) {
     auto* name = new QLabel(QStringLiteral("Lorvane"), this);
     name->setObjectName(QStringLiteral("BannerName"));
     name->setStyleSheet(QStringLiteral("color: white; font-size: 16pt; font-weight: bold;"));
-    auto* line = new QLabel(QStringLiteral("Search an Oracle database: stored code, views, jobs, names and APEX"), this);
+    auto* line =
+        new QLabel(QStringLiteral("Search an Oracle database: stored code, views, jobs, names and APEX"), this);
     line->setStyleSheet(QStringLiteral("color: #dde6f5; font-style: italic;"));
     about_ = new QToolButton(this);
     about_->setObjectName(QStringLiteral("RzBitBtn1"));

@@ -77,8 +77,8 @@ TCritPage1::TCritPage1(AppState& state, mw::PressRouter& router, bool passive, Q
     pick->setObjectName(Q(N("AdditionalSrhFld_P1")));
     fv->addWidget(folder_);
     THistCombo* mask = HistBox("AMsk_P1", QStringLiteral("Use file masks to filter the files to search."));
-    fv->addWidget(BoxRow(QStringLiteral("Mask:"), mask, mw::DelButton(N("DelMsk_P1").c_str(), "Mask", fg),
-                         mask->toolTip()));
+    fv->addWidget(
+        BoxRow(QStringLiteral("Mask:"), mask, mw::DelButton(N("DelMsk_P1").c_str(), "Mask", fg), mask->toolTip()));
     layout_->addWidget(fg);
 
     // Object types and names.
@@ -110,7 +110,8 @@ TCritPage1::TCritPage1(AppState& state, mw::PressRouter& router, bool passive, Q
     exclNm_ = SimpleToggle("ExclNmObj_P1", QStringLiteral("Excl."),
                            QStringLiteral("If checked then Exclude the \nfollowing objects from the search"), true);
     nrow->addWidget(exclNm_);
-    nrow->addWidget(SimpleToggle("RegExOb_P1", QStringLiteral("RegEx"), QStringLiteral("Oracle Regular Expression"), true));
+    nrow->addWidget(
+        SimpleToggle("RegExOb_P1", QStringLiteral("RegEx"), QStringLiteral("Oracle Regular Expression"), true));
     ev->addLayout(nrow);
     ev->addWidget(SimpleToggle("SrchObNm_P1", QStringLiteral("Search object names"),
                                QStringLiteral("If checked then find text in object names"), true));
@@ -128,8 +129,7 @@ TCritPage1::TCritPage1(AppState& state, mw::PressRouter& router, bool passive, Q
     only->setChecked(state.OptOnly_P1);
     show_.push_back([this, only] {
         only->setChecked(state_.OptOnly_P1);
-        ShowScope({state_.OptUserSchema_P1, state_.OptAllSchema_P1, state_.OptRegExSchem_P1,
-                   !state_.OptUserSchema_P1});
+        ShowScope({state_.OptUserSchema_P1, state_.OptAllSchema_P1, state_.OptRegExSchem_P1, !state_.OptUserSchema_P1});
     });
     connect(only, &QToolButton::clicked, this, [this, only] {
         GuardHandler(state_, "Only_P1Click", [&] {
@@ -160,8 +160,9 @@ void TCritPage1::ShowScope(const ScopeButtons& b) {
 }
 
 void TCritPage1::ScopeClick(Scope which, QToolButton* clicked) {
-    const char* handler = which == Scope::User ? "UserSchema_P1Click" : which == Scope::All ? "AllSchema_P1Click"
-                                                                                              : "RegExSchem_P1Click";
+    const char* handler = which == Scope::User  ? "UserSchema_P1Click"
+                          : which == Scope::All ? "AllSchema_P1Click"
+                                                : "RegExSchem_P1Click";
     GuardHandler(state_, handler, [&] {
         CommitPending();
         const ScopeButtons b = ScopeAfterClick(which, clicked->isChecked());

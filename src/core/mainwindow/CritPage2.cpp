@@ -69,7 +69,8 @@ TCritPage2::TCritPage2(AppState& state, mw::PressRouter& router, QWidget* parent
     nrow->setSpacing(2);
     nrow->addWidget(SimpleToggle("ExclNmObj_P2", QStringLiteral("Excl."), {}, true));
     nrow->addWidget(SimpleToggle("CaseOb_P2", QStringLiteral("Case sens."), QString::fromUtf8(mw::kHintCase), true));
-    nrow->addWidget(SimpleToggle("RegExOb_P2", QStringLiteral("RegEx"), QStringLiteral("Oracle Regular Expression"), false));
+    nrow->addWidget(
+        SimpleToggle("RegExOb_P2", QStringLiteral("RegEx"), QStringLiteral("Oracle Regular Expression"), false));
     ev->addLayout(nrow);
     ev->addWidget(SimpleToggle("SrchObNm_P2", QStringLiteral("Search object names"), {}, true));
     QToolButton* columns = SimpleToggle("SrchColNm_P2", QStringLiteral("Search column names"), {}, true);

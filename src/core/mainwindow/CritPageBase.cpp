@@ -144,15 +144,15 @@ QGroupBox* TCritPageBase::TextGroup(const QString& caption, const std::string& t
 
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
-    QToolButton* contains =
-        mw::Toggle(N("Contine_" + tag).c_str(), QStringLiteral("Containing"), QString::fromUtf8(mw::kHintContaining), g);
+    QToolButton* contains = mw::Toggle(N("Contine_" + tag).c_str(), QStringLiteral("Containing"),
+                                       QString::fromUtf8(mw::kHintContaining), g);
     QToolButton* begins = mw::Toggle(N("BegT_" + tag).c_str(), QStringLiteral("Beginning  or Ending  or..."),
                                      QString::fromUtf8(mw::kHintBeginning), g);
     row->addWidget(contains);
     row->addWidget(begins);
     v->addLayout(row);
-    auto* like = passive_ ? new mw::TKeylessCombo(g)
-                          : mw::LikeKindBox(state_, ("TipLIKE_" + tag).c_str(), likeOption, false, g);
+    auto* like =
+        passive_ ? new mw::TKeylessCombo(g) : mw::LikeKindBox(state_, ("TipLIKE_" + tag).c_str(), likeOption, false, g);
     if (passive_) {
         like->setObjectName(Q(N("TipLIKE_" + tag)));
         for (const char* e : kLikeKindEntries)
@@ -196,12 +196,12 @@ QWidget* TCritPageBase::AndOrRow(const std::string& page, int& option) {
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(2);
     const QString t1 = QStringLiteral("\"Text to find (1):\""), t2 = QStringLiteral("\"Text to find (2):\"");
-    QToolButton* a = mw::Toggle(N("And_" + page).c_str(), QStringLiteral("AND"),
-                                QStringLiteral("AND: search ") + t2 + QStringLiteral(" only in the objects\nfound by ") + t1,
-                                row);
-    QToolButton* o = mw::Toggle(N("Or_" + page).c_str(), QStringLiteral("OR"),
-                                QStringLiteral("OR: add the objects found by ") + t2 + QStringLiteral("\nto those found by ") + t1,
-                                row);
+    QToolButton* a =
+        mw::Toggle(N("And_" + page).c_str(), QStringLiteral("AND"),
+                   QStringLiteral("AND: search ") + t2 + QStringLiteral(" only in the objects\nfound by ") + t1, row);
+    QToolButton* o = mw::Toggle(
+        N("Or_" + page).c_str(), QStringLiteral("OR"),
+        QStringLiteral("OR: add the objects found by ") + t2 + QStringLiteral("\nto those found by ") + t1, row);
     QToolButton* n = mw::Toggle(N("None_" + page).c_str(), QStringLiteral("NONE"),
                                 QStringLiteral("NONE: ") + t2 + QStringLiteral(" is not searched"), row);
     h->addWidget(a);
@@ -243,10 +243,9 @@ QGroupBox* TCritPageBase::TypeGroup(const std::string& page, const std::vector<s
     std::vector<QToolButton*> buttons;
     int i = 0;
     for (const auto& [name, text] : types) {
-        const QString hint =
-            hints ? QStringLiteral("Check, to search for text  in Oracle ") +
-                        (name.rfind("Proc_", 0) == 0 ? QStringLiteral("Procedures") : text)
-                  : QString();
+        const QString hint = hints ? QStringLiteral("Check, to search for text  in Oracle ") +
+                                         (name.rfind("Proc_", 0) == 0 ? QStringLiteral("Procedures") : text)
+                                   : QString();
         QToolButton* b = SimpleToggle(name, text, hint, true);
         grid->addWidget(b, i / 3, i % 3);
         buttons.push_back(b);
@@ -255,10 +254,10 @@ QGroupBox* TCritPageBase::TypeGroup(const std::string& page, const std::vector<s
     v->addLayout(grid);
     auto* sel = new QHBoxLayout;
     sel->setSpacing(2);
-    QToolButton* all = mw::Button(N("SelAll_" + page).c_str(), QStringLiteral("All"),
-                                  QStringLiteral("Select All of Object types"), g);
-    QToolButton* none = mw::Button(N("UnSel_" + page).c_str(), QStringLiteral("No"),
-                                   QStringLiteral("Unselect All of Object types"), g);
+    QToolButton* all =
+        mw::Button(N("SelAll_" + page).c_str(), QStringLiteral("All"), QStringLiteral("Select All of Object types"), g);
+    QToolButton* none =
+        mw::Button(N("UnSel_" + page).c_str(), QStringLiteral("No"), QStringLiteral("Unselect All of Object types"), g);
     QToolButton* inv = mw::Button(N("Inv_" + page).c_str(), QStringLiteral("Inv"),
                                   QStringLiteral("Invert Selection to deselect \nall selected objects \nand select all "
                                                  "unselected object"),
@@ -274,8 +273,8 @@ QGroupBox* TCritPageBase::TypeGroup(const std::string& page, const std::vector<s
     }
     if (!passive_) {
         // The order in which the switches are walked and stored.
-        static const char* const kOrder[] = {"Proc_", "Pkg_", "Type_", "Trig_", "Func_", "PkgB_", "TypeB_", "View_",
-                                             "OthType_"};
+        static const char* const kOrder[] = {"Proc_", "Pkg_",   "Type_", "Trig_",   "Func_",
+                                             "PkgB_", "TypeB_", "View_", "OthType_"};
         auto apply = [this, types, buttons, page](TypeSelect op, const char* handler) {
             GuardHandler(state_, handler, [&] {
                 CommitPending();

@@ -20,8 +20,8 @@ class THistCombo;
 class TCritPageBase : public QScrollArea {
     Q_OBJECT
 public:
-    TCritPageBase(AppState& state, mw::PressRouter& router, const char* panelName, OptionDialog dialog,
-                  bool passive, QWidget* parent);
+    TCritPageBase(AppState& state, mw::PressRouter& router, const char* panelName, OptionDialog dialog, bool passive,
+                  QWidget* parent);
 
     QWidget* Panel() const { return panel_; }
     // The history boxes of the page, by control name.
@@ -43,13 +43,13 @@ protected:
     // A text-1 toggle: changed only by the press rule.
     QToolButton* Text1Toggle(const std::string& name, const QString& text, const QString& hint);
     // The group of one text to find: caption, box, delete button, options, LIKE kind.
-    QGroupBox* TextGroup(const QString& caption, const std::string& tag, bool text1, bool commitsFirst,
-                         int& likeOption, bool& conBegOption);
+    QGroupBox* TextGroup(const QString& caption, const std::string& tag, bool text1, bool commitsFirst, int& likeOption,
+                         bool& conBegOption);
     // AND / OR / NONE for text 2, key "AndOrP" + page.
     QWidget* AndOrRow(const std::string& page, int& option);
     // The object-type switches with All / No / Inv.
-    QGroupBox* TypeGroup(const std::string& page, const std::vector<std::pair<std::string, QString>>& types,
-                         bool hints, QWidget** extraArea);
+    QGroupBox* TypeGroup(const std::string& page, const std::vector<std::pair<std::string, QString>>& types, bool hints,
+                         QWidget** extraArea);
     // Routes the page's labels, group boxes, panel, toggles and delete buttons.
     void RouteControls();
     // A box, its delete button and a caption on one row.

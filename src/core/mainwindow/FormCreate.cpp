@@ -7,10 +7,10 @@
 #include <memory>
 #include <sstream>
 
-#include "core/session/OracleHomes.h"
 #include "core/dialogs/GetWinVersionInfo.h"
 #include "core/lines/CmpParsG.h"
 #include "core/lines/Templates.h"
+#include "core/session/OracleHomes.h"
 #include "core/settings/History.h"
 #include "core/settings/Options.h"
 #include "core/settings/Settings.h"
@@ -99,7 +99,10 @@ std::string FormatTwoDecimals(double value) {
 std::vector<std::string> SystemInfoLines(const std::string& timeText, std::string hostText, int pointerSize,
                                          const MemoryStatus& m) {
     if (hostText.find("32") == std::string::npos && hostText.find("64") == std::string::npos)
-        hostText += pointerSize == 4 ? " 32-bit" : pointerSize == 8 ? " 64-bit" : " ?" "?-bit";
+        hostText += pointerSize == 4   ? " 32-bit"
+                    : pointerSize == 8 ? " 64-bit"
+                                       : " ?"
+                                         "?-bit";
     constexpr double kGb = 1073741824.0;
     std::vector<std::string> lines;
     lines.push_back("<^A>" + timeText + "^><^R> " + EscapeMarkup(hostText) + "^> <^A>  " +
@@ -233,10 +236,7 @@ std::vector<StartupStep> FormCreateSteps(AppState& s, StartupHost& host) {
          }},
         {"code hit table", [&host] { host.RebuildKeyTag(0); }},
         {"APEX hit table", [&host] { host.RebuildKeyTag(1); }},
-        {"caption",
-         [&s, &host] {
-             host.SetCaption(host.Caption() + " (Ver. " + s.ProgramVersion + ")");
-         }},
+        {"caption", [&s, &host] { host.SetCaption(host.Caption() + " (Ver. " + s.ProgramVersion + ")"); }},
         {"hint pause", [&host] { host.SetHintPause(10000); }},
         {"search expression",
          [&s] {
@@ -247,7 +247,8 @@ std::vector<StartupStep> FormCreateSteps(AppState& s, StartupHost& host) {
         {"long values", [&s] { s.LongValueList.clear(); }},
         {"system information",
          [&s, &host] {
-             for (const auto& line : SystemInfoLines(TimePrefix(s.UserFormats), host.HostVersion(), s.PointerSize, host.Memory()))
+             for (const auto& line :
+                  SystemInfoLines(TimePrefix(s.UserFormats), host.HostVersion(), s.PointerSize, host.Memory()))
                  Log(s, line);
          }},
     };
@@ -260,8 +261,8 @@ std::vector<std::string> RunStartupSteps(AppState& state, const std::vector<Star
             step.run();
         } catch (const std::exception& e) {
             failed.emplace_back(step.name);
-            Log(state, "<^A>" + TimePrefix(state.UserFormats) + "  ^><^R>Start-up step failed:^> <^B>" + step.name + "^> <^r>" +
-                           EscapeMarkup(e.what()) + "^>");
+            Log(state, "<^A>" + TimePrefix(state.UserFormats) + "  ^><^R>Start-up step failed:^> <^B>" + step.name +
+                           "^> <^r>" + EscapeMarkup(e.what()) + "^>");
         }
     }
     return failed;

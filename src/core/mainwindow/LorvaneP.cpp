@@ -18,6 +18,7 @@
 #include "core/dialogs/OptMenu.h"
 #include "core/dialogs/OptMenu2.h"
 #include "core/lines/CmpParsGView.h"
+#include "core/lines/Templates.h"
 #include "core/mainwindow/Banner.h"
 #include "core/mainwindow/CritPage1.h"
 #include "core/mainwindow/CritPage2.h"
@@ -29,17 +30,16 @@
 #include "core/mainwindow/StatusBarP.h"
 #include "core/mainwindow/ToolPanel.h"
 #include "core/mainwindow/TypeSwitch.h"
+#include "core/run/QtEventPump.h"
+#include "core/run/RunControl.h"
 #include "core/settings/History.h"
 #include "core/settings/HistoryCombo.h"
 #include "core/settings/Options.h"
-#include "core/lines/Templates.h"
 #include "core/state/AppState.h"
 #include "search/dispatch/FormezLst.h"
 #include "search/dispatch/LandedPasses.h"
-#include "search/load/SourceLoaders.h"
 #include "search/hits/HitTables.h"
-#include "core/run/QtEventPump.h"
-#include "core/run/RunControl.h"
+#include "search/load/SourceLoaders.h"
 #include "viewer/select/HitListClick.h"
 #include "viewer/views/SourcePage.h"
 
@@ -402,13 +402,15 @@ void TForm1::RunBusy(const char* handler, const std::function<void()>& body, boo
 void TForm1::BtnSearchClick() {
     if (!state_.IdleFlag)
         return;
-    RunBusy("BtnSearchClick", [this] { dispatcher_->BtnSearchClick(); }, true);
+    RunBusy(
+        "BtnSearchClick", [this] { dispatcher_->BtnSearchClick(); }, true);
 }
 
 void TForm1::BtnSearchSplClick() {
     if (!state_.IdleFlag)
         return;
-    RunBusy("BtnSearchSplClick", [this] { dispatcher_->BtnSearchSplClick(); }, true);
+    RunBusy(
+        "BtnSearchSplClick", [this] { dispatcher_->BtnSearchSplClick(); }, true);
 }
 
 void TForm1::RzBtnStopClick() { ::RzBtnStopClick(state_); }
@@ -416,7 +418,8 @@ void TForm1::RzBtnStopClick() { ::RzBtnStopClick(state_); }
 void TForm1::StartRBtnClick() {
     if (!state_.IdleFlag)
         return;
-    RunBusy("StartRBtnClick", [this] { connector_->StartRBtnClick(); }, true);
+    RunBusy(
+        "StartRBtnClick", [this] { connector_->StartRBtnClick(); }, true);
 }
 
 void TForm1::HelpBtnClick() {

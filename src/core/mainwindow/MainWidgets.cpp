@@ -47,10 +47,9 @@ QToolButton* Button(const char* name, const QString& text, const QString& hint, 
 }
 
 QToolButton* DelButton(const char* name, const char* caption, QWidget* parent) {
-    QToolButton* b = Button(name, QStringLiteral("\u2715"),
-                            QStringLiteral("Delete the current item \"") + QString::fromUtf8(caption) +
-                                QStringLiteral("\""),
-                            parent);
+    QToolButton* b = Button(
+        name, QStringLiteral("\u2715"),
+        QStringLiteral("Delete the current item \"") + QString::fromUtf8(caption) + QStringLiteral("\""), parent);
     b->setFixedWidth(24);
     return b;
 }
@@ -79,14 +78,15 @@ TKeylessCombo* LikeKindBox(AppState& state, const char* name, int& option, bool 
     for (const char* entry : toolPanelEntries ? kLikeKindEntriesT3 : kLikeKindEntries)
         box->addItem(QString::fromUtf8(entry));
     box->setCurrentIndex(option >= 0 && option <= 2 ? option : 0);
-    QObject::connect(box, &QComboBox::currentIndexChanged, box, [&state, &option, box, key = std::string(name)](int index) {
-        GuardHandler(state, (key + "Change").c_str(), [&] {
-            option = LikeKindAfterChange(option, index, box->count());
-            if (box->currentIndex() != option)
-                box->setCurrentIndex(option);
-            PutValoareIni(state.InstanceIniPath, "SETUP", key, std::to_string(option));
-        });
-    });
+    QObject::connect(box, &QComboBox::currentIndexChanged, box,
+                     [&state, &option, box, key = std::string(name)](int index) {
+                         GuardHandler(state, (key + "Change").c_str(), [&] {
+                             option = LikeKindAfterChange(option, index, box->count());
+                             if (box->currentIndex() != option)
+                                 box->setCurrentIndex(option);
+                             PutValoareIni(state.InstanceIniPath, "SETUP", key, std::to_string(option));
+                         });
+                     });
     return box;
 }
 

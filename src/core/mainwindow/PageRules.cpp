@@ -151,4 +151,3 @@ bool IsAllNamesText(std::string_view text) {
     const std::string_view t = text.substr(b, e - b);
     return t.empty() || t == "%" || t == "*";
 }
-

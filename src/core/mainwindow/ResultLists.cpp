@@ -16,4 +16,3 @@ TResultLists::TResultLists(QWidget* parent) : QStackedWidget(parent) {
         addWidget(list);
     }
 }
-

@@ -21,9 +21,8 @@ TSourceArea::TSourceArea(AppState& state, QWidget* parent) : QStackedWidget(pare
     log_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     addWidget(log_);  // index kLogPage
     // The newest line stays in sight.
-    connect(log_->document(), &QTextDocument::contentsChanged, log_, [this] {
-        log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
-    });
+    connect(log_->document(), &QTextDocument::contentsChanged, log_,
+            [this] { log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum()); });
 }
 
 void TSourceArea::ShowLog() { setCurrentIndex(kLogPage); }

@@ -1,9 +1,9 @@
 #include "core/mainwindow/StatusBarP.h"
 
 #include <QDateTime>
-#include <QSysInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QSysInfo>
 
 #include <cstdlib>
 

@@ -72,10 +72,10 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
 
     auto* mode = new QHBoxLayout;
     mode->setSpacing(2);
-    client_ = mw::Toggle("ConTpClt", QStringLiteral("- Client"), QStringLiteral("Connect to Oracle Database in client mode"),
-                         this);
-    direct_ = mw::Toggle("ConTpDir", QStringLiteral("- Direct"), QStringLiteral("Connect to Oracle Database in direct mode"),
-                         this);
+    client_ = mw::Toggle("ConTpClt", QStringLiteral("- Client"),
+                         QStringLiteral("Connect to Oracle Database in client mode"), this);
+    direct_ = mw::Toggle("ConTpDir", QStringLiteral("- Direct"),
+                         QStringLiteral("Connect to Oracle Database in direct mode"), this);
     client_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     direct_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     client_->setChecked(state.OptConTpCl);
@@ -93,8 +93,9 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
     search->setFont(bold);
     auto* spl = new QPushButton(QStringLiteral("Search Suppl."), this);
     spl->setObjectName(QStringLiteral("BtnSearchSpl"));
-    spl->setToolTip(QStringLiteral("Search  in list of objects that have \nalready been previously found.\n"
-                                   "Can be repeated several times."));
+    spl->setToolTip(
+        QStringLiteral("Search  in list of objects that have \nalready been previously found.\n"
+                       "Can be repeated several times."));
     auto* stop = new QToolButton(this);
     stop->setObjectName(QStringLiteral("RzBtnStop"));
     stop->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
@@ -139,9 +140,10 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
     grid->addLayout(who, 1, 0);
 
     // The third text, across both rows on the right.
-    const QString t3hint = QStringLiteral("Enter search text, or to choose from the list,\nto search for in list of "
-                                          "objects that have  \nalready been previously found.\nThen click the button "
-                                          "Search Suppl. to start the search");
+    const QString t3hint = QStringLiteral(
+        "Enter search text, or to choose from the list,\nto search for in list of "
+        "objects that have  \nalready been previously found.\nThen click the button "
+        "Search Suppl. to start the search");
     auto* t3 = new QGridLayout;
     t3->setHorizontalSpacing(3);
     t3->setVerticalSpacing(3);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/session/ConnEvents.h"
 #include "core/mainwindow/Handler.h"
+#include "core/session/ConnEvents.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 

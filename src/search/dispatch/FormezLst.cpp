@@ -1,16 +1,16 @@
 #include "search/dispatch/FormezLst.h"
 
-#include "core/session/ConnEvents.h"
-#include "core/session/DictLevel.h"
 #include "core/lines/CmpParsG.h"
 #include "core/lines/Templates.h"
 #include "core/mainwindow/PageRules.h"
+#include "core/run/RunControl.h"
+#include "core/session/ConnEvents.h"
+#include "core/session/DictLevel.h"
 #include "core/settings/History.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "platform/text/Unicode.h"
 #include "search/hits/HitTables.h"
-#include "core/run/RunControl.h"
 
 namespace {
 
@@ -290,4 +290,3 @@ void SearchDispatcher::SupplementaryPass(int t) {
     else
         passes_.FrmLstEcr1(r, table, 1);
 }
-

@@ -1,4 +1,4 @@
-// Tested by tests/search/dispatch/formezlst_test.cpp
+// Tested by tests/core/mainwindow/mainwindow_ui_test.cpp (the window runs its searches through it)
 #pragma once
 
 #include <functional>

@@ -19,11 +19,10 @@ public:
     virtual bool FormCS_UW_CB(Rec_Sel& rec) = 0;
     // The SQL texts of the ticked entries of a "LISTA OB" section, quoted and joined.
     virtual std::string GetLstChkNm(const std::string& file, const std::string& section) = 0;
-    virtual void FormezLst_01(Rec_Sel& rec, dbf::Table& table) = 0;   // code search, one text
-    virtual void FormezLst_And(Rec_Sel& rec, dbf::Table& table) = 0;  // code AND and supplementary pass
-    virtual void FormezLst_02(Rec_Sel& rec, dbf::Table& table) = 0;   // APEX search, one text
-    virtual void FormezLst_And2(Rec_Sel& rec, dbf::Table& table) = 0; // APEX AND and supplementary pass
+    virtual void FormezLst_01(Rec_Sel& rec, dbf::Table& table) = 0;    // code search, one text
+    virtual void FormezLst_And(Rec_Sel& rec, dbf::Table& table) = 0;   // code AND and supplementary pass
+    virtual void FormezLst_02(Rec_Sel& rec, dbf::Table& table) = 0;    // APEX search, one text
+    virtual void FormezLst_And2(Rec_Sel& rec, dbf::Table& table) = 0;  // APEX AND and supplementary pass
     // Writes the result list of a search type (0 code, 1 APEX) from its table.
     virtual void FrmLstEcr1(Rec_Sel& rec, dbf::Table& table, int searchType) = 0;
 };
-

@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "core/mainwindow/FormCreate.h"
+#include "core/settings/FakeHistoryBox.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "platform/settings/IniFile.h"
-#include "core/settings/FakeHistoryBox.h"
 #include "support/RecordingLineSink.h"
 #include "support/RecordingPanels.h"
 #include "support/TempDir.h"
@@ -175,7 +175,10 @@ TEST(SystemInfo, BitnessAndFigures) {
     MemoryStatus m;
     EXPECT_NE(SystemInfoLines("12:00:00", "Windows 10 Pro 64-bit", 8, m)[0].find("64-bit"), std::string::npos);
     EXPECT_EQ(MarkupToPlain(SystemInfoLines("t", "Linux", 4, m)[0]).find("Linux 32-bit"), 2u);
-    EXPECT_NE(MarkupToPlain(SystemInfoLines("t", "Linux", 2, m)[0]).find("Linux ?" "?-bit"), std::string::npos);
+    EXPECT_NE(MarkupToPlain(SystemInfoLines("t", "Linux", 2, m)[0])
+                  .find("Linux ?"
+                        "?-bit"),
+              std::string::npos);
     // The three total texts are padded to one width, so the "Free:" columns line up.
     m.totalPhys = 123;
     m.totalPageFile = 1234567890123;
@@ -188,8 +191,9 @@ TEST(SystemInfo, BitnessAndFigures) {
 }
 
 TEST(SystemInfo, MemInfoOfLinux) {
-    const char* meminfo = "MemTotal:       16000000 kB\nMemFree:  100 kB\nMemAvailable:    4000000 kB\n"
-                          "SwapTotal:       2000000 kB\nSwapFree:        1000000 kB\n";
+    const char* meminfo =
+        "MemTotal:       16000000 kB\nMemFree:  100 kB\nMemAvailable:    4000000 kB\n"
+        "SwapTotal:       2000000 kB\nSwapFree:        1000000 kB\n";
     const MemoryStatus m = ParseMemInfo(meminfo, 1ull << 30, 8);
     EXPECT_EQ(m.totalPhys, 16000000ull * 1024);
     EXPECT_EQ(m.availPhys, 4000000ull * 1024);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -15,15 +15,13 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/session/ConnEvents.h"
 #include "core/mainwindow/CritPage1.h"
 #include "core/mainwindow/LorvaneP.h"
 #include "core/mainwindow/ResultLists.h"
 #include "core/mainwindow/SourceArea.h"
-#include "viewer/views/SourcePage.h"
-#include "viewer/views/TSynMemo.h"
 #include "core/mainwindow/StatusBarP.h"
 #include "core/mainwindow/ToolPanel.h"
+#include "core/session/ConnEvents.h"
 #include "core/settings/Settings.h"
 #include "core/startup/Startup.h"
 #include "core/state/AppState.h"
@@ -33,6 +31,8 @@
 #include "search/hits/HitTables.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
+#include "viewer/views/SourcePage.h"
+#include "viewer/views/TSynMemo.h"
 
 namespace fs = std::filesystem;
 
@@ -426,6 +426,6 @@ TEST_F(WindowFixture, CodeSearchListsHitsAndAClickShowsTheSource) {
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, line1.center());
     EXPECT_EQ(f.SourceArea()->currentIndex(), 0);
     EXPECT_FALSE(f.SourceArea()->Page(0)->View()->toPlainText().isEmpty());
-    EXPECT_TRUE(f.SourceArea()->Page(0)->FindBox()->currentText().contains(QStringLiteral("employee"),
-                                                                            Qt::CaseInsensitive));
+    EXPECT_TRUE(
+        f.SourceArea()->Page(0)->FindBox()->currentText().contains(QStringLiteral("employee"), Qt::CaseInsensitive));
 }

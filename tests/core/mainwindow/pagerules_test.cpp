@@ -49,12 +49,9 @@ TEST(ButtonGroups, AndOrNoneEndsWithOneButtonDown) {
         bool andDown, orDown, noneDown;
         int option;
     } rows[] = {
-        {"AND pressed", 1, true, true, false, false, 1},
-        {"AND raised again", 1, false, false, false, true, 3},
-        {"OR pressed", 2, true, false, true, false, 2},
-        {"OR raised again", 2, false, false, false, true, 3},
-        {"NONE pressed", 3, true, false, false, true, 3},
-        {"NONE pressed while down", 3, false, false, false, true, 3},
+        {"AND pressed", 1, true, true, false, false, 1},  {"AND raised again", 1, false, false, false, true, 3},
+        {"OR pressed", 2, true, false, true, false, 2},   {"OR raised again", 2, false, false, false, true, 3},
+        {"NONE pressed", 3, true, false, false, true, 3}, {"NONE pressed while down", 3, false, false, false, true, 3},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -105,8 +102,8 @@ TEST(SetPanP, PagesOfEachSearchType) {
         bool shown;
         int criteria, results, source;
     } rows[] = {
-        {0, 0, true, 0, 0, kLogPage}, {0, 3, true, 0, 0, 0}, {1, 1, true, 1, 1, 1},
-        {1, 0, true, 1, 1, kLogPage}, {2, 5, true, 2, 2, 2}, {3, 1, false, 0, 0, 0}, {-1, 0, false, 0, 0, 0},
+        {0, 0, true, 0, 0, kLogPage}, {0, 3, true, 0, 0, 0},  {1, 1, true, 1, 1, 1},   {1, 0, true, 1, 1, kLogPage},
+        {2, 5, true, 2, 2, 2},        {3, 1, false, 0, 0, 0}, {-1, 0, false, 0, 0, 0},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.type) + "/" + std::to_string(r.lastHitLine));
@@ -126,9 +123,9 @@ TEST(PressRouting, EachControlOpensItsPagesSettings) {
         OptionDialog dialog;
         bool flips;
     } rows[] = {
-        {"Whole_P1T1", OptionDialog::Code, true},  {"SCom_P2T1", OptionDialog::Apex, true},
-        {"ConTpClt", OptionDialog::Code, false},   {"Case_T3", OptionDialog::Code, false},
-        {"And_P2", OptionDialog::Apex, false},     {"DelPageId", OptionDialog::Apex, false},
+        {"Whole_P1T1", OptionDialog::Code, true},    {"SCom_P2T1", OptionDialog::Apex, true},
+        {"ConTpClt", OptionDialog::Code, false},     {"Case_T3", OptionDialog::Code, false},
+        {"And_P2", OptionDialog::Apex, false},       {"DelPageId", OptionDialog::Apex, false},
         {"InclSysOb_P1", OptionDialog::Code, false}, {"Whole_P1T2", OptionDialog::Code, false},
     };
     for (const auto& r : rows) {

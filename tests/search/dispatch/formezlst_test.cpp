@@ -6,9 +6,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/lines/CmpParsG.h"
 #include "core/session/ConnEvents.h"
 #include "core/session/DictLevel.h"
-#include "core/lines/CmpParsG.h"
 #include "core/state/AppState.h"
 #include "platform/db/LocalDictFixture.h"
 #include "platform/db/localdict/LocalDict.h"
@@ -263,8 +263,7 @@ TEST(ApexPreChecks, OnTheDemoDictionary) {
         {"the APEX schema, plain user", "HRM", "Lorvane#Hrm1", "APEX_240200", true,
          "Oracle Application Express (APEX) 24.2.0"},
         {"a schema that does not exist", "DEMO_DBA", "Lorvane#Dba1", "NO_SUCH", false, "Schema NO_SUCH missing"},
-        {"a schema name that is no identifier", "DEMO_DBA", "Lorvane#Dba1", "X'||'Y", false,
-         "not a valid schema name"},
+        {"a schema name that is no identifier", "DEMO_DBA", "Lorvane#Dba1", "X'||'Y", false, "not a valid schema name"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
