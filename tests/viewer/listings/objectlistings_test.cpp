@@ -226,6 +226,14 @@ TEST(SequenceListing, DefaultMaximumPrintedExactly) {
     ASSERT_EQ(view.size(), 12u);
     EXPECT_EQ(view[6], "Max Value ............... 9999999999999999999999999999");
     EXPECT_TRUE(ses.log.lines.empty());
+
+    // A descending sequence: Oracle's default minimum, 27 digits below zero.
+    LoadSeqToMemo(ses.s, Hit("SALES", "COUNTDOWN_SEQ", "SEQUENCE"), view);
+    ASSERT_EQ(view.size(), 12u);
+    EXPECT_EQ(view[3], "Increment_by ............ -1");
+    EXPECT_EQ(view[5], "Min Value ............... -999999999999999999999999999");
+    EXPECT_EQ(view[6], "Max Value ............... -1");
+    EXPECT_TRUE(ses.log.lines.empty());
 }
 
 TEST(ListingStatements, ValuesAreQuotedAndOwnersFollowTheLevel) {
