@@ -30,7 +30,7 @@ void ShowElapsed(AppState& state) {
         return;
     const DateTime now = DateTime::Now();
     SetStatusPanel(state, PanelTime,
-                   FormatDateTime(now, state.UserFormats.longTime) + " (" + FrmTmS(now, state.SearchStartTime) + ")");
+                   FormatDateTime(now, state.UserFormats.longTime) + " (" + FrmTmS(now, state.SearchStartTime, state.UserFormats) + ")");
 }
 
 void ShowCounts(AppState& state, int searchType) {

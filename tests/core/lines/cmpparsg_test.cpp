@@ -159,6 +159,8 @@ TEST(CmpParsLinePass, RulesTable) {
         {"not inside a word", "SELECT|A|A|B|W", "xSELECT ", "<N>xSELECT "},
         {"every occurrence", "SELECT|A|A|B|A", "xSELECT ", "<N>x<Ab>SELECT<N> "},
         {"one character needs no word test", "=|R|A|N|W", "a=b", "<N>a<R>=<N>b"},
+        {"one non-ASCII character needs no word test", "\xC3\xA4|R|A|N|W", "x\xC3\xA4y",
+         "<N>x<R>\xC3\xA4<N>y"},
         {"code zone stops at the line comment", "SELECT|A|R|B|W", "SELECT x -- SELECT",
          "<Ab>SELECT<N> x <Gbi>-- SELECT"},
         {"code zone skips comment lines", "SELECT|A|R|B|W", "/* SELECT */", "<Gbi>/* SELECT */"},
