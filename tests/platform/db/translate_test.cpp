@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "platform/db/Db.h"
 #include "platform/db/Secret.h"
+#include "platform/db/localdict/LocalDict.h"
 #include "platform/db/localdict/OraFunctions.h"
 #include "platform/db/localdict/PasswordHash.h"
 #include "platform/db/localdict/SqlTranslate.h"
@@ -123,6 +128,35 @@ TEST(PasswordHash, StoredReferences) {
     }
     EXPECT_FALSE(VerifyPassword("", PasswordHash{}));
     EXPECT_FALSE(VerifyPassword("x", PasswordHash{"", 0, std::string(200, '$')}));
+}
+
+// The demo dictionary the build makes: every account of its password file logs in with
+// its password and is refused with another.
+TEST(PasswordHash, DemoAccountsLogIn) {
+    const std::string dict = std::string(LORVANE_PROGRAM_DIR) + "/LocalDict/demo.db";
+    ASSERT_TRUE(std::filesystem::exists(dict)) << "the build makes " << dict;
+    std::ifstream in(std::string(LORVANE_SOURCE_DIR) + "/data/localdict/passwords.txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto accounts = ParseAccounts(text.str());
+    ASSERT_GE(accounts.size(), 2u);
+    for (const auto& [user, password] : accounts) {
+        SCOPED_TRACE(user);
+        db::ConnectSettings settings;
+        settings.user = user;
+        settings.password = password;
+        auto backend = MakeBackend(dict);
+        EXPECT_NO_THROW(backend->Connect(settings));
+        EXPECT_TRUE(backend->Connected());
+        settings.password = password + "x";
+        auto refused = MakeBackend(dict);
+        try {
+            refused->Connect(settings);
+            ADD_FAILURE() << "a wrong password was accepted";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.Code(), 1017);
+        }
+    }
 }
 
 TEST(WipeString, EmptiesTheText) {
