@@ -2,7 +2,6 @@
 // statement, run as DEMO_DBA on a fresh copy of a dictionary built from the demo's SQL.
 #include "FuzzTarget.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -18,21 +17,21 @@ namespace {
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        fuzz::Fail("cannot read the demo dictionary's SQL");
+        fuzz::Fail("cannot read a file of the dictionary");
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Built once per process, with the cheapest password hashes.
+// The dictionary file's bytes, built once per process with the cheapest password hashes.
 const std::string& Template() {
-    static const std::string path = [] {
+    static const std::string bytes = [] {
         const std::string dir = std::string(LORVANE_SOURCE_DIR) + "/data/localdict/";
         const std::string out = fuzz::WorkDir() + "/template.db";
         db::localdict::BuildDictionary(
             out, {ReadText(dir + "schema.sql"), ReadText(dir + "apex.sql"), ReadText(dir + "demo.sql")},
             {{"DEMO_DBA", "pw"}}, 1);
-        return out;
+        return ReadText(out);
     }();
-    return path;
+    return bytes;
 }
 
 }  // namespace
@@ -43,8 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string copy = fuzz::WorkDir() + "/copy.db";
-    std::filesystem::copy_file(Template(), copy, std::filesystem::copy_options::overwrite_existing);
+    // Written through a stream, which goes on after a signal (the fuzzer's timers).
+    const std::string copy = fuzz::WriteFile("copy.db", Template());
     db::Connection connection([&copy](const db::ConnectSettings&) { return db::localdict::MakeBackend(copy); });
     connection.Username = "DEMO_DBA";
     connection.Password = "pw";
