@@ -140,12 +140,13 @@ std::string TrailingComments(const std::string& text) {
 
 void SaveAtomically(CSimpleIniA& ini, const std::string& path, const std::string& trailing, bool byteOrderMark) {
     std::string data;
+    // An unnamed section without keys ("[]" in a hand-edited file) would be written as
+    // blank lines at the top, which the next read no longer takes for a section: the
+    // next equal write would change the file again.
+    if (ini.GetSectionSize("") == 0)
+        ini.Delete("", nullptr, true);
     if (ini.Save(data) < 0)
         throw Error("Cannot format settings file " + path);
-    // An emptied unnamed section ("[]" in a hand-edited file) leaves blank lines at the
-    // top; without them a second equal write finds the file as the first left it.
-    const std::size_t firstLine = data.find_first_not_of('\n');
-    data.erase(0, firstLine == std::string::npos ? data.size() : firstLine);
     // The loader takes a mark at the very start for the file's own: a first key
     // whose name begins with one keeps it only behind a mark of the file.
     if (byteOrderMark || std::string_view(data).starts_with(kByteOrderMark))
