@@ -4,6 +4,7 @@
 #define SI_IMPLEMENTATION  // the templates are instantiated here, once
 #include <SimpleIni.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,8 +60,8 @@ void Configure(CSimpleIniA& ini) {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The text as the parser gets it: one line model for every reader of it. Lines end
-// at LF, CR LF or a lone CR (as the parser's own), and are joined by LF; a leading
-// byte-order mark is taken off. A line that opens a section without closing it is
+// at LF, CR LF or a lone CR (as the parser's own), and are joined by LF, without the
+// blanks they start with; a leading byte-order mark is taken off. A line that opens a section without closing it is
 // no section header: the parser would give the keys below it a section whose name
 // runs into the next line, so it is kept as a comment line instead.
 struct ParsedText {
@@ -77,9 +78,12 @@ ParsedText Normalized(std::string_view raw) {
     out.text.reserve(raw.size() + 1);
     for (std::size_t pos = 0; pos < raw.size();) {
         const std::size_t end = raw.find_first_of("\r\n", pos);
-        const std::string_view line = raw.substr(pos, end == std::string_view::npos ? raw.size() - pos : end - pos);
-        const auto first = line.find_first_not_of(" \t");
-        if (first != std::string_view::npos && line[first] == '[' && line.find(']', first) == std::string_view::npos)
+        std::string_view line = raw.substr(pos, end == std::string_view::npos ? raw.size() - pos : end - pos);
+        // Blanks at the start of a line mean nothing to the parser, except that a comment
+        // after them is not taken for the file's own, while the same comment written back
+        // without them is: the next read would see another file.
+        line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
+        if (line.starts_with('[') && line.find(']') == std::string_view::npos)
             out.text += ';';
         out.text += line;
         if (end == std::string_view::npos)
