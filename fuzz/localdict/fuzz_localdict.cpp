@@ -1,5 +1,6 @@
 // The local dictionary's SQL translator and the queries it runs: the input is one SQL
-// statement, run as DEMO_DBA on a fresh copy of a dictionary built from the demo's SQL.
+// statement, run as DEMO_DBA on a fresh copy of a dictionary built from the demo's SQL; every
+// field of each row is read as text, number and date.
 #include "FuzzTarget.h"
 
 #include <fstream>
@@ -56,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const std::string& name : query.FieldNames()) {
                 const db::Field field = query.FieldByName(name);
                 (void)field.AsString();
+                (void)field.AsInteger();
+                (void)field.AsFloat();
+                (void)field.AsDateTime();
             }
             query.Next();
         }

@@ -83,13 +83,24 @@ ParsedText Normalized(std::string_view raw) {
         // after them is not taken for the file's own, while the same comment written back
         // without them is: the next read would see another file.
         line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
+        std::size_t next = raw.size();
+        if (end != std::string_view::npos)
+            next = end + (raw[end] == '\r' && end + 1 < raw.size() && raw[end + 1] == '\n' ? 2 : 1);
+        // A line that is no comment, section or "key=value" is skipped by the parser and
+        // left out of every rewrite; left out here too, the lines around it stand where
+        // they will stand after a write (a comment becomes the file's own by its place).
+        const bool plain = !line.empty() && line[0] != ';' && line[0] != '#' && line[0] != '[';
+        if (plain && (line.find('=') == std::string_view::npos || line[0] == '=')) {
+            pos = next;
+            continue;
+        }
         if (line.starts_with('[') && line.find(']') == std::string_view::npos)
             out.text += ';';
         out.text += line;
         if (end == std::string_view::npos)
             break;
         out.text += '\n';
-        pos = end + (raw[end] == '\r' && end + 1 < raw.size() && raw[end + 1] == '\n' ? 2 : 1);
+        pos = next;
     }
     // The parser, too, takes a mark at the very start for the file's own: a first
     // key whose name begins with one must not stand there.
