@@ -89,8 +89,10 @@ ParsedText Normalized(std::string_view raw) {
         // A line that is no comment, section or "key=value" is skipped by the parser and
         // left out of every rewrite; left out here too, the lines around it stand where
         // they will stand after a write (a comment becomes the file's own by its place).
+        // Blank lines at the top go for the same reason: a write drops them.
         const bool plain = !line.empty() && line[0] != ';' && line[0] != '#' && line[0] != '[';
-        if (plain && (line.find('=') == std::string_view::npos || line[0] == '=')) {
+        if ((plain && (line.find('=') == std::string_view::npos || line[0] == '=')) ||
+            (line.empty() && out.text.empty())) {
             pos = next;
             continue;
         }
