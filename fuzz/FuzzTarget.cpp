@@ -1,8 +1,8 @@
 #include "FuzzTarget.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fuzz {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <string>
 
 #include "platform/UserLocale.h"
 
@@ -15,7 +15,11 @@ TEST(UserLocale, PatternsInTheFormatModel) {
     } rows[] = {
         {"zone dropped with its blank", "HH:mm:ss t", "HH:mm:ss"},
         {"long zone", "h:mm:ss AP tttt", "h:mm:ss AP"},
-        {"narrow no-break space before the zone", "h:mm:ss\xE2\x80\xAF" "AP\xE2\x80\xAFt", "h:mm:ss\xE2\x80\xAF" "AP"},
+        {"narrow no-break space before the zone",
+         "h:mm:ss\xE2\x80\xAF"
+         "AP\xE2\x80\xAFt",
+         "h:mm:ss\xE2\x80\xAF"
+         "AP"},
         {"one-letter AM/PM", "h:mm A", "h:mm AP"},
         {"lower-case AM/PM kept", "h:mm ap", "h:mm ap"},
         {"quoted t stays", "HH'h't", "HH'h'"},

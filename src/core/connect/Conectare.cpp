@@ -283,8 +283,8 @@ bool Connector::Conectare(Rec_Prj& rec, bool forced) {
 }
 
 void Connector::ReportHomeNotLoaded(const std::string& chosen, const std::string& loaded) {
-    const std::string used = loaded.empty() ? "the Oracle client found on the library path"
-                                            : "the Oracle client of home " + loaded;
+    const std::string used =
+        loaded.empty() ? "the Oracle client found on the library path" : "the Oracle client of home " + loaded;
     Log("<^A>" + TimeText() + "  ^><^R>Oracle home " + EscapeMarkup(chosen) + " is not used:^> " +
         EscapeMarkup("this copy of Lorvane has loaded " + used + "; restart Lorvane to use " + chosen + "."));
     SetStatusPanel(app_, PanelObject, "Restart Lorvane to use Oracle home " + chosen, ClrRed);

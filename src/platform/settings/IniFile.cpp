@@ -4,6 +4,9 @@
 #define SI_IMPLEMENTATION  // the templates are instantiated here, once
 #include <SimpleIni.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,9 +15,6 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace ini {
 namespace {
@@ -213,8 +213,7 @@ void Modify(const std::string& path, Change change) {
 // A name with a line break would be written as two lines and read back as others.
 void CheckName(const std::string& path, const char* what, const std::string& name) {
     if (name.find_first_of("\r\n") != std::string::npos)
-        throw Error(std::string("Cannot write settings file ") + path + ": the " + what +
-                    " name holds a line break");
+        throw Error(std::string("Cannot write settings file ") + path + ": the " + what + " name holds a line break");
 }
 
 }  // namespace

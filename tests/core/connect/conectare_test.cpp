@@ -368,8 +368,7 @@ TEST_F(ConnectFixture, ClientOfTheOfferedHomeLoadedBeforeTheDialog) {
     EXPECT_EQ(app.ConnParams.ConResult, 0);
     EXPECT_EQ(ora.options["HomeName"], "OraHome19");
     EXPECT_EQ(log.lines.back(), "T15 3=scott 4=/ 5=*** 6=ORCL 7=OraHome19");
-    EXPECT_TRUE(std::none_of(panels.panels.begin(), panels.panels.end(),
-                             [](const auto& p) { return p.second.find("Restart") != std::string::npos; }));
+    EXPECT_EQ(panels.last.count(7), 0u);
 }
 
 // A process holds one client library: a later connect that names another home is told
@@ -388,9 +387,8 @@ TEST_F(ConnectFixture, SecondHomeIsReportedAndNeverLoggedAsUsed) {
     EXPECT_EQ(rec.HomeIdx, 0);
     EXPECT_EQ(app.SelP1.PgHomeName, "OraHome19");
     EXPECT_EQ(host.selectedHome, 0);
-    EXPECT_NE(std::find(panels.panels.begin(), panels.panels.end(),
-                        std::make_pair(7, std::string("Restart Lorvane to use Oracle home OraClient21"))),
-              panels.panels.end());
+    ASSERT_EQ(panels.last.count(7), 1u);
+    EXPECT_EQ(panels.last[7].first, "Restart Lorvane to use Oracle home OraClient21");
 
     // A client found on the library path is no home of the list: none is logged.
     log.lines.clear();

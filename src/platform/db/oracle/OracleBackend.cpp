@@ -125,8 +125,8 @@ struct ClientContext {
     std::mutex mutex;
     dpiContext* context = nullptr;
     std::string configDir;
-    std::string home;    // the Oracle home chosen for the library ("" = the library's own search)
-    std::string libDir;  // its library folder
+    std::string home;        // the Oracle home chosen for the library ("" = the library's own search)
+    std::string libDir;      // its library folder
     bool loadTried = false;  // the library keeps the outcome of its first load, good or bad
     ~ClientContext() {
         if (context)
