@@ -15,6 +15,8 @@
 #include "core/settings/Options.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
+#include "core/state/InitialState.h"
+#include "core/util/TextUtil.h"
 
 namespace {
 
@@ -177,25 +179,8 @@ void LoadDinIni(AppState& state, StartupHost& host) {
 
 std::vector<StartupStep> FormCreateSteps(AppState& s, StartupHost& host) {
     return {
-        {"shared state",
-         [&s] {
-             s.PointerSize = static_cast<int>(sizeof(void*));
-             s.DictLevel = 1;
-             s.FocusJumpFlag = "Y";
-             s.ConnectLogOn = true;
-             s.IdleFlag = false;
-             s.SelP1.PgConnected = false;
-             s.SelP2.PgConnected = false;
-             s.FolderNoticePending = true;
-             s.SessionConnected = false;
-             s.StartupDone = false;
-         }},
-        {"no current hit",
-         [&s] {
-             s.SelP1.OWNER = "@#@";
-             s.SelP1.NAME = "@#@";
-             s.SelP1.TIP = "@#@";
-         }},
+        {"shared state", [&s] { SetInitialRunTimeState(s); }},
+        {"user formats", [&s] { s.UserFormats = ReadUserDateFormats(); }},
         {"slot number", [&s, &host] { host.ShowSlotNumber(s.SlotNumber); }},
         {"options",
          [&s, &host] {
