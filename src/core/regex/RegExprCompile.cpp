@@ -1,7 +1,5 @@
 // Parse tree -> node program, quick-test data and the program listing.
 // Tested by tests/core/regex/regexpr_test.cpp
-#include <functional>
-#include <sstream>
 
 #include "core/regex/RegExprProgram.h"
 #include "platform/text/Unicode.h"
@@ -15,12 +13,6 @@ std::string ToUtf8(const std::u32string& s) {
     for (char32_t c : s)
         utf8::Append(out, c);
     return out;
-}
-
-unsigned char FirstByte(char32_t c) {
-    std::string s;
-    utf8::Append(s, c);
-    return static_cast<unsigned char>(s[0]);
 }
 
 // Emits nodes backwards: each piece is compiled knowing the node that follows it.
@@ -377,15 +369,88 @@ void MustPass(const Ast& a, std::vector<const Ast*>& out) {
                 MustPass(*a.kids[0], out);
             break;
         case AstKind::Literal:
-            if (!a.ci)
-                out.push_back(&a);
+            out.push_back(&a);
             break;
         default:
             break;
     }
 }
 
+// Whether the one-character operand node can match the character c.
+bool OperandMayMatch(const Program& p, const Node& nd, char32_t c) {
+    switch (nd.op) {
+        case OpAnyML: return c != '\r' && c != '\n';
+        case OpExactly: return p.literals[static_cast<std::size_t>(nd.x)] == ToUtf8(std::u32string(1, c));
+        case OpExactlyCI: {
+            const auto& ch = p.ciLiterals[static_cast<std::size_t>(nd.x)][0];
+            return c == ch.first || c == ch.second;
+        }
+        case OpAnyOf3:
+        case OpAnyBut3: {
+            const auto& t = p.triples[static_cast<std::size_t>(nd.x)];
+            return (c == t[0] || c == t[1] || c == t[2]) == (nd.op == OpAnyOf3);
+        }
+        case OpAnyOfSet: return p.classes[static_cast<std::size_t>(nd.x)].Has(c);
+        case OpAnyDigit: return c >= '0' && c <= '9';
+        case OpNotDigit: return !(c >= '0' && c <= '9');
+        default: return true;  // any character, back-references
+    }
+}
+
+bool IsCountingRepeat(std::uint8_t op) {
+    switch (op) {
+        case OpStar: case OpPlus: case OpBraces: case OpStarNG: case OpPlusNG: case OpBracesNG:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// For every counting repeat followed by a literal: the bytes that literal begins with, and
+// whether the operand can never match its first character.
+void RepeatNeeds(Program& p) {
+    for (Node& nd : p.nodes) {
+        if (!IsCountingRepeat(nd.op))
+            continue;
+        const Node& next = p.nodes[static_cast<std::size_t>(nd.next)];
+        char32_t c1, c2;
+        if (next.op == OpExactly) {
+            c1 = c2 = utf8::ToCodePoints(p.literals[static_cast<std::size_t>(next.x)])[0];
+        } else if (next.op == OpExactlyCI) {
+            c1 = p.ciLiterals[static_cast<std::size_t>(next.x)][0].first;
+            c2 = p.ciLiterals[static_cast<std::size_t>(next.x)][0].second;
+        } else {
+            continue;
+        }
+        nd.needA = FirstByte(c1);
+        nd.needB = FirstByte(c2);
+        const Node& opnd = p.nodes[static_cast<std::size_t>(nd.x)];
+        nd.disjointNext = !OperandMayMatch(p, opnd, c1) && !OperandMayMatch(p, opnd, c2);
+    }
+}
+
+// Start rules of a pattern whose single branch begins with node lead.
+void LeadRules(Program& p, std::int32_t leadIndex) {
+    const auto node = [&](std::int32_t i) -> const Node& { return p.nodes[static_cast<std::size_t>(i)]; };
+    const Node& lead = node(leadIndex);
+    p.leadRun = (lead.op == OpStar || lead.op == OpPlus) && node(lead.x).op != OpBackRef &&
+                node(lead.x).op != OpBackRefCI;
+    // A back-reference may repeat what a leading group took: then the start matters.
+    for (const Node& nd : p.nodes)
+        if (nd.op == OpBackRef || nd.op == OpBackRefCI)
+            return;
+    std::int32_t i = leadIndex;
+    while ((node(i).op >= OpOpen && node(i).op < OpOpen + 14) || node(i).op == OpComment || node(i).op == OpNothing)
+        i = node(i).next;
+    const Node& n = node(i);
+    if (n.op != OpStar && n.op != OpPlus && n.op != OpStarNG && n.op != OpPlusNG)
+        return;
+    p.leadAnyLine = node(n.x).op == OpAnyML;
+    p.leadAnyAll = node(n.x).op == OpAny;
+}
+
 void QuickTest(Program& p, const Ast& tree) {
+    RepeatNeeds(p);
     FirstFrom(p, p.start, p.firstSet);
     p.firstAsciiOnly = true;
     for (std::size_t b = 128; b < 256; ++b)
@@ -423,68 +488,25 @@ void QuickTest(Program& p, const Ast& tree) {
     if (lead.op == OpBolML)
         p.lineAnchored = true;
     // Every match contains the must-have literal, so any single-branch pattern may have
-    // one; a text without it is refused with one scan.
+    // one; a text without it is refused with one scan. The longest wins; at equal length
+    // an exact one (a faster scan), then the later one.
     {
         std::vector<const Ast*> lits;
         MustPass(tree, lits);
-        std::size_t best = 0;
+        const Ast* best = nullptr;
         for (const Ast* l : lits)
-            if (l->text.size() >= best) {
-                best = l->text.size();
-                p.mustHave = ToUtf8(l->text);
-            }
+            if (!best || l->text.size() > best->text.size() ||
+                (l->text.size() == best->text.size() && (!l->ci || best->ci)))
+                best = l;
+        if (best && !best->ci)
+            p.mustHave = ToUtf8(best->text);
+        else if (best)
+            for (char32_t c : best->text)
+                p.mustHaveFolded.emplace_back(c, InvertCase(c));
     }
+    LeadRules(p, first.x);
 }
 
-const char* OpName(std::uint8_t op) {
-    switch (op) {
-        case OpEnd: return "END";
-        case OpBol: return "BOL";
-        case OpEol: return "EOL";
-        case OpAny: return "ANY";
-        case OpBranch: return "BRANCH";
-        case OpBack: return "BACK";
-        case OpExactly: return "EXACTLY";
-        case OpNothing: return "NOTHING";
-        case OpStar: return "STAR";
-        case OpPlus: return "PLUS";
-        case OpAnyDigit: return "ANYDIGIT";
-        case OpNotDigit: return "NOTDIGIT";
-        case OpBraces: return "BRACES";
-        case OpComment: return "COMMENT";
-        case OpExactlyCI: return "EXACTLYCI";
-        case OpLoopEntry: return "LOOPENTRY";
-        case OpLoop: return "LOOP";
-        case OpAnyOf3: return "ANYOF3";
-        case OpAnyBut3: return "ANYBUT3";
-        case OpAnyOfSet: return "ANYOFSET";
-        case OpBackRef: return "BSUBEXP";
-        case OpBackRefCI: return "BSUBEXPCI";
-        case OpStarNG: return "STARNG";
-        case OpPlusNG: return "PLUSNG";
-        case OpBracesNG: return "BRACESNG";
-        case OpLoopNG: return "LOOPNG";
-        case OpBolML: return "BOLML";
-        case OpEolML: return "EOLML";
-        case OpAnyML: return "ANYML";
-        case OpBound: return "BOUND";
-        case OpNotBound: return "NOTBOUND";
-        default: break;
-    }
-    if (op >= OpOpen && op < OpOpen + 14)
-        return "OPEN";
-    if (op >= OpClose && op < OpClose + 14)
-        return "CLOSE";
-    return "?";
-}
-
-std::string CharText(char32_t c) {
-    if (c >= 32 && c < 127)
-        return std::string(1, static_cast<char>(c));
-    std::ostringstream o;
-    o << "\\x{" << std::hex << static_cast<unsigned long>(c) << "}";
-    return o.str();
-}
 
 }  // namespace
 
@@ -497,53 +519,6 @@ std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers) {
     Renumber(*p);
     QuickTest(*p, tree);
     return p;
-}
-
-std::string DumpProgram(const Program& p) {
-    std::ostringstream o;
-    o << "marker " << static_cast<int>(p.marker) << ", start " << p.start << "\n";
-    for (std::size_t i = 0; i < p.nodes.size(); ++i) {
-        const Node& nd = p.nodes[i];
-        o << i << ": " << OpName(nd.op);
-        if (nd.op >= OpOpen && nd.op < OpOpen + 14)
-            o << " " << nd.op - OpOpen + 1;
-        if (nd.op >= OpClose && nd.op < OpClose + 14)
-            o << " " << nd.op - OpClose + 1;
-        switch (nd.op) {
-            case OpExactly: o << " \"" << p.literals[static_cast<std::size_t>(nd.x)] << "\""; break;
-            case OpExactlyCI: {
-                o << " \"";
-                for (const auto& ch : p.ciLiterals[static_cast<std::size_t>(nd.x)])
-                    o << CharText(ch.first);
-                o << "\"";
-                break;
-            }
-            case OpAnyOf3: case OpAnyBut3:
-                for (char32_t c : p.triples[static_cast<std::size_t>(nd.x)])
-                    o << " '" << CharText(c) << "'";
-                break;
-            case OpAnyOfSet: o << " set " << nd.x; break;
-            case OpBackRef: case OpBackRefCI: o << " \\" << nd.group; break;
-            case OpBranch: o << " alt " << nd.x; break;
-            case OpStar: case OpStarNG: case OpPlus: case OpPlusNG: case OpBraces: case OpBracesNG:
-                o << " {" << nd.min << "," << nd.max << "} operand " << nd.x;
-                break;
-            case OpLoop: case OpLoopNG:
-                o << " {" << nd.min << "," << nd.max << "} body " << nd.x;
-                break;
-            default: break;
-        }
-        if (nd.next >= 0)
-            o << " -> " << nd.next;
-        o << "\n";
-    }
-    o << "first:";
-    for (std::size_t b = 0; b < 256; ++b)
-        if (p.firstSet.test(b))
-            o << " " << b;
-    o << "\nlead " << p.leadChar << ", anchored " << (p.anchored ? 1 : 0) << ", must \"" << p.mustHave
-      << "\"\n";
-    return o.str();
 }
 
 }  // namespace regexpr

@@ -89,6 +89,25 @@ std::vector<char32_t> CharClass::Members(std::size_t limit) const {
     return out;
 }
 
+std::vector<std::pair<char32_t, char32_t>> CharClass::Ranges() const {
+    std::vector<std::pair<char32_t, char32_t>> out;
+    for (char32_t c = 0; c < 256; ++c) {
+        if (!low_.test(c))
+            continue;
+        if (!out.empty() && out.back().second + 1 == c)
+            out.back().second = c;
+        else
+            out.emplace_back(c, c);
+    }
+    for (const auto& r : high_) {
+        if (!out.empty() && out.back().second + 1 >= r.first)
+            out.back().second = std::max(out.back().second, r.second);
+        else
+            out.push_back(r);
+    }
+    return out;
+}
+
 bool CharClass::MayMatchNonAscii() const {
     if (negated)
         return true;
@@ -131,7 +150,7 @@ public:
     std::unique_ptr<Ast> Run() {
         auto tree = ParseAlt();
         if (pos_ < p_.size())  // only a ")" can stop the top-level alternation
-            Fail(104);
+            Fail(kUnmatchedClose);
         return tree;
     }
 
@@ -200,7 +219,7 @@ private:
         const auto number = [&](std::size_t from, std::size_t to) {
             if (to - from > 8) {
                 pos_ = from;
-                Fail(122);
+                Fail(kBracesTooBig);
             }
             int v = 0;
             for (std::size_t j = from; j < to; ++j)
@@ -216,7 +235,7 @@ private:
             mx = number(s2, e2);
         pos_ = e2 + 1;
         if (mn > mx)
-            Fail(124);
+            Fail(kBracesMinAboveMax);
         return true;
     }
 
@@ -258,7 +277,7 @@ private:
         }
         if (op != '?' && !atom->width) {
             pos_ = opPos;
-            Fail(106);
+            Fail(kEmptyOperand);
         }
         bool greedy = true;
         if (Peek() == '?' && !AtEnd()) {
@@ -268,7 +287,7 @@ private:
         if (!Mod(kModG))
             greedy = false;
         if (!AtEnd() && (Peek() == '*' || Peek() == '+' || Peek() == '?' || Peek() == '{'))
-            Fail(107);
+            Fail(kNestedQuantifier);
         auto rep = std::make_unique<Ast>(AstKind::Repeat);
         rep->quant = op;
         rep->min = mn;
@@ -297,38 +316,38 @@ private:
     char32_t HexEscape() {
         ++pos_;  // past the x
         if (AtEnd())
-            Fail(111);
+            Fail(kNoHexCode);
         if (Peek() == '{') {
             ++pos_;
             unsigned v = 0;
             bool any = false;
             while (true) {
                 if (AtEnd())
-                    Fail(111);
+                    Fail(kNoHexCode);
                 const char c = Peek();
                 if (c == '}')
                     break;
                 const int h = HexValue(c);
                 if (h < 0)
-                    Fail(108);
+                    Fail(kBadHexDigit);
                 v = v * 16 + static_cast<unsigned>(h);
                 if (v > 0xFF)
-                    Fail(112);
+                    Fail(kHexCodeTooBig);
                 any = true;
                 ++pos_;
             }
             if (!any)
-                Fail(111);
+                Fail(kNoHexCode);
             ++pos_;
             return v;
         }
         unsigned v = 0;
         for (int i = 0; i < 2; ++i) {
             if (AtEnd())
-                Fail(111);
+                Fail(kNoHexCode);
             const int h = HexValue(Peek());
             if (h < 0)
-                Fail(108);
+                Fail(kBadHexDigit);
             v = v * 16 + static_cast<unsigned>(h);
             ++pos_;
         }
@@ -384,11 +403,11 @@ private:
                 return ParseParen();
             case '|':
             case ')':
-                Fail(114);
+                Fail(kInternalUrp);
             case '?':
             case '+':
             case '*':
-                Fail(115);
+                Fail(kQuantifierFollowsNothing);
             case '\\':
                 ++pos_;
                 return ParseEscapeAtom();
@@ -413,7 +432,7 @@ private:
 
     std::unique_ptr<Ast> ParseEscapeAtom() {
         if (AtEnd())
-            Fail(116);
+            Fail(kTrailingBackslash);
         const char c = Peek();
         if (c >= '1' && c <= '9') {
             ++pos_;
@@ -475,7 +494,7 @@ private:
                 while (!AtEnd() && Peek() != ')')
                     ++pos_;
                 if (AtEnd())
-                    Fail(125);
+                    Fail(kUnclosedComment);
                 ++pos_;
                 return std::make_unique<Ast>(AstKind::Nop);
             }
@@ -483,13 +502,13 @@ private:
             return std::make_unique<Ast>(AstKind::Nop);
         }
         if (groups_ >= kMaxSlots - 1)
-            Fail(102);
+            Fail(kTooManyGroups);
         auto g = std::make_unique<Ast>(AstKind::Group);
         g->group = ++groups_;
         const unsigned saved = mods_;
         auto body = ParseAlt();
         if (Peek() != ')' || AtEnd())
-            Fail(103);
+            Fail(kUnmatchedOpen);
         ++pos_;
         mods_ = saved;
         g->width = body->width;
@@ -501,7 +520,7 @@ private:
         bool on = true;
         for (;;) {
             if (AtEnd())
-                Fail(127);
+                Fail(kBadInlineModifier);
             const char c = Peek();
             if (c == ')') {
                 ++pos_;
@@ -518,7 +537,7 @@ private:
                     case 'g': case 'G': bit = kModG; break;
                     case 'm': case 'M': bit = kModM; break;
                     case 'x': case 'X': bit = kModX; break;
-                    default: Fail(127);
+                    default: Fail(kBadInlineModifier);
                 }
                 mods_ = on ? (mods_ | bit) : (mods_ & ~bit);
             }
@@ -536,7 +555,7 @@ private:
         if (Peek() == '\\') {
             ++pos_;
             if (AtEnd())
-                Fail(110);
+                Fail(kClassTrailingBackslash);
             return TranslateEscape();
         }
         return NextChar();
@@ -555,7 +574,7 @@ private:
         char32_t prev = 0;
         for (;;) {
             if (AtEnd())
-                Fail(113);
+                Fail(kUnmatchedBracket);
             const char c = Peek();
             if (c == ']' && !first)
                 break;
@@ -571,7 +590,7 @@ private:
             if (c == '\\') {
                 ++pos_;
                 if (AtEnd())
-                    Fail(110);
+                    Fail(kClassTrailingBackslash);
                 const char e = Peek();
                 if (e == 'd') {
                     ++pos_;
@@ -620,7 +639,7 @@ private:
             }
         }
         if (hi < lo)
-            Fail(109);
+            Fail(kBadRange);
         cls.AddRange(lo, hi);
     }
 

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/regex/RegExprError.h"
+
 namespace regexpr {
 
 // Modifier bits.
@@ -35,6 +37,19 @@ constexpr unsigned char kProgramMarker = 216;
 // Case inversion: the upper case, or the lower case when the upper case is the same.
 char32_t InvertCase(char32_t c);
 
+// The first byte of a character's UTF-8 form (a stray byte is itself).
+inline unsigned char FirstByte(char32_t c) {
+    if (c < 0x80)
+        return static_cast<unsigned char>(c);
+    if (c >= 0xDC80 && c <= 0xDCFF)
+        return static_cast<unsigned char>(c - 0xDC00);
+    if (c < 0x800)
+        return static_cast<unsigned char>(0xC0 | (c >> 6));
+    if (c < 0x10000)
+        return static_cast<unsigned char>(0xE0 | (c >> 12));
+    return static_cast<unsigned char>(0xF0 | (c >> 18));
+}
+
 // A set of code points: a bit map for the low range plus sorted, merged ranges above it.
 class CharClass {
 public:
@@ -55,6 +70,8 @@ public:
     std::vector<char32_t> Members(std::size_t limit) const;
     // Whether some member (after negation) is outside ASCII.
     bool MayMatchNonAscii() const;
+    // The members (before negation) as merged ranges in rising order.
+    std::vector<std::pair<char32_t, char32_t>> Ranges() const;
 
     bool negated = false;
 
@@ -160,6 +177,11 @@ struct Node {
     std::int32_t x = -1;
     std::int32_t min = 0, max = 0;  // repeats and loops
     std::int32_t group = 0;         // back-references
+    // Counting repeats: the operand never matches the first character of the literal
+    // that follows, so a shorter run can never be followed by it (no walk back).
+    bool disjointNext = false;
+    // Counting repeats followed by a literal: the byte(s) the literal can begin with.
+    std::int16_t needA = -1, needB = -1;
 };
 
 struct Program {
@@ -177,43 +199,25 @@ struct Program {
     std::bitset<256> firstSet;
     int leadChar = -1;  // first byte of a leading exact literal
     bool anchored = false;
+    // The longest literal every match passes through: exact bytes, or folded (each
+    // character with its inversion) when it is case-insensitive. A text without it is
+    // refused with one scan, and no match starts after its last occurrence.
     std::string mustHave;
+    std::vector<std::pair<char32_t, char32_t>> mustHaveFolded;
     bool firstAsciiOnly = false;   // no first byte above 127: start positions scan byte-wise
     int firstBytes[2] = {-1, -1};  // the only first bytes, when there are one or two
     bool lineAnchored = false;     // starts with a line start: only line starts can match
     bool pureLiteral = false;      // the whole pattern is one exact literal (literals[0])
     bool pureFolded = false;       // the whole pattern is one case-insensitive literal (ciLiterals[0])
-};
-
-// One entry of the matcher's backtracking stack: a choice point to resume or a value to
-// put back. Kind and node share one word to keep entries small.
-enum FrameKind : std::uint32_t {
-    FrameAlt,         // next alternative of a branch chain
-    FrameStarGreedy,  // counting repeat: one fewer; extra = start of the run
-    FrameStarLazy,    // counting repeat: one more; extra = largest count allowed
-    FrameLoopLeave,   // greedy loop: leave instead of another turn
-    FrameLoopMore,    // non-greedy loop: another turn instead of leaving
-    UndoSlotStart,    // node = slot, pos = old start
-    UndoSlotEnd,      // node = slot, pos = old end
-    UndoCount,        // node = depth, count = old counter
-    UndoDepth,        // count = old depth
-};
-
-struct Frame {
-    std::size_t pos;
-    std::size_t extra;
-    std::uint32_t kindNode;  // kind << 24 | node
-    std::int32_t count;
-    FrameKind Kind() const { return static_cast<FrameKind>(kindNode >> 24); }
-    std::int32_t NodeIndex() const { return static_cast<std::int32_t>(kindNode & 0xFFFFFF); }
-};
-
-// The positions where a match may start, in rising order.
-class StartPositions {
-public:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    virtual ~StartPositions() = default;
-    virtual std::size_t Next() = 0;  // kNone when there is none left
+    // A leading ".*" or ".+" (outside any alternation): with s off a match can start only
+    // at the offset or a line start, with s on only at the offset, since from any later
+    // start in the same line the same rest would match from the earlier one too.
+    bool leadAnyLine = false;
+    bool leadAnyAll = false;
+    // The first node is a greedy "*" or "+" on a one-character operand: when an attempt
+    // fails, no start inside the run it counted can succeed (the rest sees the same
+    // positions), so the search goes on after that run.
+    bool leadRun = false;
 };
 
 // Whether the case-insensitive literal chars (each with its inversion) stands at pos of
@@ -226,5 +230,8 @@ std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers);
 
 // Readable listing of a program, one node a line, then the quick-test data.
 std::string DumpProgram(const Program& prog);
+
+// The parse tree on one line, as nested forms: (cat "ab" (* [a-c])).
+std::string DumpTree(const Ast& tree);
 
 }  // namespace regexpr

@@ -1,0 +1,118 @@
+// Required-literal scans and start-position sequences.
+#include "core/regex/RegExprScan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/text/Unicode.h"
+
+namespace regexpr {
+
+std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle) {
+#if defined(__GLIBC__)
+    // glibc's memmem is linear in the worst case, which a plain search is not; short
+    // texts (a line) are searched faster by the plain search.
+    if (hay.size() - from < 4096)
+        return hay.find(needle, from);
+    const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
+#else
+    return hay.find(needle, from);
+#endif
+}
+
+std::size_t FindLastBytes(std::string_view hay, std::size_t from, std::string_view needle) {
+    const std::size_t at = hay.rfind(needle);
+    return at != std::string_view::npos && at >= from ? at : std::string_view::npos;
+}
+
+std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle) {
+    if (needle.empty())
+        return from <= hay.size() ? from : std::string_view::npos;
+    const unsigned char a = FirstByte(needle[0].first), b = FirstByte(needle[0].second);
+    ByteScan scan(hay.data(), hay.size(), static_cast<char>(a), a == b ? -1 : b);
+    for (std::size_t at = scan.Next(from); at < hay.size(); at = scan.Next(at + 1)) {
+        std::size_t end;
+        if (MatchFolded(hay, at, needle, end))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t FindLastFolded(std::string_view hay, std::size_t from, const FoldedText& needle) {
+    if (needle.empty())
+        return hay.size();
+    const char a = static_cast<char>(FirstByte(needle[0].first));
+    const char b = static_cast<char>(FirstByte(needle[0].second));
+    for (std::size_t at = hay.size(); at > from;) {
+        --at;
+        std::size_t end;
+        if ((hay[at] == a || hay[at] == b) && MatchFolded(hay, at, needle, end))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t ByteScan::Next(std::size_t from) {
+    if (from >= len_)
+        return len_;
+    if (nextA_ < from)
+        nextA_ = Find(a_, from);
+    if (b_ < 0)
+        return nextA_;
+    if (nextB_ < from)
+        nextB_ = Find(static_cast<char>(b_), from);
+    return std::min(nextA_, nextB_);
+}
+
+std::size_t ByteScan::Find(char c, std::size_t from) const {
+    const void* hit = std::memchr(s_ + from, c, len_ - from);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s_) : len_;
+}
+
+std::size_t ByteStarts::Next() {
+    const std::size_t at = scan_.Next(from_);
+    if (at >= len_)
+        return kNone;
+    from_ = at + 1;
+    return at;
+}
+
+std::size_t LineStarts::Next() {
+    while (at_ != kNone) {
+        const std::size_t at = at_;
+        at_ = at >= len_ ? kNone : std::min(breaks_.Next(at), len_ - 1) + 1;
+        if ((at == from_ || at == 0 || s_[at - 1] == '\r' || s_[at - 1] == '\n') &&
+            first_[at < len_ ? static_cast<unsigned char>(s_[at]) : 0])
+            return at;
+    }
+    return kNone;
+}
+
+std::size_t AsciiStarts::Next() {
+    for (; at_ < len_; ++at_)
+        if (first_[static_cast<unsigned char>(s_[at_])])
+            return at_++;
+    if (at_ == len_) {
+        ++at_;
+        if (first_[0])
+            return len_;
+    }
+    return kNone;
+}
+
+std::size_t CharStarts::Next() {
+    while (at_ <= in_.size()) {
+        const std::size_t at = at_;
+        const unsigned char b = at < in_.size() ? static_cast<unsigned char>(in_[at]) : 0;
+        std::size_t l = 1;
+        if (b >= 0x80)
+            utf8::Decode(in_, at, l);
+        at_ += l;
+        if (first_[b])
+            return at;
+    }
+    return kNone;
+}
+
+}  // namespace regexpr

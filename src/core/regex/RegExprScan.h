@@ -1,0 +1,115 @@
+// Tested by tests/core/regex/regexpr_test.cpp and regexpr_pcre_test.cpp
+#pragma once
+
+// The quick tests that run before the matcher: scanning for the required literal and the
+// sequences of start positions the matcher tries.
+
+#include <bitset>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/regex/RegExprMatch.h"
+
+namespace regexpr {
+
+using FoldedText = std::vector<std::pair<char32_t, char32_t>>;
+
+// Position of needle in hay from on, or npos.
+std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle);
+// Position of the last occurrence of needle in hay at or after from, or npos.
+std::size_t FindLastBytes(std::string_view hay, std::size_t from, std::string_view needle);
+// The same for a case-insensitive literal (each character with its inversion).
+std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle);
+std::size_t FindLastFolded(std::string_view hay, std::size_t from, const FoldedText& needle);
+
+// Positions of the next occurrence of one or two bytes; each byte's next position is
+// kept so that no stretch of the text is searched twice.
+class ByteScan {
+public:
+    ByteScan(const char* s, std::size_t len, char a, int b) : s_(s), len_(len), a_(a), b_(b) {}
+    // The first position from on where either byte stands, or len.
+    std::size_t Next(std::size_t from);
+
+private:
+    std::size_t Find(char c, std::size_t from) const;
+    const char* s_;
+    std::size_t len_;
+    char a_;
+    int b_;
+    std::size_t nextA_ = 0;
+    std::size_t nextB_ = 0;
+};
+
+// Only the given position.
+class OneStart : public StartPositions {
+public:
+    explicit OneStart(std::size_t at) : at_(at) {}
+    std::size_t Next() override {
+        const std::size_t at = at_;
+        at_ = kNone;
+        return at;
+    }
+
+private:
+    std::size_t at_;
+};
+
+// Where one of one or two bytes stands.
+class ByteStarts : public StartPositions {
+public:
+    ByteStarts(const char* s, std::size_t len, char a, int b, std::size_t from)
+        : scan_(s, len, a, b), len_(len), from_(from) {}
+    std::size_t Next() override;
+
+private:
+    ByteScan scan_;
+    std::size_t len_;
+    std::size_t from_;
+};
+
+// The offset and the positions after a CR or LF, where a first byte stands.
+class LineStarts : public StartPositions {
+public:
+    LineStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from)
+        : s_(s), len_(len), first_(first), breaks_(s, len, '\n', '\r'), from_(from), at_(from) {}
+    std::size_t Next() override;
+
+private:
+    const char* s_;
+    std::size_t len_;
+    const std::bitset<256>& first_;
+    ByteScan breaks_;
+    std::size_t from_;
+    std::size_t at_;
+};
+
+// Every byte position whose byte is a first byte (no first byte above 127), and the end.
+class AsciiStarts : public StartPositions {
+public:
+    AsciiStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from)
+        : s_(s), len_(len), first_(first), at_(from) {}
+    std::size_t Next() override;
+
+private:
+    const char* s_;
+    std::size_t len_;
+    const std::bitset<256>& first_;
+    std::size_t at_;
+};
+
+// Every character position whose first byte may begin a match, and the end.
+class CharStarts : public StartPositions {
+public:
+    CharStarts(std::string_view in, const std::bitset<256>& first, std::size_t from)
+        : in_(in), first_(first), at_(from) {}
+    std::size_t Next() override;
+
+private:
+    std::string_view in_;
+    const std::bitset<256>& first_;
+    std::size_t at_;
+};
+
+}  // namespace regexpr
