@@ -439,9 +439,17 @@ void LeadRules(Program& p, std::int32_t leadIndex) {
     for (const Node& nd : p.nodes)
         if (nd.op == OpBackRef || nd.op == OpBackRefCI)
             return;
+    // Group opens, no-ops and single-branch alternations (a group's body) lead on.
     std::int32_t i = leadIndex;
-    while ((node(i).op >= OpOpen && node(i).op < OpOpen + 14) || node(i).op == OpComment || node(i).op == OpNothing)
-        i = node(i).next;
+    for (;;) {
+        const Node& n = node(i);
+        if ((n.op >= OpOpen && n.op < OpOpen + 14) || n.op == OpComment || n.op == OpNothing)
+            i = n.next;
+        else if (n.op == OpBranch && node(n.next).op != OpBranch)
+            i = n.x;
+        else
+            break;
+    }
     const Node& n = node(i);
     if (n.op != OpStar && n.op != OpPlus && n.op != OpStarNG && n.op != OpPlusNG)
         return;

@@ -101,7 +101,9 @@ void TreeForm(std::ostringstream& o, const Ast& a) {
         case AstKind::Empty: o << "empty"; break;
         case AstKind::Repeat: {
             o << '(';
-            if (a.quant == '{')
+            if (a.quant == '{' && a.min == a.max)
+                o << '{' << a.min << '}';
+            else if (a.quant == '{')
                 o << '{' << a.min << ',' << (a.max == kUnboundedMax ? std::string() : std::to_string(a.max)) << '}';
             else
                 o << a.quant;
