@@ -111,6 +111,7 @@ void TRegExpr::CompilePattern() {
         if (prog->nodes.size() > 0xFFFFFF)
             RaiseError(kRegexpTooBig);
         program_ = std::move(prog);
+        ++programGen_;
     } catch (const ParseError& e) {
         compilePos_ = e.pos;
         RaiseError(e.code);
@@ -159,6 +160,7 @@ int TRegExpr::TakeLastError() {
 
 void TRegExpr::AssignInputString(std::string_view text) {
     ClearSlots();
+    lastLiteralGen_ = 0;
     input_.assign(CutAtNul(text));
     hasInput_ = true;
 }
@@ -202,26 +204,23 @@ bool TRegExpr::ExecFromOffset(int offset) {
         return true;
     }
     // The required literal: a text without it is refused at once, and no match can start
-    // after its last occurrence.
+    // after its last occurrence (found once per text and program: ExecNext asks again).
+    const bool hasLiteral = !p.mustHave.empty() || (!p.mustHaveFolded.empty() && !p.pureFolded);
     std::size_t lastStart = StartPositions::kNone;
-    if (!p.mustHave.empty()) {
-        if (FindBytes(in, start, p.mustHave) == std::string_view::npos)
+    if (hasLiteral) {
+        const bool found = p.mustHave.empty() ? FindFolded(in, start, p.mustHaveFolded) != std::string_view::npos
+                                              : FindBytes(in, start, p.mustHave) != std::string_view::npos;
+        if (!found)
             return false;
-        lastStart = FindLastBytes(in, start, p.mustHave);
-    } else if (!p.mustHaveFolded.empty() && !p.pureFolded) {
-        if (FindFolded(in, start, p.mustHaveFolded) == std::string_view::npos)
-            return false;
-        lastStart = FindLastFolded(in, start, p.mustHaveFolded);
+        if (lastLiteralGen_ != programGen_) {
+            lastLiteral_ = p.mustHave.empty() ? FindLastFolded(in, 0, p.mustHaveFolded) : FindLastBytes(in, 0, p.mustHave);
+            lastLiteralGen_ = programGen_;
+        }
+        lastStart = lastLiteral_;
     }
 
     try {
         const char* s = input_.data();
-        if (p.anchored || p.leadAnyAll) {
-            OneStart one(start);
-            return Search(one, lastStart);
-        }
-        // Lead character, or one or two possible first bytes: jump between their
-        // occurrences.
         const int a = p.leadChar >= 0 ? p.leadChar : p.firstBytes[0];
         const int b = p.leadChar >= 0 ? -1 : p.firstBytes[1];
         if (a >= 0 && p.pureFolded) {
@@ -237,21 +236,35 @@ bool TRegExpr::ExecFromOffset(int offset) {
             }
             return false;
         }
+        const bool plainSeps = !havePair_ || (pairFirst_ == '\r' && pairSecond_ == '\n');
+        // Matches that stay within a line are only looked for in lines with the literal.
+        const auto run = [&](StartPositions& starts) {
+            if (!hasLiteral || !p.lineBound || !plainSeps || p.anchored || p.leadAnyAll)
+                return Search(starts, lastStart);
+            LiteralLines lines(in, starts, p.mustHave, p.mustHaveFolded);
+            return Search(lines, lastStart);
+        };
+        if (p.anchored || p.leadAnyAll) {
+            OneStart one(start);
+            return run(one);
+        }
+        // Lead character, or one or two possible first bytes: jump between their
+        // occurrences.
         if (a >= 0) {
             ByteStarts starts(s, len, static_cast<char>(a), b, start);
-            return Search(starts, lastStart);
+            return run(starts);
         }
-        const bool plainSeps = !havePair_ || (pairFirst_ == '\r' && pairSecond_ == '\n');
         if ((p.lineAnchored || p.leadAnyLine) && plainSeps) {
-            LineStarts starts(s, len, p.firstSet, start);
-            return Search(starts, lastStart);
+            // "^" never matches between the CR and LF of a pair; ".*" may start there.
+            LineStarts starts(s, len, p.firstSet, start, !(p.lineAnchored && havePair_));
+            return run(starts);
         }
         if (p.firstAsciiOnly) {
             AsciiStarts starts(s, len, p.firstSet, start);
-            return Search(starts, lastStart);
+            return run(starts);
         }
         CharStarts starts(in, p.firstSet, start);
-        return Search(starts, lastStart);
+        return run(starts);
     } catch (...) {
         ClearSlots();
         throw;

@@ -109,6 +109,11 @@ private:
     std::unique_ptr<regexpr::Slots> slots_;
     std::unique_ptr<regexpr::Matcher> matcher_;
     bool matcherRan_ = false;
+    // Last occurrence of the program's required literal in the input, valid while the
+    // input and the compiled program it was found for stay (0: not found yet).
+    std::uint64_t programGen_ = 0;  // counts compiles
+    std::uint64_t lastLiteralGen_ = 0;
+    std::size_t lastLiteral_ = 0;
 
     std::string expression_;
     bool hasExpression_ = false;

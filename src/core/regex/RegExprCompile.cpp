@@ -406,10 +406,54 @@ bool IsCountingRepeat(std::uint8_t op) {
     }
 }
 
+// Whether the node can match a CR or LF (zero-width and structural nodes cannot).
+bool MayMatchLineBreak(const Program& p, const Node& nd) {
+    switch (nd.op) {
+        case OpAny: case OpAnyBut3: case OpNotDigit:
+            return true;
+        case OpAnyML: case OpAnyDigit:
+            return false;
+        case OpExactly: {
+            const std::string& lit = p.literals[static_cast<std::size_t>(nd.x)];
+            return lit.find_first_of("\r\n") != std::string::npos;
+        }
+        case OpExactlyCI:
+            for (const auto& ch : p.ciLiterals[static_cast<std::size_t>(nd.x)])
+                if (ch.first == '\r' || ch.first == '\n' || ch.second == '\r' || ch.second == '\n')
+                    return true;
+            return false;
+        case OpAnyOf3:
+            for (char32_t c : p.triples[static_cast<std::size_t>(nd.x)])
+                if (c == '\r' || c == '\n')
+                    return true;
+            return false;
+        case OpAnyOfSet: {
+            const CharClass& cls = p.classes[static_cast<std::size_t>(nd.x)];
+            return cls.Has('\r') || cls.Has('\n');
+        }
+        default:  // anchors, boundaries, groups, branches, repeats, loops, back-references
+            return false;
+    }
+}
+
 // For every counting repeat followed by a literal: the bytes that literal begins with, and
-// whether the operand can never match its first character.
+// whether the operand can never match its first character. Literals keep their own first
+// bytes.
 void RepeatNeeds(Program& p) {
+    p.lineBound = true;
     for (Node& nd : p.nodes) {
+        if (MayMatchLineBreak(p, nd))
+            p.lineBound = false;
+        if (nd.op == OpExactly) {
+            nd.needA = nd.needB = static_cast<unsigned char>(p.literals[static_cast<std::size_t>(nd.x)][0]);
+            continue;
+        }
+        if (nd.op == OpExactlyCI) {
+            const auto& ch = p.ciLiterals[static_cast<std::size_t>(nd.x)][0];
+            nd.needA = FirstByte(ch.first);
+            nd.needB = FirstByte(ch.second);
+            continue;
+        }
         if (!IsCountingRepeat(nd.op))
             continue;
         const Node& next = p.nodes[static_cast<std::size_t>(nd.next)];

@@ -121,6 +121,7 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
         if (p.leadRun && leadRunEnd_ != kUnsetPos) {
             skipping = true;
             skipThrough = leadRunEnd_;
+            starts.SkipTo(leadRunEnd_);
         }
     }
     return false;
@@ -559,6 +560,18 @@ int Matcher::CountRun(const Node& opnd, std::size_t& q, int mx) {
             }
             Tick(q - from);
             return count;
+        case OpExactly: {
+            const std::string& lit = p_->literals[static_cast<std::size_t>(opnd.x)];
+            if (lit.size() != 1)
+                break;
+            const char c = lit[0];
+            while (count < mx && q < in.size() && in[q] == c) {
+                ++q;
+                ++count;
+            }
+            Tick(q - from);
+            return count;
+        }
         case OpAnyOfSet: {
             const CharClass& cls = p_->classes[static_cast<std::size_t>(opnd.x)];
             for (; count < mx && q < in.size(); ++count) {
@@ -646,7 +659,9 @@ std::int32_t Matcher::FirstViable(std::int32_t b, std::size_t q) {
     for (; At(b).op == OpBranch; b = At(b).next) {
         ++looked;
         const Node& first = At(At(b).x);
-        if (first.op != OpExactly || (q < in.size() && in[q] == p_->literals[static_cast<std::size_t>(first.x)][0])) {
+        if ((first.op != OpExactly && first.op != OpExactlyCI) ||
+            (q < in.size() && (static_cast<unsigned char>(in[q]) == first.needA ||
+                               static_cast<unsigned char>(in[q]) == first.needB))) {
             Tick(looked);
             return b;
         }

@@ -61,6 +61,8 @@ public:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     virtual ~StartPositions() = default;
     virtual std::size_t Next() = 0;  // kNone when there is none left
+    // No start before pos is wanted any more (pos is a character boundary).
+    virtual void SkipTo(std::size_t /*pos*/) {}
 };
 
 class Matcher {

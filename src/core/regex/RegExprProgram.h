@@ -180,7 +180,8 @@ struct Node {
     // Counting repeats: the operand never matches the first character of the literal
     // that follows, so a shorter run can never be followed by it (no walk back).
     bool disjointNext = false;
-    // Counting repeats followed by a literal: the byte(s) the literal can begin with.
+    // Counting repeats followed by a literal: the byte(s) the literal can begin with;
+    // literals: the byte(s) they begin with.
     std::int16_t needA = -1, needB = -1;
 };
 
@@ -218,6 +219,9 @@ struct Program {
     // fails, no start inside the run it counted can succeed (the rest sees the same
     // positions), so the search goes on after that run.
     bool leadRun = false;
+    // No node can match a CR or LF: every match lies within one line, so only lines that
+    // hold the must-have literal need to be tried.
+    bool lineBound = false;
 };
 
 // Whether the case-insensitive literal chars (each with its inversion) stands at pos of

@@ -82,8 +82,9 @@ std::size_t LineStarts::Next() {
     while (at_ != kNone) {
         const std::size_t at = at_;
         at_ = at >= len_ ? kNone : std::min(breaks_.Next(at), len_ - 1) + 1;
-        if ((at == from_ || at == 0 || s_[at - 1] == '\r' || s_[at - 1] == '\n') &&
-            first_[at < len_ ? static_cast<unsigned char>(s_[at]) : 0])
+        const bool lineStart = at == from_ || at == 0 || s_[at - 1] == '\n' ||
+                               (s_[at - 1] == '\r' && (insidePair_ || at >= len_ || s_[at] != '\n'));
+        if (lineStart && first_[at < len_ ? static_cast<unsigned char>(s_[at]) : 0])
             return at;
     }
     return kNone;
@@ -110,6 +111,31 @@ std::size_t CharStarts::Next() {
             utf8::Decode(in_, at, l);
         at_ += l;
         if (first_[b])
+            return at;
+    }
+    return kNone;
+}
+
+std::size_t LiteralLines::Next() {
+    for (std::size_t at = inner_.Next(); at != kNone; at = inner_.Next()) {
+        if (haveLine_ && at >= lineStart_ && at <= lineEnd_)
+            return at;
+        if (haveLine_ && at < lineStart_)
+            continue;
+        // Past the current line: the next line that holds the literal from here on.
+        const std::size_t o = exact_.empty() ? FindFolded(in_, at, folded_) : FindBytes(in_, at, exact_);
+        if (o == std::string_view::npos)
+            return kNone;
+        std::size_t ls = o;
+        while (ls > at && in_[ls - 1] != '\r' && in_[ls - 1] != '\n')
+            --ls;
+        std::size_t le = o;
+        while (le < in_.size() && in_[le] != '\r' && in_[le] != '\n')
+            ++le;
+        haveLine_ = true;
+        lineStart_ = ls;
+        lineEnd_ = le;
+        if (at >= ls)
             return at;
     }
     return kNone;

@@ -4,6 +4,7 @@
 // The quick tests that run before the matcher: scanning for the required literal and the
 // sequences of start positions the matcher tries.
 
+#include <algorithm>
 #include <bitset>
 #include <cstddef>
 #include <string_view>
@@ -62,6 +63,7 @@ public:
     ByteStarts(const char* s, std::size_t len, char a, int b, std::size_t from)
         : scan_(s, len, a, b), len_(len), from_(from) {}
     std::size_t Next() override;
+    void SkipTo(std::size_t pos) override { from_ = std::max(from_, pos); }
 
 private:
     ByteScan scan_;
@@ -69,12 +71,18 @@ private:
     std::size_t from_;
 };
 
-// The offset and the positions after a CR or LF, where a first byte stands.
+// The offset and the positions after a CR or LF, where a first byte stands; without the
+// positions between a CR and its LF when insidePair is false.
 class LineStarts : public StartPositions {
 public:
-    LineStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from)
-        : s_(s), len_(len), first_(first), breaks_(s, len, '\n', '\r'), from_(from), at_(from) {}
+    LineStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from, bool insidePair)
+        : s_(s), len_(len), first_(first), breaks_(s, len, '\n', '\r'), from_(from), at_(from),
+          insidePair_(insidePair) {}
     std::size_t Next() override;
+    void SkipTo(std::size_t pos) override {
+        if (at_ != kNone && at_ < pos)
+            at_ = pos;
+    }
 
 private:
     const char* s_;
@@ -83,6 +91,7 @@ private:
     ByteScan breaks_;
     std::size_t from_;
     std::size_t at_;
+    bool insidePair_;
 };
 
 // Every byte position whose byte is a first byte (no first byte above 127), and the end.
@@ -91,6 +100,7 @@ public:
     AsciiStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from)
         : s_(s), len_(len), first_(first), at_(from) {}
     std::size_t Next() override;
+    void SkipTo(std::size_t pos) override { at_ = std::max(at_, pos); }
 
 private:
     const char* s_;
@@ -105,11 +115,31 @@ public:
     CharStarts(std::string_view in, const std::bitset<256>& first, std::size_t from)
         : in_(in), first_(first), at_(from) {}
     std::size_t Next() override;
+    void SkipTo(std::size_t pos) override { at_ = std::max(at_, pos); }
 
 private:
     std::string_view in_;
     const std::bitset<256>& first_;
     std::size_t at_;
+};
+
+// The starts of another sequence that lie in a line holding the required literal (for
+// patterns whose matches never cross a line break). A line is a stretch without CR or LF.
+class LiteralLines : public StartPositions {
+public:
+    // Exactly one of exact and folded is not empty.
+    LiteralLines(std::string_view in, StartPositions& inner, std::string_view exact, const FoldedText& folded)
+        : in_(in), inner_(inner), exact_(exact), folded_(folded) {}
+    std::size_t Next() override;
+    void SkipTo(std::size_t pos) override { inner_.SkipTo(pos); }
+
+private:
+    std::string_view in_;
+    StartPositions& inner_;
+    std::string_view exact_;
+    const FoldedText& folded_;
+    bool haveLine_ = false;
+    std::size_t lineStart_ = 0, lineEnd_ = 0;
 };
 
 }  // namespace regexpr
