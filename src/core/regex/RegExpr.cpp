@@ -208,14 +208,17 @@ bool TRegExpr::ExecFromOffset(int offset) {
     const bool hasLiteral = !p.mustHave.empty() || (!p.mustHaveFolded.empty() && !p.pureFolded);
     std::size_t lastStart = StartPositions::kNone;
     if (hasLiteral) {
-        const bool found = p.mustHave.empty() ? FindFolded(in, start, p.mustHaveFolded) != std::string_view::npos
-                                              : FindBytes(in, start, p.mustHave) != std::string_view::npos;
-        if (!found)
-            return false;
         if (lastLiteralGen_ != programGen_) {
+            // Most texts lack the literal: the forward scan is the quick answer.
+            const bool found = p.mustHave.empty() ? FindFolded(in, start, p.mustHaveFolded) != std::string_view::npos
+                                                  : FindBytes(in, start, p.mustHave) != std::string_view::npos;
+            if (!found)
+                return false;
             lastLiteral_ = p.mustHave.empty() ? FindLastFolded(in, 0, p.mustHaveFolded) : FindLastBytes(in, 0, p.mustHave);
             lastLiteralGen_ = programGen_;
         }
+        if (lastLiteral_ == std::string_view::npos || lastLiteral_ < start)
+            return false;
         lastStart = lastLiteral_;
     }
 
@@ -260,7 +263,7 @@ bool TRegExpr::ExecFromOffset(int offset) {
             return run(starts);
         }
         if (p.firstAsciiOnly) {
-            AsciiStarts starts(s, len, p.firstSet, start);
+            AsciiStarts starts(s, len, p.firstSet, start, p.firstPairs.get());
             return run(starts);
         }
         CharStarts starts(in, p.firstSet, start);

@@ -473,6 +473,46 @@ void RepeatNeeds(Program& p) {
     }
 }
 
+// Adds the first two bytes of every match to pairs, following the path from node i:
+// false when some match may begin otherwise than with a literal of two ASCII characters.
+bool LeadPairs(const Program& p, std::int32_t i, std::bitset<65536>& pairs, int depth) {
+    const auto node = [&](std::int32_t k) -> const Node& { return p.nodes[static_cast<std::size_t>(k)]; };
+    if (depth > 8)
+        return false;
+    for (;;) {
+        const Node& n = node(i);
+        if ((n.op >= OpOpen && n.op < OpOpen + 14) || n.op == OpComment || n.op == OpNothing) {
+            i = n.next;
+        } else if (n.op == OpBranch && node(n.next).op != OpBranch) {
+            i = n.x;
+        } else {
+            break;
+        }
+    }
+    const Node& n = node(i);
+    if (n.op == OpBranch) {
+        for (std::int32_t b = i; node(b).op == OpBranch; b = node(b).next)
+            if (!LeadPairs(p, node(b).x, pairs, depth + 1))
+                return false;
+        return true;
+    }
+    std::vector<std::pair<char32_t, char32_t>> chars;
+    if (n.op == OpExactly)
+        for (char32_t c : utf8::ToCodePoints(p.literals[static_cast<std::size_t>(n.x)]))
+            chars.emplace_back(c, c);
+    else if (n.op == OpExactlyCI)
+        chars = p.ciLiterals[static_cast<std::size_t>(n.x)];
+    if (chars.size() < 2)
+        return false;
+    for (std::size_t k = 0; k < 2; ++k)
+        if (chars[k].first >= 0x80 || chars[k].second >= 0x80)
+            return false;
+    for (char32_t a : {chars[0].first, chars[0].second})
+        for (char32_t b : {chars[1].first, chars[1].second})
+            pairs.set(static_cast<std::size_t>(a) << 8 | static_cast<std::size_t>(b));
+    return true;
+}
+
 // Start rules of a pattern whose single branch begins with node lead.
 void LeadRules(Program& p, std::int32_t leadIndex) {
     const auto node = [&](std::int32_t i) -> const Node& { return p.nodes[static_cast<std::size_t>(i)]; };
@@ -518,6 +558,12 @@ void QuickTest(Program& p, const Ast& tree) {
         for (std::size_t b = 1; b < 256; ++b)
             if (p.firstSet.test(b))
                 p.firstBytes[n++] = static_cast<int>(b);
+    }
+
+    if (p.firstAsciiOnly) {
+        auto pairs = std::make_unique<std::bitset<65536>>();
+        if (LeadPairs(p, p.start, *pairs, 0))
+            p.firstPairs = std::move(pairs);
     }
 
     const Node& first = p.nodes[static_cast<std::size_t>(p.start)];

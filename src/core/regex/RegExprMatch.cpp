@@ -79,8 +79,16 @@ void Matcher::OverCheckpoint() {
     if (steps_ > attemptLimit_)
         Fail(kStepLimit);
     if (steps_ >= nextClock_) {
-        if (std::chrono::steady_clock::now() > deadline_)
+        // The clock is first read here, not at the start: most calls end before, and the
+        // steps before this point take well under a millisecond.
+        const auto now = std::chrono::steady_clock::now();
+        if (!clockStarted_) {
+            clockStarted_ = true;
+            const std::uint64_t ms = limits_.timeLimitMs + limits_.timeLimitMsPerMiB * (in_.size() >> 20);
+            deadline_ = now + std::chrono::milliseconds(ms);
+        } else if (now > deadline_) {
             Fail(kStepLimit);
+        }
         nextClock_ = steps_ + kClockEvery;
     }
     checkAt_ = std::min(attemptLimit_, nextClock_);
@@ -98,8 +106,7 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
     stack_.clear();
     steps_ = 0;
     nextClock_ = kClockEvery;
-    const std::uint64_t ms = limits.timeLimitMs + limits.timeLimitMsPerMiB * (in.size() >> 20);
-    deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    clockStarted_ = false;
 
     leadNode_ = p.leadRun ? At(p.start).x : -1;
     std::size_t skipThrough = 0;

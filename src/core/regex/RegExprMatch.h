@@ -178,6 +178,7 @@ private:
     std::uint64_t attemptLimit_ = 0;  // steps_ beyond this: give up
     std::uint64_t nextClock_ = 0;     // steps_ at which the clock is read next
     std::uint64_t checkAt_ = 0;       // the smaller of the two
+    bool clockStarted_ = false;
     std::chrono::steady_clock::time_point deadline_;
 };
 

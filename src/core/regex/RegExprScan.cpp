@@ -22,8 +22,18 @@ std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view n
 }
 
 std::size_t FindLastBytes(std::string_view hay, std::size_t from, std::string_view needle) {
-    const std::size_t at = hay.rfind(needle);
-    return at != std::string_view::npos && at >= from ? at : std::string_view::npos;
+    if (needle.size() > hay.size() || from > hay.size() - needle.size())
+        return std::string_view::npos;
+    // Candidates by their first byte, from the last possible start backwards.
+    for (std::size_t end = hay.size() - needle.size() + 1; end > from;) {
+        std::size_t at = end - 1;
+        while (at > from && hay[at] != needle[0])
+            --at;
+        if (hay[at] == needle[0] && std::memcmp(hay.data() + at, needle.data(), needle.size()) == 0)
+            return at;
+        end = at;
+    }
+    return std::string_view::npos;
 }
 
 std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle) {
@@ -81,7 +91,14 @@ std::size_t ByteStarts::Next() {
 std::size_t LineStarts::Next() {
     while (at_ != kNone) {
         const std::size_t at = at_;
-        at_ = at >= len_ ? kNone : std::min(breaks_.Next(at), len_ - 1) + 1;
+        if (at >= len_) {
+            at_ = kNone;
+        } else {
+            // The text ends with a NUL (a std::string's data), so one strcspn finds the
+            // next CR or LF.
+            const std::size_t q = at + std::strcspn(s_ + at, "\r\n");
+            at_ = std::min(q, len_ - 1) + 1;
+        }
         const bool lineStart = at == from_ || at == 0 || s_[at - 1] == '\n' ||
                                (s_[at - 1] == '\r' && (insidePair_ || at >= len_ || s_[at] != '\n'));
         if (lineStart && first_[at < len_ ? static_cast<unsigned char>(s_[at]) : 0])
@@ -91,6 +108,15 @@ std::size_t LineStarts::Next() {
 }
 
 std::size_t AsciiStarts::Next() {
+    if (pairs_) {
+        for (; at_ + 1 < len_; ++at_) {
+            const auto b = static_cast<unsigned char>(s_[at_]);
+            if (first_[b] && (*pairs_)[static_cast<std::size_t>(b) << 8 | static_cast<unsigned char>(s_[at_ + 1])])
+                return at_++;
+        }
+        at_ = len_ + 1;  // a match needs two characters
+        return kNone;
+    }
     for (; at_ < len_; ++at_)
         if (first_[static_cast<unsigned char>(s_[at_])])
             return at_++;

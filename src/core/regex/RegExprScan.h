@@ -76,8 +76,7 @@ private:
 class LineStarts : public StartPositions {
 public:
     LineStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from, bool insidePair)
-        : s_(s), len_(len), first_(first), breaks_(s, len, '\n', '\r'), from_(from), at_(from),
-          insidePair_(insidePair) {}
+        : s_(s), len_(len), first_(first), from_(from), at_(from), insidePair_(insidePair) {}
     std::size_t Next() override;
     void SkipTo(std::size_t pos) override {
         if (at_ != kNone && at_ < pos)
@@ -88,17 +87,18 @@ private:
     const char* s_;
     std::size_t len_;
     const std::bitset<256>& first_;
-    ByteScan breaks_;
     std::size_t from_;
     std::size_t at_;
     bool insidePair_;
 };
 
-// Every byte position whose byte is a first byte (no first byte above 127), and the end.
+// Every byte position whose byte is a first byte (no first byte above 127), and the end;
+// with pairs, only where the first two bytes are a possible pair (b0 << 8 | b1).
 class AsciiStarts : public StartPositions {
 public:
-    AsciiStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from)
-        : s_(s), len_(len), first_(first), at_(from) {}
+    AsciiStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from,
+                const std::bitset<65536>* pairs)
+        : s_(s), len_(len), first_(first), at_(from), pairs_(pairs) {}
     std::size_t Next() override;
     void SkipTo(std::size_t pos) override { at_ = std::max(at_, pos); }
 
@@ -107,6 +107,7 @@ private:
     std::size_t len_;
     const std::bitset<256>& first_;
     std::size_t at_;
+    const std::bitset<65536>* pairs_;
 };
 
 // Every character position whose first byte may begin a match, and the end.

@@ -87,8 +87,8 @@ TEST(RegExprBudget, TimeCeilingEndsTheWholeCall) {
     re.AssignExpression("(a|aa)*c");
     re.AssignInputString(std::string(80, 'a') + "!c");
     EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
-    // The clock is read every 65,536 steps.
-    EXPECT_LE(re.LastSteps(), 65'536u + 64);
+    // The clock is first read after 65,536 steps, then every 65,536 steps.
+    EXPECT_LE(re.LastSteps(), 2 * 65'536u + 64);
 }
 
 TEST(RegExprBudget, DefaultBoundAnswersWhatABacktrackerCan) {
