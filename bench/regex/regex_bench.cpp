@@ -234,9 +234,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions the median of the repetitions counts.
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration)
                 times_[r.benchmark_name()] = r.GetAdjustedRealTime() * Scale(r.time_unit);
+            else if (r.aggregate_name == "median")
+                times_[r.run_name.str()] = r.GetAdjustedRealTime() * Scale(r.time_unit);
     }
 
     void PrintRatios() const {

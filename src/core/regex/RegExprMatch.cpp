@@ -503,12 +503,13 @@ bool Matcher::RefText(int g, std::string_view& text) const {
 }
 
 // Case-insensitive comparison of the text a with the input at pos; len gets the byte
-// length consumed at pos.
-bool Matcher::SameFolded(std::string_view a, std::size_t pos, std::size_t& len) const {
+// length consumed at pos, compared the number of characters compared.
+bool Matcher::SameFolded(std::string_view a, std::size_t pos, std::size_t& len, std::size_t& compared) const {
     std::size_t i = 0, q = pos;
     while (i < a.size()) {
         if (q >= in_.size())
             return false;
+        ++compared;
         std::size_t la, lb;
         const char32_t ca = DecodeAt(a, i, la);
         const char32_t cb = DecodeAt(in_, q, lb);
@@ -522,20 +523,28 @@ bool Matcher::SameFolded(std::string_view a, std::size_t pos, std::size_t& len) 
 }
 
 // One more operand match at q; false when it does not match. A back-reference's work is
-// its length, whatever the outcome.
+// the length it compares.
 bool Matcher::StepForward(const Node& opnd, std::size_t& q) {
     std::size_t l;
     if (IsBackRef(opnd)) {
         std::string_view t;
         if (!RefText(opnd.group, t))
             return false;
-        Tick(t.size());
         if (opnd.op == OpBackRef) {
-            if (in_.size() - q < t.size() || in_.compare(q, t.size(), t) != 0)
+            if (in_.size() - q < t.size()) {
+                Tick(1);
+                return false;
+            }
+            Tick(t.size());
+            if (in_.compare(q, t.size(), t) != 0)
                 return false;
             l = t.size();
-        } else if (!SameFolded(t, q, l)) {
-            return false;
+        } else {
+            std::size_t compared = 0;
+            const bool same = SameFolded(t, q, l, compared);
+            Tick(compared + 1);
+            if (!same)
+                return false;
         }
     } else if (!Single(opnd, q, l)) {
         return false;

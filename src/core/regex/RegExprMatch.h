@@ -135,7 +135,7 @@ private:
 
     // ---- Repeat helpers ----
     bool RefText(int group, std::string_view& text) const;
-    bool SameFolded(std::string_view a, std::size_t pos, std::size_t& len) const;
+    bool SameFolded(std::string_view a, std::size_t pos, std::size_t& len, std::size_t& compared) const;
     bool StepForward(const Node& opnd, std::size_t& q);
     int CountRun(const Node& opnd, std::size_t& q, int mx);
     // First byte(s) that must follow a repeat, when the next node is a literal.
