@@ -280,6 +280,8 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart) {
     lim.attemptPerByte = AttemptStepsPerByte;
     lim.timeLimitMs = TimeLimitMs;
     lim.timeLimitMsPerMiB = TimeLimitMsPerMiB;
+    lim.clockAfterBase = ClockAfterSteps;
+    lim.clockAfterPerByte = ClockAfterStepsPerByte;
     lim.maxBacktrackEntries = MaxBacktrackEntries;
     const LineSeps seps{havePair_, pairFirst_, pairSecond_};
     matcherRan_ = true;

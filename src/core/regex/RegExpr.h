@@ -84,13 +84,16 @@ public:
 
     // Work bound of one match call, beyond which it gives up with kErrStepLimit. Each start
     // position may take base steps plus steps per byte from there to the end (so linear
-    // work never gives up, as a start position of PCRE2 gets its own match limit); the
-    // whole call stops at a ceiling in time (base plus per MiB of text); the backtracking
-    // entries held at once are bounded too. Every addition to the count is checked.
+    // work never gives up, as a start position of PCRE2 gets its own match limit); work
+    // beyond a linear allowance for the whole call (base plus per byte) stops at a ceiling
+    // in time (base plus per MiB of text); the backtracking entries held at once are
+    // bounded too. Every addition to the count is checked.
     std::uint64_t AttemptStepBase = 20'000'000;
     std::uint64_t AttemptStepsPerByte = 16;
     std::uint64_t TimeLimitMs = 1000;
     std::uint64_t TimeLimitMsPerMiB = 10;
+    std::uint64_t ClockAfterSteps = 10'000'000;
+    std::uint64_t ClockAfterStepsPerByte = 64;
     std::size_t MaxBacktrackEntries = 4'000'000;
     // Steps the last match call took (0 when no matcher ran).
     std::uint64_t LastSteps() const;

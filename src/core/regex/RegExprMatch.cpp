@@ -47,7 +47,8 @@ int RepeatMax(const Node& n) { return n.op == OpBraces || n.op == OpBracesNG ? n
 
 bool IsBackRef(const Node& n) { return n.op == OpBackRef || n.op == OpBackRefCI; }
 
-// The clock is read once per this many steps: well under a millisecond of work.
+// Past the linear allowance the clock is read once per this many steps: well under a
+// millisecond of work.
 constexpr std::uint64_t kClockEvery = 1 << 16;
 
 }  // namespace
@@ -79,8 +80,8 @@ void Matcher::OverCheckpoint() {
     if (steps_ > attemptLimit_)
         Fail(kStepLimit);
     if (steps_ >= nextClock_) {
-        // The clock is first read here, not at the start: most calls end before, and the
-        // steps before this point take well under a millisecond.
+        // The clock is first read once the linear allowance is used up: the ceiling holds
+        // superlinear work only, and most calls never read it.
         const auto now = std::chrono::steady_clock::now();
         if (!clockStarted_) {
             clockStarted_ = true;
@@ -105,7 +106,7 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
     slots_ = &slots;
     stack_.clear();
     steps_ = 0;
-    nextClock_ = kClockEvery;
+    nextClock_ = limits.clockAfterBase + limits.clockAfterPerByte * in.size();
     clockStarted_ = false;
 
     leadNode_ = p.leadRun ? At(p.start).x : -1;

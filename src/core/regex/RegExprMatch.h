@@ -22,9 +22,13 @@ struct MatchLimits {
     // (a run over the rest of the text and back is linear work, never a give-up).
     std::uint64_t attemptBase = 20'000'000;
     std::uint64_t attemptPerByte = 16;
-    // Hard ceiling in time of the whole call: base plus so much per MiB of text.
+    // Hard ceiling in time of the work beyond a linear allowance (base steps plus so many
+    // per byte): base plus so much per MiB of text. Linear work never reads the clock, so
+    // its outcome never depends on the machine's speed or load.
     std::uint64_t timeLimitMs = 1000;
     std::uint64_t timeLimitMsPerMiB = 10;
+    std::uint64_t clockAfterBase = 10'000'000;
+    std::uint64_t clockAfterPerByte = 64;
     // Most backtracking entries held at once.
     std::size_t maxBacktrackEntries = 4'000'000;
 };

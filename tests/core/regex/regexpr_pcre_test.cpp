@@ -154,6 +154,8 @@ Outcome RunPcre(const std::string& pat, const Flags& f, const std::string& text,
 Outcome RunOurs(const std::string& pat, const Flags& f, const std::string& text, std::size_t offset, int groups) {
     Outcome o;
     TRegExpr re;
+    // The outcome must not depend on the machine's load: only the step bounds apply.
+    re.TimeLimitMs = 600'000;
     re.SetModifierFlag(1, f.ci);
     re.SetModifierFlag(3, f.sOn);
     re.SetModifierFlag(5, f.mOn);

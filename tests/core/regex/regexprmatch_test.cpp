@@ -80,15 +80,26 @@ TEST(RegExprBudget, GiveUpComesAtTheBudgetNotLater) {
     }
 }
 
-TEST(RegExprBudget, TimeCeilingEndsTheWholeCall) {
+TEST(RegExprBudget, TimeCeilingHoldsWorkBeyondTheLinearAllowance) {
     TRegExpr re;
     re.TimeLimitMs = 0;
     re.TimeLimitMsPerMiB = 0;
+    re.ClockAfterSteps = 1000;
+    re.ClockAfterStepsPerByte = 0;
     re.AssignExpression("(a|aa)*c");
     re.AssignInputString(std::string(80, 'a') + "!c");
     EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
-    // The clock is first read after 65,536 steps, then every 65,536 steps.
-    EXPECT_LE(re.LastSteps(), 2 * 65'536u + 64);
+    // The clock starts at the first reading, after the allowance, then is read every
+    // 65,536 steps.
+    EXPECT_GT(re.LastSteps(), 1000u);
+    EXPECT_LE(re.LastSteps(), 1000 + 2 * 65'536u + 64);
+
+    // Linear work within the allowance never reads the clock: no ceiling, however slow.
+    re.ClockAfterSteps = 0;
+    re.ClockAfterStepsPerByte = 64;
+    re.AssignExpression("q+r");
+    re.AssignInputString(std::string(1 << 20, 'q') + "!r");
+    EXPECT_EQ(ExecCode(re), 0);
 }
 
 TEST(RegExprBudget, DefaultBoundAnswersWhatABacktrackerCan) {
