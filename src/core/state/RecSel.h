@@ -1,17 +1,19 @@
 // Tested by tests/search/run/runstate_test.cpp
 #pragma once
 
-#include <array>
 #include <string>
+#include <vector>
 
 #include "core/state/SecretText.h"
 
-// Comment-block table of one search record: entries 1 .. CmtBlockMax (index 0
+// Comment-block table of one search record: entries 1 .. CmtBlockCount (index 0
 // unused) hold the first and the last line of each block comment; the entry
-// after the last block holds CmtBlockNone in both arrays.
-constexpr int CmtBlockMax = 1000;
+// after the last block holds CmtBlockNone in both arrays. The table grows with
+// the blocks of the object: there is no upper limit.
 constexpr int CmtBlockNone = 2147483647;
-using CmtBlockTable = std::array<int, CmtBlockMax + 1>;
+using CmtBlockTable = std::vector<int>;
+// CmtBlockCount of a buffer loaded without locating its comment blocks.
+constexpr int CmtBlocksNotLocated = -1;
 
 // The working record of one search type: the hit being stored or shown, the list
 // widths, the option snapshot of the running search, the source cache of the
@@ -79,14 +81,17 @@ struct Rec_Sel {
     bool SnapDelSpSmbTXT = false, SnapDelSpSmbOTH = false, SnapDelStrSpace = false;
 
     // Source cache of the hidden check memo ("@#@" = none) and its comment blocks.
-    // Each record keeps its own block table, so a check of one search type is never
-    // judged against the blocks located for the other.
+    // Each record keeps its own buffer and block table, so a check of one search
+    // type is never judged against the blocks located for the other. The key names
+    // the object whose text Memo1 holds (for a file: its folder and whole name);
+    // CmtBlockCount is CmtBlocksNotLocated while that text's blocks are not located.
+    std::vector<std::string> Memo1;
     std::string MemoOwner;
     std::string MemoName;
     std::string MemoTip;
     int CmtBlockCount = 0;
-    CmtBlockTable CmtBlockFirstLine{};
-    CmtBlockTable CmtBlockLastLine{};
+    CmtBlockTable CmtBlockFirstLine{0, CmtBlockNone};
+    CmtBlockTable CmtBlockLastLine{0, CmtBlockNone};
 
     // Run state of the search.
     int TextNo = 0;  // 1 text 1, 2 text 2, 3 supplementary text

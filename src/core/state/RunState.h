@@ -1,10 +1,13 @@
 // Tested by tests/search/run/runstate_test.cpp
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/regex/RegExpr.h"
 #include "core/state/RecSel.h"
 #include "platform/DateTime.h"
 
@@ -32,6 +35,17 @@ struct RunState {
     // Folders and file names too long for their hit-table columns; a column then
     // holds "<*" + index + "*>". Emptied at the start of every code search.
     std::vector<std::string> LongValueList;
+
+    // The hit check and the source loaders: the one search expression (it carries
+    // the pattern and modifiers of its last user), whether it holds the folder
+    // search's name pattern instead of the text pattern, the lines of the running
+    // search the expression gave up on (step limit) and so could not judge, and the
+    // free memory the file loader measures against (none bound: MemAvailable of
+    // /proc/meminfo).
+    std::unique_ptr<TRegExpr> SearchRegex = std::make_unique<TRegExpr>();
+    bool NameRegexLoaded = false;
+    int RegexSkippedLines = 0;
+    std::function<std::uint64_t()> AvailableMemory;
 
     // The wrapped-source test of the hit store (bound to the source loaders by the
     // window; none: no unit counts as wrapped).

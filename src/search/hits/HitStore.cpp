@@ -6,13 +6,10 @@
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
 #include "search/hits/HitTables.h"
+#include "search/load/SourceLoaders.h"
 #include "search/run/RunControl.h"
 
 namespace {
-
-// The stored types whose source may be wrapped.
-constexpr std::array<std::string_view, 7> WrapCheckTypes = {"PROCEDURE", "FUNCTION",  "PACKAGE", "PACKAGE BODY",
-                                                            "TYPE",      "TYPE BODY", "LIBRARY"};
 
 int Chars(const std::string& s) { return static_cast<int>(utf8::Length(s)); }
 
@@ -127,7 +124,7 @@ void SalvezInDbfApex(AppState& state, Rec_Sel& rec, dbf::Table& table) {
 
 void AddInSel(AppState& state, Rec_Sel& rec, dbf::Table& table) {
     rec.WRAPPED = false;
-    if (std::find(WrapCheckTypes.begin(), WrapCheckTypes.end(), rec.TIP) != WrapCheckTypes.end() && state.ChkIsWrapped)
+    if (IsWrapCheckType(rec.TIP) && state.ChkIsWrapped)
         rec.WRAPPED = state.ChkIsWrapped(rec);
 
     table.Append();

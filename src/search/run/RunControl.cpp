@@ -61,6 +61,7 @@ void RzBtnStopClick(RunState& state) { state.StopFlag = true; }
 void ResetRunFlags(RunState& state) {
     state.StopFlag = false;
     state.ContinueFlag = true;
+    state.RegexSkippedLines = 0;
 }
 
 BusyScope::BusyScope(RunState& state) : state_(state), entered_(state.IdleFlag) {

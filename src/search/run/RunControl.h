@@ -47,7 +47,8 @@ bool ApplyStop(AppState& state);
 
 // The Stop button: sets StopFlag and nothing else.
 void RzBtnStopClick(RunState& state);
-// Start of a search or of a supplementary pass: Stop forgotten, the loops may run.
+// Start of a search or of a supplementary pass: Stop forgotten, the loops may run,
+// no line skipped yet.
 void ResetRunFlags(RunState& state);
 
 // Clears IdleFlag for the time of a search, supplementary pass or connect and

@@ -108,8 +108,7 @@ TEST(SearchRecord, StartsEmptyWithOwnCommentTablesAndHeldPassword) {
     RunState state;
     EXPECT_EQ(state.SelP1.CmtBlockCount, 0);
     state.SelP1.CmtBlockFirstLine[1] = 5;
-    EXPECT_EQ(state.SelP2.CmtBlockFirstLine[1], 0);  // one table per record
-    EXPECT_EQ(state.SelP1.CmtBlockFirstLine.size(), static_cast<std::size_t>(CmtBlockMax + 1));
+    EXPECT_EQ(state.SelP2.CmtBlockFirstLine[1], CmtBlockNone);  // one table per record
     EXPECT_TRUE(state.LongValueList.empty());
     EXPECT_FALSE(state.SelP1.PgConnected);
     EXPECT_TRUE(state.SelP1.PgPassword.empty());

@@ -1,0 +1,155 @@
+#include "search/check/HitCheck.h"
+
+#include <string>
+
+#include "core/conn/ConnEvents.h"
+#include "core/lines/CmpParsG.h"
+#include "core/state/AppState.h"
+#include "platform/text/Unicode.h"
+#include "search/check/CommentBlocks.h"
+#include "search/check/LineCheck.h"
+#include "search/hits/HitTables.h"
+#include "search/load/FileLoader.h"
+#include "search/load/MemoText.h"
+#include "search/load/SourceLoaders.h"
+#include "search/run/RunControl.h"
+
+namespace {
+
+std::string CodeObjectText(const Rec_Sel& rec) {
+    return rec.OWNER + "." + rec.NAME + " (" + utf8::Lower(rec.TIP) + ")";
+}
+
+std::string ApexObjectText(const Rec_Sel& rec) {
+    return "App.Id: " + std::to_string(rec.APP_ID) + "  Page Id: " + std::to_string(rec.PAGE_ID) +
+           "  Sequence: " + rec.SEQUENCE + " (" + rec.OBJNAME + ")";
+}
+
+bool IsApex(const AppState& s) { return s.SearchTypeIdx == 1; }
+
+// The progress of one analysed item of the code (apex false) or APEX search:
+// counts, panels, "Can Stop" by that search's own counters, Stop, events.
+void Progress(AppState& s, const Rec_Sel& rec, bool showObject, bool apex) {
+    int& analyzed = apex ? s.AnalyzedCount2 : s.AnalyzedCount1;
+    const int found = apex ? s.FoundCount2 : s.FoundCount1;
+    ++analyzed;
+    if (s.StatusBar) {
+        if (showObject)
+            ShowObject(s, "Analyzed: " + (apex ? ApexObjectText(rec) : CodeObjectText(rec)), ClrBlue);
+        ShowCounts(s, apex ? 1 : 0);
+        ShowElapsed(s);
+        if (found > s.CanStopFound || analyzed > s.CanStopAnalyzed)
+            ShowPhase(s, RunPhase::CanStop);
+    }
+    ApplyStop(s);
+    ProcessPendingEvents(s);
+}
+
+// One log line for a line the expression gave up on, and the count.
+void ReportSkippedLine(AppState& s, const Rec_Sel& rec) {
+    ++s.RegexSkippedLines;
+    if (!s.LogWriter)
+        return;
+    const std::string object =
+        IsApex(s) ? ApexObjectText(rec) : (rec.TIP == "FOLDER" ? FileOfHit(rec) : CodeObjectText(rec));
+    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s) + "^>  <^R>Line not checked^><^ai>: the search expression " +
+                         "gave up (too many steps) on ^><^r>" + EscapeMarkup(object) + "^><^ai>, line ^><^r>" +
+                         std::to_string(rec.LINE) + "^>");
+}
+
+// The decision for one line, without the progress.
+bool JudgeLine(AppState& s, Rec_Sel& rec, std::string_view line, bool asName) {
+    // An APEX value's blocks are located by CautInMemoApex; nothing is loaded for it.
+    if (!asName && !rec.CurComments && !IsApex(s))
+        LoadForCheck(s, rec);
+    bool gaveUp = false;
+    const std::vector<std::size_t> matches = AcceptedMatches(*s.SearchRegex, line, rec.CurWhole, gaveUp);
+    bool hit;
+    if (matches.empty())
+        hit = false;
+    else if (asName || rec.CurComments)
+        hit = true;
+    else
+        hit = HasCodeMatch(line, matches, PlaceOfLine(rec, rec.LINE));
+    if (gaveUp && !hit)
+        ReportSkippedLine(s, rec);
+    return hit;
+}
+
+bool CheckLine(AppState& s, Rec_Sel& rec, std::string_view line, bool asName) {
+    const bool hit = JudgeLine(s, rec, line, asName);
+    Progress(s, rec, !hit, IsApex(s));
+    return hit;
+}
+
+// Whether the expression matches somewhere in the memo's whole text. An engine
+// that gives up says so and leaves the answer to the line checks.
+bool MayMatch(TRegExpr& re, const MemoLines& memo, bool& gaveUp) {
+    gaveUp = false;
+    try {
+        re.AssignInputString(MemoText(memo));
+        return re.Exec();
+    } catch (const ERegExpr& e) {
+        if (e.ErrorCode != TRegExpr::kErrStepLimit)
+            throw;
+        gaveUp = true;
+        return true;
+    }
+}
+
+}  // namespace
+
+bool CautIndCmntCv(AppState& s, Rec_Sel& rec, std::string_view line) {
+    const bool asName = rec.TIP_S == "N" || rec.TIP_S == "C";
+    return CheckLine(s, rec, line, asName);
+}
+
+bool CautNameCv(AppState& s, Rec_Sel& rec, std::string_view name) { return CheckLine(s, rec, name, true); }
+
+bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table) {
+    bool gaveUp = false;
+    if (!MayMatch(*s.SearchRegex, rec.Memo1, gaveUp)) {
+        WrPanels(s, rec, true);
+        return false;
+    }
+    bool hit = true;
+    if (!rec.CurComments || rec.CurWhole || gaveUp) {
+        // The lines one by one. A reload inside the check puts the same object's
+        // text into Memo1, so the loop reads it by index.
+        hit = false;
+        for (std::size_t i = 0; i < rec.Memo1.size() && !hit; ++i) {
+            rec.LINE = static_cast<int>(i) + 1;
+            const std::string line = rec.Memo1[i];
+            hit = CautIndCmntCv(s, rec, line);
+        }
+    }
+    if (!hit) {
+        WrPanels(s, rec, true);
+        return false;
+    }
+    SalvezInDbf(s, rec, table);
+    return true;
+}
+
+bool CautInMemoApex(AppState& s, Rec_Sel& rec, dbf::Table& table) {
+    bool gaveUp = false;
+    if (!MayMatch(*s.SearchRegex, rec.Memo1, gaveUp)) {
+        WrPanelsApex(s, rec, true);
+        return false;
+    }
+    if (!rec.CurComments)
+        FrmLstCmnt(rec, s.CmtTabWidth);  // this value's own blocks
+    for (std::size_t i = 0; i < rec.Memo1.size(); ++i) {
+        rec.LINE = static_cast<int>(i) + 1;
+        const std::string line = rec.Memo1[i];
+        if (CheckLine(s, rec, line, false)) {
+            SalvezInDbfApex(s, rec, table);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WrPanels(AppState& s, const Rec_Sel& rec, bool show) { Progress(s, rec, show, false); }
+
+void WrPanelsApex(AppState& s, const Rec_Sel& rec, bool show) { Progress(s, rec, show, true); }

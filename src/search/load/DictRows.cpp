@@ -1,0 +1,24 @@
+#include "search/load/DictRows.h"
+
+#include "core/conn/ConnEvents.h"
+#include "core/state/AppState.h"
+#include "core/util/TextUtil.h"
+
+std::string OwnerPredicate(const AppState& s, const std::string& owner) {
+    return s.DictLevel == 1 ? std::string() : " AND OWNER = " + SqlQuote(owner);
+}
+
+bool ForEachRow(AppState& s, int site, std::vector<std::string> sql, const std::function<bool(const db::Query&)>& row) {
+    return GuardQuery(s, site, [&] {
+        if (!s.ConectOra)
+            throw db::Error(0, "Not connected");
+        db::Query q(*s.ConectOra);
+        q.SQL = std::move(sql);
+        q.Open();
+        while (!q.Eof()) {
+            if (!row(q))
+                break;
+            q.Next();
+        }
+    });
+}

@@ -1,0 +1,18 @@
+// Tested by tests/search/load/sourceloaders_test.cpp
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/db/Db.h"
+
+struct AppState;
+
+// Outside the current-user form (dictionary level 2 or 3): " AND OWNER = '<owner>'";
+// at level 1 (the USER_ views, which have no owner column) nothing.
+std::string OwnerPredicate(const AppState& s, const std::string& owner);
+
+// Runs one statement on a query made for the call and hands each row to row until
+// it answers false. A failure is logged with the site code; false then.
+bool ForEachRow(AppState& s, int site, std::vector<std::string> sql, const std::function<bool(const db::Query&)>& row);

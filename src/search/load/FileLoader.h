@@ -1,0 +1,42 @@
+// Tested by tests/search/load/fileloader_test.cpp
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "search/load/MemoText.h"
+
+struct AppState;
+struct Rec_Sel;
+class TRegExpr;
+
+// A text file of a file hit (FullName under FolderPath), for the search and for
+// the viewer. Answers true when the file was loaded and the search expression
+// matches its text; false when it was refused for memory, cannot be read, or does
+// not match (a file read but without a match stays in the memo).
+//
+// Search use fills Memo1 (refusals go to the log, the memo is left alone); shown
+// use fills a view (refusals are written into it). Lines longer than 1024
+// characters that hold a match are cut around the matches; the clean-up options
+// of the search record apply by the file's extension.
+bool LoadFileToMemo(AppState& s, Rec_Sel& rec);
+bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view);
+
+// The file of a file hit: FullName under FolderPath.
+std::string FileOfHit(const Rec_Sel& rec);
+
+// Memory guard: the file is refused when its size is more than a tenth (search) or
+// 0.09 (viewer) of the free memory; a ratio equal to the limit is loaded. An
+// unknown free memory (0) refuses nothing.
+bool MemoryRefuses(std::uint64_t fileSize, std::uint64_t available, bool display);
+// MemAvailable of a meminfo text in bytes; 0 when it holds none.
+std::uint64_t ParseMemAvailable(std::string_view meminfo);
+// The free memory the loader measures against: the state's hook, else /proc/meminfo.
+std::uint64_t AvailableMemory(const AppState& s);
+
+// Cuts one long line into pieces around the matches of the expression (the caller
+// has checked that it is longer than 1024 characters). Lengths are counted in
+// characters. gaveUp is set when the engine stopped at its step limit; the line's
+// text is then kept whole from the last cut on.
+MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp);

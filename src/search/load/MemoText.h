@@ -1,0 +1,20 @@
+// Tested by tests/search/load/memotext_test.cpp
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A memo is a list of lines: the hidden check buffer Memo1 of a search record, or
+// the lines of a shown source view.
+using MemoLines = std::vector<std::string>;
+
+// Splits a text into lines at CR LF, LF or a lone CR. A break at the very end adds
+// no empty line; an empty text has no lines.
+MemoLines SplitMemoText(std::string_view text);
+
+// The memo's whole text: every line followed by CR LF.
+std::string MemoText(const MemoLines& lines);
+
+// The text without its trailing blanks and control characters (codes 0 to 32).
+std::string TrimRightCtl(std::string_view text);

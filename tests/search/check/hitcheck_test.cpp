@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "core/util/TextUtil.h"
+#include "search/check/CommentBlocks.h"
+#include "search/check/HitCheck.h"
+#include "search/hits/HitFixture.h"
+#include "search/load/SourceLoaders.h"
+#include "search/run/RunControl.h"
+#include "support/DemoDict.h"
+#include "support/RecordingLineSink.h"
+
+namespace {
+
+// A code search in progress: the hit tables, recording panels and log, the search
+// expression for FOO, and no connection (a load would log a failed query).
+class HitCheck : public HitTablesTest {
+protected:
+    void SetUp() override {
+        HitTablesTest::SetUp();
+        state.LogWriter = &log;
+        state.ContinueFlag = true;
+        state.CanStopFound = 100;
+        state.CanStopAnalyzed = 500;
+        Search("foo");
+    }
+    void Search(const std::string& pattern) {
+        state.SearchRegex->SetModifierFlag(1, true);
+        state.SearchRegex->AssignExpression(pattern);
+    }
+    // The code record holding one stored unit whose text is already in Memo1.
+    Rec_Sel& Unit(const std::vector<std::string>& lines, bool comments = false, bool whole = true) {
+        Rec_Sel& r = Code("P", "PROCEDURE", "HRM");
+        r.CurComments = comments;
+        r.CurWhole = whole;
+        r.Memo1 = lines;
+        FrmLstCmnt(r);
+        return r;
+    }
+    // The lines of Memo1 that CautIndCmntCv confirms, as a query pass hands them in.
+    std::vector<int> HitLines(Rec_Sel& r) {
+        std::vector<int> hits;
+        const std::vector<std::string> lines = r.Memo1;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            r.LINE = static_cast<int>(i) + 1;
+            if (CautIndCmntCv(state, r, lines[i]))
+                hits.push_back(r.LINE);
+        }
+        return hits;
+    }
+
+    RecordingLineSink log;
+};
+
+const std::vector<std::string> kSource = {
+    "procedure p is",               // 1
+    "  /* header FOO",              // 2 opens a block
+    "     FOO FOO */ x := 1;",      // 3 closes it: both FOO in the comment
+    "  y := FOO; -- FOO",           // 4 code
+    "  -- FOO",                     // 5 line comment
+    "  /* FOO */ z := 2; -- FOO",   // 6 block, then a line comment
+    "  a := 'FOO'; /* -- FOO",      // 7 code before an opening block
+    "  FOO",                        // 8 inside
+    "  */ FOO",                     // 9 after the close
+};
+
+TEST_F(HitCheck, SourceLinesAgainstTheirObjectsCommentBlocks) {
+    Rec_Sel& r = Unit(kSource);
+    EXPECT_EQ(HitLines(r), (std::vector<int>{4, 7, 9}));
+    EXPECT_TRUE(log.lines.empty());  // the buffer held the object: nothing loaded
+
+    r.CurComments = true;
+    EXPECT_EQ(HitLines(r), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(HitCheck, NamesAreJudgedWithoutCommentsAndLoadNothing) {
+    Unit({"/* FOO", "FOO"});  // blocks of another object: must not matter
+    const struct {
+        const char* name;
+        const char* tipS;
+        const char* text;
+        bool hit;
+    } rows[] = {
+        {"object name", "N", "FOO_TABLE", false},
+        {"object name, whole word", "N", "FOO", true},
+        {"column name", "C", "FOO", true},
+        {"name holding --", "N", "X--FOO", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rec_Sel& r = Code("OTHER", "TABLE", "HRM");
+        r.TIP_S = row.tipS;
+        r.CurWhole = true;
+        r.LINE = 2;  // a line number that lies inside the stale block
+        EXPECT_EQ(CautIndCmntCv(state, r, row.text), row.hit);
+    }
+    // A file's name, with the file's content blocks in the buffer.
+    Rec_Sel& f = Code("a--foo.sql", "FOLDER", "/tmp");
+    f.TIP_S = "F";
+    f.FullName = "a--foo.sql";
+    f.FolderPath = "/tmp";
+    f.LINE = 2;
+    EXPECT_TRUE(CautNameCv(state, f, f.FullName));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(state.SelP1.MemoName, "P");  // the buffer was left alone
+}
+
+TEST_F(HitCheck, ProgressOfEachSearchTypeUsesItsOwnCounters) {
+    Rec_Sel& r = Unit({"x := 1;"});
+    r.LINE = 1;
+    state.AnalyzedCount1 = 500;
+    EXPECT_FALSE(CautIndCmntCv(state, r, "x := 1;"));
+    EXPECT_EQ(state.AnalyzedCount1, 501);
+    EXPECT_EQ(panels.last[7], std::make_pair(std::string("Analyzed: HRM.P (procedure)"), ClrBlue));
+    EXPECT_EQ(panels.last[6].first, "Found: 0 (501)");
+    EXPECT_EQ(panels.last[5], std::make_pair(std::string("Can Stop"), ClrRed));
+    EXPECT_EQ(pump.calls, 1);
+
+    // The APEX search: the code counters above their limits do not matter.
+    panels.last.clear();
+    state.SearchTypeIdx = 1;
+    Rec_Sel& a = Apex(100, 3, "10", "RS", "77");
+    a.CurComments = true;
+    a.LINE = 1;
+    EXPECT_FALSE(CautIndCmntCv(state, a, "nothing here"));
+    EXPECT_EQ(state.AnalyzedCount2, 1);
+    EXPECT_EQ(state.AnalyzedCount1, 501);
+    EXPECT_EQ(panels.last[7].first, "Analyzed: App.Id: 100  Page Id: 3  Sequence: 10 (Region 77)");
+    EXPECT_EQ(panels.last[6].first, "Found: 0 (1)");
+    EXPECT_EQ(panels.last.count(5), 0u);
+    state.AnalyzedCount2 = 600;
+    WrPanelsApex(state, a, false);
+    EXPECT_EQ(panels.last[5].first, "Can Stop");
+
+    // A pending Stop ends the fetch loops.
+    state.StopFlag = true;
+    WrPanels(state, r, true);
+    EXPECT_FALSE(state.ContinueFlag);
+    EXPECT_EQ(panels.last[5], std::make_pair(std::string("Stop of Search"), ClrRed));
+}
+
+TEST_F(HitCheck, ALineTheExpressionGivesUpOnIsLoggedAndCounted) {
+    Rec_Sel& r = Unit({"x"});
+    state.SearchRegex->StepBudgetBase = 200;
+    state.SearchRegex->StepBudgetPerByte = 0;
+    Search("x|(a|aa)*c");
+    r.LINE = 7;
+    EXPECT_FALSE(CautIndCmntCv(state, r, std::string(40, 'a') + "bc"));
+    EXPECT_EQ(state.RegexSkippedLines, 1);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.Plain(0).find("HRM.P (procedure), line 7"), std::string::npos) << log.Plain(0);
+
+    // A line that an earlier match confirms is a hit, nothing skipped.
+    r.CurComments = true;
+    r.CurWhole = false;
+    EXPECT_TRUE(CautIndCmntCv(state, r, "x" + std::string(40, 'a') + "bc"));
+    EXPECT_EQ(state.RegexSkippedLines, 1);
+
+    ResetRunFlags(state);
+    EXPECT_EQ(state.RegexSkippedLines, 0);
+}
+
+TEST_F(HitCheck, CautInMemoModes) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        bool comments, whole;
+        bool hit;
+        int line;  // LINE of the stored hit
+    } rows[] = {
+        {"no match in the text", {"x := 1;"}, false, true, false, 0},
+        {"only in comments", {"/* FOO", "FOO */", "-- FOO"}, false, false, false, 0},
+        {"first line in code", {"/* FOO */", "a := FOOD;", "b := FOO;"}, false, false, true, 2},
+        {"first whole word", {"/* FOO */", "a := FOOD;", "b := FOO;"}, false, true, true, 3},
+        {"comments count, any match: the caller's line", {"/* FOO */", "x"}, true, false, true, 42},
+        {"comments count, whole words", {"FOOD", "/* FOO */"}, true, true, true, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ZapFiDbf(*code);
+        Rec_Sel& r = Unit(row.lines, row.comments, row.whole);
+        r.LINE = 42;
+        const int analyzed = state.AnalyzedCount1;
+        EXPECT_EQ(CautInMemo(state, r, *code), row.hit);
+        EXPECT_EQ(code->RecordCount(), row.hit ? 1u : 0u);
+        if (row.hit) {
+            code->First();
+            EXPECT_EQ(std::stoi(code->FieldAsText("LINE")), row.line);
+        }
+        if (!row.hit) {
+            EXPECT_GT(state.AnalyzedCount1, analyzed);
+        }
+    }
+}
+
+TEST_F(HitCheck, EachApexValueIsJudgedAgainstItsOwnCommentBlocks) {
+    state.SearchTypeIdx = 1;
+    Rec_Sel& a = Apex(100, 1, "10", "RS", "1");
+    a.CurWhole = true;
+    // A value whose block comment spans its first three lines.
+    a.Memo1 = {"/* note", "FOO", "*/ x"};
+    EXPECT_FALSE(CautInMemoApex(state, a, *apex));
+    EXPECT_EQ(apex->RecordCount(), 0u);
+    // The next value has no comments: its line 2 is code.
+    Apex(100, 1, "20", "RS", "2");
+    a.Memo1 = {"begin", "  FOO;", "end;"};
+    EXPECT_TRUE(CautInMemoApex(state, a, *apex));
+    ASSERT_EQ(apex->RecordCount(), 1u);
+    apex->First();
+    EXPECT_EQ(std::stoi(apex->FieldAsText("LINE")), 2);
+    EXPECT_EQ(state.FoundCount2, 1);
+    // Without any match: one analysed value.
+    const int analyzed = state.AnalyzedCount2;
+    a.Memo1 = {"nothing"};
+    EXPECT_FALSE(CautInMemoApex(state, a, *apex));
+    EXPECT_EQ(state.AnalyzedCount2, analyzed + 1);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// Two procedures added to the demo: the word only in comments, and in a string, two
+// comments and a line comment.
+const char* kCommentRows = R"SQL(
+INSERT INTO DBA_SOURCE (OWNER, NAME, TYPE, LINE, TEXT, ORIGIN_CON_ID) VALUES
+  ('HRM', 'NOTES_ONLY', 'PROCEDURE', 1, 'procedure notes_only is' || char(10), 0),
+  ('HRM', 'NOTES_ONLY', 'PROCEDURE', 2, '  -- salary review' || char(10), 0),
+  ('HRM', 'NOTES_ONLY', 'PROCEDURE', 3, '  /* salary' || char(10), 0),
+  ('HRM', 'NOTES_ONLY', 'PROCEDURE', 4, '     salary */ begin null; end;' || char(10), 0),
+  ('HRM', 'MIXED', 'PROCEDURE', 1, 'procedure mixed is' || char(10), 0),
+  ('HRM', 'MIXED', 'PROCEDURE', 2, '  /* salary salary */ x := 1; -- salary' || char(10), 0),
+  ('HRM', 'MIXED', 'PROCEDURE', 3, '  y := ''salary''; /* salary' || char(10), 0),
+  ('HRM', 'MIXED', 'PROCEDURE', 4, '  */' || char(10), 0);
+)SQL";
+
+// A stored-source pass over the demo: the candidate rows of a plain statement go
+// through the check into the hit table, each object at its first confirmed line.
+TEST_F(HitCheck, DemoSourceThroughTheCheckIntoTheHitTable) {
+    static const DemoDict dict(kCommentRows);
+    BindConectOra(state, [](const db::ConnectSettings&) { return db::localdict::MakeBackend(dict.Path()); });
+    state.ConectOra->Username = "DEMO_DBA";
+    state.ConectOra->Password = "Lorvane#Dba1";
+    state.ConectOra->Connect();
+    SetDictLevel(state, 3);
+    BindChkIsWrapped(state);
+
+    const auto run = [&](bool comments) {
+        ZapFiDbf(*code);
+        Rec_Sel& r = state.SelP1;
+        r.MemoOwner = r.MemoName = r.MemoTip = "@#@";
+        r.CmtBlockCount = 0;
+        r.CurComments = comments;
+        r.CurWhole = true;
+        Search("salary");
+        db::Query q(*state.ConectOra);
+        q.SQL = {state.SelHeadSource, "FROM " + state.DictSource,
+                 "WHERE OWNER = 'HRM' AND UPPER(TEXT) LIKE '%SALARY%'", "ORDER BY OWNER, NAME, TYPE, LINE"};
+        for (q.Open(); !q.Eof() && state.ContinueFlag; q.Next()) {
+            r.OWNER = q.FieldByName("OWNER").AsString();
+            r.NAME = q.FieldByName("NAME").AsString();
+            r.TIP = q.FieldByName("TYPE").AsString();
+            r.LINE = q.FieldByName("LINE").AsInteger();
+            r.T = q.FieldByName("TEXT").AsString();
+            r.NMOB.clear();
+            r.TIP_S = "S";
+            if (CautInLista(r, *code) && CautIndCmntCv(state, r, r.T))
+                SalvezInDbf(state, r, *code);
+        }
+        std::vector<std::string> hits;
+        code->SetActiveIndex("Tag1");
+        for (code->First(); !code->Eof(); code->Next())
+            hits.push_back(Trim(code->FieldAsText("NAME")) + " " + Trim(code->FieldAsText("TIP")) + " " +
+                           Trim(code->FieldAsText("LINE")));
+        std::sort(hits.begin(), hits.end());
+        return hits;
+    };
+
+    EXPECT_EQ(run(false), (std::vector<std::string>{"EMPLOYEES_BIU TRIGGER 2", "HRM_EMPLOYEE_API PACKAGE 19",
+                                                    "HRM_EMPLOYEE_API PACKAGE BODY 17", "MIXED PROCEDURE 3"}));
+    EXPECT_EQ(run(true), (std::vector<std::string>{"EMPLOYEES_BIU TRIGGER 2", "HRM_EMPLOYEE_API PACKAGE 4",
+                                                   "HRM_EMPLOYEE_API PACKAGE BODY 17", "MIXED PROCEDURE 2",
+                                                   "NOTES_ONLY PROCEDURE 2"}));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "search/load/MemoText.h"
+
+namespace {
+
+TEST(SplitMemoText, LinesEndAtCrLfLfOrALoneCr) {
+    const struct {
+        const char* name;
+        const char* text;
+        MemoLines lines;
+    } rows[] = {
+        {"empty", "", {}},
+        {"one line without a break", "a", {"a"}},
+        {"a closing break adds no line", "a\r\n", {"a"}},
+        {"LF", "a\nb", {"a", "b"}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"lone CR", "a\rb", {"a", "b"}},
+        {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+        {"empty lines kept", "a\n\n\nb", {"a", "", "", "b"}},
+        {"only a break", "\n", {""}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(SplitMemoText(r.text), r.lines);
+    }
+}
+
+TEST(MemoText, EveryLineEndsInCrLf) {
+    EXPECT_EQ(MemoText({"a", "", "b"}), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(MemoText({}), "");
+    EXPECT_EQ(TrimRightCtl("x := 1;  \t\r\n"), "x := 1;");
+    EXPECT_EQ(TrimRightCtl(" \x01"), "");
+}
+
+}  // namespace
