@@ -251,15 +251,16 @@ bool TRegExpr::ExecFromOffset(int offset) {
             OneStart one(start);
             return run(one);
         }
+        // Only line starts (one scan per line beats an attempt at every first byte).
+        if ((p.lineAnchored || p.leadAnyLine) && plainSeps) {
+            // "^" never matches between the CR and LF of a pair; ".*" may start there.
+            LineStarts starts(s, len, p.firstSet, start, !(p.lineAnchored && havePair_));
+            return run(starts);
+        }
         // Lead character, or one or two possible first bytes: jump between their
         // occurrences.
         if (a >= 0) {
             ByteStarts starts(s, len, static_cast<char>(a), b, start);
-            return run(starts);
-        }
-        if ((p.lineAnchored || p.leadAnyLine) && plainSeps) {
-            // "^" never matches between the CR and LF of a pair; ".*" may start there.
-            LineStarts starts(s, len, p.firstSet, start, !(p.lineAnchored && havePair_));
             return run(starts);
         }
         if (p.firstAsciiOnly) {

@@ -1,4 +1,4 @@
-// Tested by tests/core/regex/regexpr_test.cpp and regexpr_pcre_test.cpp
+// Tested by tests/core/regex/regexprmatch_test.cpp and regexpr_pcre_test.cpp
 #pragma once
 
 // The matcher: runs a compiled program over one text from a sequence of start positions.
@@ -13,8 +13,33 @@
 #include <vector>
 
 #include "core/regex/RegExprProgram.h"
+#include "platform/text/Unicode.h"
 
 namespace regexpr {
+
+// Small helpers of the matcher's files.
+namespace matchdetail {
+
+inline char32_t DecodeAt(std::string_view in, std::size_t pos, std::size_t& len) {
+    const auto b = static_cast<unsigned char>(in[pos]);
+    if (b < 0x80) {
+        len = 1;
+        return b;
+    }
+    return utf8::Decode(in, pos, len);
+}
+
+inline bool IsSep(char c) { return c == '\r' || c == '\n'; }
+
+inline int RepeatMin(const Node& n) {
+    return n.op == OpStar || n.op == OpStarNG ? 0 : n.op == OpPlus || n.op == OpPlusNG ? 1 : n.min;
+}
+
+inline int RepeatMax(const Node& n) { return n.op == OpBraces || n.op == OpBracesNG ? n.max : kUnboundedMax; }
+
+inline bool IsBackRef(const Node& n) { return n.op == OpBackRef || n.op == OpBackRefCI; }
+
+}  // namespace matchdetail
 
 // The work bound of one match call.
 struct MatchLimits {
@@ -177,6 +202,7 @@ private:
     // End of the run of a leading repeat in the last attempt (see Program::leadRun).
     std::size_t leadRunEnd_ = 0;
     std::int32_t leadNode_ = -1;
+    std::int32_t entry_ = 0;  // the node an attempt starts at
 
     std::uint64_t steps_ = 0;
     std::uint64_t attemptLimit_ = 0;  // steps_ beyond this: give up

@@ -1,4 +1,4 @@
-// Tested by tests/core/regex/regexpr_test.cpp
+// Tested by tests/core/regex/regexpr_test.cpp and regexprdump_test.cpp
 #pragma once
 
 // Inner stages of the regular-expression engine: the parse tree, the node program it
@@ -234,6 +234,8 @@ bool MatchFolded(std::string_view in, std::size_t pos, const std::vector<std::pa
 
 // Compiles a parse tree into a program with its quick-test data.
 std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers);
+// Fills the quick-test data of a program compiled from tree (RegExprQuick.cpp).
+void QuickTest(Program& p, const Ast& tree);
 
 // Readable listing of a program, one node a line, then the quick-test data.
 std::string DumpProgram(const Program& prog);

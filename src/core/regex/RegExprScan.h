@@ -1,4 +1,4 @@
-// Tested by tests/core/regex/regexpr_test.cpp and regexpr_pcre_test.cpp
+// Tested by tests/core/regex/regexprmatch_test.cpp and regexpr_pcre_test.cpp
 #pragma once
 
 // The quick tests that run before the matcher: scanning for the required literal and the

@@ -1,0 +1,400 @@
+// The quick-test data of a compiled program: first bytes, the required literal, the start
+// rules and what the counting repeats need to know of the node after them.
+#include "core/regex/RegExprProgram.h"
+#include "platform/text/Unicode.h"
+
+namespace regexpr {
+
+namespace {
+
+void AddCharFirst(std::bitset<256>& set, char32_t c) { set.set(FirstByte(c)); }
+
+void AddAllFirst(std::bitset<256>& set) { set.set(); }
+
+// First bytes that the single-character operand node can begin with.
+void OperandFirst(const Program& p, const Node& nd, std::bitset<256>& set) {
+    switch (nd.op) {
+        case OpExactly:
+            set.set(static_cast<unsigned char>(p.literals[static_cast<std::size_t>(nd.x)][0]));
+            break;
+        case OpExactlyCI: {
+            const auto& ch = p.ciLiterals[static_cast<std::size_t>(nd.x)][0];
+            AddCharFirst(set, ch.first);
+            AddCharFirst(set, ch.second);
+            break;
+        }
+        case OpAnyOf3:
+            for (char32_t c : p.triples[static_cast<std::size_t>(nd.x)])
+                AddCharFirst(set, c);
+            break;
+        case OpAnyBut3: {
+            std::bitset<256> all;
+            all.set();
+            all.reset(0);
+            for (char32_t c : p.triples[static_cast<std::size_t>(nd.x)])
+                if (c < 128)
+                    all.reset(c);
+            set |= all;
+            break;
+        }
+        case OpAnyOfSet: {
+            const CharClass& cls = p.classes[static_cast<std::size_t>(nd.x)];
+            for (char32_t c = 1; c < 128; ++c)
+                if (cls.Has(c))
+                    set.set(c);
+            if (cls.MayMatchNonAscii())
+                for (int b = 128; b < 256; ++b)
+                    set.set(static_cast<std::size_t>(b));
+            break;
+        }
+        case OpAnyDigit:
+            for (char c = '0'; c <= '9'; ++c)
+                set.set(static_cast<unsigned char>(c));
+            break;
+        case OpNotDigit:
+            for (int b = 1; b < 256; ++b)
+                if (b < '0' || b > '9')
+                    set.set(static_cast<std::size_t>(b));
+            break;
+        default:  // any character, back-references
+            AddAllFirst(set);
+            break;
+    }
+}
+
+// Union of the first bytes of every path from node i. Each node is looked at once, so
+// loops whose body can match the empty text end too; the paths wait on a work list, so
+// long patterns need no deep native stack.
+void FirstFrom(const Program& p, std::int32_t from, std::bitset<256>& set) {
+    std::vector<bool> seen(p.nodes.size(), false);
+    std::vector<std::int32_t> work{from};
+    const auto node = [&](std::int32_t i) -> const Node& { return p.nodes[static_cast<std::size_t>(i)]; };
+    while (!work.empty()) {
+        std::int32_t i = work.back();
+        work.pop_back();
+        while (i >= 0 && !seen[static_cast<std::size_t>(i)]) {
+            seen[static_cast<std::size_t>(i)] = true;
+            const Node& nd = node(i);
+            std::int32_t next = -1;
+            switch (nd.op) {
+                case OpEnd:
+                case OpAny:
+                case OpAnyML:
+                case OpBackRef:
+                case OpBackRefCI:
+                    AddAllFirst(set);
+                    break;
+                case OpExactly: case OpExactlyCI: case OpAnyOf3: case OpAnyBut3:
+                case OpAnyOfSet: case OpAnyDigit: case OpNotDigit:
+                    OperandFirst(p, nd, set);
+                    break;
+                case OpEol:
+                    set.set(0);
+                    if (p.modifiers & kModM) {
+                        set.set('\r');
+                        set.set('\n');
+                    }
+                    break;
+                case OpEolML:
+                    set.set(0);
+                    set.set('\r');
+                    set.set('\n');
+                    break;
+                case OpBranch:
+                    if (node(nd.next).op != OpBranch) {
+                        next = nd.x;
+                        break;
+                    }
+                    for (std::int32_t b = i; node(b).op == OpBranch; b = node(b).next) {
+                        seen[static_cast<std::size_t>(b)] = true;
+                        work.push_back(node(b).x);
+                    }
+                    break;
+                case OpStar:
+                case OpStarNG:
+                    OperandFirst(p, node(nd.x), set);
+                    next = nd.next;
+                    break;
+                case OpPlus:
+                case OpPlusNG:
+                    OperandFirst(p, node(nd.x), set);
+                    break;
+                case OpBraces:
+                case OpBracesNG:
+                    OperandFirst(p, node(nd.x), set);
+                    if (nd.min == 0)
+                        next = nd.next;
+                    break;
+                case OpLoop:
+                case OpLoopNG:
+                    work.push_back(nd.x);
+                    if (nd.min == 0)
+                        next = nd.next;
+                    break;
+                default:  // anchors, boundaries, jumps, no-ops, group marks, loop entry
+                    next = nd.next;
+                    break;
+            }
+            i = next;
+        }
+    }
+}
+
+// Collects the exact literals that every match passes through, in pattern order.
+void MustPass(const Ast& a, std::vector<const Ast*>& out) {
+    switch (a.kind) {
+        case AstKind::Alt:
+            if (a.kids.size() == 1)
+                MustPass(*a.kids[0], out);
+            break;
+        case AstKind::Concat:
+            for (const auto& k : a.kids)
+                MustPass(*k, out);
+            break;
+        case AstKind::Group:
+            MustPass(*a.kids[0], out);
+            break;
+        case AstKind::Repeat:
+            if (a.min > 0)
+                MustPass(*a.kids[0], out);
+            break;
+        case AstKind::Literal:
+            out.push_back(&a);
+            break;
+        default:
+            break;
+    }
+}
+
+// Whether the one-character operand node can match the character c.
+bool OperandMayMatch(const Program& p, const Node& nd, char32_t c) {
+    switch (nd.op) {
+        case OpAnyML: return c != '\r' && c != '\n';
+        case OpExactly: return p.literals[static_cast<std::size_t>(nd.x)] == utf8::FromCodePoints(std::u32string(1, c));
+        case OpExactlyCI: {
+            const auto& ch = p.ciLiterals[static_cast<std::size_t>(nd.x)][0];
+            return c == ch.first || c == ch.second;
+        }
+        case OpAnyOf3:
+        case OpAnyBut3: {
+            const auto& t = p.triples[static_cast<std::size_t>(nd.x)];
+            return (c == t[0] || c == t[1] || c == t[2]) == (nd.op == OpAnyOf3);
+        }
+        case OpAnyOfSet: return p.classes[static_cast<std::size_t>(nd.x)].Has(c);
+        case OpAnyDigit: return c >= '0' && c <= '9';
+        case OpNotDigit: return !(c >= '0' && c <= '9');
+        default: return true;  // any character, back-references
+    }
+}
+
+bool IsCountingRepeat(std::uint8_t op) {
+    switch (op) {
+        case OpStar: case OpPlus: case OpBraces: case OpStarNG: case OpPlusNG: case OpBracesNG:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the node can match a CR or LF (zero-width and structural nodes cannot).
+bool MayMatchLineBreak(const Program& p, const Node& nd) {
+    switch (nd.op) {
+        case OpAny: case OpAnyBut3: case OpNotDigit:
+            return true;
+        case OpAnyML: case OpAnyDigit:
+            return false;
+        case OpExactly: {
+            const std::string& lit = p.literals[static_cast<std::size_t>(nd.x)];
+            return lit.find_first_of("\r\n") != std::string::npos;
+        }
+        case OpExactlyCI:
+            for (const auto& ch : p.ciLiterals[static_cast<std::size_t>(nd.x)])
+                if (ch.first == '\r' || ch.first == '\n' || ch.second == '\r' || ch.second == '\n')
+                    return true;
+            return false;
+        case OpAnyOf3:
+            for (char32_t c : p.triples[static_cast<std::size_t>(nd.x)])
+                if (c == '\r' || c == '\n')
+                    return true;
+            return false;
+        case OpAnyOfSet: {
+            const CharClass& cls = p.classes[static_cast<std::size_t>(nd.x)];
+            return cls.Has('\r') || cls.Has('\n');
+        }
+        default:  // anchors, boundaries, groups, branches, repeats, loops, back-references
+            return false;
+    }
+}
+
+// For every counting repeat followed by a literal: the bytes that literal begins with, and
+// whether the operand can never match its first character. Literals keep their own first
+// bytes.
+void RepeatNeeds(Program& p) {
+    p.lineBound = true;
+    for (Node& nd : p.nodes) {
+        if (MayMatchLineBreak(p, nd))
+            p.lineBound = false;
+        if (nd.op == OpExactly) {
+            nd.needA = nd.needB = static_cast<unsigned char>(p.literals[static_cast<std::size_t>(nd.x)][0]);
+            continue;
+        }
+        if (nd.op == OpExactlyCI) {
+            const auto& ch = p.ciLiterals[static_cast<std::size_t>(nd.x)][0];
+            nd.needA = FirstByte(ch.first);
+            nd.needB = FirstByte(ch.second);
+            continue;
+        }
+        if (!IsCountingRepeat(nd.op))
+            continue;
+        const Node& next = p.nodes[static_cast<std::size_t>(nd.next)];
+        char32_t c1, c2;
+        if (next.op == OpExactly) {
+            c1 = c2 = utf8::ToCodePoints(p.literals[static_cast<std::size_t>(next.x)])[0];
+        } else if (next.op == OpExactlyCI) {
+            c1 = p.ciLiterals[static_cast<std::size_t>(next.x)][0].first;
+            c2 = p.ciLiterals[static_cast<std::size_t>(next.x)][0].second;
+        } else {
+            continue;
+        }
+        nd.needA = FirstByte(c1);
+        nd.needB = FirstByte(c2);
+        const Node& opnd = p.nodes[static_cast<std::size_t>(nd.x)];
+        nd.disjointNext = !OperandMayMatch(p, opnd, c1) && !OperandMayMatch(p, opnd, c2);
+    }
+}
+
+// Adds the first two bytes of every match to pairs, following the path from node i:
+// false when some match may begin otherwise than with a literal of two ASCII characters.
+bool LeadPairs(const Program& p, std::int32_t i, std::bitset<65536>& pairs, int depth) {
+    const auto node = [&](std::int32_t k) -> const Node& { return p.nodes[static_cast<std::size_t>(k)]; };
+    if (depth > 8)
+        return false;
+    for (;;) {
+        const Node& n = node(i);
+        if ((n.op >= OpOpen && n.op < OpOpen + 14) || n.op == OpComment || n.op == OpNothing) {
+            i = n.next;
+        } else if (n.op == OpBranch && node(n.next).op != OpBranch) {
+            i = n.x;
+        } else {
+            break;
+        }
+    }
+    const Node& n = node(i);
+    if (n.op == OpBranch) {
+        for (std::int32_t b = i; node(b).op == OpBranch; b = node(b).next)
+            if (!LeadPairs(p, node(b).x, pairs, depth + 1))
+                return false;
+        return true;
+    }
+    std::vector<std::pair<char32_t, char32_t>> chars;
+    if (n.op == OpExactly)
+        for (char32_t c : utf8::ToCodePoints(p.literals[static_cast<std::size_t>(n.x)]))
+            chars.emplace_back(c, c);
+    else if (n.op == OpExactlyCI)
+        chars = p.ciLiterals[static_cast<std::size_t>(n.x)];
+    if (chars.size() < 2)
+        return false;
+    for (std::size_t k = 0; k < 2; ++k)
+        if (chars[k].first >= 0x80 || chars[k].second >= 0x80)
+            return false;
+    for (char32_t a : {chars[0].first, chars[0].second})
+        for (char32_t b : {chars[1].first, chars[1].second})
+            pairs.set(static_cast<std::size_t>(a) << 8 | static_cast<std::size_t>(b));
+    return true;
+}
+
+// Start rules of a pattern whose single branch begins with node lead.
+void LeadRules(Program& p, std::int32_t leadIndex) {
+    const auto node = [&](std::int32_t i) -> const Node& { return p.nodes[static_cast<std::size_t>(i)]; };
+    const Node& lead = node(leadIndex);
+    p.leadRun = (lead.op == OpStar || lead.op == OpPlus) && node(lead.x).op != OpBackRef &&
+                node(lead.x).op != OpBackRefCI;
+    // A back-reference may repeat what a leading group took: then the start matters.
+    for (const Node& nd : p.nodes)
+        if (nd.op == OpBackRef || nd.op == OpBackRefCI)
+            return;
+    // Group opens, no-ops and single-branch alternations (a group's body) lead on.
+    std::int32_t i = leadIndex;
+    for (;;) {
+        const Node& n = node(i);
+        if ((n.op >= OpOpen && n.op < OpOpen + 14) || n.op == OpComment || n.op == OpNothing)
+            i = n.next;
+        else if (n.op == OpBranch && node(n.next).op != OpBranch)
+            i = n.x;
+        else
+            break;
+    }
+    const Node& n = node(i);
+    if (n.op != OpStar && n.op != OpPlus && n.op != OpStarNG && n.op != OpPlusNG)
+        return;
+    p.leadAnyLine = node(n.x).op == OpAnyML;
+    p.leadAnyAll = node(n.x).op == OpAny;
+}
+
+}  // namespace
+
+void QuickTest(Program& p, const Ast& tree) {
+    RepeatNeeds(p);
+    FirstFrom(p, p.start, p.firstSet);
+    p.firstAsciiOnly = true;
+    for (std::size_t b = 128; b < 256; ++b)
+        if (p.firstSet.test(b))
+            p.firstAsciiOnly = false;
+    // One or two first bytes are searched directly. Bytes from C0 up always begin a
+    // character; bytes 80 to BF may stand inside one.
+    bool noInner = true;
+    for (std::size_t b = 0x80; b < 0xC0; ++b)
+        noInner = noInner && !p.firstSet.test(b);
+    if (noInner && p.firstSet.count() <= 2 && !p.firstSet.test(0)) {
+        int n = 0;
+        for (std::size_t b = 1; b < 256; ++b)
+            if (p.firstSet.test(b))
+                p.firstBytes[n++] = static_cast<int>(b);
+    }
+
+    if (p.firstAsciiOnly) {
+        auto pairs = std::make_unique<std::bitset<65536>>();
+        if (LeadPairs(p, p.start, *pairs, 0))
+            p.firstPairs = std::move(pairs);
+    }
+
+    const Node& first = p.nodes[static_cast<std::size_t>(p.start)];
+    if (first.op != OpBranch || p.nodes[static_cast<std::size_t>(first.next)].op == OpBranch)
+        return;  // several top-level branches
+    const Node& lead = p.nodes[static_cast<std::size_t>(first.x)];
+    const bool alone = lead.next >= 0 && p.nodes[static_cast<std::size_t>(lead.next)].op == OpEnd;
+    p.pureLiteral = alone && lead.op == OpExactly && p.literals.size() == 1;
+    p.pureFolded = alone && lead.op == OpExactlyCI && p.ciLiterals.size() == 1;
+    if (lead.op == OpExactly) {
+        // A byte from 80 to BF (a stray byte of a broken pattern) may stand inside a character.
+        const auto b = static_cast<unsigned char>(p.literals[static_cast<std::size_t>(lead.x)][0]);
+        if (b < 0x80 || b >= 0xC0)
+            p.leadChar = b;
+        else
+            p.pureLiteral = false;
+    }
+    if (lead.op == OpBol)
+        p.anchored = true;
+    if (lead.op == OpBolML)
+        p.lineAnchored = true;
+    // Every match contains the must-have literal, so any single-branch pattern may have
+    // one; a text without it is refused with one scan. The longest wins; at equal length
+    // an exact one (a faster scan), then the later one.
+    {
+        std::vector<const Ast*> lits;
+        MustPass(tree, lits);
+        const Ast* best = nullptr;
+        for (const Ast* l : lits)
+            if (!best || l->text.size() > best->text.size() ||
+                (l->text.size() == best->text.size() && (!l->ci || best->ci)))
+                best = l;
+        if (best && !best->ci)
+            p.mustHave = utf8::FromCodePoints(best->text);
+        else if (best)
+            for (char32_t c : best->text)
+                p.mustHaveFolded.emplace_back(c, InvertCase(c));
+    }
+    LeadRules(p, first.x);
+}
+
+}  // namespace regexpr
