@@ -251,6 +251,10 @@ bool TRegExpr::ExecFromOffset(int offset) {
             OneStart one(start);
             return run(one);
         }
+        if (p.literalLead && hasLiteral) {
+            LiteralStarts starts(in, p.mustHave, p.mustHaveFolded, start);
+            return Search(starts, lastStart);
+        }
         // Only line starts (one scan per line beats an attempt at every first byte).
         if ((p.lineAnchored || p.leadAnyLine) && plainSeps) {
             // "^" never matches between the CR and LF of a pair; ".*" may start there.

@@ -174,6 +174,8 @@ std::string DumpProgram(const Program& p) {
         o << ", starts: offset";
     if (p.leadRun)
         o << ", skips runs";
+    if (p.literalLead)
+        o << ", starts: literal";
     o << "\n";
     return o.str();
 }

@@ -222,6 +222,9 @@ struct Program {
     // No node can match a CR or LF: every match lies within one line, so only lines that
     // hold the must-have literal need to be tried.
     bool lineBound = false;
+    // The must-have literal is the first thing every match consumes: matches start only
+    // where it stands.
+    bool literalLead = false;
     // Every match begins with a literal of two ASCII characters or more: the possible
     // first two bytes (b0 << 8 | b1); none otherwise.
     std::unique_ptr<std::bitset<65536>> firstPairs;

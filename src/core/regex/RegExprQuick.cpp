@@ -187,6 +187,39 @@ bool OperandMayMatch(const Program& p, const Node& nd, char32_t c) {
     }
 }
 
+// Whether the one-character operand node matches word characters only.
+bool OnlyWordChars(const Program& p, const Node& nd) {
+    const auto word = [](char32_t c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    };
+    switch (nd.op) {
+        case OpAnyDigit: return true;
+        case OpExactly: {
+            const std::string& lit = p.literals[static_cast<std::size_t>(nd.x)];
+            return lit.size() == 1 && word(static_cast<unsigned char>(lit[0]));
+        }
+        case OpExactlyCI: {
+            const auto& ch = p.ciLiterals[static_cast<std::size_t>(nd.x)][0];
+            return word(ch.first) && word(ch.second);
+        }
+        case OpAnyOf3: {
+            const auto& t = p.triples[static_cast<std::size_t>(nd.x)];
+            return word(t[0]) && word(t[1]) && word(t[2]);
+        }
+        case OpAnyOfSet: {
+            const CharClass& cls = p.classes[static_cast<std::size_t>(nd.x)];
+            if (cls.negated)
+                return false;
+            for (const auto& [lo, hi] : cls.Ranges())
+                for (char32_t c = lo; c <= hi; ++c)
+                    if (!word(c))
+                        return false;
+            return true;
+        }
+        default: return false;
+    }
+}
+
 bool IsCountingRepeat(std::uint8_t op) {
     switch (op) {
         case OpStar: case OpPlus: case OpBraces: case OpStarNG: case OpPlusNG: case OpBracesNG:
@@ -254,6 +287,11 @@ void RepeatNeeds(Program& p) {
             c1 = p.ciLiterals[static_cast<std::size_t>(next.x)][0].first;
             c2 = p.ciLiterals[static_cast<std::size_t>(next.x)][0].second;
         } else {
+            // A word boundary after a run of word characters: a shorter run (of one or
+            // more) ends between two word characters, where no boundary is.
+            const bool atLeastOne = nd.op == OpPlus || nd.op == OpPlusNG || nd.min >= 1;
+            if (next.op == OpBound && atLeastOne && OnlyWordChars(p, p.nodes[static_cast<std::size_t>(nd.x)]))
+                nd.disjointNext = true;
             continue;
         }
         nd.needA = FirstByte(c1);
@@ -331,6 +369,28 @@ void LeadRules(Program& p, std::int32_t leadIndex) {
     p.leadAnyAll = node(n.x).op == OpAny;
 }
 
+// The first node of every match that consumes a character, when it is a literal; zero-width
+// nodes before it are passed over.
+const Ast* FirstConsuming(const Ast& a) {
+    switch (a.kind) {
+        case AstKind::Alt: return a.kids.size() == 1 ? FirstConsuming(*a.kids[0]) : nullptr;
+        case AstKind::Group: return FirstConsuming(*a.kids[0]);
+        case AstKind::Concat:
+            for (const auto& k : a.kids) {
+                switch (k->kind) {
+                    case AstKind::WordBoundary: case AstKind::NotWordBoundary: case AstKind::LineStart:
+                    case AstKind::InputStart: case AstKind::Nop: case AstKind::Empty:
+                        continue;
+                    case AstKind::Literal: return k.get();
+                    case AstKind::Group: return FirstConsuming(*k);
+                    default: return nullptr;
+                }
+            }
+            return nullptr;
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 void QuickTest(Program& p, const Ast& tree) {
@@ -393,6 +453,13 @@ void QuickTest(Program& p, const Ast& tree) {
         else if (best)
             for (char32_t c : best->text)
                 p.mustHaveFolded.emplace_back(c, InvertCase(c));
+        // A match starts where its leading literal does. A byte from 80 to BF (a stray
+        // byte of a broken pattern) may stand inside a character: not for such a literal.
+        if (best && FirstConsuming(tree) == best) {
+            const unsigned char b1 = FirstByte(best->text[0]);
+            const unsigned char b2 = best->ci ? FirstByte(InvertCase(best->text[0])) : b1;
+            p.literalLead = (b1 < 0x80 || b1 >= 0xC0) && (b2 < 0x80 || b2 >= 0xC0);
+        }
     }
     LeadRules(p, first.x);
 }

@@ -142,6 +142,18 @@ std::size_t CharStarts::Next() {
     return kNone;
 }
 
+std::size_t LiteralStarts::Next() {
+    if (from_ > in_.size())
+        return kNone;
+    const std::size_t o = exact_.empty() ? FindFolded(in_, from_, folded_) : FindBytes(in_, from_, exact_);
+    if (o == std::string_view::npos) {
+        from_ = in_.size() + 1;
+        return kNone;
+    }
+    from_ = o + 1;
+    return o;
+}
+
 std::size_t LiteralLines::Next() {
     for (std::size_t at = inner_.Next(); at != kNone; at = inner_.Next()) {
         if (haveLine_ && at >= lineStart_ && at <= lineEnd_)
@@ -155,9 +167,8 @@ std::size_t LiteralLines::Next() {
         std::size_t ls = o;
         while (ls > at && in_[ls - 1] != '\r' && in_[ls - 1] != '\n')
             --ls;
-        std::size_t le = o;
-        while (le < in_.size() && in_[le] != '\r' && in_[le] != '\n')
-            ++le;
+        // The text ends with a NUL (a std::string's data).
+        const std::size_t le = std::min(in_.size(), o + std::strcspn(in_.data() + o, "\r\n"));
         haveLine_ = true;
         lineStart_ = ls;
         lineEnd_ = le;

@@ -124,6 +124,21 @@ private:
     std::size_t at_;
 };
 
+// Where a literal stands (exact, or folded when exact is empty).
+class LiteralStarts : public StartPositions {
+public:
+    LiteralStarts(std::string_view in, std::string_view exact, const FoldedText& folded, std::size_t from)
+        : in_(in), exact_(exact), folded_(folded), from_(from) {}
+    std::size_t Next() override;
+    void SkipTo(std::size_t pos) override { from_ = std::max(from_, pos); }
+
+private:
+    std::string_view in_;
+    std::string_view exact_;
+    const FoldedText& folded_;
+    std::size_t from_;
+};
+
 // The starts of another sequence that lie in a line holding the required literal (for
 // patterns whose matches never cross a line break). A line is a stretch without CR or LF.
 class LiteralLines : public StartPositions {

@@ -327,6 +327,10 @@ const Row kRows[] = {
     {"^b$", "a\rb\rc", "m"},
     {"a b # comment", "xab", "x"},
     {"(?x) a | b ", "b", ""},
+    {"[a-z]+\\b", "abc_def ghi", ""},
+    {"x[a-z]*\\b", "xabc_ x-", ""},
+    {"\\bget_[a-z]+\\b", "get_cust_id get_x(", ""},
+    {"^  insert.*values", "x\r\n  insert into t values (1)", "m"},
 };
 
 TEST(RegExprVsPcre, Table) {
