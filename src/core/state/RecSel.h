@@ -142,4 +142,8 @@ struct Rec_Sel {
     int RegexErrCode = 0;
     std::string RegexErrText;
     std::string TrimOpen, TrimClose;
+
+    // Schema scope of the search as it started (code search): all schemas. The
+    // list heading names the scope of the search, not of the boxes at list time.
+    bool SnapAllSchema = false;
 };

@@ -50,4 +50,10 @@ struct RunState {
     // The wrapped-source test of the hit store (bound to the source loaders by the
     // window; none: no unit counts as wrapped).
     std::function<bool(const Rec_Sel&)> ChkIsWrapped;
+
+    // Result lists: hit lines written by the list being written, and the rows
+    // numbered by the last list of each search type.
+    int ListRowsWritten = 0;
+    int ListCount1 = 0;
+    int ListCount2 = 0;
 };

@@ -1,6 +1,9 @@
 #include "platform/db/Db.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -149,23 +152,34 @@ void Connection::ReportError(const Error& error, LostCause where) {
 
 std::string Field::AsString() const { return value_->isNull ? std::string() : value_->text; }
 
+// The field as a number; false for a text that is none ("nan" and "inf" included, which
+// strtod would take).
+static bool FieldNumber(const std::string& text, double& out) {
+    const std::size_t b = text.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos || text.find_first_not_of("0123456789+-.eE \t\r\n") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str() + b, &end);
+    return end != text.c_str() + b && std::isfinite(out);
+}
+
 int Field::AsInteger() const {
     if (value_->isNull)
         return 0;
-    const double v = std::round(AsFloat());
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(v);
+    char* end = nullptr;
+    errno = 0;
+    const long long whole = std::strtoll(value_->text.c_str(), &end, 10);
+    if (end != value_->text.c_str() && *end == '\0' && errno == 0)
+        return static_cast<int>(std::clamp<long long>(whole, INT_MIN, INT_MAX));
+    double v = 0;
+    if (!FieldNumber(value_->text, v))
+        return 0;
+    return static_cast<int>(std::clamp(std::round(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 double Field::AsFloat() const {
-    if (value_->isNull)
-        return 0;
-    char* end = nullptr;
-    const double v = std::strtod(value_->text.c_str(), &end);
-    return end == value_->text.c_str() ? 0 : v;
+    double v = 0;
+    return value_->isNull || !FieldNumber(value_->text, v) ? 0 : v;
 }
 
 DateTime Field::AsDateTime() const {

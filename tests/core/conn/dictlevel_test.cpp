@@ -130,6 +130,10 @@ TEST(AnalizaAcces, LevelFollowsTheSessionsRights) {
         db::Query q(*s.ConectOra);
         q.SQL = {s.SelHeadSource, "FROM " + s.DictSource, "WHERE NAME = 'PKG_A' ORDER BY LINE"};
         q.Open();
+        if (r.level == 2 && r.anyTable) {
+            EXPECT_TRUE(q.Eof());  // SELECT ANY TABLE shows no other schema's stored source
+            continue;
+        }
         EXPECT_EQ(q.FieldByName("OWNER").AsString(), "SCOTT");
         EXPECT_EQ(q.FieldByName("TEXT").AsString(), "package pkg_a is");
     }

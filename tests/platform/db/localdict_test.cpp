@@ -275,9 +275,9 @@ TEST_F(LocalDictTest, ViewFamiliesFollowTheSession) {
     EXPECT_EQ(First(*reader, "SELECT COUNT(*) FROM session_privs WHERE privilege = 'SELECT ANY DICTIONARY'"), "1");
     EXPECT_EQ(First(*reader, "SELECT COUNT(*) FROM SESSION_ROLES"), "2");
 
-    // SELECT ANY TABLE sees every ALL_ row, but DBA_ views only with O7_DICTIONARY_ACCESSIBILITY.
+    // SELECT ANY TABLE shows no stored source, and DBA_ views only with O7_DICTIONARY_ACCESSIBILITY.
     auto old = Login(*dict_, "OLDDBA", "old");
-    EXPECT_EQ(First(*old, "SELECT COUNT(*) FROM ALL_SOURCE"), "4");
+    EXPECT_EQ(First(*old, "SELECT COUNT(*) FROM ALL_SOURCE"), "0");
     EXPECT_EQ(ErrorCode(*old, "SELECT COUNT(*) FROM DBA_SOURCE"), 942);
     FixtureDict o7(true);
     auto old7 = Login(o7, "OLDDBA", "old");

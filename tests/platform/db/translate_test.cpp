@@ -30,8 +30,18 @@ TEST(SqlTranslate, RewritesTheOracleDialect) {
         {"outer join of two tables", "SELECT * FROM A, B, C WHERE A.P = B.ID(+)  AND  A.Q = C.ID(+)",
          "SELECT * FROM  A LEFT JOIN B ON A.P = B.ID LEFT JOIN C ON A.Q = C.ID"},
         {"spaced outer mark", "SELECT * FROM A a, B b WHERE b.id( + ) = a.id ORDER BY 1",
-         "SELECT * FROM  A a LEFT JOIN B b ON b.id = a.id  ORDER BY 1"},
+         "SELECT * FROM  A a LEFT JOIN B b ON b.id = a.id  ORDER BY 1 NULLS LAST"},
         {"trailing semicolon", "SELECT 1 FROM X;", "SELECT 1 FROM X"},
+        {"null order", "SELECT a FROM X ORDER BY a, b DESC, c ASC, d NULLS FIRST, f(e, g) desc",
+         "SELECT a FROM X ORDER BY a NULLS LAST, b DESC NULLS FIRST, c ASC NULLS LAST, d NULLS FIRST, f(e, g) desc NULLS FIRST"},
+        {"null order in a window and a subquery",
+         "SELECT ROW_NUMBER() OVER (ORDER BY x) FROM (SELECT x FROM Y ORDER BY x) UNION SELECT 1 FROM Z ORDER BY 1",
+         "SELECT ROW_NUMBER() OVER (ORDER BY x NULLS LAST) FROM (SELECT x FROM Y ORDER BY x NULLS LAST) UNION SELECT 1 FROM Z ORDER BY 1 NULLS LAST"},
+        {"null order after a concatenation", "SELECT 1 FROM X ORDER BY a || b",
+         "SELECT 1 FROM X ORDER BY LD_CONCAT(a , b) NULLS LAST"},
+        {"whole numbers beyond 64 bits keep their digits",
+         "SELECT 9223372036854775807, 9223372036854775808, -00099999999999999999999, 5 -99999999999999999999 FROM X",
+         "SELECT 9223372036854775807, '9223372036854775808', '-99999999999999999999', 5 -'99999999999999999999' FROM X"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -52,6 +62,44 @@ TEST(SqlTranslate, BrokenInputStaysBroken) {
     EXPECT_THROW(TranslateSql("SELECT * FROM sys.dba_source", deny), db::Error);
     EXPECT_THROW(TranslateSql("SELECT * FROM \"dba_source\"", deny), db::Error);
     EXPECT_NO_THROW(TranslateSql("SELECT 'DBA_SOURCE' FROM DUAL", deny));
+}
+
+TEST(SqlTranslate, RefusesWhatItCannotTranslate) {
+    const TranslateContext ctx{"U", "", {}};
+    const struct {
+        const char* name;
+        std::string sql;
+        int code;  // 0: accepted
+    } rows[] = {
+        {"128-character name", "SELECT " + std::string(128, 'A') + " FROM X", 0},
+        {"129-character name", "SELECT " + std::string(129, 'A') + " FROM X", 972},
+        {"200-character quoted name", "SELECT \"" + std::string(200, 'a') + "\" FROM X", 972},
+        {"128-character quoted name", "SELECT \"" + std::string(128, 'a') + "\" FROM X", 0},
+        {"days off SYSDATE", "SELECT TO_CHAR(SYSDATE-1,'YYYY') FROM DUAL", 3001},
+        {"days onto SYSDATE", "SELECT 1 + SYSDATE FROM DUAL", 3001},
+        {"SYSDATE alone", "SELECT TO_CHAR(SYSDATE,'YYYY') FROM DUAL", 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        int code = 0;
+        try {
+            TranslateSql(r.sql, ctx);
+        } catch (const db::Error& e) {
+            code = e.Code();
+        }
+        EXPECT_EQ(code, r.code);
+    }
+}
+
+TEST(SqlTranslate, UnarySignsDoNotRecurse) {
+    // One frame per sign overflowed the stack.
+    std::string signs;
+    for (int i = 0; i < 150000; ++i)
+        signs += "+-";
+    const std::string sql = "SELECT 'a' || " + signs + "1 FROM X";
+    const std::string out = TranslateSql(sql, TranslateContext{"U", "", {}});
+    EXPECT_EQ(out.substr(0, 21), "SELECT LD_CONCAT('a' ");
+    EXPECT_EQ(out.substr(out.size() - 11), "+-1) FROM X");
 }
 
 TEST(SqlTranslate, TokensGiveTheInputBack) {

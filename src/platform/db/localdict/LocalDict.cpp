@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <regex>
 #include <set>
 
 #include "platform/db/Secret.h"
+#include "platform/db/localdict/AllViews.h"
 #include "platform/db/localdict/OraFunctions.h"
 #include "platform/db/localdict/PasswordHash.h"
 #include "platform/db/localdict/SqlTranslate.h"
@@ -393,13 +393,6 @@ private:
         s.dictAccess = privs_.count("SELECT ANY DICTIONARY") || (o7 && privs_.count("SELECT ANY TABLE"));
     }
 
-    std::string GranteeList() const {
-        std::string out;
-        for (const auto& g : grantees_)
-            out += (out.empty() ? "" : ",") + QuoteLiteral(g);
-        return out;
-    }
-
     void MakeSessionViews(Session& s) {
         Exec(s, "CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY");
         Exec(s, "CREATE TEMP TABLE SESSION_PRIVS(PRIVILEGE TEXT)");
@@ -410,10 +403,7 @@ private:
             Exec(s, "INSERT INTO temp.SESSION_ROLES VALUES(" + QuoteLiteral(r) + ")");
         if (!TableExists(s, "LD_DICT_VIEWS"))
             return;
-        const bool seesAll = std::any_of(privs_.begin(), privs_.end(), [](const std::string& p) {
-            return p.find(" ANY ") != std::string::npos;
-        });
-        const bool grants = TableExists(s, "DBA_TAB_PRIVS");
+        const SessionRights rights{user_, grantees_, privs_, s.dictAccess, TableExists(s, "DBA_TAB_PRIVS")};
         struct Row {
             std::string base, owner, userView, allView, drops;
         };
@@ -449,27 +439,9 @@ private:
                 Exec(s, "CREATE TEMP VIEW IF NOT EXISTS " + QuoteName(r.userView) + " AS SELECT " + list + " FROM " + base +
                             (owner.empty() ? "" : " WHERE " + owner + " = " + user));
             }
-            if (!r.allView.empty()) {
-                std::string where;
-                if (!owner.empty() && !seesAll && Upper(r.base) != "DBA_USERS") {
-                    where = " WHERE " + owner + " IN (" + user + ", 'PUBLIC')";
-                    if (grants) {
-                        // Another schema's row shows when one of the session's grantees holds a grant
-                        // on that object (or, without a name column, on anything of that schema).
-                        std::string nameCol;
-                        for (const char* c : {"TABLE_NAME", "OBJECT_NAME", "NAME", "VIEW_NAME", "MVIEW_NAME",
-                                              "SEQUENCE_NAME"})
-                            if (std::any_of(cols.begin(), cols.end(), [&](const std::string& x) { return Upper(x) == c; })) {
-                                nameCol = c;
-                                break;
-                            }
-                        where += " OR EXISTS (SELECT 1 FROM main.DBA_TAB_PRIVS P WHERE P.OWNER = " + base + "." +
-                                 owner + " AND P.GRANTEE IN (" + GranteeList() + ")" +
-                                 (nameCol.empty() ? "" : " AND P.TABLE_NAME = " + base + "." + nameCol) + ")";
-                    }
-                }
-                Exec(s, "CREATE TEMP VIEW IF NOT EXISTS " + QuoteName(r.allView) + " AS SELECT * FROM " + base + where);
-            }
+            if (!r.allView.empty())
+                Exec(s, "CREATE TEMP VIEW IF NOT EXISTS " + QuoteName(r.allView) + " AS " +
+                            AllViewSelect(r.allView, r.base, r.owner, cols, rights));
         }
     }
 
@@ -480,34 +452,6 @@ private:
     std::string serverVersion_;
     std::set<std::string> grantees_, roles_, privs_;
 };
-
-// Every row of LD_DICT_VIEWS names an existing base table and existing columns, so that
-// a session never meets a view it cannot build.
-void CheckDictViews(Session& s) {
-    if (!TableExists(s, "LD_DICT_VIEWS"))
-        return;
-    Stmt st(s, "SELECT BASE_NAME, OWNER_COLUMN, USER_DROPS FROM LD_DICT_VIEWS");
-    while (st.Step()) {
-        const std::string base = st.Col(0);
-        std::set<std::string> cols;
-        for (const auto& c : Columns(s, base))
-            cols.insert(Upper(c));
-        if (cols.empty())
-            throw Error(0, "LD_DICT_VIEWS: no table " + base);
-        std::string names = st.Col(1) + "," + st.Col(2);
-        std::string item;
-        for (char c : names + ",") {
-            if (c != ',') {
-                item += c;
-                continue;
-            }
-            const std::string col = Upper(TrimBlanks(item));
-            if (!col.empty() && !cols.count(col))
-                throw Error(0, "LD_DICT_VIEWS: " + base + " has no column " + col);
-            item.clear();
-        }
-    }
-}
 
 }  // namespace
 
@@ -530,70 +474,6 @@ std::vector<std::pair<std::string, std::string>> ParseAccounts(const std::string
         pos = end + 1;
     }
     return out;
-}
-
-void BuildDictionary(const std::string& outPath, const std::vector<std::string>& sqlScripts,
-                     const std::vector<std::pair<std::string, std::string>>& accounts, int hashIterations) {
-    const std::string tmp = outPath + ".tmp";
-    std::filesystem::remove(tmp);
-    // A failed build removes its half-built file.
-    struct PartialFile {
-        const std::string& path;
-        bool done = false;
-        ~PartialFile() {
-            std::error_code ec;
-            if (!done)
-                std::filesystem::remove(path, ec);
-        }
-    } partial{tmp};
-    {
-        Session s;
-        if (sqlite3_open_v2(tmp.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            throw Error(0, "cannot create " + tmp);
-        Exec(s, "BEGIN");
-        for (std::size_t i = 0; i < sqlScripts.size(); ++i) {
-            char* err = nullptr;
-            if (sqlite3_exec(s.db, sqlScripts[i].c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-                const std::string msg = err ? err : "error";
-                sqlite3_free(err);
-                throw Error(0, "script " + std::to_string(i + 1) + ": " + msg);
-            }
-        }
-        // Oracle holds no empty texts: '' is NULL there.
-        std::vector<std::string> tables;
-        {
-            Stmt st(s, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
-            while (st.Step())
-                tables.push_back(st.Col(0));
-        }
-        for (const auto& t : tables)
-            for (const auto& c : Columns(s, t))
-                Exec(s, "UPDATE " + QuoteName(t) + " SET " + QuoteName(c) + " = NULL WHERE " + QuoteName(c) + " = ''");
-        CheckDictViews(s);
-        Exec(s, "CREATE TABLE LD_PASSWORDS(USERNAME TEXT PRIMARY KEY, SALT TEXT, ITERATIONS INTEGER, HASH TEXT)");
-        const bool users = TableExists(s, "DBA_USERS");
-        for (const auto& [name, password] : accounts) {
-            const std::string user = Upper(TrimBlanks(name));
-            if (!users)
-                throw Error(0, "account " + user + ": there is no DBA_USERS table");
-            {
-                Stmt st(s, "SELECT 1 FROM DBA_USERS WHERE USERNAME = ?1");
-                st.Bind(1, user);
-                if (!st.Step())
-                    throw Error(0, "account " + user + " is not a user of DBA_USERS");
-            }
-            const PasswordHash h = HashPassword(password, hashIterations);
-            Stmt ins(s, "INSERT INTO LD_PASSWORDS VALUES(?1, ?2, ?3, ?4)");
-            ins.Bind(1, user);
-            ins.Bind(2, h.saltHex);
-            sqlite3_bind_int(ins.get(), 3, h.iterations);
-            ins.Bind(4, h.hashHex);
-            ins.Step();
-        }
-        Exec(s, "COMMIT");
-    }
-    std::filesystem::rename(tmp, outPath);
-    partial.done = true;
 }
 
 }  // namespace db::localdict

@@ -1,6 +1,7 @@
-// Tested by tests/platform/db/localdict_test.cpp
+// Tested by tests/platform/db/localdict_test.cpp and tests/platform/db/localdict/builder_test.cpp
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +22,17 @@ std::unique_ptr<Backend> MakeBackend(const std::string& path);
 // file at outPath is replaced only by a complete build.
 void BuildDictionary(const std::string& outPath, const std::vector<std::string>& sqlScripts,
                      const std::vector<std::pair<std::string, std::string>>& accounts, int hashIterations = 20000);
+// The same, reading each script as it runs (memory holds one statement at a time).
+void BuildDictionary(const std::string& outPath, const std::vector<std::istream*>& sqlScripts,
+                     const std::vector<std::pair<std::string, std::string>>& accounts, int hashIterations = 20000);
+
+// An index the builder creates when the table and its columns exist (columns comma-separated).
+// Besides these, every column of an APEX_ table whose name ends in _ID gets one.
+struct DictIndex {
+    std::string table;
+    std::string columns;
+};
+const std::vector<DictIndex>& DictIndexes();
 
 // Reads "USERNAME=password" lines (blank lines and lines starting with # are skipped).
 std::vector<std::pair<std::string, std::string>> ParseAccounts(const std::string& text);

@@ -1,5 +1,7 @@
 #include "platform/db/localdict/OraFunctions.h"
 
+#include "platform/db/localdict/OraNumber.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 #include <sqlite3.h>
@@ -39,32 +41,33 @@ bool Numeric(sqlite3_value* v) {
     return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
 }
 
-bool ParseNumber(const std::string& s, double& out) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    if (b == e)
-        return false;
-    const std::string t = s.substr(b, e - b);
-    char* end = nullptr;
-    out = std::strtod(t.c_str(), &end);
-    return end && *end == '\0' && t.find_first_of("xXnN") == std::string::npos;
+// The value as a number: integers exactly, texts by their numeric value. False for a
+// text that is no number.
+bool NumberOf(sqlite3_value* v, OraNum& out) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: out = FromInt(sqlite3_value_int64(v)); return true;
+    case SQLITE_FLOAT: out = FromReal(sqlite3_value_double(v)); return true;
+    case SQLITE_NULL: return false;
+    default: return ParseOraNum(Text(v), out);
+    }
 }
 
 // Oracle compares a number with a text by the text's numeric value.
 int Compare(sqlite3_value* a, sqlite3_value* b) {
-    double x = 0, y = 0;
-    if ((Numeric(a) || Numeric(b)) && (Numeric(a) || ParseNumber(Text(a), x)) &&
-        (Numeric(b) || ParseNumber(Text(b), y))) {
-        if (Numeric(a))
-            x = sqlite3_value_double(a);
-        if (Numeric(b))
-            y = sqlite3_value_double(b);
-        return x < y ? -1 : x > y ? 1 : 0;
+    OraNum x, y;
+    if ((Numeric(a) || Numeric(b)) && NumberOf(a, x) && NumberOf(b, y))
+        return CompareOraNum(x, y);
+    const int c = Text(a).compare(Text(b));
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+void ResultNumber(sqlite3_context* ctx, const OraNum& n) {
+    switch (n.kind) {
+    case OraNum::Kind::Int: sqlite3_result_int64(ctx, n.i); break;
+    case OraNum::Kind::Real: sqlite3_result_double(ctx, n.d); break;
+    // Beyond a 64-bit integer the digits travel as text, so that none is lost.
+    case OraNum::Kind::Big: sqlite3_result_text(ctx, n.big.data(), static_cast<int>(n.big.size()), SQLITE_TRANSIENT); break;
     }
-    return Text(a).compare(Text(b));
 }
 
 void ResultText(sqlite3_context* ctx, const std::string& s) {
@@ -78,115 +81,7 @@ void Fail(sqlite3_context* ctx, const std::string& message) {
     sqlite3_result_error(ctx, message.c_str(), static_cast<int>(message.size()));
 }
 
-// ---- dates
-
-struct DateParts {
-    DateTime dt;
-    std::string fraction;  // digits after the seconds' point
-    std::string tz = "+00:00";
-};
-
-bool ParseDate(const std::string& s, DateParts& out) {
-    int y = 0, m = 0, d = 0, hh = 0, mi = 0, ss = 0, n = 0;
-    if (std::sscanf(s.c_str(), "%4d-%2d-%2d%n", &y, &m, &d, &n) < 3 || n != 10)
-        return false;
-    std::size_t pos = 10;
-    if (pos < s.size()) {
-        int n2 = 0;
-        if (std::sscanf(s.c_str() + pos, " %2d:%2d:%2d%n", &hh, &mi, &ss, &n2) < 3)
-            return false;
-        pos += static_cast<std::size_t>(n2);
-        if (pos < s.size() && s[pos] == '.') {
-            ++pos;
-            while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos])))
-                out.fraction += s[pos++];
-        }
-        while (pos < s.size() && s[pos] == ' ')
-            ++pos;
-        if (pos < s.size()) {
-            if (s[pos] != '+' && s[pos] != '-')
-                return false;
-            out.tz = s.substr(pos);
-        }
-    }
-    out.dt = DateTime::Date(y, m, d, hh, mi, ss);
-    return out.dt.Valid();
-}
-
-const char* kMonths[] = {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY",
-                         "AUGUST", "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
-const char* kDays[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
-
-std::string Cased(std::string word, const std::string& model) {
-    const bool up0 = std::isupper(static_cast<unsigned char>(model[0]));
-    const bool up1 = model.size() > 1 && std::isupper(static_cast<unsigned char>(model[1]));
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (!(up0 && (up1 || i == 0)))
-            word[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
-    return word;
-}
-
-std::string Num(int v, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, v);
-    return buf;
-}
-
-// ---- number format models (the common subset: 9 0 . , FM)
-
-std::string FormatNumberModel(double v, std::string model) {
-    bool fm = false;
-    if (model.size() >= 2 && (model.compare(0, 2, "FM") == 0 || model.compare(0, 2, "fm") == 0)) {
-        fm = true;
-        model.erase(0, 2);
-    }
-    const std::size_t point = model.find_first_of(".dD");
-    const int decimals = point == std::string::npos ? 0 : static_cast<int>(model.size() - point - 1);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v));
-    std::string digits = buf;
-    std::string intPart = digits.substr(0, digits.find('.'));
-    std::string frac = decimals ? digits.substr(digits.find('.') + 1) : std::string();
-    const std::string intModel = model.substr(0, point == std::string::npos ? model.size() : point);
-    int intSlots = 0;
-    for (char c : intModel)
-        if (c == '9' || c == '0')
-            ++intSlots;
-    if (intPart == "0" && intModel.find('0') == std::string::npos)
-        intPart.clear();
-    if (static_cast<int>(intPart.size()) > intSlots)
-        return std::string(model.size() + 1, '#');
-    std::string out;
-    int pending = static_cast<int>(intPart.size());
-    bool started = false;
-    int slot = intSlots;
-    for (char c : intModel) {
-        if (c == '9' || c == '0') {
-            if (slot <= pending) {
-                out += intPart[intPart.size() - static_cast<std::size_t>(slot)];
-                started = true;
-            } else if (c == '0' || started) {
-                out += '0';
-                started = true;
-            } else {
-                out += ' ';
-            }
-            --slot;
-        } else if (c == ',') {
-            out += started ? ',' : ' ';
-        }
-    }
-    if (decimals)
-        out += '.' + frac;
-    std::size_t firstDigit = out.find_first_not_of(' ');
-    if (firstDigit == std::string::npos)
-        firstDigit = out.size();
-    out = out.substr(0, firstDigit) + (v < 0 ? '-' : ' ') + out.substr(firstDigit);
-    if (fm) {
-        out.erase(0, out.find_first_not_of(' '));
-    }
-    return out;
-}
+const char* const kTooLong = "ORA-01489: result of string concatenation is too long";
 
 // ---- like
 
@@ -222,117 +117,6 @@ bool LikeMatch(const std::u32string& v, const std::u32string& p, char32_t esc) {
 }
 
 }  // namespace
-
-std::string FormatOraNumber(double value) {
-    if (std::isnan(value) || std::isinf(value))
-        return value > 0 ? "~" : value < 0 ? "-~" : "NaN";
-    if (value == std::floor(value) && std::fabs(value) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
-        return buf;
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    std::string s = buf;
-    if (s.compare(0, 2, "0.") == 0)
-        s.erase(0, 1);
-    else if (s.compare(0, 3, "-0.") == 0)
-        s.erase(1, 1);
-    return s;
-}
-
-bool FormatOraDate(const std::string& dateText, const std::string& model, std::string& out) {
-    DateParts parts;
-    if (!ParseDate(dateText, parts))
-        return false;
-    const DateTime& d = parts.dt;
-    out.clear();
-    bool fm = false;
-    auto pad = [&](const std::string& name, std::size_t width) {
-        return fm || name.size() >= width ? name : name + std::string(width - name.size(), ' ');
-    };
-    const long long days = DaysFromCivil(d.year, d.month, d.day);
-    const int dow = static_cast<int>(((days % 7) + 7) % 7);  // 0 = Monday (0001-01-01 was one)
-    for (std::size_t i = 0; i < model.size();) {
-        auto at = [&](const char* word) {
-            const std::size_t n = std::char_traits<char>::length(word);
-            if (model.size() - i < n)
-                return false;
-            for (std::size_t k = 0; k < n; ++k)
-                if (std::toupper(static_cast<unsigned char>(model[i + k])) != word[k])
-                    return false;
-            return true;
-        };
-        const std::string here = model.substr(i, 2);
-        if (model[i] == '"') {
-            const std::size_t end = model.find('"', i + 1);
-            out += model.substr(i + 1, (end == std::string::npos ? model.size() : end) - i - 1);
-            i = end == std::string::npos ? model.size() : end + 1;
-        } else if (at("FM")) {
-            fm = !fm;
-            i += 2;
-        } else if (at("YYYY") || at("RRRR")) {
-            out += Num(d.year, 4);
-            i += 4;
-        } else if (at("YY") || at("RR")) {
-            out += Num(d.year % 100, 2);
-            i += 2;
-        } else if (at("MONTH")) {
-            out += pad(Cased(kMonths[d.month - 1], here), 9);
-            i += 5;
-        } else if (at("MON")) {
-            out += Cased(std::string(kMonths[d.month - 1]).substr(0, 3), here);
-            i += 3;
-        } else if (at("MM")) {
-            out += Num(d.month, fm ? 1 : 2);
-            i += 2;
-        } else if (at("MI")) {
-            out += Num(d.minute, fm ? 1 : 2);
-            i += 2;
-        } else if (at("DAY")) {
-            out += pad(Cased(kDays[dow], here), 9);
-            i += 3;
-        } else if (at("DY")) {
-            out += Cased(std::string(kDays[dow]).substr(0, 3), here);
-            i += 2;
-        } else if (at("DD")) {
-            out += Num(d.day, fm ? 1 : 2);
-            i += 2;
-        } else if (at("D")) {
-            out += std::to_string((dow + 1) % 7 + 1);  // Sunday is day 1
-            i += 1;
-        } else if (at("HH24")) {
-            out += Num(d.hour, fm ? 1 : 2);
-            i += 4;
-        } else if (at("HH12") || at("HH")) {
-            out += Num(d.hour % 12 == 0 ? 12 : d.hour % 12, fm ? 1 : 2);
-            i += at("HH12") ? 4 : 2;
-        } else if (at("SS")) {
-            out += Num(d.second, fm ? 1 : 2);
-            i += 2;
-        } else if (at("FF")) {
-            i += 2;
-            std::size_t width = 6;
-            if (i < model.size() && model[i] >= '1' && model[i] <= '9')
-                width = static_cast<std::size_t>(model[i++] - '0');
-            std::string f = parts.fraction;
-            f.resize(width, '0');
-            out += f;
-        } else if (at("TZH")) {
-            out += parts.tz.substr(0, 3);
-            i += 3;
-        } else if (at("TZM")) {
-            out += parts.tz.size() >= 6 ? parts.tz.substr(4, 2) : "00";
-            i += 3;
-        } else if (at("AM") || at("PM")) {
-            out += Cased(d.hour < 12 ? "AM" : "PM", here);
-            i += 2;
-        } else {
-            out += model[i++];
-        }
-    }
-    return true;
-}
 
 bool OraLike(const std::string& value, const std::string& pattern, char32_t escape) {
     return LikeMatch(Decode(value), Decode(pattern), escape);
@@ -406,9 +190,16 @@ void FnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     const std::string model = argc > 1 && !IsNull(argv[1]) ? Text(argv[1]) : std::string();
+    OraNum n;
     if (Numeric(argv[0])) {
-        const double v = sqlite3_value_double(argv[0]);
-        ResultText(ctx, model.empty() ? FormatOraNumber(v) : FormatNumberModel(v, model));
+        NumberOf(argv[0], n);
+        std::string out;
+        if (model.empty())
+            ResultText(ctx, FormatOraNum(n));
+        else if (FormatNumberModel(n, model, out))
+            ResultText(ctx, out);
+        else  // a date model on a number: date arithmetic the dictionary cannot do ends here
+            Fail(ctx, "ORA-01481: invalid number format model");
         return;
     }
     const std::string text = Text(argv[0]);
@@ -417,12 +208,26 @@ void FnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         ResultText(ctx, out);
         return;
     }
-    double v = 0;
-    if (!model.empty() && ParseNumber(text, v)) {
-        ResultText(ctx, FormatNumberModel(v, model));
+    if (ParseOraNum(text, n)) {
+        if (model.empty()) {
+            ResultText(ctx, FormatOraNum(n));
+            return;
+        }
+        if (!FormatNumberModel(n, model, out)) {
+            Fail(ctx, "ORA-01481: invalid number format model");
+            return;
+        }
+        ResultText(ctx, out);
         return;
     }
     ResultText(ctx, text);  // texts and intervals print as they are
+}
+
+// A position or length argument as a whole number; values beyond any text are clamped
+// (converting them unclamped is undefined).
+long long WholeArg(sqlite3_value* v) {
+    constexpr double kLimit = 1e15;
+    return static_cast<long long>(std::trunc(std::clamp(sqlite3_value_double(v), -kLimit, kLimit)));
 }
 
 void FnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -432,13 +237,14 @@ void FnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             return;
         }
     const std::u32string s = Decode(Text(argv[0])), sub = Decode(Text(argv[1]));
-    const long long pos = argc > 2 ? sqlite3_value_int64(argv[2]) : 1;
-    const long long occ = argc > 3 ? sqlite3_value_int64(argv[3]) : 1;
+    const long long n = static_cast<long long>(s.size()), m = static_cast<long long>(sub.size());
+    // Positions beyond the text find nothing, so they are clamped to just past it.
+    const long long pos = argc > 2 ? std::clamp(WholeArg(argv[2]), -(n + 1), n + 1) : 1;
+    const long long occ = argc > 3 ? WholeArg(argv[3]) : 1;
     if (occ <= 0) {
         Fail(ctx, "ORA-01428: argument '" + std::to_string(occ) + "' is out of range");
         return;
     }
-    const long long n = static_cast<long long>(s.size()), m = static_cast<long long>(sub.size());
     long long found = 0;
     if (pos > 0) {
         for (long long i = pos - 1; i + m <= n; ++i)
@@ -454,13 +260,6 @@ void FnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             }
     }
     sqlite3_result_int64(ctx, 0);
-}
-
-// A position or length argument as a whole number; values beyond any text are clamped
-// (converting them unclamped is undefined).
-long long WholeArg(sqlite3_value* v) {
-    constexpr double kLimit = 1e15;
-    return static_cast<long long>(std::trunc(std::clamp(sqlite3_value_double(v), -kLimit, kLimit)));
 }
 
 void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -611,13 +410,29 @@ void FnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    std::string s = Text(argv[0]);
-    const std::string from = Text(argv[1]);
+    const std::string s = Text(argv[0]);
+    const std::string from = argc > 1 ? Text(argv[1]) : std::string();
     const std::string to = argc > 2 ? Text(argv[2]) : std::string();
-    if (!from.empty())
-        for (std::size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size())
-            s.replace(p, from.size(), to);
-    ResultText(ctx, s);
+    if (from.empty()) {
+        ResultText(ctx, s);
+        return;
+    }
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t p; (p = s.find(from, start)) != std::string::npos; start = p + from.size()) {
+        if (out.size() + (p - start) + to.size() > kMaxReplaceResult) {
+            Fail(ctx, kTooLong);
+            return;
+        }
+        out.append(s, start, p - start);
+        out += to;
+    }
+    if (out.size() + (s.size() - start) > kMaxReplaceResult) {
+        Fail(ctx, kTooLong);
+        return;
+    }
+    out.append(s, start, std::string::npos);
+    ResultText(ctx, out);
 }
 
 void FnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -625,15 +440,27 @@ void FnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_value(ctx, argv[0]);
         return;
     }
-    double v = 0;
-    if (!ParseNumber(Text(argv[0]), v)) {
+    OraNum n;
+    if (!ParseOraNum(Text(argv[0]), n)) {
         Fail(ctx, "ORA-01722: invalid number");
         return;
     }
-    if (v == std::floor(v) && std::fabs(v) < 9e15)
-        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
-    else
-        sqlite3_result_double(ctx, v);
+    ResultNumber(ctx, n);
+}
+
+// SQLite calls the functions from C: no exception may unwind through it, so each
+// function reports one as an Oracle error of its own.
+template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
+void Guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
+    try {
+        F(ctx, argc, argv);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception& e) {
+        Fail(ctx, std::string("ORA-06502: PL/SQL: numeric or value error: ") + e.what());
+    } catch (...) {
+        Fail(ctx, "ORA-06502: PL/SQL: numeric or value error");
+    }
 }
 
 }  // namespace
@@ -653,18 +480,18 @@ void FunctionSet::Register(sqlite3* db) {
         bool deterministic;
     };
     static const Fn kFns[] = {
-        {"LD_SYSDATE", 0, FnSysdate, false}, {"LD_CONCAT", -1, FnConcat, true},
-        {"DECODE", -1, FnDecode, true},      {"NVL", 2, FnNvl, true},
-        {"NVL2", 3, FnNvl2, true},           {"TO_CHAR", 1, FnToChar, true},
-        {"TO_CHAR", 2, FnToChar, true},      {"INSTR", 2, FnInstr, true},
-        {"INSTR", 3, FnInstr, true},         {"INSTR", 4, FnInstr, true},
-        {"SUBSTR", 2, FnSubstr, true},       {"SUBSTR", 3, FnSubstr, true},
-        {"UPPER", 1, FnUpper, true},         {"LOWER", 1, FnLower, true},
-        {"LIKE", 2, FnLike, true},           {"LIKE", 3, FnLike, true},
-        {"REGEXP_LIKE", 2, FnRegexpLike, true}, {"REGEXP_LIKE", 3, FnRegexpLike, true},
-        {"LEAST", -1, FnLeast, true},        {"GREATEST", -1, FnGreatest, true},
-        {"TRIM", 1, FnTrim, true},           {"REPLACE", 2, FnReplace, true},
-        {"REPLACE", 3, FnReplace, true},     {"TO_NUMBER", 1, FnToNumber, true},
+        {"LD_SYSDATE", 0, Guarded<FnSysdate>, false}, {"LD_CONCAT", -1, Guarded<FnConcat>, true},
+        {"DECODE", -1, Guarded<FnDecode>, true},      {"NVL", 2, Guarded<FnNvl>, true},
+        {"NVL2", 3, Guarded<FnNvl2>, true},  {"TO_CHAR", 1, Guarded<FnToChar>, true},
+        {"TO_CHAR", 2, Guarded<FnToChar>, true},      {"INSTR", 2, Guarded<FnInstr>, true},
+        {"INSTR", 3, Guarded<FnInstr>, true},         {"INSTR", 4, Guarded<FnInstr>, true},
+        {"SUBSTR", 2, Guarded<FnSubstr>, true},       {"SUBSTR", 3, Guarded<FnSubstr>, true},
+        {"UPPER", 1, Guarded<FnUpper>, true},         {"LOWER", 1, Guarded<FnLower>, true},
+        {"LIKE", 2, Guarded<FnLike>, true},           {"LIKE", 3, Guarded<FnLike>, true},
+        {"REGEXP_LIKE", 2, Guarded<FnRegexpLike>, true}, {"REGEXP_LIKE", 3, Guarded<FnRegexpLike>, true},
+        {"LEAST", -1, Guarded<FnLeast>, true},        {"GREATEST", -1, Guarded<FnGreatest>, true},
+        {"TRIM", 1, Guarded<FnTrim>, true},           {"REPLACE", 2, Guarded<FnReplace>, true},
+        {"REPLACE", 3, Guarded<FnReplace>, true},     {"TO_NUMBER", 1, Guarded<FnToNumber>, true},
     };
     for (const Fn& f : kFns)
         sqlite3_create_function_v2(db, f.name, f.argc, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),

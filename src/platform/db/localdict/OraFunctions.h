@@ -1,16 +1,18 @@
-// Tested by tests/platform/db/translate_test.cpp and tests/platform/db/localdict_test.cpp
+// Tested by tests/platform/db/translate_test.cpp, tests/platform/db/localdict_test.cpp and tests/platform/db/localdict/orafunctions_test.cpp
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "platform/db/localdict/OraNumber.h"
 
 struct sqlite3;
 
 // Oracle's built-in functions with Oracle's semantics, registered on an SQLite handle.
 namespace db::localdict {
 
-// Numbers as Oracle prints them: no ".0", no leading zero before the point (".5").
-std::string FormatOraNumber(double value);
+// The longest text REPLACE returns (4 MiB); a longer result is ORA-01489, never cut.
+constexpr std::size_t kMaxReplaceResult = std::size_t{4} << 20;
 
 // Formats a date text ("YYYY-MM-DD HH:MM:SS[.ff][ +hh:mm]") with an Oracle format model.
 // False when the text is not a date.

@@ -146,12 +146,49 @@ std::string LiteralText(const std::string& literal) {
     return out;
 }
 
+// Oracle's longest name, in bytes.
+constexpr std::size_t kMaxIdentifier = 128;
+
+// Whether the sign at p stands before an operand rather than between two.
+bool UnarySign(SigView& v, std::size_t p) {
+    static const std::set<std::string> kBefore = {"SELECT", "WHERE", "AND", "OR", "NOT", "THEN", "ELSE", "WHEN",
+                                                  "IN", "BY", "ON", "VALUES", "BETWEEN", "LIKE", "IS", "CASE"};
+    if (p == 0)
+        return true;
+    if (v[p - 1].kind == TokKind::Op)
+        return v[p - 1].text != ")";
+    return v[p - 1].kind == TokKind::Ident && kBefore.count(UpperAscii(v[p - 1].text));
+}
+
+// A whole-number literal too large for SQLite's 64-bit integers (which would round it to a
+// double) becomes the text of its digits, which the Oracle functions read exactly; a unary
+// minus before it joins it.
+void BigLiteral(SigView& v, std::size_t p) {
+    const std::string& text = v[p].text;
+    if (text.find_first_not_of("0123456789") != std::string::npos)
+        return;
+    const std::size_t first = std::min(text.find_first_not_of('0'), text.size() - 1);
+    const std::string digits = text.substr(first);
+    if (digits.size() < 19 || digits.size() > 38 || (digits.size() == 19 && digits <= "9223372036854775807"))
+        return;
+    std::string sign;
+    if (p > 0 && v.Is(p - 1, "-") && UnarySign(v, p - 1)) {
+        Erase(v[p - 1]);
+        sign = "-";
+    }
+    v[p].kind = TokKind::String;
+    v[p].text = "'" + sign + digits + "'";
+}
+
 void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
     SigView v(toks);
     const std::string apex = UpperAscii(ctx.apexSchema);
     for (std::size_t p = 0; p < v.size(); ++p) {
         Token& t = v[p];
         const bool afterDot = p > 0 && v.Is(p - 1, ".");
+        if ((t.kind == TokKind::Ident && t.text.size() > kMaxIdentifier) ||
+            (t.kind == TokKind::QuotedIdent && t.text.size() > kMaxIdentifier + 2))
+            throw Error(972, "ORA-00972: identifier is too long");
         if (t.kind == TokKind::Ident) {
             const std::string u = UpperAscii(t.text);
             if (!afterDot && v.Is(p + 1, ".") && (u == "SYS" || (!apex.empty() && u == apex))) {
@@ -162,6 +199,9 @@ void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
                 t.kind = TokKind::String;
                 t.text = QuoteLiteral(ctx.sessionUser);
             } else if ((u == "SYSDATE" || u == "SYSTIMESTAMP" || u == "CURRENT_DATE") && !afterDot) {
+                // The dictionary holds dates as text: adding days to one would give a number.
+                if (v.Is(p + 1, "+") || v.Is(p + 1, "-") || (p > 0 && (v.Is(p - 1, "+") || v.Is(p - 1, "-"))))
+                    throw Error(3001, "ORA-03001: unimplemented feature (date arithmetic with " + u + ")");
                 t.text = "LD_SYSDATE()";
             } else if (u == "DEFERRABLE") {
                 t.kind = TokKind::QuotedIdent;
@@ -183,6 +223,8 @@ void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
             if (ctx.denied && TableSlot(v, p) && ctx.denied(UpperAscii(LiteralText(s))))
                 throw Error(942, "ORA-00942: table or view does not exist");
             t.text = s == "''" ? "NULL" : s;
+        } else if (t.kind == TokKind::Number) {
+            BigLiteral(v, p);
         } else if (t.kind == TokKind::Bind) {
             t.text = UpperAscii(t.text);
         } else if (t.kind == TokKind::Op && t.text == "/") {
@@ -222,13 +264,13 @@ void ConcatPass(std::vector<Token>& toks) {
             p -= 2;
         return p;
     };
-    std::function<std::size_t(std::size_t)> rightEnd = [&](std::size_t p) -> std::size_t {
+    auto rightEnd = [&](std::size_t p) -> std::size_t {
         if (p >= v.size())
             return v.size() - 1;
         if (v.Is(p, "("))
             return v.MatchFwd(p);
-        if ((v.Is(p, "-") || v.Is(p, "+")) && p + 1 < v.size())
-            return rightEnd(p + 1);
+        while ((v.Is(p, "-") || v.Is(p, "+")) && p + 1 < v.size())  // unary signs, however many
+            ++p;
         if (v.Word(p, "CASE")) {
             int d = 0;
             for (std::size_t q = p; q < v.size(); ++q) {
@@ -255,11 +297,48 @@ void ConcatPass(std::vector<Token>& toks) {
             Token& first = v[leftStart(p - 1)];
             first.text = std::string("LD_CONCAT(") + first.text;
         }
+        // The separator is no longer an operator of the statement: later passes must not
+        // take it for a list comma.
+        v[p].kind = TokKind::Space;
         v[p].text.assign(1, ',');
         const std::size_t r = rightEnd(p + 1);
         rightEnds.insert(r);
         if (!v.Is(r + 1, "||"))
             v[r].text += ")";
+    }
+}
+
+// ORDER BY keeps Oracle's NULL order: last when ascending, first when descending,
+// unless the statement names one.
+void NullOrderPass(std::vector<Token>& toks) {
+    static const std::set<std::string> kEnds = {"LIMIT", "OFFSET", "FETCH", "FOR", "UNION", "INTERSECT",
+                                                "EXCEPT", "MINUS"};
+    SigView v(toks);
+    auto close = [&](std::size_t a, std::size_t b) {
+        bool named = false;
+        for (std::size_t q = a; q <= b; ++q)
+            named = named || (v.depth[q] == v.depth[a] && v.Word(q, "NULLS"));
+        if (!named)
+            v[b].text += v.Word(b, "DESC") ? " NULLS FIRST" : " NULLS LAST";
+    };
+    for (std::size_t p = 0; p + 2 < v.size(); ++p) {
+        if (!v.Word(p, "ORDER") || !v.Word(p + 1, "BY"))
+            continue;
+        const int d = v.depth[p];
+        std::size_t start = p + 2, q = p + 2;
+        for (; q < v.size(); ++q) {
+            if (v.depth[q] < d || v.Is(q, ";") || (v.depth[q] == d && v[q].kind == TokKind::Ident &&
+                                                   kEnds.count(UpperAscii(v[q].text))))
+                break;
+            if (v.depth[q] == d && v.Is(q, ",")) {
+                if (q > start)
+                    close(start, q - 1);
+                start = q + 1;
+            }
+        }
+        if (q > start)
+            close(start, q - 1);
+        p = q > p + 2 ? q - 1 : p;
     }
 }
 
@@ -510,6 +589,7 @@ std::string TranslateSql(std::string_view oracleSql, const TranslateContext& con
     std::vector<Token> toks = Tokenize(oracleSql);
     SimplePass(toks, context);
     ConcatPass(toks);
+    NullOrderPass(toks);
     OuterJoinPass(toks);
     std::string out;
     for (const auto& t : toks)

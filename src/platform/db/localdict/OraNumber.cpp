@@ -1,0 +1,278 @@
+#include "platform/db/localdict/OraNumber.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace db::localdict {
+namespace {
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Magnitude digits of a whole number (no sign, no leading zeros; "0" for zero).
+std::string MagnitudeDigits(const OraNum& v) {
+    if (v.kind == OraNum::Kind::Big)
+        return v.big[0] == '-' ? v.big.substr(1) : v.big;
+    const std::uint64_t m = v.i < 0 ? 0 - static_cast<std::uint64_t>(v.i) : static_cast<std::uint64_t>(v.i);
+    return std::to_string(m);
+}
+
+bool Negative(const OraNum& v) {
+    switch (v.kind) {
+    case OraNum::Kind::Int: return v.i < 0;
+    case OraNum::Kind::Big: return v.big[0] == '-';
+    case OraNum::Kind::Real: return v.d < 0;
+    }
+    return false;
+}
+
+long double AsLongDouble(const OraNum& v) {
+    switch (v.kind) {
+    case OraNum::Kind::Int: return static_cast<long double>(v.i);
+    case OraNum::Kind::Big: return std::strtold(v.big.c_str(), nullptr);
+    case OraNum::Kind::Real: return v.d;
+    }
+    return 0;
+}
+
+}  // namespace
+
+OraNum FromInt(std::int64_t value) {
+    OraNum n;
+    n.i = value;
+    return n;
+}
+
+OraNum FromReal(double value) {
+    OraNum n;
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.2e18) {
+        n.i = static_cast<std::int64_t>(value);
+        return n;
+    }
+    n.kind = OraNum::Kind::Real;
+    n.d = value;
+    return n;
+}
+
+bool ParseOraNum(std::string_view text, OraNum& out) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && Blank(text[b]))
+        ++b;
+    while (e > b && Blank(text[e - 1]))
+        --e;
+    const std::string_view t = text.substr(b, e - b);
+    std::size_t p = 0;
+    const bool negative = p < t.size() && t[p] == '-';
+    if (p < t.size() && (t[p] == '-' || t[p] == '+'))
+        ++p;
+    const std::size_t digitsStart = p;
+    while (p < t.size() && std::isdigit(static_cast<unsigned char>(t[p])))
+        ++p;
+    const std::size_t intDigits = p - digitsStart;
+    bool whole = true;
+    std::size_t fracDigits = 0;
+    if (p < t.size() && t[p] == '.') {
+        whole = false;
+        ++p;
+        while (p < t.size() && std::isdigit(static_cast<unsigned char>(t[p]))) {
+            ++p;
+            ++fracDigits;
+        }
+    }
+    if (intDigits + fracDigits == 0)
+        return false;
+    if (p < t.size() && (t[p] == 'e' || t[p] == 'E')) {
+        whole = false;
+        ++p;
+        if (p < t.size() && (t[p] == '-' || t[p] == '+'))
+            ++p;
+        const std::size_t expStart = p;
+        while (p < t.size() && std::isdigit(static_cast<unsigned char>(t[p])))
+            ++p;
+        if (p == expStart)
+            return false;
+    }
+    if (p != t.size())
+        return false;
+    if (whole) {
+        std::size_t first = digitsStart;
+        while (first + 1 < p && t[first] == '0')
+            ++first;
+        const std::string digits(t.substr(first, p - first));
+        if (digits.size() <= kMaxNumberDigits) {
+            const std::string signedDigits = (negative && digits != "0" ? "-" : "") + digits;
+            errno = 0;
+            char* end = nullptr;
+            const long long v = std::strtoll(signedDigits.c_str(), &end, 10);
+            if (errno == 0 && end && *end == '\0') {
+                out = FromInt(v);
+            } else {
+                out = OraNum{};
+                out.kind = OraNum::Kind::Big;
+                out.big = signedDigits;
+            }
+            return true;
+        }
+    }
+    const std::string copy(t);
+    const double v = std::strtod(copy.c_str(), nullptr);
+    if (!std::isfinite(v))
+        return false;
+    out = FromReal(v);
+    return true;
+}
+
+int CompareOraNum(const OraNum& a, const OraNum& b) {
+    using K = OraNum::Kind;
+    if (a.kind == K::Int && b.kind == K::Int)
+        return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+    if (a.kind == K::Real || b.kind == K::Real) {
+        const long double x = AsLongDouble(a), y = AsLongDouble(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const bool na = Negative(a), nb = Negative(b);
+    if (na != nb)
+        return na ? -1 : 1;
+    const std::string x = MagnitudeDigits(a), y = MagnitudeDigits(b);
+    int c = x.size() != y.size() ? (x.size() < y.size() ? -1 : 1) : x.compare(y);
+    c = c < 0 ? -1 : c > 0 ? 1 : 0;
+    return na ? -c : c;
+}
+
+std::string FormatOraNum(const OraNum& value) {
+    switch (value.kind) {
+    case OraNum::Kind::Int: return std::to_string(value.i);
+    case OraNum::Kind::Big: return value.big;
+    case OraNum::Kind::Real: return FormatOraNumber(value.d);
+    }
+    return {};
+}
+
+std::string FormatOraNumber(double value) {
+    if (std::isnan(value) || std::isinf(value))
+        return value > 0 ? "~" : value < 0 ? "-~" : "NaN";
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
+        return buf;
+    }
+    if (value == std::floor(value) && std::fabs(value) < 1e38) {
+        // A whole number held as a double: its 15 significant digits, then zeros (no
+        // exponent form, no digits the double does not really hold).
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+        std::string mantissa;
+        const char* p = buf;
+        for (; *p && *p != 'e'; ++p)
+            if (std::isdigit(static_cast<unsigned char>(*p)))
+                mantissa += *p;
+        const int exponent = *p ? std::atoi(p + 1) : 0;
+        mantissa.resize(static_cast<std::size_t>(exponent) + 1, '0');
+        return (value < 0 ? "-" : "") + mantissa;
+    }
+    char buf[64];
+    if (std::fabs(value) < 1 && std::fabs(value) >= 1e-30) {
+        // Small decimals as Oracle prints them: ".00001", not "1e-05".
+        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+        std::string digits;
+        const char* p = buf;
+        for (; *p && *p != 'e'; ++p)
+            if (std::isdigit(static_cast<unsigned char>(*p)))
+                digits += *p;
+        const int exponent = *p ? std::atoi(p + 1) : 0;
+        digits.erase(digits.find_last_not_of('0') + 1);
+        return (value < 0 ? "-." : ".") + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    std::string s = buf;
+    if (s.compare(0, 2, "0.") == 0)
+        s.erase(0, 1);
+    else if (s.compare(0, 3, "-0.") == 0)
+        s.erase(1, 1);
+    return s;
+}
+
+bool FormatNumberModel(const OraNum& value, std::string model, std::string& result) {
+    bool fm = false;
+    if (model.size() >= 2 && std::toupper(static_cast<unsigned char>(model[0])) == 'F' &&
+        std::toupper(static_cast<unsigned char>(model[1])) == 'M') {
+        fm = true;
+        model.erase(0, 2);
+    }
+    for (char& c : model) {
+        const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (u == 'D')
+            c = '.';
+        else if (u == 'G')
+            c = ',';
+        else if (c != '9' && c != '0' && c != '.' && c != ',')
+            return false;
+    }
+    const std::size_t point = model.find('.');
+    if (point != std::string::npos && model.find('.', point + 1) != std::string::npos)
+        return false;
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(model.size() - point - 1);
+    const bool negative = Negative(value);
+    std::string intPart, frac;
+    if (value.kind == OraNum::Kind::Real) {
+        if (std::fabs(value.d) >= 1e38) {
+            result = std::string(model.size() + 1, '#');
+            return true;
+        }
+        std::vector<char> buf(static_cast<std::size_t>(decimals) + 64);
+        std::snprintf(buf.data(), buf.size(), "%.*f", decimals, std::fabs(value.d));
+        const std::string digits = buf.data();
+        intPart = digits.substr(0, digits.find('.'));
+        frac = decimals ? digits.substr(digits.find('.') + 1) : std::string();
+    } else {
+        intPart = MagnitudeDigits(value);
+        frac.assign(static_cast<std::size_t>(decimals), '0');
+    }
+    const std::string intModel = model.substr(0, point == std::string::npos ? model.size() : point);
+    int intSlots = 0;
+    for (char c : intModel)
+        if (c == '9' || c == '0')
+            ++intSlots;
+    if (intPart == "0" && intModel.find('0') == std::string::npos && decimals)
+        intPart.clear();
+    if (static_cast<int>(intPart.size()) > intSlots) {
+        result = std::string(model.size() + 1, '#');
+        return true;
+    }
+    std::string out;
+    const int pending = static_cast<int>(intPart.size());
+    bool started = false;
+    int slot = intSlots;
+    for (char c : intModel) {
+        if (c == '9' || c == '0') {
+            if (slot <= pending) {
+                out += intPart[intPart.size() - static_cast<std::size_t>(slot)];
+                started = true;
+            } else if (c == '0' || started) {
+                out += '0';
+                started = true;
+            } else {
+                out += ' ';
+            }
+            --slot;
+        } else if (c == ',') {
+            out += started ? ',' : ' ';
+        }
+    }
+    if (decimals)
+        out += '.' + frac;
+    std::size_t firstDigit = out.find_first_not_of(' ');
+    if (firstDigit == std::string::npos)
+        firstDigit = out.size();
+    out = out.substr(0, firstDigit) + (negative ? '-' : ' ') + out.substr(firstDigit);
+    if (fm)
+        out.erase(0, out.find_first_not_of(' '));
+    result = out;
+    return true;
+}
+
+}  // namespace db::localdict
