@@ -183,6 +183,15 @@ struct Node {
     // Counting repeats followed by a literal: the byte(s) the literal can begin with;
     // literals: the byte(s) they begin with.
     std::int16_t needA = -1, needB = -1;
+    // Branch nodes of a long alternation: its index in Program::branchIndexes, or -1.
+    std::int32_t branchIndex = -1;
+};
+
+// The branch nodes of one long alternation that are worth trying, by the byte at the
+// position (256: the end of the text), in chain order: one whose alternative begins with a
+// literal is listed under that literal's first byte(s) only.
+struct BranchIndex {
+    std::vector<std::vector<std::int32_t>> byByte;  // 257 lists
 };
 
 struct Program {
@@ -228,6 +237,7 @@ struct Program {
     // Every match begins with a literal of two ASCII characters or more: the possible
     // first two bytes (b0 << 8 | b1); none otherwise.
     std::unique_ptr<std::bitset<65536>> firstPairs;
+    std::vector<BranchIndex> branchIndexes;
 };
 
 // Whether the case-insensitive literal chars (each with its inversion) stands at pos of

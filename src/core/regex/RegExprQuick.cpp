@@ -391,10 +391,51 @@ const Ast* FirstConsuming(const Ast& a) {
     }
 }
 
+// Indexes every alternation of at least kMinIndexed alternatives by the first byte of
+// each alternative, so that a position looks up its few candidates instead of walking all.
+void IndexBranches(Program& p) {
+    constexpr std::size_t kMinIndexed = 16;
+    constexpr std::size_t kMaxEntries = 4'000'000;
+    std::size_t entries = 0;
+    for (std::size_t head = 0; head < p.nodes.size(); ++head) {
+        const Node& h = p.nodes[head];
+        if (h.op != OpBranch || h.branchIndex >= 0 || p.nodes[static_cast<std::size_t>(h.next)].op != OpBranch)
+            continue;
+        std::vector<std::int32_t> chain;
+        for (auto b = static_cast<std::int32_t>(head); p.nodes[static_cast<std::size_t>(b)].op == OpBranch;
+             b = p.nodes[static_cast<std::size_t>(b)].next)
+            chain.push_back(b);
+        if (chain.size() < kMinIndexed)
+            continue;
+        BranchIndex idx;
+        idx.byByte.resize(257);
+        for (std::int32_t b : chain) {
+            const Node& first = p.nodes[static_cast<std::size_t>(p.nodes[static_cast<std::size_t>(b)].x)];
+            if (first.op == OpExactly || first.op == OpExactlyCI) {
+                idx.byByte[static_cast<std::size_t>(first.needA)].push_back(b);
+                if (first.needB != first.needA)
+                    idx.byByte[static_cast<std::size_t>(first.needB)].push_back(b);
+                entries += 2;
+            } else {
+                for (auto& list : idx.byByte)
+                    list.push_back(b);
+                entries += 257;
+            }
+        }
+        if (entries > kMaxEntries)
+            return;
+        const auto at = static_cast<std::int32_t>(p.branchIndexes.size());
+        p.branchIndexes.push_back(std::move(idx));
+        for (std::int32_t b : chain)
+            p.nodes[static_cast<std::size_t>(b)].branchIndex = at;
+    }
+}
+
 }  // namespace
 
 void QuickTest(Program& p, const Ast& tree) {
     RepeatNeeds(p);
+    IndexBranches(p);
     FirstFrom(p, p.start, p.firstSet);
     p.firstAsciiOnly = true;
     for (std::size_t b = 128; b < 256; ++b)

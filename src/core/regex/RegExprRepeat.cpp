@@ -1,5 +1,6 @@
 // The matcher's counting repeats: runs of a one-character operand or a back-reference,
 // walked back (greedy) or forward (lazy) one count at a time, and the helpers they share.
+#include <algorithm>
 #include <cstring>
 
 #include "core/regex/RegExprMatch.h"
@@ -256,6 +257,14 @@ bool Matcher::LazyNext(const Node& rep, int& count, std::size_t& q, int mx, Need
 // one that begins with a literal whose first byte is not at q fails at once.
 std::int32_t Matcher::FirstViable(std::int32_t b, std::size_t q) {
     const std::string_view in = in_;
+    if (At(b).branchIndex >= 0) {
+        // Chain order is node order: the first listed branch from b on.
+        const auto& list = p_->branchIndexes[static_cast<std::size_t>(At(b).branchIndex)]
+                               .byByte[q < in.size() ? static_cast<unsigned char>(in[q]) : 256];
+        Tick(1);
+        const auto it = std::lower_bound(list.begin(), list.end(), b);
+        return it == list.end() ? -1 : *it;
+    }
     std::uint64_t looked = 0;
     for (; At(b).op == OpBranch; b = At(b).next) {
         ++looked;

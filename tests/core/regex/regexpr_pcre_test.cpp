@@ -489,4 +489,34 @@ TEST(RegExprVsPcre, RandomPatterns) {
     EXPECT_GT(longTexts, kPatterns / 25 / 2);
 }
 
+// Long alternations (indexed by their first bytes): literal words in either case mixed
+// with alternatives that begin otherwise.
+TEST(RegExprVsPcre, LongAlternations) {
+    std::mt19937 rng(4242);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    static const char* const kOther[] = {"\\d+", "[ab]c", "(a|b)c", ".a", "\\bc", "a?b", "\\s"};
+    PatternGen gen(77);
+    int compared = 0;
+    for (int i = 0; i < 300 && !HasFailure(); ++i) {
+        std::string pat;
+        const std::size_t n = 16 + pick(50);
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k)
+                pat += '|';
+            if (pick(8) == 0) {
+                pat += kOther[pick(std::size(kOther))];
+                continue;
+            }
+            const std::size_t len = 1 + pick(4);
+            static const char* const kChars[] = {"a", "b", "c", "A", "B", "_", "\xC3\xA9"};
+            for (std::size_t c = 0; c < len; ++c)
+                pat += kChars[pick(std::size(kChars))];
+        }
+        const std::string flags = i % 2 ? "i" : "";
+        for (int t = 0; t < 4; ++t)
+            compared += Compare(pat, gen.Text(16), flags) > 0 ? 1 : 0;
+    }
+    EXPECT_GT(compared, 1000);
+}
+
 }  // namespace
