@@ -1,7 +1,8 @@
 // Speed of TRegExpr against PCRE2 (interpreter and JIT), RE2 and std::regex on generated
-// PL/SQL-like text. Prints Google Benchmark's table, then the engine ratios, then one
-// "ratio <name> <x>" line per workload and engine compared (ours / theirs, below 1 is
-// faster) and one "giveups <name> <n>" line where our engine gave up.
+// PL/SQL-like text. Prints Google Benchmark's table, then the engine ratios (CPU time),
+// then one "ratio <name> <x>" line per workload and engine compared (ours / theirs,
+// below 1 is faster) and one "giveups <name> <n>" line per workload: how often our engine
+// gave up.
 //   W1: one line at a time (AssignInputString + Exec + ExecNext), about 1M lines.
 //   W2: a whole object text joined by CR LF, no match / a match on the last line.
 //   W3: a code base of 500 package bodies (70,000 lines), one line at a time.
@@ -234,12 +235,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        // With --benchmark_repetitions the median of the repetitions counts.
+        // CPU time (every engine runs in one thread): less shaken by other work on the
+        // machine than wall time. With --benchmark_repetitions the median counts.
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime() * Scale(r.time_unit);
+                times_[r.benchmark_name()] = r.GetAdjustedCPUTime() * Scale(r.time_unit);
             else if (r.aggregate_name == "median")
-                times_[r.run_name.str()] = r.GetAdjustedRealTime() * Scale(r.time_unit);
+                times_[r.run_name.str()] = r.GetAdjustedCPUTime() * Scale(r.time_unit);
     }
 
     void PrintRatios() const {

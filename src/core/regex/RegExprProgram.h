@@ -192,6 +192,9 @@ struct Node {
 // literal is listed under that literal's first byte(s) only.
 struct BranchIndex {
     std::vector<std::vector<std::int32_t>> byByte;  // 257 lists
+    // Very long alternations of literals: the same by the first two bytes (b0 << 8 | b1),
+    // for positions with two bytes left; empty when not built.
+    std::vector<std::vector<std::int32_t>> byPair;
 };
 
 struct Program {

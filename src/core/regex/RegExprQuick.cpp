@@ -1,5 +1,7 @@
 // The quick-test data of a compiled program: first bytes, the required literal, the start
 // rules and what the counting repeats need to know of the node after them.
+#include <algorithm>
+
 #include "core/regex/RegExprProgram.h"
 #include "platform/text/Unicode.h"
 
@@ -391,10 +393,53 @@ const Ast* FirstConsuming(const Ast& a) {
     }
 }
 
+// The two-byte index of a very long alternation whose alternatives all begin with a
+// literal; left empty when one begins otherwise.
+void IndexPairs(const Program& p, const std::vector<std::int32_t>& chain, BranchIndex& idx) {
+    std::vector<std::vector<std::int32_t>> pairs(65536);
+    const auto add = [&](unsigned a, unsigned b, std::int32_t branch) { pairs[a << 8 | b].push_back(branch); };
+    for (std::int32_t br : chain) {
+        const Node& first = p.nodes[static_cast<std::size_t>(p.nodes[static_cast<std::size_t>(br)].x)];
+        std::vector<std::pair<char32_t, char32_t>> chars;
+        if (first.op == OpExactly) {
+            const std::string& lit = p.literals[static_cast<std::size_t>(first.x)];
+            if (lit.size() >= 2) {
+                add(static_cast<unsigned char>(lit[0]), static_cast<unsigned char>(lit[1]), br);
+                continue;
+            }
+            chars.emplace_back(static_cast<unsigned char>(lit[0]), static_cast<unsigned char>(lit[0]));
+        } else if (first.op == OpExactlyCI) {
+            chars = p.ciLiterals[static_cast<std::size_t>(first.x)];
+        } else {
+            return;
+        }
+        if (chars.size() >= 2 && chars[0].first < 0x80 && chars[0].second < 0x80 && chars[1].first < 0x80 &&
+            chars[1].second < 0x80) {
+            for (char32_t a : {chars[0].first, chars[0].second})
+                for (char32_t b : {chars[1].first, chars[1].second})
+                    add(static_cast<unsigned>(a), static_cast<unsigned>(b), br);
+            continue;
+        }
+        // Any second byte: listed under every pair of its first byte(s).
+        for (unsigned b = 0; b < 256; ++b) {
+            add(static_cast<unsigned>(first.needA), b, br);
+            if (first.needB != first.needA)
+                add(static_cast<unsigned>(first.needB), b, br);
+        }
+    }
+    // Variants of one literal may be listed twice: keep each list sorted and unique.
+    for (auto& list : pairs) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+    idx.byPair = std::move(pairs);
+}
+
 // Indexes every alternation of at least kMinIndexed alternatives by the first byte of
 // each alternative, so that a position looks up its few candidates instead of walking all.
 void IndexBranches(Program& p) {
     constexpr std::size_t kMinIndexed = 16;
+    constexpr std::size_t kMinPairIndexed = 512;
     constexpr std::size_t kMaxEntries = 4'000'000;
     std::size_t entries = 0;
     for (std::size_t head = 0; head < p.nodes.size(); ++head) {
@@ -424,6 +469,8 @@ void IndexBranches(Program& p) {
         }
         if (entries > kMaxEntries)
             return;
+        if (chain.size() >= kMinPairIndexed)
+            IndexPairs(p, chain, idx);
         const auto at = static_cast<std::int32_t>(p.branchIndexes.size());
         p.branchIndexes.push_back(std::move(idx));
         for (std::int32_t b : chain)

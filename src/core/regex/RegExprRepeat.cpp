@@ -259,8 +259,12 @@ std::int32_t Matcher::FirstViable(std::int32_t b, std::size_t q) {
     const std::string_view in = in_;
     if (At(b).branchIndex >= 0) {
         // Chain order is node order: the first listed branch from b on.
-        const auto& list = p_->branchIndexes[static_cast<std::size_t>(At(b).branchIndex)]
-                               .byByte[q < in.size() ? static_cast<unsigned char>(in[q]) : 256];
+        const BranchIndex& idx = p_->branchIndexes[static_cast<std::size_t>(At(b).branchIndex)];
+        const auto& list =
+            !idx.byPair.empty() && q + 1 < in.size()
+                ? idx.byPair[static_cast<std::size_t>(static_cast<unsigned char>(in[q])) << 8 |
+                             static_cast<unsigned char>(in[q + 1])]
+                : idx.byByte[q < in.size() ? static_cast<unsigned char>(in[q]) : 256];
         Tick(1);
         const auto it = std::lower_bound(list.begin(), list.end(), b);
         return it == list.end() ? -1 : *it;

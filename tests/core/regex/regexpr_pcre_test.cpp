@@ -489,8 +489,8 @@ TEST(RegExprVsPcre, RandomPatterns) {
     EXPECT_GT(longTexts, kPatterns / 25 / 2);
 }
 
-// Long alternations (indexed by their first bytes): literal words in either case mixed
-// with alternatives that begin otherwise.
+// Long alternations (indexed by their first bytes): literal words in either case, some
+// of them mixed with alternatives that begin otherwise.
 TEST(RegExprVsPcre, LongAlternations) {
     std::mt19937 rng(4242);
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
@@ -499,11 +499,12 @@ TEST(RegExprVsPcre, LongAlternations) {
     int compared = 0;
     for (int i = 0; i < 300 && !HasFailure(); ++i) {
         std::string pat;
-        const std::size_t n = 16 + pick(50);
+        // Every tenth one long enough for the index by the first two bytes.
+        const std::size_t n = i % 10 == 0 ? 600 + pick(200) : 16 + pick(50);
         for (std::size_t k = 0; k < n; ++k) {
             if (k)
                 pat += '|';
-            if (pick(8) == 0) {
+            if (pick(8) == 0 && (i % 10 != 0 || i % 20 == 0)) {
                 pat += kOther[pick(std::size(kOther))];
                 continue;
             }
