@@ -6,13 +6,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
 #include "search/load/SourceLoaders.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 
 namespace {
 
@@ -63,8 +63,30 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the size the file has now; whatever it has beyond that is read on.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    text.clear();
+    if (!ec && size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(size));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.bad())
+            return false;
+        if (!in)
+            return true;  // end reached before the size: the file shrank
+    }
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// NUL, DEL and byte 255 become blanks (as NulToBlankTable does), in a loop the
+// compiler vectorises: every byte of every searched file passes here.
+void BlankOutNul(std::string& text) {
+    for (char& c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        c = (b == 0 || b == 127 || b == 255) ? ' ' : c;
+    }
 }
 
 void CutLongLines(TRegExpr& re, MemoLines& memo) {
@@ -108,7 +130,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
             memo = {"The file is not displayed due to lack of available memory.",
                     "File " + path + " is too large.  Size: " + sizeText};
         } else if (s.LogWriter) {
-            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s) +
+            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) +
                                  "^>  <^R>The file has not been processed due to lack of available memory.^>");
             s.LogWriter->AddLine(std::string(8, ' ') + " <^ai> File: ^><^r>" + EscapeMarkup(path) +
                                  "^><^ai> is too large.  Size: ^> <^r>" + sizeText + "^>");
@@ -124,13 +146,13 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         if (display) {
             memo = {"The file cannot be read.", "File " + path};
         } else if (s.LogWriter) {
-            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s) + "^>  <^R>The file cannot be read.^>");
+            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "^>  <^R>The file cannot be read.^>");
             s.LogWriter->AddLine(std::string(8, ' ') + " <^ai> File: ^><^r>" + EscapeMarkup(path) + "^>");
         }
         return FileLoad::NotLoaded;
     }
 
-    ConvertChr(text, NulToBlankTable);
+    BlankOutNul(text);
     memo = SplitMemoText(text);
     text.clear();
 
@@ -189,7 +211,7 @@ std::uint64_t ParseMemAvailable(std::string_view meminfo) {
     return kb * 1024;
 }
 
-std::uint64_t AvailableMemory(const AppState& s) {
+std::uint64_t AvailableMemory(const RunState& s) {
     if (s.AvailableMemory)
         return s.AvailableMemory();
     std::string text;
