@@ -16,9 +16,9 @@ public:
         return state_ >> 8;
     }
     const char* Word() {
-        static const char* const kWords[] = {"customer", "order_id", "amount", "status", "created_at", "pkg_util",
-                                             "invoice", "line_no", "total", "cursor_row", "batch", "client_ref",
-                                             "name", "descr", "val", "flag"};
+        static const char* const kWords[] = {"customer", "order_id", "amount", "status",     "created_at", "pkg_util",
+                                             "invoice",  "line_no",  "total",  "cursor_row", "batch",      "client_ref",
+                                             "name",     "descr",    "val",    "flag"};
         return kWords[Next() % std::size(kWords)];
     }
     std::string Line() {
@@ -26,15 +26,35 @@ public:
         char buf[256];
         switch (Next() % 10) {
             case 0: std::snprintf(buf, sizeof buf, "  l_%s := pkg_util.get_%s(p_%s);", Word(), Word(), Word()); break;
-            case 1: std::snprintf(buf, sizeof buf, "  insert into t_%s (%s, %s) values (l_%s, %u);", Word(), Word(), Word(), Word(), Next() % 1000); break;
-            case 2: std::snprintf(buf, sizeof buf, "  update t_%s set %s = %u where %s = p_%s;", Word(), Word(), Next() % 100, Word(), Word()); break;
+            case 1:
+                std::snprintf(buf, sizeof buf, "  insert into t_%s (%s, %s) values (l_%s, %u);", Word(), Word(), Word(),
+                              Word(), Next() % 1000);
+                break;
+            case 2:
+                std::snprintf(buf, sizeof buf, "  update t_%s set %s = %u where %s = p_%s;", Word(), Word(),
+                              Next() % 100, Word(), Word());
+                break;
             case 3: std::snprintf(buf, sizeof buf, "  -- r\xC3\xA9vision: %s %s %s", Word(), Word(), Word()); break;
-            case 4: std::snprintf(buf, sizeof buf, "  select %s into l_%s from t_%s where %s = %u;", Word(), Word(), Word(), Word(), Next() % 1000); break;
-            case 5: std::snprintf(buf, sizeof buf, "  if l_%s is null or l_%s > %u then", Word(), Word(), Next() % 50); break;
-            case 6: std::snprintf(buf, sizeof buf, "  delete from t_%s where %s < sysdate - %u;", Word(), Word(), Next() % 30); break;
-            case 7: std::snprintf(buf, sizeof buf, "  dbms_output.put_line('%s: ' || l_%s || ' ' || l_%s);", Word(), Word(), Word()); break;
+            case 4:
+                std::snprintf(buf, sizeof buf, "  select %s into l_%s from t_%s where %s = %u;", Word(), Word(), Word(),
+                              Word(), Next() % 1000);
+                break;
+            case 5:
+                std::snprintf(buf, sizeof buf, "  if l_%s is null or l_%s > %u then", Word(), Word(), Next() % 50);
+                break;
+            case 6:
+                std::snprintf(buf, sizeof buf, "  delete from t_%s where %s < sysdate - %u;", Word(), Word(),
+                              Next() % 30);
+                break;
+            case 7:
+                std::snprintf(buf, sizeof buf, "  dbms_output.put_line('%s: ' || l_%s || ' ' || l_%s);", Word(), Word(),
+                              Word());
+                break;
             case 8: std::snprintf(buf, sizeof buf, "  end if; -- GET_%s", Word()); break;
-            default: std::snprintf(buf, sizeof buf, "  l_%s := nvl(l_%s, 0) + get_customer_%s(%u);", Word(), Word(), Word(), Next() % 9); break;
+            default:
+                std::snprintf(buf, sizeof buf, "  l_%s := nvl(l_%s, 0) + get_customer_%s(%u);", Word(), Word(), Word(),
+                              Next() % 9);
+                break;
         }
         s = buf;
         while (s.size() < 40)
@@ -84,7 +104,8 @@ inline std::string PackageBody(Gen& g, int index) {
     line(buf);
     for (int proc = 0; proc < 9; ++proc) {
         const bool upper = g.Next() % 5 == 0;
-        std::snprintf(buf, sizeof buf, upper ? "  PROCEDURE P_%s_%d(p_%s in number) IS" : "  procedure p_%s_%d(p_%s in number) is",
+        std::snprintf(buf, sizeof buf,
+                      upper ? "  PROCEDURE P_%s_%d(p_%s in number) IS" : "  procedure p_%s_%d(p_%s in number) is",
                       g.Word(), proc, g.Word());
         line(buf);
         line("  begin");

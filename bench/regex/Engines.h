@@ -126,7 +126,8 @@ private:
 class StdEngine : public Engine {
 public:
     StdEngine(const std::string& pattern, bool ci)
-        : re_(pattern, std::regex::ECMAScript | std::regex::multiline | (ci ? std::regex::icase : std::regex::ECMAScript)) {}
+        : re_(pattern,
+              std::regex::ECMAScript | std::regex::multiline | (ci ? std::regex::icase : std::regex::ECMAScript)) {}
     int CountAll(std::string_view text) override {
         int n = 0;
         for (std::cregex_iterator it(text.data(), text.data() + text.size(), re_), end; it != end; ++it)

@@ -12,8 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -117,7 +117,8 @@ void RegisterW5() {
                     }
                 } else {
                     // Defeats the must-have literal: the needed letter is there, after a stop.
-                    text = std::string(static_cast<std::size_t>(n), 'a') + (c.pattern[1] == 'a' && c.pattern[2] == '+' ? "!b" : "!c");
+                    text = std::string(static_cast<std::size_t>(n), 'a') +
+                           (c.pattern[1] == 'a' && c.pattern[2] == '+' ? "!b" : "!c");
                 }
                 const std::string pattern = c.pattern;
                 benchmark::RegisterBenchmark(name.c_str(), [pattern, text, k](benchmark::State& st) {
@@ -133,7 +134,6 @@ void RegisterW5() {
                 })->Unit(benchmark::kMicrosecond);
             }
 }
-
 
 // Gave-up counts of our engine by workload; a give-up where another engine matches is a
 // false "no hit".
@@ -208,25 +208,29 @@ void RegisterW6() {
             const std::string name = id + "/" + kKindNames[static_cast<int>(k)];
             const std::string pattern = c.pattern;
             const auto make = c.text;
-            benchmark::RegisterBenchmark(name.c_str(), [pattern, make, k, id](benchmark::State& st) {
-                static std::map<std::string, std::string> texts;
-                std::string& text = texts[id];
-                if (text.empty())
-                    text = make();
-                auto e = Make(k, pattern, false);
-                double longest = 0;
-                int found = 0;
-                for (auto _ : st) {
-                    const auto t0 = std::chrono::steady_clock::now();
-                    found = e->CountAll(text);
-                    const std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - t0;
-                    longest = std::max(longest, d.count());
-                }
-                st.counters["longest_ms"] = longest;
-                st.counters["matches"] = found;
-                if (k == Kind::Ours)
-                    GiveUps()[id] = found < 0 ? 1 : 0;
-            })->Unit(benchmark::kMillisecond)->Iterations(3);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [pattern, make, k, id](benchmark::State& st) {
+                                             static std::map<std::string, std::string> texts;
+                                             std::string& text = texts[id];
+                                             if (text.empty())
+                                                 text = make();
+                                             auto e = Make(k, pattern, false);
+                                             double longest = 0;
+                                             int found = 0;
+                                             for (auto _ : st) {
+                                                 const auto t0 = std::chrono::steady_clock::now();
+                                                 found = e->CountAll(text);
+                                                 const std::chrono::duration<double, std::milli> d =
+                                                     std::chrono::steady_clock::now() - t0;
+                                                 longest = std::max(longest, d.count());
+                                             }
+                                             st.counters["longest_ms"] = longest;
+                                             st.counters["matches"] = found;
+                                             if (k == Kind::Ours)
+                                                 GiveUps()[id] = found < 0 ? 1 : 0;
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
         }
 }
 

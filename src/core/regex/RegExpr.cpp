@@ -214,7 +214,8 @@ bool TRegExpr::ExecFromOffset(int offset) {
                                                   : FindBytes(in, start, p.mustHave) != std::string_view::npos;
             if (!found)
                 return false;
-            lastLiteral_ = p.mustHave.empty() ? FindLastFolded(in, 0, p.mustHaveFolded) : FindLastBytes(in, 0, p.mustHave);
+            lastLiteral_ =
+                p.mustHave.empty() ? FindLastFolded(in, 0, p.mustHaveFolded) : FindLastBytes(in, 0, p.mustHave);
             lastLiteralGen_ = programGen_;
         }
         if (lastLiteral_ == std::string_view::npos || lastLiteral_ < start)

@@ -173,11 +173,16 @@ private:
 
 bool HasNodeOperand(std::uint8_t op) {
     switch (op) {
-        case OpBranch: case OpLoop: case OpLoopNG: case OpStar: case OpStarNG:
-        case OpPlus: case OpPlusNG: case OpBraces: case OpBracesNG:
-            return true;
-        default:
-            return false;
+        case OpBranch:
+        case OpLoop:
+        case OpLoopNG:
+        case OpStar:
+        case OpStarNG:
+        case OpPlus:
+        case OpPlusNG:
+        case OpBraces:
+        case OpBracesNG: return true;
+        default: return false;
     }
 }
 

@@ -72,9 +72,20 @@ void TreeForm(std::ostringstream& o, const Ast& a) {
         }
     };
     switch (a.kind) {
-        case AstKind::Alt: o << "(alt"; kids(); o << ')'; break;
-        case AstKind::Concat: o << "(cat"; kids(); o << ')'; break;
-        case AstKind::Literal: o << (a.ci ? "i" : ""); Quote(o, a.text); break;
+        case AstKind::Alt:
+            o << "(alt";
+            kids();
+            o << ')';
+            break;
+        case AstKind::Concat:
+            o << "(cat";
+            kids();
+            o << ')';
+            break;
+        case AstKind::Literal:
+            o << (a.ci ? "i" : "");
+            Quote(o, a.text);
+            break;
         case AstKind::Class: {
             o << '[' << (a.cls->negated ? "^" : "");
             for (const auto& [lo, hi] : a.cls->Ranges()) {
@@ -95,7 +106,11 @@ void TreeForm(std::ostringstream& o, const Ast& a) {
         case AstKind::NotWordBoundary: o << "\\B"; break;
         case AstKind::Digit: o << "\\d"; break;
         case AstKind::NotDigit: o << "\\D"; break;
-        case AstKind::Group: o << "(group " << a.group; kids(); o << ')'; break;
+        case AstKind::Group:
+            o << "(group " << a.group;
+            kids();
+            o << ')';
+            break;
         case AstKind::BackRef: o << (a.ci ? "i" : "") << "\\" << a.group; break;
         case AstKind::Nop: o << "nop"; break;
         case AstKind::Empty: o << "empty"; break;
@@ -136,21 +151,27 @@ std::string DumpProgram(const Program& p) {
                 o << "\"";
                 break;
             }
-            case OpAnyOf3: case OpAnyBut3:
+            case OpAnyOf3:
+            case OpAnyBut3:
                 for (char32_t c : p.triples[static_cast<std::size_t>(nd.x)])
                     o << " '" << CharText(c) << "'";
                 break;
             case OpAnyOfSet: o << " set " << nd.x; break;
-            case OpBackRef: case OpBackRefCI: o << " \\" << nd.group; break;
+            case OpBackRef:
+            case OpBackRefCI: o << " \\" << nd.group; break;
             case OpBranch: o << " alt " << nd.x; break;
-            case OpStar: case OpStarNG: case OpPlus: case OpPlusNG: case OpBraces: case OpBracesNG:
+            case OpStar:
+            case OpStarNG:
+            case OpPlus:
+            case OpPlusNG:
+            case OpBraces:
+            case OpBracesNG:
                 o << " {" << nd.min << "," << nd.max << "} operand " << nd.x;
                 if (nd.disjointNext)
                     o << " possessive";
                 break;
-            case OpLoop: case OpLoopNG:
-                o << " {" << nd.min << "," << nd.max << "} body " << nd.x;
-                break;
+            case OpLoop:
+            case OpLoopNG: o << " {" << nd.min << "," << nd.max << "} body " << nd.x; break;
             default: break;
         }
         if (nd.next >= 0)
@@ -179,7 +200,6 @@ std::string DumpProgram(const Program& p) {
     o << "\n";
     return o.str();
 }
-
 
 std::string DumpTree(const Ast& tree) {
     std::ostringstream o;

@@ -146,8 +146,13 @@ bool Matcher::Step(std::int32_t& pc, std::size_t& pos) {
             pos = q;
             break;
         }
-        case OpAny: case OpAnyML: case OpAnyOf3: case OpAnyBut3:
-        case OpAnyOfSet: case OpAnyDigit: case OpNotDigit: {
+        case OpAny:
+        case OpAnyML:
+        case OpAnyOf3:
+        case OpAnyBut3:
+        case OpAnyOfSet:
+        case OpAnyDigit:
+        case OpNotDigit: {
             std::size_t l;
             if (!Single(nd, pos, l))
                 return false;
@@ -189,12 +194,16 @@ bool Matcher::Step(std::int32_t& pc, std::size_t& pos) {
         case OpBranch: return Branch(pc, pos);
         case OpBack:
         case OpNothing:
-        case OpComment:
-            break;
-        case OpStar: case OpPlus: case OpBraces: return GreedyRepeat(pc, pos);
-        case OpStarNG: case OpPlusNG: case OpBracesNG: return LazyRepeat(pc, pos);
+        case OpComment: break;
+        case OpStar:
+        case OpPlus:
+        case OpBraces: return GreedyRepeat(pc, pos);
+        case OpStarNG:
+        case OpPlusNG:
+        case OpBracesNG: return LazyRepeat(pc, pos);
         case OpLoopEntry: return LoopEntry(pc);
-        case OpLoop: case OpLoopNG: return LoopEnd(pc, pos);
+        case OpLoop:
+        case OpLoopNG: return LoopEnd(pc, pos);
         default: return GroupMark(nd, pc, pos);
     }
     pc = nd.next;
@@ -277,9 +286,7 @@ bool Matcher::Single(const Node& nd, std::size_t pos, std::size_t& len) const {
     if (pos >= in.size())
         return false;
     switch (nd.op) {
-        case OpAny:
-            DecodeAt(in, pos, len);
-            return true;
+        case OpAny: DecodeAt(in, pos, len); return true;
         case OpAnyML: {
             const char c = in[pos];
             if (IsSep(c) || (seps_.havePair && c == seps_.first && pos + 1 < in.size() && in[pos + 1] == seps_.second))
@@ -303,8 +310,7 @@ bool Matcher::Single(const Node& nd, std::size_t pos, std::size_t& len) const {
             const char32_t c = DecodeAt(in, pos, len);
             return (c == t[0] || c == t[1] || c == t[2]) == (nd.op == OpAnyOf3);
         }
-        case OpAnyOfSet:
-            return p_->classes[static_cast<std::size_t>(nd.x)].Has(DecodeAt(in, pos, len));
+        case OpAnyOfSet: return p_->classes[static_cast<std::size_t>(nd.x)].Has(DecodeAt(in, pos, len));
         case OpAnyDigit: {
             const char c = in[pos];
             len = 1;
@@ -317,8 +323,7 @@ bool Matcher::Single(const Node& nd, std::size_t pos, std::size_t& len) const {
             DecodeAt(in, pos, len);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

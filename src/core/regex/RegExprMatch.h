@@ -184,8 +184,8 @@ private:
     void Push(FrameKind kind, std::int32_t node, std::int32_t count, std::size_t pos, std::size_t extra) {
         if (stack_.size() >= limits_.maxBacktrackEntries)
             Fail(kStepLimit);
-        stack_.push_back(Frame{pos, extra, static_cast<std::uint32_t>(kind) << 24 | static_cast<std::uint32_t>(node),
-                               count});
+        stack_.push_back(
+            Frame{pos, extra, static_cast<std::uint32_t>(kind) << 24 | static_cast<std::uint32_t>(node), count});
     }
     void LogCount() { Push(UndoCount, loopDepth_, loopCount_[loopDepth_], 0, 0); }
     void LogDepth() { Push(UndoDepth, 0, loopDepth_, 0, 0); }

@@ -273,33 +273,18 @@ private:
             return std::make_unique<Ast>(AstKind::Nop);
         }
         switch (c) {
-            case '^':
-                ++pos_;
-                return std::make_unique<Ast>(Mod(kModM) ? AstKind::LineStart : AstKind::InputStart);
-            case '$':
-                ++pos_;
-                return std::make_unique<Ast>(Mod(kModM) ? AstKind::LineEnd : AstKind::InputEnd);
-            case '.':
-                ++pos_;
-                return MakeSimple(Mod(kModS) ? AstKind::AnyAll : AstKind::AnyLine);
-            case '[':
-                ++pos_;
-                return ParseClass();
-            case '(':
-                ++pos_;
-                return ParseParen();
+            case '^': ++pos_; return std::make_unique<Ast>(Mod(kModM) ? AstKind::LineStart : AstKind::InputStart);
+            case '$': ++pos_; return std::make_unique<Ast>(Mod(kModM) ? AstKind::LineEnd : AstKind::InputEnd);
+            case '.': ++pos_; return MakeSimple(Mod(kModS) ? AstKind::AnyAll : AstKind::AnyLine);
+            case '[': ++pos_; return ParseClass();
+            case '(': ++pos_; return ParseParen();
             case '|':
-            case ')':
-                Fail(kInternalUrp);
+            case ')': Fail(kInternalUrp);
             case '?':
             case '+':
-            case '*':
-                Fail(kQuantifierFollowsNothing);
-            case '\\':
-                ++pos_;
-                return ParseEscapeAtom();
-            default:
-                return ParseLiteralRun();
+            case '*': Fail(kQuantifierFollowsNothing);
+            case '\\': ++pos_; return ParseEscapeAtom();
+            default: return ParseLiteralRun();
         }
     }
 
@@ -418,12 +403,18 @@ private:
             } else {
                 unsigned bit = 0;
                 switch (c) {
-                    case 'i': case 'I': bit = kModI; break;
-                    case 'r': case 'R': bit = kModR; break;
-                    case 's': case 'S': bit = kModS; break;
-                    case 'g': case 'G': bit = kModG; break;
-                    case 'm': case 'M': bit = kModM; break;
-                    case 'x': case 'X': bit = kModX; break;
+                    case 'i':
+                    case 'I': bit = kModI; break;
+                    case 'r':
+                    case 'R': bit = kModR; break;
+                    case 's':
+                    case 'S': bit = kModS; break;
+                    case 'g':
+                    case 'G': bit = kModG; break;
+                    case 'm':
+                    case 'M': bit = kModM; break;
+                    case 'x':
+                    case 'X': bit = kModX; break;
                     default: Fail(kBadInlineModifier);
                 }
                 mods_ = on ? (mods_ | bit) : (mods_ & ~bit);
@@ -466,8 +457,7 @@ private:
             if (c == ']' && !first)
                 break;
             first = false;
-            if (c == '-' && havePrev && pos_ + 1 < p_.size() && p_[pos_ + 1] != ']' &&
-                !ClassEscapeAhead(pos_ + 1)) {
+            if (c == '-' && havePrev && pos_ + 1 < p_.size() && p_[pos_ + 1] != ']' && !ClassEscapeAhead(pos_ + 1)) {
                 ++pos_;
                 const char32_t hi = ClassChar();
                 AddRange(cls, prev, hi);
@@ -538,8 +528,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Ast> Parse(std::string_view pattern, unsigned modifiers) {
-    return Parser(pattern, modifiers).Run();
-}
+std::unique_ptr<Ast> Parse(std::string_view pattern, unsigned modifiers) { return Parser(pattern, modifiers).Run(); }
 
 }  // namespace regexpr

@@ -29,7 +29,7 @@ enum : unsigned {
     kModAll = 63,
 };
 
-constexpr int kMaxSlots = 15;           // slot 0 the whole match, 1 to 14 the groups
+constexpr int kMaxSlots = 15;  // slot 0 the whole match, 1 to 14 the groups
 constexpr int kMaxLoopDepth = 10;
 constexpr int kUnboundedMax = 2147483646;
 constexpr unsigned char kProgramMarker = 216;
@@ -85,12 +85,12 @@ private:
 // ---- Parse tree ----
 
 enum class AstKind {
-    Alt,         // kids: branches
-    Concat,      // kids: pieces
-    Literal,     // text, ci
-    Class,       // cls
-    AnyAll,      // "." with s on
-    AnyLine,     // "." with s off
+    Alt,      // kids: branches
+    Concat,   // kids: pieces
+    Literal,  // text, ci
+    Class,    // cls
+    AnyAll,   // "." with s on
+    AnyLine,  // "." with s off
     InputStart,
     InputEnd,
     LineStart,
@@ -99,11 +99,11 @@ enum class AstKind {
     NotWordBoundary,
     Digit,
     NotDigit,
-    Group,       // group, kids[0]: an Alt
-    BackRef,     // group, ci
+    Group,    // group, kids[0]: an Alt
+    BackRef,  // group, ci
     Nop,
     Empty,
-    Repeat,      // quant, min, max, greedy, kids[0]
+    Repeat,  // quant, min, max, greedy, kids[0]
 };
 
 struct Ast {
@@ -116,8 +116,8 @@ struct Ast {
     char quant = 0;  // '*', '+', '?' or '{'
     int min = 0, max = 0;
     bool greedy = true;
-    bool width = false;        // always consumes at least one character
-    bool simple = false;       // a single-character operand for the counting repeats
+    bool width = false;   // always consumes at least one character
+    bool simple = false;  // a single-character operand for the counting repeats
     std::vector<std::unique_ptr<Ast>> kids;
 };
 

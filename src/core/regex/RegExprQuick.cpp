@@ -16,9 +16,7 @@ void AddAllFirst(std::bitset<256>& set) { set.set(); }
 // First bytes that the single-character operand node can begin with.
 void OperandFirst(const Program& p, const Node& nd, std::bitset<256>& set) {
     switch (nd.op) {
-        case OpExactly:
-            set.set(static_cast<unsigned char>(p.literals[static_cast<std::size_t>(nd.x)][0]));
-            break;
+        case OpExactly: set.set(static_cast<unsigned char>(p.literals[static_cast<std::size_t>(nd.x)][0])); break;
         case OpExactlyCI: {
             const auto& ch = p.ciLiterals[static_cast<std::size_t>(nd.x)][0];
             AddCharFirst(set, ch.first);
@@ -83,13 +81,14 @@ void FirstFrom(const Program& p, std::int32_t from, std::bitset<256>& set) {
                 case OpAny:
                 case OpAnyML:
                 case OpBackRef:
-                case OpBackRefCI:
-                    AddAllFirst(set);
-                    break;
-                case OpExactly: case OpExactlyCI: case OpAnyOf3: case OpAnyBut3:
-                case OpAnyOfSet: case OpAnyDigit: case OpNotDigit:
-                    OperandFirst(p, nd, set);
-                    break;
+                case OpBackRefCI: AddAllFirst(set); break;
+                case OpExactly:
+                case OpExactlyCI:
+                case OpAnyOf3:
+                case OpAnyBut3:
+                case OpAnyOfSet:
+                case OpAnyDigit:
+                case OpNotDigit: OperandFirst(p, nd, set); break;
                 case OpEol:
                     set.set(0);
                     if (p.modifiers & kModM) {
@@ -118,9 +117,7 @@ void FirstFrom(const Program& p, std::int32_t from, std::bitset<256>& set) {
                     next = nd.next;
                     break;
                 case OpPlus:
-                case OpPlusNG:
-                    OperandFirst(p, node(nd.x), set);
-                    break;
+                case OpPlusNG: OperandFirst(p, node(nd.x), set); break;
                 case OpBraces:
                 case OpBracesNG:
                     OperandFirst(p, node(nd.x), set);
@@ -153,18 +150,13 @@ void MustPass(const Ast& a, std::vector<const Ast*>& out) {
             for (const auto& k : a.kids)
                 MustPass(*k, out);
             break;
-        case AstKind::Group:
-            MustPass(*a.kids[0], out);
-            break;
+        case AstKind::Group: MustPass(*a.kids[0], out); break;
         case AstKind::Repeat:
             if (a.min > 0)
                 MustPass(*a.kids[0], out);
             break;
-        case AstKind::Literal:
-            out.push_back(&a);
-            break;
-        default:
-            break;
+        case AstKind::Literal: out.push_back(&a); break;
+        default: break;
     }
 }
 
@@ -224,20 +216,24 @@ bool OnlyWordChars(const Program& p, const Node& nd) {
 
 bool IsCountingRepeat(std::uint8_t op) {
     switch (op) {
-        case OpStar: case OpPlus: case OpBraces: case OpStarNG: case OpPlusNG: case OpBracesNG:
-            return true;
-        default:
-            return false;
+        case OpStar:
+        case OpPlus:
+        case OpBraces:
+        case OpStarNG:
+        case OpPlusNG:
+        case OpBracesNG: return true;
+        default: return false;
     }
 }
 
 // Whether the node can match a CR or LF (zero-width and structural nodes cannot).
 bool MayMatchLineBreak(const Program& p, const Node& nd) {
     switch (nd.op) {
-        case OpAny: case OpAnyBut3: case OpNotDigit:
-            return true;
-        case OpAnyML: case OpAnyDigit:
-            return false;
+        case OpAny:
+        case OpAnyBut3:
+        case OpNotDigit: return true;
+        case OpAnyML:
+        case OpAnyDigit: return false;
         case OpExactly: {
             const std::string& lit = p.literals[static_cast<std::size_t>(nd.x)];
             return lit.find_first_of("\r\n") != std::string::npos;
@@ -347,8 +343,8 @@ bool LeadPairs(const Program& p, std::int32_t i, std::bitset<65536>& pairs, int 
 void LeadRules(Program& p, std::int32_t leadIndex) {
     const auto node = [&](std::int32_t i) -> const Node& { return p.nodes[static_cast<std::size_t>(i)]; };
     const Node& lead = node(leadIndex);
-    p.leadRun = (lead.op == OpStar || lead.op == OpPlus) && node(lead.x).op != OpBackRef &&
-                node(lead.x).op != OpBackRefCI;
+    p.leadRun =
+        (lead.op == OpStar || lead.op == OpPlus) && node(lead.x).op != OpBackRef && node(lead.x).op != OpBackRefCI;
     // A back-reference may repeat what a leading group took: then the start matters.
     for (const Node& nd : p.nodes)
         if (nd.op == OpBackRef || nd.op == OpBackRefCI)
@@ -380,9 +376,12 @@ const Ast* FirstConsuming(const Ast& a) {
         case AstKind::Concat:
             for (const auto& k : a.kids) {
                 switch (k->kind) {
-                    case AstKind::WordBoundary: case AstKind::NotWordBoundary: case AstKind::LineStart:
-                    case AstKind::InputStart: case AstKind::Nop: case AstKind::Empty:
-                        continue;
+                    case AstKind::WordBoundary:
+                    case AstKind::NotWordBoundary:
+                    case AstKind::LineStart:
+                    case AstKind::InputStart:
+                    case AstKind::Nop:
+                    case AstKind::Empty: continue;
                     case AstKind::Literal: return k.get();
                     case AstKind::Group: return FirstConsuming(*k);
                     default: return nullptr;

@@ -185,8 +185,7 @@ int Matcher::CountRun(const Node& opnd, std::size_t& q, int mx) {
             Tick(q - from);
             return count;
         }
-        default:
-            break;
+        default: break;
     }
     while (count < mx && StepForward(opnd, q))
         ++count;
@@ -260,11 +259,10 @@ std::int32_t Matcher::FirstViable(std::int32_t b, std::size_t q) {
     if (At(b).branchIndex >= 0) {
         // Chain order is node order: the first listed branch from b on.
         const BranchIndex& idx = p_->branchIndexes[static_cast<std::size_t>(At(b).branchIndex)];
-        const auto& list =
-            !idx.byPair.empty() && q + 1 < in.size()
-                ? idx.byPair[static_cast<std::size_t>(static_cast<unsigned char>(in[q])) << 8 |
-                             static_cast<unsigned char>(in[q + 1])]
-                : idx.byByte[q < in.size() ? static_cast<unsigned char>(in[q]) : 256];
+        const auto& list = !idx.byPair.empty() && q + 1 < in.size()
+                               ? idx.byPair[static_cast<std::size_t>(static_cast<unsigned char>(in[q])) << 8 |
+                                            static_cast<unsigned char>(in[q + 1])]
+                               : idx.byByte[q < in.size() ? static_cast<unsigned char>(in[q]) : 256];
         Tick(1);
         const auto it = std::lower_bound(list.begin(), list.end(), b);
         return it == list.end() ? -1 : *it;
@@ -274,8 +272,8 @@ std::int32_t Matcher::FirstViable(std::int32_t b, std::size_t q) {
         ++looked;
         const Node& first = At(At(b).x);
         if ((first.op != OpExactly && first.op != OpExactlyCI) ||
-            (q < in.size() && (static_cast<unsigned char>(in[q]) == first.needA ||
-                               static_cast<unsigned char>(in[q]) == first.needB))) {
+            (q < in.size() &&
+             (static_cast<unsigned char>(in[q]) == first.needA || static_cast<unsigned char>(in[q]) == first.needB))) {
             Tick(looked);
             return b;
         }

@@ -241,7 +241,10 @@ int Compare(const std::string& pat, const std::string& text, const std::string& 
 
 const Row kRows[] = {
     {"abc", "xxabcxx", ""},
-    {"a.c", "a\xC3\xA9" "c", ""},
+    {"a.c",
+     "a\xC3\xA9"
+     "c",
+     ""},
     {"a.c", "a\r\nc", ""},
     {"a.c", "a\nc", "s"},
     {"^b$", "a\r\nb\r\nc", "m"},
@@ -284,7 +287,10 @@ const Row kRows[] = {
     {"[\xC3\xA9\xC3\xA8]+", "x\xC3\xA8\xC3\xA9x", ""},
     {"[\xC3\xA9]", "\xC3\x89", "i"},
     {"\xC3\xA9+", "\xC3\xA9\xC3\xA9\xC3\xA9", ""},
-    {".+\xC3\xA9", "a\xC3\xA9\xC3\xA9" "b", ""},
+    {".+\xC3\xA9",
+     "a\xC3\xA9\xC3\xA9"
+     "b",
+     ""},
     {"(.)+", "a\xC3\xA9", ""},
     {"^.*$", "l\xC3\xA9ne1\r\nline2", "m"},
     {"a.*b", "a\r\nb", "s"},
@@ -323,7 +329,10 @@ const Row kRows[] = {
     {"\xE1\xBE\xB3", "\xE1\xBE\xBC", "i"},
     {"\xE1\xBE\xBC", "\xE1\xBE\xB3", "i"},
     {"\\s+", "a\x0B \tb", ""},
-    {"a.b", "a\x0B" "b", ""},
+    {"a.b",
+     "a\x0B"
+     "b",
+     ""},
     {"^b$", "a\rb\rc", "m"},
     {"a b # comment", "xab", "x"},
     {"(?x) a | b ", "b", ""},
@@ -352,8 +361,8 @@ public:
     }
 
     std::string Text(int maxPieces = 12) {
-        static const char* const kPieces[] = {"a", "b", "c", "ab", "\r\n", "\n", "\r", " ", "1", "\x0B",
-                                              "\xC3\xA9", "\xC3\x89", "\xD0\xB6", "\xD0\x96", "A", "_"};
+        static const char* const kPieces[] = {"a", "b",    "c",        "ab",       "\r\n",     "\n",       "\r", " ",
+                                              "1", "\x0B", "\xC3\xA9", "\xC3\x89", "\xD0\xB6", "\xD0\x96", "A",  "_"};
         std::string t;
         const int n = Pick(static_cast<std::size_t>(maxPieces));
         for (int i = 0; i < n; ++i)
@@ -419,15 +428,15 @@ private:
         std::string a = Atom(depth);
         if (a == "^" || a == "$" || a == "\\b" || a == "\\B")
             return a;  // a quantified anchor is refused
-        static const char* const kQuant[] = {"", "", "", "*", "+", "?", "{1,2}", "{2}", "{0,2}",
-                                             "*?", "+?", "??", "{1,3}?"};
+        static const char* const kQuant[] = {"",    "",      "",   "*",  "+",  "?",     "{1,2}",
+                                             "{2}", "{0,2}", "*?", "+?", "??", "{1,3}?"};
         return a + kQuant[Pick(std::size(kQuant))];
     }
 
     std::string Atom(int depth) {
-        static const char* const kSimple[] = {"a", "b", "c", ".", "[ab]", "[^a]", "\\d", "\\w", "\\s",
-                                              "\xC3\xA9", "[a-c\xC3\xA9]", "\\W", "A", "\xC3\x89", "\xD0\x96",
-                                              "\\S"};
+        static const char* const kSimple[] = {"a",   "b",        "c",        ".",        "[ab]",          "[^a]",
+                                              "\\d", "\\w",      "\\s",      "\xC3\xA9", "[a-c\xC3\xA9]", "\\W",
+                                              "A",   "\xC3\x89", "\xD0\x96", "\\S"};
         switch (Pick(depth > 0 ? 9 : 6)) {
             case 0: return "^";
             case 1: return "$";

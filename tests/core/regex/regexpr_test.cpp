@@ -354,13 +354,25 @@ TEST(RegExprMatch, NonAsciiText) {
         {"case folding of e acute", "\xC3\xA9", "i", "x\xC3\x89", 2, 2},
         {"case folding of E acute", "CAF\xC3\x89", "i", "caf\xC3\xA9", 1, 5},
         {"no folding without i", "\xC3\xA9", "", "\xC3\x89", -1, 0},
-        {"dot over a two-byte character", "a.c", "", "a\xC3\xA9" "c", 1, 4},
+        {"dot over a two-byte character", "a.c", "",
+         "a\xC3\xA9"
+         "c",
+         1, 4},
         {"class with non-ASCII members", "[\xC3\xA9\xC3\xA8x]+", "", "a\xC3\xA8x\xC3\xA9", 2, 5},
-        {"negated class takes one character", "a[^b]c", "", "a\xE2\x82\xAC" "c", 1, 5},
+        {"negated class takes one character", "a[^b]c", "",
+         "a\xE2\x82\xAC"
+         "c",
+         1, 5},
         {"class folds non-ASCII with i", "[\xC3\xA9]", "i", "\xC3\x89", 1, 2},
-        {"byte positions", "c", "", "\xC3\xA9\xC3\xA9" "c", 5, 1},
+        {"byte positions", "c", "",
+         "\xC3\xA9\xC3\xA9"
+         "c",
+         5, 1},
         {"star over multibyte backs off", "\xC3\xA9*\xC3\xA9x", "", "\xC3\xA9\xC3\xA9\xC3\xA9x", 1, 7},
-        {"cyrillic is not a word character", "\\bfoo\\b", "", "\xD0\xB6" "foo", 3, 3},
+        {"cyrillic is not a word character", "\\bfoo\\b", "",
+         "\xD0\xB6"
+         "foo",
+         3, 3},
         {"word boundary after dot", "\\bfoo\\b", "", "x.foo", 3, 3},
         {"no word boundary inside word", "\\bfoo\\b", "", "xfoo", -1, 0},
         // Modifier r widens the Cyrillic ranges by the letters yo.
@@ -476,8 +488,8 @@ TEST(RegExprQuick, DumpListsNodes) {
     TRegExpr re;
     re.AssignExpression("^a(b|c)\\1?x{2,3}");
     const std::string dump = re.DumpProgram();
-    for (const char* part : {"marker 216", "BOL", "EXACTLY \"a\"", "OPEN 1", "BRANCH", "CLOSE 1",
-                             "BRACES {2,3}", "BSUBEXP \\1", "END", "anchored 1"}) {
+    for (const char* part : {"marker 216", "BOL", "EXACTLY \"a\"", "OPEN 1", "BRANCH", "CLOSE 1", "BRACES {2,3}",
+                             "BSUBEXP \\1", "END", "anchored 1"}) {
         SCOPED_TRACE(part);
         EXPECT_NE(dump.find(part), std::string::npos) << dump;
     }

@@ -136,8 +136,7 @@ TEST(RegExprBudget, LinearSearchesStayLinear) {
         {"repeat then a letter it never takes", "q+r", "", std::string(kLen, 'q') + "!r", -1},
         {"words then a suffix, hit at the end", "[a-z]+_id\\b", "", Letters(kLen, '_') + " x_id",
          static_cast<int>(kLen) + 2},
-        {"word characters then r, hit at the end", "\\w+r", "", Letters(kLen, 'r') + " xr",
-         static_cast<int>(kLen) + 2},
+        {"word characters then r, hit at the end", "\\w+r", "", Letters(kLen, 'r') + " xr", static_cast<int>(kLen) + 2},
         {"required literal only before every start", "a(a*)\\1b", "i", "b" + std::string(kLen, 'a'), -1},
         {"leading dot-star, hit on the last line", ".*todo", "im-s", lines + "  null; -- ToDo later",
          static_cast<int>(lines.size()) + 1},
@@ -200,8 +199,12 @@ TEST(RegExprStarts, RequiredLiteralRefusesTheTextBeforeTheMatcher) {
     } rows[] = {
         {"case-insensitive literal absent", ".*commit;", "im-s", "  COMMIT ; -- no", false},
         {"case-insensitive literal present", ".*commit;", "im-s", "  Commit;", true},
-        {"non-ASCII literal in the other case", "\\w+\xC3\x89T\xC3\x89", "i", "l'\xC3\xA9t\xC3\xA9 pass\xC3\xA9", false},
-        {"non-ASCII literal found", "\\w+\xC3\x89T\xC3\x89", "i", "ann\xC3\xA9" "e pr\xC3\xA9t\xC3\xA9", true},
+        {"non-ASCII literal in the other case", "\\w+\xC3\x89T\xC3\x89", "i", "l'\xC3\xA9t\xC3\xA9 pass\xC3\xA9",
+         false},
+        {"non-ASCII literal found", "\\w+\xC3\x89T\xC3\x89", "i",
+         "ann\xC3\xA9"
+         "e pr\xC3\xA9t\xC3\xA9",
+         true},
         {"non-ASCII literal after a word", "\\w+\xC3\x89T\xC3\x89", "i", "ab\xC3\xA9t\xC3\xA9", true},
         {"exact literal absent", "(a|b)+zz", "", "abab z z", false},
     };

@@ -72,15 +72,12 @@ TEST(Unicode, EverySimpleCaseMapping) {
     const struct {
         char32_t cp, upper, lower;
     } rows[] = {
-        {0x130, 0x130, 0x69},      // capital I with dot above
-        {0x1F80, 0x1F88, 0x1F80},  // Greek small alpha with psili and ypogegrammeni
-        {0x1F88, 0x1F88, 0x1F80},
-        {0x1FB3, 0x1FBC, 0x1FB3},  // alpha with ypogegrammeni and its prosgegrammeni form
-        {0x1FBC, 0x1FBC, 0x1FB3},
-        {0x1FF3, 0x1FFC, 0x1FF3},
-        {0x1FFC, 0x1FFC, 0x1FF3},
-        {0xDF, 0xDF, 0xDF},        // sharp s: no one-character upper case
-        {0x1C5, 0x1C4, 0x1C6},     // title-case Dz
+        {0x130, 0x130, 0x69},                                // capital I with dot above
+        {0x1F80, 0x1F88, 0x1F80},                            // Greek small alpha with psili and ypogegrammeni
+        {0x1F88, 0x1F88, 0x1F80}, {0x1FB3, 0x1FBC, 0x1FB3},  // alpha with ypogegrammeni and its prosgegrammeni form
+        {0x1FBC, 0x1FBC, 0x1FB3}, {0x1FF3, 0x1FFC, 0x1FF3},
+        {0x1FFC, 0x1FFC, 0x1FF3}, {0xDF, 0xDF, 0xDF},  // sharp s: no one-character upper case
+        {0x1C5, 0x1C4, 0x1C6},                         // title-case Dz
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(static_cast<unsigned>(r.cp));
