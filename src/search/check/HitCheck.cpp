@@ -106,9 +106,9 @@ bool CautIndCmntCv(AppState& s, Rec_Sel& rec, std::string_view line) {
 
 bool CautNameCv(AppState& s, Rec_Sel& rec, std::string_view name) { return CheckLine(s, rec, name, true); }
 
-bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table) {
+bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatches) {
     bool gaveUp = false;
-    if (!MayMatch(*s.SearchRegex, rec.Memo1, gaveUp)) {
+    if (!wholeTextMatches && !MayMatch(*s.SearchRegex, rec.Memo1, gaveUp)) {
         WrPanels(s, rec, true);
         return false;
     }

@@ -91,12 +91,13 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
     }
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
     bool contentHit = false;
-    if (LoadFileToMemo(s, rec)) {
+    bool asTested = false;
+    if (LoadFileToMemo(s, rec, false, &asTested)) {
         // When the lines are not checked one by one, the hit is at the first line
         // that holds the text.
         if (rec.CurComments && !rec.CurWhole)
             rec.LINE = FirstMatchingLine(*s.SearchRegex, rec.Memo1);
-        contentHit = CautInMemo(s, rec, table);
+        contentHit = CautInMemo(s, rec, table, asTested);
     }
     if (!contentHit && s.OptSrchObNm_P1) {
         if (s.NameRegexLoaded) {

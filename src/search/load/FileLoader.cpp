@@ -21,7 +21,9 @@ constexpr std::size_t LongLine = 1024;
 // Characters kept in front of a match that starts a piece.
 constexpr std::size_t MatchLead = 48;
 
-enum class FileLoad { NotLoaded, NoMatch, Matched };
+// Matched: the memo's lines were cut or cleaned after the whole text matched;
+// AsTested: the memo's whole text is the very text that matched.
+enum class FileLoad { NotLoaded, NoMatch, Matched, AsTested };
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -89,7 +91,9 @@ void BlankOutNul(std::string& text) {
     }
 }
 
-void CutLongLines(TRegExpr& re, MemoLines& memo) {
+// Whether a line was cut.
+bool CutLongLines(TRegExpr& re, MemoLines& memo) {
+    bool cut = false;
     for (std::size_t i = memo.size(); i-- > 0;) {
         if (memo[i].size() <= LongLine || utf8::Length(memo[i]) <= LongLine)
             continue;
@@ -100,26 +104,30 @@ void CutLongLines(TRegExpr& re, MemoLines& memo) {
         memo[i] = std::move(pieces[0]);
         memo.insert(memo.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::make_move_iterator(pieces.begin() + 1),
                     std::make_move_iterator(pieces.end()));
+        cut = true;
     }
+    return cut;
 }
 
-void CleanUp(const Rec_Sel& rec, MemoLines& memo) {
+// Whether a clean-up applied (it may have changed the lines).
+bool CleanUp(const Rec_Sel& rec, MemoLines& memo) {
     const bool controls = CleansControls(rec);
     if (controls)
         for (auto& line : memo)
             ConvertChr(line, CtlToBlankTable);
     if (!controls && !rec.SnapDelStrSpace)
-        return;
+        return false;
     for (auto& line : memo)
         line = TrimRightCtl(line);
     if (rec.SnapDelStrSpace)
         memo.erase(std::remove_if(memo.begin(), memo.end(), [](const std::string& l) { return l.empty(); }),
                    memo.end());
+    return true;
 }
 
 // Loads the file into memo; in display use a refusal is written into memo, in
 // search use into the log (memo then stays empty).
-FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display) {
+FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display, bool keepUnmatched) {
     const std::string path = FileOfHit(rec);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -153,28 +161,34 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     }
 
     BlankOutNul(text);
-    memo = SplitMemoText(text);
-    text.clear();
-
     TRegExpr& re = *s.SearchRegex;
     if (s.NameRegexLoaded) {
         re.AssignExpression(s.SelP1.TextRegex);
         s.NameRegexLoaded = false;
     }
+    // The whole text is tested in the form the memo gives it (CR LF after every
+    // line) before any line is made: most files of a folder do not match, and
+    // splitting them is most of the cost of a folder search.
     bool matched = true;  // an engine that gives up on the whole text leaves it to the line checks
+    bool gaveUp = false;
     try {
-        re.AssignInputString(MemoText(memo));
+        text = CrLfText(text);
+        re.AssignInputString(text);
         matched = re.Exec();
     } catch (const ERegExpr& e) {
         if (e.ErrorCode != TRegExpr::kErrStepLimit)
             throw;
+        gaveUp = true;
     }
+    if (!matched && !keepUnmatched)
+        return FileLoad::NoMatch;
+    memo = SplitMemoText(text);
     if (!matched)
         return FileLoad::NoMatch;
 
-    CutLongLines(re, memo);
-    CleanUp(rec, memo);
-    return FileLoad::Matched;
+    const bool cut = CutLongLines(re, memo);
+    const bool cleaned = CleanUp(rec, memo);
+    return cut || cleaned || gaveUp ? FileLoad::Matched : FileLoad::AsTested;
 }
 
 }  // namespace
@@ -285,17 +299,27 @@ MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
     return pieces;
 }
 
-bool LoadFileToMemo(AppState& s, Rec_Sel& rec) {
+bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched, bool* asTested) {
     MemoLines lines;
-    const FileLoad load = LoadFile(s, rec, lines, false);
+    const FileLoad load = LoadFile(s, rec, lines, false, keepUnmatched);
+    if (asTested)
+        *asTested = load == FileLoad::AsTested;
     if (load == FileLoad::NotLoaded)
         return false;
     rec.Memo1 = std::move(lines);
+    if (load == FileLoad::NoMatch && !keepUnmatched) {
+        // Nothing was split: the memo holds no object, so nothing reuses it.
+        rec.MemoTip.clear();
+        rec.MemoOwner.clear();
+        rec.MemoName.clear();
+        return false;
+    }
     FinishMemo1(s, rec);
-    return load == FileLoad::Matched;
+    return load != FileLoad::NoMatch;
 }
 
 bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view) {
     view.clear();
-    return LoadFile(s, rec, view, true) == FileLoad::Matched;
+    const FileLoad load = LoadFile(s, rec, view, true, true);
+    return load == FileLoad::Matched || load == FileLoad::AsTested;
 }

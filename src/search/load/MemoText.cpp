@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-MemoLines SplitMemoText(std::string_view text) {
-    MemoLines lines;
+namespace {
+
+// Calls line(begin, end) for every line of the text, as SplitMemoText cuts them.
+// The next CR and LF are looked up with memchr and remembered, so a long text is
+// scanned at memory speed.
+template <typename Line>
+void ForEachLine(std::string_view text, Line line) {
     const char* const base = text.data();
     const std::size_t size = text.size();
-    // The next CR and LF are looked up with memchr and remembered, so a long text
-    // is scanned at memory speed.
     auto next = [&](char c, std::size_t from) {
         const void* p = from < size ? std::memchr(base + from, c, size - from) : nullptr;
         return p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : size;
@@ -23,13 +26,30 @@ MemoLines SplitMemoText(std::string_view text) {
             lf = next('\n', begin);
         const std::size_t i = std::min(cr, lf);
         if (i >= size) {
-            lines.emplace_back(text.substr(begin));
+            line(begin, size);
             break;
         }
-        lines.emplace_back(text.substr(begin, i - begin));
+        line(begin, i);
         begin = (i == cr && lf == i + 1) ? i + 2 : i + 1;
     }
+}
+
+}  // namespace
+
+MemoLines SplitMemoText(std::string_view text) {
+    MemoLines lines;
+    ForEachLine(text, [&](std::size_t begin, std::size_t end) { lines.emplace_back(text.substr(begin, end - begin)); });
     return lines;
+}
+
+std::string CrLfText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8 + 2);
+    ForEachLine(text, [&](std::size_t begin, std::size_t end) {
+        out.append(text.data() + begin, end - begin);
+        out += "\r\n";
+    });
+    return out;
 }
 
 std::string MemoText(const MemoLines& lines) {

@@ -16,5 +16,9 @@ MemoLines SplitMemoText(std::string_view text);
 // The memo's whole text: every line followed by CR LF.
 std::string MemoText(const MemoLines& lines);
 
+// MemoText(SplitMemoText(text)) without making the lines: every line break becomes
+// CR LF, and a last line without one gets it.
+std::string CrLfText(std::string_view text);
+
 // The text without its trailing blanks and control characters (codes 0 to 32).
 std::string TrimRightCtl(std::string_view text);
