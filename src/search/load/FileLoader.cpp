@@ -172,8 +172,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     bool matched = true;  // an engine that gives up on the whole text leaves it to the line checks
     bool gaveUp = false;
     try {
-        text = CrLfText(text);
-        re.AssignInputString(text);
+        re.TakeInputString(CrLfText(text));
         matched = re.Exec();
     } catch (const ERegExpr& e) {
         if (e.ErrorCode != TRegExpr::kErrStepLimit)
@@ -182,7 +181,8 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     }
     if (!matched && !keepUnmatched)
         return FileLoad::NoMatch;
-    memo = SplitMemoText(text);
+    text.clear();
+    memo = SplitMemoText(re.InputString());  // the text above: no NUL is left in it
     if (!matched)
         return FileLoad::NoMatch;
 
