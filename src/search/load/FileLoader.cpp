@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <mutex>
+#include <chrono>
+#include <cstdio>
 
 #include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
@@ -61,25 +64,52 @@ bool CleansControls(const Rec_Sel& rec) {
     return rec.SnapDelSpSmbOTH;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+// sizeHint: the size the caller found, or 0 to look it up.
+bool ReadWholeFile(const std::string& path, std::string& text, std::uintmax_t sizeHint = 0) {
+    // C stdio without a buffer: reads go straight to the file, and no stream
+    // buffer is allocated for every file of a folder.
+    std::FILE* const f = std::fopen(path.c_str(), "rb");
+    if (!f)
         return false;
-    // One read of the size the file has now; whatever it has beyond that is read on.
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    text.clear();
-    if (!ec && size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        in.read(text.data(), static_cast<std::streamsize>(size));
-        text.resize(static_cast<std::size_t>(in.gcount()));
-        if (in.bad())
-            return false;
-        if (!in)
-            return true;  // end reached before the size: the file shrank
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    if (sizeHint == 0) {
+        std::error_code ec;
+        sizeHint = std::filesystem::file_size(path, ec);
+        if (ec)
+            sizeHint = 0;
     }
-    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // One read of the size the file had; whatever it has beyond that is read on.
+    text.clear();
+    std::size_t want = sizeHint > 0 ? static_cast<std::size_t>(sizeHint) + 1 : 4096;
+    std::size_t have = 0;
+    for (;;) {
+        text.resize(have + want);
+        const std::size_t n = std::fread(text.data() + have, 1, want, f);
+        have += n;
+        if (n < want)
+            break;
+        want = 65536;
+    }
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    text.resize(have);
+    return ok;
+}
+
+// The lines of a text as CrLfText gives it: every line, and only a line, ends in
+// CR LF, so one LF lookup per line finds them (the vector is sized once).
+MemoLines SplitCrLfText(std::string_view text) {
+    MemoLines lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    const char* const base = text.data();
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const auto* lf = static_cast<const char*>(std::memchr(base + begin, '\n', text.size() - begin));
+        const std::size_t end = lf ? static_cast<std::size_t>(lf - base) : text.size();
+        lines.emplace_back(text.substr(begin, (lf ? end - 1 : end) - begin));
+        begin = end + 1;
+    }
+    return lines;
 }
 
 // NUL, DEL and byte 255 become blanks (as NulToBlankTable does), in a loop the
@@ -149,7 +179,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         SetStatusPanel(s, PanelState, "Loading for display", ClrGreen);
         ProcessPendingEvents(s);
     }
-    if (ec || !ReadWholeFile(path, text)) {
+    if (ec || !ReadWholeFile(path, text, size)) {
         // Removed or locked since it was found: nothing loaded, the work goes on.
         if (display) {
             memo = {"The file cannot be read.", "File " + path};
@@ -182,7 +212,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     if (!matched && !keepUnmatched)
         return FileLoad::NoMatch;
     text.clear();
-    memo = SplitMemoText(re.InputString());  // the text above: no NUL is left in it
+    memo = SplitCrLfText(re.InputString());  // the text above: no NUL is left in it
     if (!matched)
         return FileLoad::NoMatch;
 
@@ -228,10 +258,21 @@ std::uint64_t ParseMemAvailable(std::string_view meminfo) {
 std::uint64_t AvailableMemory(const RunState& s) {
     if (s.AvailableMemory)
         return s.AvailableMemory();
+    // A folder search asks for every file; reading /proc/meminfo each time cost more
+    // than reading a small file. A figure younger than 50 ms is as good as a new one.
+    static std::mutex guard;
+    static std::chrono::steady_clock::time_point taken;
+    static std::uint64_t last = 0;
+    static bool known = false;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(guard);
+    if (known && now - taken < std::chrono::milliseconds(50))
+        return last;
     std::string text;
-    if (!ReadWholeFile("/proc/meminfo", text))
-        return 0;
-    return ParseMemAvailable(text);
+    last = ReadWholeFile("/proc/meminfo", text) ? ParseMemAvailable(text) : 0;
+    taken = now;
+    known = true;
+    return last;
 }
 
 MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
