@@ -312,15 +312,6 @@ void TRegExpr::AssignInputString(std::string_view text) {
     hasInput_ = true;
 }
 
-void TRegExpr::TakeInputString(std::string text) {
-    ClearSlots();
-    const std::size_t nul = text.find('\0');
-    if (nul != std::string::npos)
-        text.resize(nul);
-    input_ = std::move(text);
-    hasInput_ = true;
-}
-
 void TRegExpr::Prepare() {
     if (program_ && program_->modifiers != modifiers_)
         program_.reset();

@@ -67,8 +67,6 @@ public:
 
     // Subject text; it ends at its first NUL byte.
     void AssignInputString(std::string_view text);
-    // The same, taking the text's storage over instead of copying it (a whole file).
-    void TakeInputString(std::string text);
     const std::string& InputString() const { return input_; }
 
     bool Exec();

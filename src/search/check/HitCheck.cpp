@@ -131,6 +131,23 @@ bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatc
     return true;
 }
 
+bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, const std::vector<std::string_view>& lines) {
+    bool hit = true;
+    if (rec.CurWhole) {
+        hit = false;
+        for (std::size_t i = 0; i < lines.size() && !hit; ++i) {
+            rec.LINE = static_cast<int>(i) + 1;
+            hit = CautIndCmntCv(s, rec, lines[i]);
+        }
+    }
+    if (!hit) {
+        WrPanels(s, rec, true);
+        return false;
+    }
+    SalvezInDbf(s, rec, table);
+    return true;
+}
+
 bool CautInMemoApex(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     bool gaveUp = false;
     if (!MayMatch(*s.SearchRegex, rec.Memo1, gaveUp)) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/dbf/Table.h"
 
@@ -31,6 +32,10 @@ bool CautNameCv(AppState& s, Rec_Sel& rec, std::string_view name);
 // and the hit is stored through SalvezInDbf. wholeTextMatches: the caller has just
 // found the expression in Memo1's whole text, which is not tested again.
 bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatches = false);
+
+// CautInMemo for a check that counts comments over lines that are not in Memo1
+// (views into a text whose whole text matched): no load, no whole-text test.
+bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, const std::vector<std::string_view>& lines);
 
 // The APEX twin: Memo1 holds one APEX value, whose own comment blocks are located
 // before its lines are judged; the first confirmed line is stored through

@@ -16,6 +16,7 @@
 #include "search/folder/FileHits.h"
 #include "search/hits/HitTables.h"
 #include "search/load/FileLoader.h"
+#include "search/load/MemoText.h"
 #include "core/run/RunControl.h"
 
 namespace fs = std::filesystem;
@@ -61,7 +62,8 @@ void LogRefusal(AppState& s, const std::string& text, const std::string& folder)
 }
 
 // The first line the expression matches; a line the engine gives up on counts.
-int FirstMatchingLine(TRegExpr& re, const std::vector<std::string>& lines) {
+template <typename Lines>
+int FirstMatchingLine(TRegExpr& re, const Lines& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         try {
             re.AssignInputString(lines[i]);
@@ -92,12 +94,14 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
     bool contentHit = false;
     bool asTested = false;
-    if (LoadFileToMemo(s, rec, false, &asTested)) {
+    std::string text;
+    if (LoadFileForSearch(s, rec, text, asTested)) {
+        const std::vector<std::string_view> lines = text.empty() ? std::vector<std::string_view>() : CrLfLines(text);
         // When the lines are not checked one by one, the hit is at the first line
         // that holds the text.
         if (rec.CurComments && !rec.CurWhole)
-            rec.LINE = FirstMatchingLine(*s.SearchRegex, rec.Memo1);
-        contentHit = CautInMemo(s, rec, table, asTested);
+            rec.LINE = text.empty() ? FirstMatchingLine(*s.SearchRegex, rec.Memo1) : FirstMatchingLine(*s.SearchRegex, lines);
+        contentHit = text.empty() ? CautInMemo(s, rec, table, asTested) : CautInLines(s, rec, table, lines);
     }
     if (!contentHit && s.OptSrchObNm_P1) {
         if (s.NameRegexLoaded) {

@@ -26,7 +26,8 @@ constexpr std::size_t MatchLead = 48;
 
 // Matched: the memo's lines were cut or cleaned after the whole text matched;
 // AsTested: the memo's whole text is the very text that matched.
-enum class FileLoad { NotLoaded, NoMatch, Matched, AsTested };
+// AsText: the lines were not made (see LoadFile).
+enum class FileLoad { NotLoaded, NoMatch, Matched, AsTested, AsText };
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -96,20 +97,23 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::uintmax_t si
     return ok;
 }
 
-// The lines of a text as CrLfText gives it: every line, and only a line, ends in
-// CR LF, so one LF lookup per line finds them (the vector is sized once).
+// The lines of a text as CrLfText gives it.
 MemoLines SplitCrLfText(std::string_view text) {
-    MemoLines lines;
-    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-    const char* const base = text.data();
+    const std::vector<std::string_view> views = CrLfLines(text);
+    return MemoLines(views.begin(), views.end());
+}
+
+// The longest line of such a text, in bytes.
+std::size_t LongestLine(std::string_view text) {
+    std::size_t longest = 0;
     std::size_t begin = 0;
     while (begin < text.size()) {
-        const auto* lf = static_cast<const char*>(std::memchr(base + begin, '\n', text.size() - begin));
-        const std::size_t end = lf ? static_cast<std::size_t>(lf - base) : text.size();
-        lines.emplace_back(text.substr(begin, (lf ? end - 1 : end) - begin));
+        const auto* lf = static_cast<const char*>(std::memchr(text.data() + begin, '\n', text.size() - begin));
+        const std::size_t end = lf ? static_cast<std::size_t>(lf - text.data()) : text.size();
+        longest = std::max(longest, end - begin);
         begin = end + 1;
     }
-    return lines;
+    return longest >= 1 ? longest - 1 : 0;  // without the CR
 }
 
 // NUL, DEL and byte 255 become blanks (as NulToBlankTable does), in a loop the
@@ -156,8 +160,12 @@ bool CleanUp(const Rec_Sel& rec, MemoLines& memo) {
 }
 
 // Loads the file into memo; in display use a refusal is written into memo, in
-// search use into the log (memo then stays empty).
-FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display, bool keepUnmatched) {
+// search use into the log (memo then stays empty). When asText is given and the
+// file's lines would come out of the whole text unchanged (comments counted, no
+// clean-up, no line long enough to be cut), a matching file is not split: the
+// whole text goes to *asText and FileLoad::AsText comes back.
+FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display, bool keepUnmatched,
+                  std::string* asText = nullptr) {
     const std::string path = FileOfHit(rec);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -201,8 +209,9 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     // splitting them is most of the cost of a folder search.
     bool matched = true;  // an engine that gives up on the whole text leaves it to the line checks
     bool gaveUp = false;
+    text = CrLfText(text);
     try {
-        re.TakeInputString(CrLfText(text));
+        re.AssignInputString(text);
         matched = re.Exec();
     } catch (const ERegExpr& e) {
         if (e.ErrorCode != TRegExpr::kErrStepLimit)
@@ -211,8 +220,12 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     }
     if (!matched && !keepUnmatched)
         return FileLoad::NoMatch;
-    text.clear();
-    memo = SplitCrLfText(re.InputString());  // the text above: no NUL is left in it
+    if (matched && !gaveUp && asText && rec.CurComments && !CleansControls(rec) && !rec.SnapDelStrSpace &&
+        LongestLine(text) <= LongLine) {
+        *asText = std::move(text);
+        return FileLoad::AsText;
+    }
+    memo = SplitCrLfText(text);
     if (!matched)
         return FileLoad::NoMatch;
 
@@ -340,23 +353,44 @@ MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
     return pieces;
 }
 
-bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched, bool* asTested) {
-    MemoLines lines;
-    const FileLoad load = LoadFile(s, rec, lines, false, keepUnmatched);
+namespace {
+
+// Memo1 holds no object: nothing reuses it.
+void ForgetMemo1(Rec_Sel& rec) {
+    rec.Memo1.clear();
+    rec.MemoTip.clear();
+    rec.MemoOwner.clear();
+    rec.MemoName.clear();
+}
+
+bool ToMemo1(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, bool keepUnmatched, bool* asTested) {
     if (asTested)
         *asTested = load == FileLoad::AsTested;
     if (load == FileLoad::NotLoaded)
         return false;
-    rec.Memo1 = std::move(lines);
-    if (load == FileLoad::NoMatch && !keepUnmatched) {
-        // Nothing was split: the memo holds no object, so nothing reuses it.
-        rec.MemoTip.clear();
-        rec.MemoOwner.clear();
-        rec.MemoName.clear();
-        return false;
+    if (load == FileLoad::AsText || (load == FileLoad::NoMatch && !keepUnmatched)) {
+        // Nothing was split.
+        ForgetMemo1(rec);
+        return load == FileLoad::AsText;
     }
+    rec.Memo1 = std::move(lines);
     FinishMemo1(s, rec);
     return load != FileLoad::NoMatch;
+}
+
+}  // namespace
+
+bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched, bool* asTested) {
+    MemoLines lines;
+    const FileLoad load = LoadFile(s, rec, lines, false, keepUnmatched);
+    return ToMemo1(s, rec, load, lines, keepUnmatched, asTested);
+}
+
+bool LoadFileForSearch(AppState& s, Rec_Sel& rec, std::string& text, bool& asTested) {
+    MemoLines lines;
+    text.clear();
+    const FileLoad load = LoadFile(s, rec, lines, false, false, &text);
+    return ToMemo1(s, rec, load, lines, false, &asTested);
 }
 
 bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view) {

@@ -27,6 +27,14 @@ class TRegExpr;
 // is set when Memo1's whole text is the very text the expression matched (nothing
 // cut or cleaned), so the hit check need not test it again.
 bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched = false, bool* asTested = nullptr);
+
+// The folder search's form: as LoadFileToMemo, but when comments count and the
+// matching file's lines need neither cutting nor cleaning they are not made at all:
+// text receives the whole text (CR LF after every line, see CrLfLines) and Memo1
+// holds no object. Otherwise text is left empty and Memo1 is filled. Making one
+// string per line of every matching file was most of the cost of a folder search,
+// while a check that counts comments reads the lines only up to its first hit.
+bool LoadFileForSearch(AppState& s, Rec_Sel& rec, std::string& text, bool& asTested);
 bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view);
 
 // The file of a file hit: FullName under FolderPath.

@@ -52,6 +52,19 @@ std::string CrLfText(std::string_view text) {
     return out;
 }
 
+std::vector<std::string_view> CrLfLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const auto* lf = static_cast<const char*>(std::memchr(text.data() + begin, '\n', text.size() - begin));
+        const std::size_t end = lf ? static_cast<std::size_t>(lf - text.data()) : text.size();
+        lines.push_back(text.substr(begin, (lf && end > begin ? end - 1 : end) - begin));
+        begin = end + 1;
+    }
+    return lines;
+}
+
 std::string MemoText(const MemoLines& lines) {
     std::size_t size = 0;
     for (const auto& line : lines)

@@ -20,5 +20,9 @@ std::string MemoText(const MemoLines& lines);
 // CR LF, and a last line without one gets it.
 std::string CrLfText(std::string_view text);
 
+// The lines of such a text (every line, and only a line, ends in CR LF), as views
+// into it.
+std::vector<std::string_view> CrLfLines(std::string_view text);
+
 // The text without its trailing blanks and control characters (codes 0 to 32).
 std::string TrimRightCtl(std::string_view text);

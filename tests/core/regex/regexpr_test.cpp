@@ -294,12 +294,7 @@ TEST(RegExprMatch, PatternEndsAtNul) {
     EXPECT_TRUE(re.Exec());
     re.AssignInputString(std::string("a\0b", 3));  // the text ends at its NUL as well
     re.AssignExpression("b");
-    EXPECT_FALSE(re.Exec());    re.TakeInputString(std::string("xa\0b", 4));  // taken over: the same rule
-    EXPECT_EQ(re.InputString(), "xa");
     EXPECT_FALSE(re.Exec());
-    re.TakeInputString("ab");
-    EXPECT_TRUE(re.Exec());
-    EXPECT_EQ(re.MatchStart(0), 2);
 }
 
 TEST(RegExprMatch, LineModel) {

@@ -151,6 +151,28 @@ TEST_F(FileLoader, AFileWithoutAMatchIsNotSplitUnlessTheLineCheckAsks) {
     EXPECT_EQ(rec().CmtBlockCount, CmtBlocksNotLocated);
 }
 
+// The hit check skips its own whole-text test only when the memo is the text that matched.
+TEST_F(FileLoader, AsTestedOnlyWhenNothingWasCutOrCleaned) {
+    const struct {
+        const char* name;
+        std::string content;
+        bool cleanOther;
+        bool asTested;
+    } rows[] = {
+        {"plain lines", "a foo\nb\n", false, true},
+        {"a long line cut around its match", std::string(1100, 'x') + "foo\n", false, false},
+        {"clean-up on for the kind", "a foo\nb\n", true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        File("t.pls", r.content);
+        rec().SnapDelSpSmbOTH = r.cleanOther;
+        bool asTested = !r.asTested;
+        ASSERT_TRUE(LoadFileToMemo(s, rec(), false, &asTested));
+        EXPECT_EQ(asTested, r.asTested);
+    }
+}
+
 // The whole text is tested before any line is made, in the form the lines give it:
 // whatever the line breaks, an expression sees CR LF after every line.
 TEST_F(FileLoader, TheWholeTextIsTestedWithCrLfBreaks) {
