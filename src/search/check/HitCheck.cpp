@@ -131,13 +131,15 @@ bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatc
     return true;
 }
 
-bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, const std::vector<std::string_view>& lines) {
+bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, std::string_view text) {
     bool hit = true;
     if (rec.CurWhole) {
         hit = false;
-        for (std::size_t i = 0; i < lines.size() && !hit; ++i) {
-            rec.LINE = static_cast<int>(i) + 1;
-            hit = CautIndCmntCv(s, rec, lines[i]);
+        CrLfLineReader lines(text);
+        std::string_view line;
+        for (int i = 1; !hit && lines.Next(line); ++i) {
+            rec.LINE = i;
+            hit = CautIndCmntCv(s, rec, line);
         }
     }
     if (!hit) {

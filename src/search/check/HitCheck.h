@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include "platform/dbf/Table.h"
 
@@ -33,9 +32,10 @@ bool CautNameCv(AppState& s, Rec_Sel& rec, std::string_view name);
 // found the expression in Memo1's whole text, which is not tested again.
 bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatches = false);
 
-// CautInMemo for a check that counts comments over lines that are not in Memo1
-// (views into a text whose whole text matched): no load, no whole-text test.
-bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, const std::vector<std::string_view>& lines);
+// CautInMemo for a check that counts comments over lines that are not in Memo1:
+// those of a CR LF text (as CrLfText gives it) that matched as a whole, so there is
+// no load and no whole-text test, and lines are read only up to the first hit.
+bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, std::string_view text);
 
 // The APEX twin: Memo1 holds one APEX value, whose own comment blocks are located
 // before its lines are judged; the first confirmed line is stored through

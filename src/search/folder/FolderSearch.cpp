@@ -62,20 +62,36 @@ void LogRefusal(AppState& s, const std::string& text, const std::string& folder)
 }
 
 // The first line the expression matches; a line the engine gives up on counts.
-template <typename Lines>
-int FirstMatchingLine(TRegExpr& re, const Lines& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+template <typename NextLine>
+int FirstMatchingLine(TRegExpr& re, NextLine next) {
+    std::string_view line;
+    for (int i = 1; next(line); ++i) {
         try {
-            re.AssignInputString(lines[i]);
+            re.AssignInputString(line);
             if (re.Exec())
-                return static_cast<int>(i) + 1;
+                return i;
         } catch (const ERegExpr& e) {
             if (e.ErrorCode != TRegExpr::kErrStepLimit)
                 throw;
-            return static_cast<int>(i) + 1;
+            return i;
         }
     }
     return 1;
+}
+
+int FirstMatchingLine(TRegExpr& re, const std::vector<std::string>& lines) {
+    std::size_t i = 0;
+    return FirstMatchingLine(re, [&](std::string_view& line) {
+        if (i >= lines.size())
+            return false;
+        line = lines[i++];
+        return true;
+    });
+}
+
+int FirstMatchingLine(TRegExpr& re, std::string_view crLfText) {
+    CrLfLineReader lines(crLfText);
+    return FirstMatchingLine(re, [&](std::string_view& line) { return lines.Next(line); });
 }
 
 // One file of the walk.
@@ -96,12 +112,13 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
     bool asTested = false;
     std::string text;
     if (LoadFileForSearch(s, rec, text, asTested)) {
-        const std::vector<std::string_view> lines = text.empty() ? std::vector<std::string_view>() : CrLfLines(text);
+        // Lines were made only when the check needs them (text left empty).
         // When the lines are not checked one by one, the hit is at the first line
         // that holds the text.
         if (rec.CurComments && !rec.CurWhole)
-            rec.LINE = text.empty() ? FirstMatchingLine(*s.SearchRegex, rec.Memo1) : FirstMatchingLine(*s.SearchRegex, lines);
-        contentHit = text.empty() ? CautInMemo(s, rec, table, asTested) : CautInLines(s, rec, table, lines);
+            rec.LINE = text.empty() ? FirstMatchingLine(*s.SearchRegex, rec.Memo1)
+                                    : FirstMatchingLine(*s.SearchRegex, std::string_view(text));
+        contentHit = text.empty() ? CautInMemo(s, rec, table, asTested) : CautInLines(s, rec, table, text);
     }
     if (!contentHit && s.OptSrchObNm_P1) {
         if (s.NameRegexLoaded) {

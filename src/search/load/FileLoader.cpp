@@ -103,19 +103,6 @@ MemoLines SplitCrLfText(std::string_view text) {
     return MemoLines(views.begin(), views.end());
 }
 
-// The longest line of such a text, in bytes.
-std::size_t LongestLine(std::string_view text) {
-    std::size_t longest = 0;
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        const auto* lf = static_cast<const char*>(std::memchr(text.data() + begin, '\n', text.size() - begin));
-        const std::size_t end = lf ? static_cast<std::size_t>(lf - text.data()) : text.size();
-        longest = std::max(longest, end - begin);
-        begin = end + 1;
-    }
-    return longest >= 1 ? longest - 1 : 0;  // without the CR
-}
-
 // NUL, DEL and byte 255 become blanks (as NulToBlankTable does), in a loop the
 // compiler vectorises: every byte of every searched file passes here.
 void BlankOutNul(std::string& text) {
@@ -209,7 +196,8 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     // splitting them is most of the cost of a folder search.
     bool matched = true;  // an engine that gives up on the whole text leaves it to the line checks
     bool gaveUp = false;
-    text = CrLfText(text);
+    std::size_t longest = 0;
+    text = CrLfText(text, &longest);
     try {
         re.AssignInputString(text);
         matched = re.Exec();
@@ -221,7 +209,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     if (!matched && !keepUnmatched)
         return FileLoad::NoMatch;
     if (matched && !gaveUp && asText && rec.CurComments && !CleansControls(rec) && !rec.SnapDelStrSpace &&
-        LongestLine(text) <= LongLine) {
+        longest <= LongLine) {
         *asText = std::move(text);
         return FileLoad::AsText;
     }

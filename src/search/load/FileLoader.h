@@ -30,7 +30,7 @@ bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched = false, bool*
 
 // The folder search's form: as LoadFileToMemo, but when comments count and the
 // matching file's lines need neither cutting nor cleaning they are not made at all:
-// text receives the whole text (CR LF after every line, see CrLfLines) and Memo1
+// text receives the whole text (CR LF after every line, see CrLfLineReader) and Memo1
 // holds no object. Otherwise text is left empty and Memo1 is filled. Making one
 // string per line of every matching file was most of the cost of a folder search,
 // while a check that counts comments reads the lines only up to its first hit.

@@ -42,14 +42,28 @@ MemoLines SplitMemoText(std::string_view text) {
     return lines;
 }
 
-std::string CrLfText(std::string_view text) {
+std::string CrLfText(std::string_view text, std::size_t* longest) {
     std::string out;
     out.reserve(text.size() + text.size() / 8 + 2);
+    std::size_t most = 0;
     ForEachLine(text, [&](std::size_t begin, std::size_t end) {
+        most = std::max(most, end - begin);
         out.append(text.data() + begin, end - begin);
         out += "\r\n";
     });
+    if (longest)
+        *longest = most;
     return out;
+}
+
+bool CrLfLineReader::Next(std::string_view& line) {
+    if (pos_ >= text_.size())
+        return false;
+    const auto* lf = static_cast<const char*>(std::memchr(text_.data() + pos_, '\n', text_.size() - pos_));
+    const std::size_t end = lf ? static_cast<std::size_t>(lf - text_.data()) : text_.size();
+    line = text_.substr(pos_, (lf && end > pos_ ? end - 1 : end) - pos_);
+    pos_ = end + 1;
+    return true;
 }
 
 std::vector<std::string_view> CrLfLines(std::string_view text) {
