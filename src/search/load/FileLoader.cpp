@@ -197,8 +197,17 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     bool matched = true;  // an engine that gives up on the whole text leaves it to the line checks
     bool gaveUp = false;
     std::size_t longest = 0;
-    text = CrLfText(text, &longest);
     try {
+        // Bytes every match holds, without a line break in them, are found in the
+        // file as read exactly when they are in its CR LF form: a file without them
+        // is refused before that form is made.
+        if (!keepUnmatched) {
+            const std::string& must = re.MustHaveLiteral();
+            if (!must.empty() && must.find_first_of("\r\n") == std::string::npos &&
+                std::string_view(text).find(must) == std::string_view::npos)
+                return FileLoad::NoMatch;
+        }
+        text = CrLfText(text, &longest);
         re.AssignInputString(text);
         matched = re.Exec();
     } catch (const ERegExpr& e) {
