@@ -217,9 +217,6 @@ TForm1::TForm1(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
 }
 
 TForm1::~TForm1() {
-    // The click handlers filter the lists' events: they go before the lists do.
-    for (QObject* click : clicks_)
-        delete click;
     // The logic must not reach widgets that are going away.
     state_.ListWriter1 = state_.ListWriter2 = state_.LogWriter = nullptr;
     state_.StatusBar = nullptr;
@@ -337,7 +334,7 @@ void TForm1::Wire() {
         w.caseSensitive = [this, t] { return t == 0 ? state_.OptCase_P1T1 : state_.OptCase_P2T1; };
         w.showSourcePage = [this, t] { source_->setCurrentIndex(t); };
         w.showLogPage = [this] { source_->ShowLog(); };
-        clicks_.push_back(new THitListClick(state_, std::move(w), this));
+        new THitListClick(state_, std::move(w), this);  // owned by the window
     }
 }
 

@@ -115,7 +115,6 @@ private:
     QSplitter* work_ = nullptr;
     QSplitter* right_ = nullptr;
     std::vector<std::string> startupFailures_;
-    std::vector<QObject*> clicks_;  // the hit selection of the two result lists
     bool closeRequested_ = false;
     int hintPause_ = 10000;
 };

@@ -30,14 +30,30 @@ THitListClick::THitListClick(AppState& state, Wiring wiring, QObject* parent)
     w_.list->setReadOnly(true);
     w_.list->setLineWrapMode(QTextEdit::NoWrap);
     w_.list->setContextMenuPolicy(Qt::NoContextMenu);
-    w_.list->viewport()->installEventFilter(this);
+    viewport_ = w_.list->viewport();
+    viewport_->installEventFilter(this);
+    // The list's destroyed() comes while its parts are already gone.
+    connect(w_.list, &QObject::destroyed, this, &THitListClick::Detach);
+    connect(viewport_, &QObject::destroyed, this, &THitListClick::Detach);
     Rec_Sel& rec = w_.searchType == 0 ? state_.SelP1 : state_.SelP2;
     const bool code = w_.searchType == 0;
     w_.page->SetObjectNameSource([&rec, code] { return code ? rec.FullName : rec.OBJNAME; });
 }
 
+THitListClick::~THitListClick() {
+    if (viewport_)
+        viewport_->removeEventFilter(this);
+}
+
+void THitListClick::Detach() {
+    if (viewport_)
+        viewport_->removeEventFilter(this);
+    viewport_ = nullptr;
+    w_.list = nullptr;
+}
+
 bool THitListClick::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == w_.list->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (w_.list && viewport_ && watched == viewport_.data() && event->type() == QEvent::MouseButtonPress) {
         try {
             MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
         } catch (const std::exception& e) {
@@ -49,7 +65,7 @@ bool THitListClick::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void THitListClick::MouseDown(const QPoint& viewportPos) {
-    if (!state_.IdleFlag)
+    if (!state_.IdleFlag || !w_.list)
         return;
     ClickLine(w_.list->cursorForPosition(viewportPos).blockNumber());
 }
@@ -69,6 +85,8 @@ void THitListClick::CLineF(QTextEdit* list, int line, std::uint32_t colour) {
 }
 
 void THitListClick::ClickLine(int line) {
+    if (!w_.list)
+        return;
     const bool code = w_.searchType == 0;
     const int listCount = code ? state_.ListCount1 : state_.ListCount2;
     const ListClick action = ListClickAction(state_.IdleFlag, line, listCount, state_.MaxListRows);

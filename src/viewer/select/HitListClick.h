@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -41,8 +42,10 @@ public:
     // menu, and listens to its mouse presses. The page's "Copy Object Name" takes
     // the shown hit's name.
     THitListClick(AppState& state, Wiring wiring, QObject* parent = nullptr);
+    ~THitListClick() override;
 
-    // A press at a point of the list's viewport (any button).
+    // A press at a point of the list's viewport (any button). Once the list is
+    // destroyed, presses and clicks do nothing.
     void MouseDown(const QPoint& viewportPos);
     // The press fell on list line `line` (0-based block number).
     void ClickLine(int line);
@@ -56,7 +59,11 @@ protected:
 private:
     void ShowHit(int line);
     void SetFindTexts(const std::string& shownText);
+    void Detach();
 
     AppState& state_;
     Wiring w_;
+    // The list may be half destroyed when its viewport's last events arrive: the
+    // filter compares the viewport it was given and never asks the list for it.
+    QPointer<QWidget> viewport_;
 };

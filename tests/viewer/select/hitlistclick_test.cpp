@@ -264,4 +264,37 @@ TEST_F(ClickFixture, HeadingIdleFlagAndLinesOutsideTheList) {
     EXPECT_TRUE(list1->isReadOnly());
 }
 
+// A list may go before its handler (the window closing) or after it; neither order
+// may reach a destroyed widget, and a handler whose list is gone does nothing.
+TEST_F(ClickFixture, ListAndHandlerDestroyedInEitherOrder) {
+    FillList(list1, 2);
+    FillList(list2, 2);
+    state.ListCount1 = state.ListCount2 = 2;
+    ClickOn(list1, 0);
+    ASSERT_EQ(state.PrevHitLine1, 0);
+
+    // The list goes first, while shown: its viewport still gets events on the way.
+    delete list1;
+    list1 = nullptr;
+    QTest::mouseClick(&window, Qt::LeftButton);
+    QTest::mouseClick(list2->viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+    QApplication::processEvents();
+    state.PrevHitLine1 = -1;
+    click1->ClickLine(1);
+    click1->MouseDown(QPoint(1, 1));
+    EXPECT_EQ(state.PrevHitLine1, -1);
+    EXPECT_EQ(sourceShown + logShown, 2);  // only the two list clicks above
+    click1.reset();
+
+    // The handler goes first: the list keeps working without it.
+    click2.reset();
+    state.PrevHitLine2 = -1;
+    ClickOn(list2, 0);
+    window.hide();
+    delete list2;
+    list2 = nullptr;
+    QApplication::processEvents();
+    EXPECT_EQ(state.PrevHitLine2, -1);
+}
+
 }  // namespace
