@@ -7,12 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include "platform/sys/Sys.h"
 
 namespace ini {
 namespace {
@@ -23,15 +22,14 @@ class FileLock {
 public:
     explicit FileLock(const std::string& path) {
         const std::string lockPath = LockPathFor(path);
-        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd_ = sys::OpenOrCreate(lockPath);
         if (fd_ < 0)
             return;  // read-only folder: writing will fail with its own message
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        sys::LockFile(fd_, true, true);
     }
     ~FileLock() {
         if (fd_ >= 0)
-            ::close(fd_);
+            sys::CloseFile(fd_);
     }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -95,18 +93,18 @@ void SaveAtomically(CSimpleIniA& ini, const std::string& path, const std::string
             data += '\n';
         data += trailing;
     }
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    const std::string tmp = path + ".tmp" + std::to_string(sys::ProcessId());
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f)
         throw Error("Cannot write settings file " + path + ": " + std::strerror(errno));
     const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    const bool flushed = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    const bool flushed = std::fflush(f) == 0 && sys::SyncStream(f);
     const bool closed = std::fclose(f) == 0;
     if (!written || !flushed || !closed) {
         std::remove(tmp.c_str());
         throw Error("Cannot write settings file " + path);
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (!sys::RenameOver(tmp, path)) {
         const int err = errno;
         std::remove(tmp.c_str());
         throw Error("Cannot replace settings file " + path + ": " + std::strerror(err));
@@ -120,7 +118,8 @@ void Modify(const std::string& path, Change change) {
     CSimpleIniA ini;
     Configure(ini);
     std::string text;
-    if (::access(path.c_str(), F_OK) == 0) {
+    std::error_code missing;
+    if (std::filesystem::exists(path, missing)) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();

@@ -1,5 +1,7 @@
 #include "platform/db/localdict/PasswordHash.h"
 
+#include "platform/sys/Sys.h"
+
 #include <array>
 #include <random>
 #include <string.h>
@@ -26,7 +28,7 @@ std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); 
 
 // The buffers below hold the password mixed with a constant; they are cleared before
 // their memory is given back.
-void Clear(void* data, std::size_t size) { explicit_bzero(data, size); }
+void Clear(void* data, std::size_t size) { sys::SecureZero(data, size); }
 
 Digest Sha256(const std::uint8_t* data, std::size_t len) {
     std::uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
