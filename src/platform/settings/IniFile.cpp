@@ -88,6 +88,14 @@ void SaveAtomically(CSimpleIniA& ini, const std::string& path, const std::string
     std::string data;
     if (ini.Save(data) < 0)
         throw Error("Cannot format settings file " + path);
+#ifdef _WIN32
+    // Settings files keep LF line ends on every system; SimpleIni writes CRLF on Windows.
+    std::string lf;
+    for (std::size_t i = 0; i < data.size(); ++i)
+        if (!(data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n'))
+            lf += data[i];
+    data.swap(lf);
+#endif
     if (!trailing.empty()) {
         if (!data.empty() && data.back() != '\n')
             data += '\n';

@@ -14,6 +14,7 @@
 #include "platform/db/oracle/OracleBackend.h"
 #include "platform/db/LocalDictFixture.h"
 #include "support/TempDir.h"
+#include "support/ClientLibrary.h"
 
 namespace {
 
@@ -486,7 +487,7 @@ TEST(ConnectNoClient, RealBackendGivesMinusSix) {
         EXPECT_FALSE(c.Conectare(app.ConnParams, false));
         EXPECT_EQ(app.ConnParams.ConResult, -6);
         EXPECT_TRUE(app.ConnParams.ErrMessage.starts_with("Logon Failure: DPI-1047")) << app.ConnParams.ErrMessage;
-        EXPECT_NE(app.ConnParams.ErrMessage.find("libclntsh"), std::string::npos) << app.ConnParams.ErrMessage;
+        EXPECT_NE(app.ConnParams.ErrMessage.find(kClientLoaderWords), std::string::npos) << app.ConnParams.ErrMessage;
         // Client mode stops before the dialog; direct mode only finds out when it connects.
         EXPECT_EQ(host.events.empty(), client);
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/db/oracle/OracleBackend.h"
+#include "support/ClientLibrary.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(OracleNoClient, ConnectAndDetectReportTheLoaderMessage) {
     } catch (const db::ClientError& e) {
         const std::string message = e.what();
         EXPECT_NE(message.find("DPI-1047"), std::string::npos) << message;
-        EXPECT_NE(message.find("libclntsh"), std::string::npos) << message;
+        EXPECT_NE(message.find(kClientLoaderWords), std::string::npos) << message;
         EXPECT_FALSE(backend->ClientPrepared());
         db::ConnectSettings settings;
         settings.user = "scott";
