@@ -10,7 +10,7 @@ start=$SECONDS
 bash scripts/build-windows-deps.sh
 deps=$SECONDS
 
-export WINEPREFIX=${WINEPREFIX:-$ROOT/build/wine}
+export WINEPREFIX=$ROOT/build/wine  # the windows test preset names the same one
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
 WINE=/usr/lib/wine/wine64
