@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  clang-format
   qt6-base-dev libgl-dev
   libsqlite3-dev libsimpleini-dev
   libgtest-dev libgmock-dev libbenchmark-dev

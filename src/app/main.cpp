@@ -5,11 +5,8 @@
 #include "core/mainwindow/LorvaneP.h"
 #include "core/startup/Startup.h"
 #include "core/state/AppState.h"
+#include "core/util/QtText.h"
 #include "platform/instance/InstanceLock.h"
-
-namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

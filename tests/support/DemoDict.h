@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/conn/ConnEvents.h"
-#include "core/conn/DictLevel.h"
+#include "core/session/ConnEvents.h"
+#include "core/session/DictLevel.h"
 #include "core/state/AppState.h"
 #include "platform/db/localdict/LocalDict.h"
 #include "support/RecordingLineSink.h"

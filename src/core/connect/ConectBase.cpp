@@ -13,11 +13,7 @@
 #include "core/connect/DialogRules.h"
 #include "core/settings/HistoryCombo.h"
 #include "core/state/AppState.h"
-
-namespace conui {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
-}  // namespace conui
+#include "core/util/QtText.h"
 
 namespace {
 // Oracle passwords are at most 30 characters in the forms the dialogs accept.
@@ -87,7 +83,7 @@ QPushButton* TConBase::AddButtons(const QString& connectName, const QString& can
 }
 
 void TConBase::FollowUser(THistCombo* userBox) {
-    const auto rule = [this, userBox] { ConectAs->setCurrentIndex(ConnectAsRule(conui::S(userBox->currentText()))); };
+    const auto rule = [this, userBox] { ConectAs->setCurrentIndex(ConnectAsRule(S(userBox->currentText()))); };
     connect(userBox, &QComboBox::editTextChanged, this, rule);
     rule();
 }

@@ -49,8 +49,3 @@ private:
 
 // Shows a connection dialog modally with the default cursor, then frees it.
 void RunConDialog(TConBase& dialog);
-
-namespace conui {
-QString Q(const std::string& s);
-std::string S(const QString& s);
-}  // namespace conui

@@ -7,9 +7,8 @@
 #include "core/connect/DialogRules.h"
 #include "core/settings/HistoryCombo.h"
 #include "core/state/AppState.h"
+#include "core/util/QtText.h"
 #include "core/util/TextUtil.h"
-
-using conui::S;
 
 TConClient::TConClient(AppState& state, Rec_Prj& rec, const std::vector<std::string>& homes,
                        const std::vector<std::string>& aliases, QWidget* parent)
@@ -28,11 +27,11 @@ TConClient::TConClient(AppState& state, Rec_Prj& rec, const std::vector<std::str
         HomeName->SetCurrentIndex(0);
         HomeName->SetText(homes.front());
     }
-    GtLstCmBox(state_, *LstServerC);
+    GtLstCmBox(state_.InstanceIniPath, *LstServerC);
     const std::string shown = LstServerC->Text();
     LstServerC->SetItems(MergeAliases(LstServerC->Items(), aliases));
     LstServerC->SetText(shown);
-    GtLstCmBox(state_, *UsrList);
+    GtLstCmBox(state_.InstanceIniPath, *UsrList);
     if (LstServerC->count() > 0) {
         LstServerC->SetCurrentIndex(0);
         LstServerC->SetText(LstServerC->Items().front());

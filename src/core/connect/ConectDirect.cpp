@@ -9,10 +9,8 @@
 #include "core/settings/HistoryCombo.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
+#include "core/util/QtText.h"
 #include "core/util/TextUtil.h"
-
-using conui::Q;
-using conui::S;
 
 TConDirect::TConDirect(AppState& state, Rec_Prj& rec, QWidget* parent)
     : TConBase(state, rec, QStringLiteral("Connect to Oracle (Direct mode)"), parent) {
@@ -29,7 +27,7 @@ TConDirect::TConDirect(AppState& state, Rec_Prj& rec, QWidget* parent)
     auto* connectBtn = AddButtons(QStringLiteral("BtnConect"), QStringLiteral("BtnCancel"));
 
     for (auto* box : {LstServerD, UsrLstD, HostD})
-        GtLstCmBox(state_, *box);
+        GtLstCmBox(state_.InstanceIniPath, *box);
     Port->setText(Q(GetValoareIni(state_.InstanceIniPath, "SETUP", "Port")));
     if (LstServerD->count() > 0 && LstServerD->currentIndex() < 0)
         LstServerD->SetCurrentIndex(0);

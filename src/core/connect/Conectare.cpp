@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
-#include "core/conn/ConnEvents.h"
-#include "core/conn/DictLevel.h"
+#include "core/session/ConnEvents.h"
+#include "core/session/DictLevel.h"
 #include "core/connect/DialogRules.h"
 #include "core/lines/CmpParsG.h"
 #include "core/lines/Templates.h"
+#include "core/run/RunControl.h"
 #include "core/settings/History.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
@@ -18,28 +20,35 @@
 
 namespace {
 
-constexpr int kStatePanel = 5;
 constexpr int kPasswKey = 0;  // the key number of the password's stored form
 
-// Sets a flag for the scope and gives it back on every way out.
-class FlagGuard {
-public:
-    FlagGuard(bool& flag, bool during) : flag_(flag), after_(!during) { flag_ = during; }
-    ~FlagGuard() { flag_ = after_; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool& flag_;
-    bool after_;
+// One field of a connection under its three names: as the dialog gives it, as the
+// record keeps the last good connect, as a search record remembers it.
+template <class T>
+struct ConnField {
+    T Rec_Prj::*login;
+    T Rec_Prj::*saved;
+    T Rec_Sel::*lastGood;
 };
+
+const auto kConnFields = std::make_tuple(
+    ConnField<std::string>{&Rec_Prj::LoginUser, &Rec_Prj::SavedUser, &Rec_Sel::PgUser},
+    ConnField<SecretText>{&Rec_Prj::LoginPassword, &Rec_Prj::SavedPassword, &Rec_Sel::PgPassword},
+    ConnField<std::string>{&Rec_Prj::LoginServer, &Rec_Prj::SavedServer, &Rec_Sel::PgServer},
+    ConnField<std::string>{&Rec_Prj::LoginHost, &Rec_Prj::SavedHost, &Rec_Sel::PgHost},
+    ConnField<int>{&Rec_Prj::LoginPort, &Rec_Prj::SavedPort, &Rec_Sel::PgPort},
+    ConnField<int>{&Rec_Prj::ConnectAs, &Rec_Prj::SavedConnectAs, &Rec_Sel::PgConnectAs},
+    ConnField<int>{&Rec_Prj::HomeIdx, &Rec_Prj::SavedHomeIdx, &Rec_Sel::PgHomeIdx});
+
+template <class F>
+void ForEachConnField(F&& f) {
+    std::apply([&](const auto&... field) { (f(field), ...); }, kConnFields);
+}
 
 int IndexOf(const std::vector<std::string>& items, const std::string& text) {
     const auto it = std::find(items.begin(), items.end(), text);
     return it == items.end() ? -1 : static_cast<int>(it - items.begin());
 }
-
-std::string Waiting() { return "Waiting to start"; }
 
 }  // namespace
 
@@ -69,7 +78,7 @@ std::string Connector::Template(int key, const std::map<int, std::string>& value
         const auto it = values.find(n);
         return it == values.end() ? "<#" + std::to_string(n) + "#>" : it->second;
     };
-    std::string text = GetIniTxt(app_, "File Header", std::to_string(key), value(1), value(2), value(3));
+    std::string text = GetIniTxt(app_.ProgramIniPath, "File Header", std::to_string(key), value(1), value(2), value(3));
     for (const auto& [n, v] : values)
         if (n > 3)
             text = Repl_Prm(text, v, n);
@@ -89,27 +98,17 @@ void Connector::Log(const std::string& line) {
         app_.LogWriter->AddLine(line);
 }
 
-void Connector::WaitingToStart() {
-    if (app_.StatusBar)
-        app_.StatusBar->SetPanel(kStatePanel, Waiting(), kPurple);
-}
-
-void Connector::Pump() {
-    if (app_.Pump)
-        app_.Pump->ProcessEvents();
-}
-
 void Connector::StartRBtnClick() {
     if (!app_.IdleFlag)
         return;
     try {
-        WaitingToStart();
+        ShowPhase(app_, RunPhase::Waiting);
         if (app_.FolderOnly) {
             Log(Template(63, {{1, TimeText()}, {2, "111"}, {3, "222"}}));
             host_.ShowLogPage();
         } else {
             // Busy until the connect ends, however it ends.
-            FlagGuard busy(app_.IdleFlag, false);
+            BusyScope busy(app_);
             app_.SessionConnected = false;
             if (app_.ListWriter1)
                 app_.ListWriter1->Clear();
@@ -127,7 +126,7 @@ void Connector::StartRBtnClick() {
     } catch (const std::exception& e) {
         Log(Template(13, {{1, TimeText()}, {2, EscapeMarkup(e.what())}}));
     }
-    Pump();
+    ProcessPendingEvents(app_);
 }
 
 void Connector::ConectLaOra(bool force) {
@@ -173,7 +172,7 @@ void Connector::RunDialog(Rec_Prj& rec) {
     } else {
         host_.RunDirectDialog(rec);
     }
-    Pump();
+    ProcessPendingEvents(app_);
 }
 
 bool Connector::Conectare(Rec_Prj& rec, bool forced) {
@@ -186,13 +185,7 @@ bool Connector::Conectare(Rec_Prj& rec, bool forced) {
 
     if (forced) {
         if (const Rec_Sel* last = SearchRecord()) {
-            rec.LoginUser = rec.SavedUser = last->PgUser;
-            rec.LoginPassword = rec.SavedPassword = last->PgPassword;
-            rec.LoginServer = rec.SavedServer = last->PgServer;
-            rec.LoginHost = rec.SavedHost = last->PgHost;
-            rec.LoginPort = rec.SavedPort = last->PgPort;
-            rec.ConnectAs = rec.SavedConnectAs = last->PgConnectAs;
-            rec.HomeIdx = rec.SavedHomeIdx = last->PgHomeIdx;
+            ForEachConnField([&](const auto& f) { rec.*f.login = rec.*f.saved = last->*f.lastGood; });
             // The same database as before: its mode and home, not the buttons' state now.
             if (!last->PgDirectYN.empty())
                 rec.DirectYN = last->PgDirectYN;
@@ -263,22 +256,10 @@ bool Connector::Conectare(Rec_Prj& rec, bool forced) {
     }
 
     if (rec.ConResult == kConConnected) {
-        rec.SavedUser = rec.LoginUser;
-        rec.SavedPassword = rec.LoginPassword;
-        rec.SavedServer = rec.LoginServer;
-        rec.SavedHost = rec.LoginHost;
-        rec.SavedPort = rec.LoginPort;
-        rec.SavedConnectAs = rec.ConnectAs;
-        rec.SavedHomeIdx = rec.HomeIdx;
+        ForEachConnField([&](const auto& f) { rec.*f.saved = rec.*f.login; });
         SetConnectY(app_, true);
         if (Rec_Sel* sel = SearchRecord()) {
-            sel->PgUser = rec.LoginUser;
-            sel->PgPassword = rec.LoginPassword;
-            sel->PgServer = rec.LoginServer;
-            sel->PgHost = rec.LoginHost;
-            sel->PgPort = rec.LoginPort;
-            sel->PgConnectAs = rec.ConnectAs;
-            sel->PgHomeIdx = rec.HomeIdx;
+            ForEachConnField([&](const auto& f) { sel->*f.lastGood = rec.*f.login; });
             sel->PgDirectYN = rec.DirectYN;
             sel->PgHomeName = rec.DirectYN == "Y" ? std::string() : homeName;
         }
@@ -294,7 +275,7 @@ void Connector::PrtErrMsg(Rec_Prj& rec) {
         if (rec.ErrMessage.find("ORA-01017") != std::string::npos)
             rec.ErrMessage = "ORA-01017: invalid username/password";
         Log(Template(13, {{1, TimeText()}, {2, EscapeMarkup(rec.ErrMessage)}}));
-        WaitingToStart();
+        ShowPhase(app_, RunPhase::Waiting);
     } else if (app_.ConnectLogOn) {
         std::string server, client;
         try {
@@ -326,13 +307,13 @@ void Connector::PrtErrMsg(Rec_Prj& rec) {
         if (app_.ConnectLogOn)
             Log(line);
     }
-    Pump();
+    ProcessPendingEvents(app_);
 }
 
 void Connector::SetMode(bool clientMode) {
     SvLstCmBox(app_, app_.PendingCombo);
     try {
-        Wr_YNValue(app_, "ConTpCl", clientMode);
+        Wr_YNValue(app_.InstanceIniPath, "ConTpCl", clientMode);
     } catch (const std::exception& e) {
         Log(Template(13, {{1, TimeText()}, {2, EscapeMarkup(e.what())}}));
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conn/ConnRecord.h"
+#include "core/state/ConnRecord.h"
 #include "core/connect/TnsNames.h"
 #include "core/state/RecSel.h"
 #include "platform/db/Db.h"
@@ -61,8 +61,6 @@ private:
     std::string Template(int key, const std::map<int, std::string>& values);
     Rec_Sel* SearchRecord();
     void Log(const std::string& line);
-    void WaitingToStart();
-    void Pump();
     void SetMode(bool clientMode);
     void RunDialog(Rec_Prj& rec);
     // The home the connect used: item HomeIdx of the home list, "" when out of range.
@@ -75,6 +73,3 @@ private:
 // The item text at index: an empty list gives index -1 and ""; otherwise the index is
 // clamped to the list.
 std::string GetNomeName(const std::vector<std::string>& items, int& index);
-
-// The state panel's colour while waiting ($00BBGGRR).
-inline constexpr unsigned kPurple = 0x800080;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conn/ConnRecord.h"
+#include "core/state/ConnRecord.h"
 
 // The connect-as index a user name calls for: SysDba (2) for SYS and SYSTEM in any
 // case, else Normal (0).

@@ -101,7 +101,7 @@ TFormOpt::TFormOpt(AppState& state, QWidget* parent) : QDialog(parent) {
     texts->addWidget(heading);
     auto* versionRow = new QHBoxLayout;
     versionRow->addWidget(new QLabel(QStringLiteral("Version"), panel));
-    auto* version = new QLabel(dialogs::Q(state.ProgramVersion), panel);
+    auto* version = new QLabel(Q(state.ProgramVersion), panel);
     version->setObjectName(QStringLiteral("Label_Ver"));
     versionRow->addWidget(version);
     versionRow->addStretch(1);

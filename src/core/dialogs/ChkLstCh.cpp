@@ -17,9 +17,7 @@
 #include "core/dialogs/ChkLstChNm.h"
 #include "core/dialogs/ChkLstChOt.h"
 #include "core/state/AppState.h"
-
-using dialogs::Q;
-using dialogs::S;
+#include "core/util/QtText.h"
 
 TFChkLCh::TFChkLCh(AppState& state, const ChkLstKind& kind, QWidget* parent)
     : TSaveOnCloseDialog(parent), state_(state), kind_(kind) {

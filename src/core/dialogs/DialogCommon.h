@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "core/util/QtText.h"
+
 struct AppState;
 class QKeyEvent;
 class QPoint;
@@ -15,9 +17,6 @@ class QWidget;
 
 // Shared pieces of the small modal dialogs of the application core.
 namespace dialogs {
-
-inline QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-inline std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
 // How a dialog reports an error it cannot handle itself (a settings file that
 // cannot be written). The default shows a message box over the dialog.

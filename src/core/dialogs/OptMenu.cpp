@@ -15,9 +15,7 @@
 #include "core/dialogs/OptSettings.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
-
-using dialogs::Q;
-using dialogs::S;
+#include "core/util/QtText.h"
 
 namespace {
 
@@ -111,7 +109,7 @@ TFormOptM::TFormOptM(AppState& state, QWidget* parent) : TSaveOnCloseDialog(pare
     memo_->setObjectName(QStringLiteral("LstSysMem"));
     memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo_->clear();
-    memo_->appendPlainText(Q(LoadSysSchemaMemo(state_)));
+    memo_->appendPlainText(Q(LoadSysSchemaMemo(state_.InstanceIniPath)));
     layout->addWidget(memo_, 1);
 
     // The check lists.

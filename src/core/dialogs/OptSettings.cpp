@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/settings/Options.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
@@ -92,8 +93,8 @@ void SaveSysSchemaList(AppState& state, const std::vector<std::string>& lines) {
     PutValoareIni(state.InstanceIniPath, "LIST_SYS", "List", lists.stored);
 }
 
-std::string LoadSysSchemaMemo(const AppState& state) {
-    return MemoTextFromStored(GetValoareIni(state.InstanceIniPath, "LIST_SYS", "List"));
+std::string LoadSysSchemaMemo(const std::string& settingsPath) {
+    return MemoTextFromStored(GetValoareIni(settingsPath, "LIST_SYS", "List"));
 }
 
 const std::vector<LimitField>& LimitFields() {
@@ -125,23 +126,25 @@ std::string WriteLimit(AppState& state, const LimitField& field, std::string_vie
 }
 
 const std::vector<ToggleField>& CodeDialogToggles() {
-    static const std::vector<ToggleField> kToggles = {
-        {"InclRecBin", &OptionState::OptInclRecBin},       {"ExclSpBeg", &OptionState::OptExclSpBeg},
-        {"FndOnlyCurDir", &OptionState::OptFndOnlyCurDir}, {"DelSpSmbFMB", &OptionState::OptDelSpSmbFMB},
-        {"DelSpSmbRDF", &OptionState::OptDelSpSmbRDF},     {"DelSpSmbSQL", &OptionState::OptDelSpSmbSQL},
-        {"DelSpSmbTXT", &OptionState::OptDelSpSmbTXT},     {"DelSpSmbOth", &OptionState::OptDelSpSmbOTH},
-        {"DelStrSpace", &OptionState::OptDelStrSpace},
-    };
+    // The buttons' names are their keys; "DelSpSmbOth" is the key start-up reads as
+    // "DelSpSmbOTH" (keys ignore case).
+    static const std::vector<ToggleField> kToggles = [] {
+        std::vector<ToggleField> out;
+        for (const char* control : {"InclRecBin", "ExclSpBeg", "FndOnlyCurDir", "DelSpSmbFMB", "DelSpSmbRDF",
+                                    "DelSpSmbSQL", "DelSpSmbTXT", "DelSpSmbOth", "DelStrSpace"})
+            out.push_back({control, ToggleMember(control)});
+        return out;
+    }();
     return kToggles;
 }
 
-void LoadToggle(AppState& state, const ToggleField& field) { state.*(field.member) = Rd_YN(state, field.control); }
+void LoadToggle(AppState& state, const ToggleField& field) { state.*(field.member) = Rd_YN(state.InstanceIniPath, field.control); }
 
 void WriteToggle(AppState& state, const ToggleField& field, bool down) {
     state.*(field.member) = down;
     if (std::string_view(field.control) == "FndOnlyCurDir")
         state.FolderNoticePending = true;
-    Wr_YNValue(state, field.control, down);
+    Wr_YNValue(state.InstanceIniPath, field.control, down);
 }
 
 const std::vector<SortGroup>& SortGroups() {

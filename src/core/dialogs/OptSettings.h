@@ -27,7 +27,7 @@ std::string MemoTextFromStored(std::string_view stored);
 // Saves the memo's lines: the stored text and SysSchemaList.
 void SaveSysSchemaList(AppState& state, const std::vector<std::string>& lines);
 // The text the memo shows when the dialog opens.
-std::string LoadSysSchemaMemo(const AppState& state);
+std::string LoadSysSchemaMemo(const std::string& settingsPath);
 
 // A limit field of the code-search dialog.
 struct LimitField {

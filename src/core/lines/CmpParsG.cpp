@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/text/Ascii.h"
 #include "platform/text/Unicode.h"
 
 namespace {
@@ -145,8 +146,6 @@ char StyleCode(std::string_view letters) {
     return bold && italic ? 'Y' : bold ? 'B' : italic ? 'I' : 'N';
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::vector<std::string_view> SplitFields(std::string_view line) {
     std::vector<std::string_view> fields;
     std::size_t from = 0;
@@ -200,7 +199,7 @@ ColourRules ParseColourRules(std::string_view fileText) {
 
         if (const int slot = BaseSlot(line); slot >= 0) {
             const char style = StyleCode(field(1));
-            out.base[slot] = {ColourOfLetter(Upper(letter(field(2)))), style == 'Y' || style == 'B',
+            out.base[slot] = {ColourOfLetter(ascii::Upper(letter(field(2)))), style == 'Y' || style == 'B',
                               style == 'Y' || style == 'I'};
             continue;
         }
@@ -344,7 +343,7 @@ StyledLine CmpParsLinePass::Process(std::string_view line) {
             continue;
         const bool bold = span.colour >= 'A' && span.colour <= 'Z';
         const bool italic = span.style == 'I' || span.style == 'i';
-        apply(span.start, span.end, {ColourOfLetter(Upper(span.colour)), bold, italic});
+        apply(span.start, span.end, {ColourOfLetter(ascii::Upper(span.colour)), bold, italic});
     }
 
     StyledLine out;

@@ -1,7 +1,6 @@
 #include "core/lines/Templates.h"
 
-#include "core/settings/Settings.h"
-#include "core/state/AppState.h"
+#include "platform/settings/IniFile.h"
 #include "platform/text/Unicode.h"
 
 namespace {
@@ -24,9 +23,9 @@ std::string Repl_Prm(std::string_view text, std::string_view value, int n) {
     return out;
 }
 
-std::string GetIniTxt(const AppState& state, const std::string& section, const std::string& key,
+std::string GetIniTxt(const std::string& programIniPath, const std::string& section, const std::string& key,
                       std::string_view p1, std::string_view p2, std::string_view p3) {
-    const std::string text = GetValoareIni(state.ProgramIniPath, section, key);
+    const std::string text = ini::Read(programIniPath, section, key);
     const std::string_view values[] = {p1, p2, p3};
     std::string out;
     out.reserve(text.size());
@@ -52,4 +51,4 @@ std::string TimePrefix(const DateTime& time, const UserDateFormats& formats) {
     return text;
 }
 
-std::string TimePrefix(const AppState& state) { return TimePrefix(DateTime::Now(), state.UserFormats); }
+std::string TimePrefix(const UserDateFormats& formats) { return TimePrefix(DateTime::Now(), formats); }

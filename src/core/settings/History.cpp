@@ -79,9 +79,9 @@ void SvLstCmBox(AppState& state, HistoryBox* box) {
     state.PendingCombo = nullptr;
 }
 
-void GtLstCmBox(AppState& state, HistoryBox& box) {
+void GtLstCmBox(const std::string& settingsPath, HistoryBox& box) {
     const std::string section = Section(box);
-    const auto entries = ini::ReadSection(state.InstanceIniPath, section);
+    const auto entries = ini::ReadSection(settingsPath, section);
     auto value = [&](const std::string& key) -> const std::string* {
         const std::string k = utf8::Upper(key);
         for (const auto& [name, v] : entries)
@@ -141,9 +141,9 @@ void DelRCBox(AppState& state, HistoryBox& box) {
                  ReadCntMax(state.InstanceIniPath, section));
 }
 
-void SetPendingCombo(AppState& state, HistoryBox* box) { state.PendingCombo = box; }
+void SetPendingCombo(HistoryState& state, HistoryBox* box) { state.PendingCombo = box; }
 
-void ForgetPendingCombo(AppState& state, HistoryBox* box) {
+void ForgetPendingCombo(HistoryState& state, HistoryBox* box) {
     if (state.PendingCombo == box)
         state.PendingCombo = nullptr;
 }

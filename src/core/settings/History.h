@@ -5,6 +5,7 @@
 #include <vector>
 
 struct AppState;
+struct HistoryState;
 
 // What the input-history protocol needs of an entry box with a drop-down list.
 // The Qt history combo box implements it; tests use a plain fake.
@@ -27,10 +28,10 @@ public:
 // then moves the focus to ButtonF unless FocusJumpFlag is "N", and ends the pending state.
 void SvLstCmBox(AppState& state, HistoryBox* box);
 // Fills the box from its history section.
-void GtLstCmBox(AppState& state, HistoryBox& box);
+void GtLstCmBox(const std::string& settingsPath, HistoryBox& box);
 // Removes the box's current text from its history.
 void DelRCBox(AppState& state, HistoryBox& box);
 // A box's text changed: it becomes the pending box.
-void SetPendingCombo(AppState& state, HistoryBox* box);
+void SetPendingCombo(HistoryState& state, HistoryBox* box);
 // A box is going away: it can no longer be the pending box.
-void ForgetPendingCombo(AppState& state, HistoryBox* box);
+void ForgetPendingCombo(HistoryState& state, HistoryBox* box);

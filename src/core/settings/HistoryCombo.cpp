@@ -7,11 +7,7 @@
 
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
-
-namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
-}  // namespace
+#include "core/util/QtText.h"
 
 THistCombo::THistCombo(AppState& state, const QString& controlName, QWidget* parent)
     : QComboBox(parent), state_(state) {
@@ -75,11 +71,11 @@ void THistCombo::focusOutEvent(QFocusEvent* event) {
     SvLstCmBox(state_, this);
 }
 
-bool Wr_YN(const AppState& state, QAbstractButton* button) {
-    return Wr_YNValue(state, S(button->objectName()), button->isChecked());
+bool Wr_YN(const std::string& settingsPath, QAbstractButton* button) {
+    return Wr_YNValue(settingsPath, S(button->objectName()), button->isChecked());
 }
 
-bool Wr_YN3(const AppState& state, QAbstractButton* button, bool stateNow) {
+bool Wr_YN3(const std::string& settingsPath, QAbstractButton* button, bool stateNow) {
     button->setChecked(!stateNow);
-    return Wr_YN(state, button);
+    return Wr_YN(settingsPath, button);
 }

@@ -38,6 +38,6 @@ private:
 
 // Stores a toggle's down state under "SETUP" with its objectName as key.
 class QAbstractButton;
-bool Wr_YN(const AppState& state, QAbstractButton* button);
+bool Wr_YN(const std::string& settingsPath, QAbstractButton* button);
 // Sets the toggle to the opposite of state, stores it as Wr_YN does, returns it.
-bool Wr_YN3(const AppState& state, QAbstractButton* button, bool stateNow);
+bool Wr_YN3(const std::string& settingsPath, QAbstractButton* button, bool stateNow);

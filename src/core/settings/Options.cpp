@@ -1,10 +1,12 @@
 #include "core/settings/Options.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
+#include "platform/text/Ascii.h"
 
 const std::vector<ToggleOption>& ToggleOptions() {
     static const std::vector<ToggleOption> kToggles = {
@@ -65,6 +67,14 @@ const std::vector<ToggleOption>& ToggleOptions() {
     return kToggles;
 }
 
+bool OptionState::*ToggleMember(std::string_view key) {
+    const std::string upper = ascii::Upper(key);
+    for (const auto& t : ToggleOptions())
+        if (ascii::Upper(t.key) == upper)
+            return t.member;
+    throw std::out_of_range("no toggle option " + std::string(key));
+}
+
 namespace {
 
 int ReadInt(const AppState& s, const char* key, int def) {
@@ -93,11 +103,11 @@ void ReadOptions(AppState& s) {
     s.CanStopAnalyzed = ReadInt(s, "NrRndStopN", 500);
     s.SysSchemaList = LichidDinLista(GetValoareIni(file, "LIST_SYS", "List"), "", true);
 
-    s.OptConTpCl = Rd_YN(s, "ConTpCl");
-    s.OptConBeg_P1T1 = Rd_YN(s, "ConBeg_P1T1");
-    s.OptConBeg_P1T2 = Rd_YN(s, "ConBeg_P1T2");
-    s.OptConBeg_P2T1 = Rd_YN(s, "ConBeg_P2T1");
-    s.OptConBeg_P2T2 = Rd_YN(s, "ConBeg_P2T2");
+    s.OptConTpCl = Rd_YN(s.InstanceIniPath, "ConTpCl");
+    s.OptConBeg_P1T1 = Rd_YN(s.InstanceIniPath, "ConBeg_P1T1");
+    s.OptConBeg_P1T2 = Rd_YN(s.InstanceIniPath, "ConBeg_P1T2");
+    s.OptConBeg_P2T1 = Rd_YN(s.InstanceIniPath, "ConBeg_P2T1");
+    s.OptConBeg_P2T2 = Rd_YN(s.InstanceIniPath, "ConBeg_P2T2");
     s.OptSortR_P1 = ReadRange(s, "SortR_P1", 6);
     s.OptSortO_P1 = ReadRange(s, "SortO_P1", 2);
     s.OptSortR_P2 = ReadRange(s, "SortR_P2", 6);
@@ -106,17 +116,17 @@ void ReadOptions(AppState& s) {
     s.OptAndOrP2 = ReadAndOr(s, "AndOrP2");
 
     for (const auto& t : ToggleOptions())
-        s.*(t.member) = Rd_YN(s, t.key);
+        s.*(t.member) = Rd_YN(s.InstanceIniPath, t.key);
 
     // The folder-only mode implies the folder search without rewriting its key.
-    s.OptOnly_P1 = Rd_YN(s, "Only_P1");
+    s.OptOnly_P1 = Rd_YN(s.InstanceIniPath, "Only_P1");
     s.FolderOnly = s.OptOnly_P1;
     if (s.OptOnly_P1)
         s.OptAddSrh_P1 = true;
 
-    s.OptUserSchema_P1 = Rd_YN(s, "UserSchema_P1");
-    s.OptRegExSchem_P1 = Rd_YN(s, "RegExSchem_P1");
-    s.OptAllSchema_P1 = Rd_YN(s, "AllSchema_P1");
+    s.OptUserSchema_P1 = Rd_YN(s.InstanceIniPath, "UserSchema_P1");
+    s.OptRegExSchem_P1 = Rd_YN(s.InstanceIniPath, "RegExSchem_P1");
+    s.OptAllSchema_P1 = Rd_YN(s.InstanceIniPath, "AllSchema_P1");
     s.OptTipLIKE_P1T1 = ReadLikeKind(s, "TipLIKE_P1T1");
     s.OptTipLIKE_P1T2 = ReadLikeKind(s, "TipLIKE_P1T2");
     s.OptTipLIKE_P2T1 = ReadLikeKind(s, "TipLIKE_P2T1");
@@ -134,8 +144,8 @@ void ReadOptions(AppState& s) {
     }
 }
 
-int ReadHomeIndex(const AppState& state, int homeCount) {
+int ReadHomeIndex(const std::string& settingsPath, int homeCount) {
     if (homeCount <= 0)
         return -1;
-    return std::clamp(ReadInt(state, "HomeName", 0), 0, homeCount - 1);
+    return std::clamp(StrToIntDef(GetValoareIni(settingsPath, "SETUP", "HomeName"), 0), 0, homeCount - 1);
 }

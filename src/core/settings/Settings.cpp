@@ -1,6 +1,6 @@
 #include "core/settings/Settings.h"
 
-#include "core/state/AppState.h"
+#include "core/util/TextUtil.h"
 #include "platform/settings/IniFile.h"
 
 std::string GetValoareIni(const std::string& file, const std::string& section, const std::string& key) {
@@ -14,11 +14,11 @@ void PutValoareIni(const std::string& file, const std::string& section, const st
 
 void EraseIniSection(const std::string& file, const std::string& section) { ini::EraseSection(file, section); }
 
-bool Rd_YN(const AppState& state, const std::string& key) {
-    return YNtoB(GetValoareIni(state.InstanceIniPath, "SETUP", key));
+bool Rd_YN(const std::string& settingsPath, const std::string& key) {
+    return YNtoB(GetValoareIni(settingsPath, "SETUP", key));
 }
 
-bool Wr_YNValue(const AppState& state, const std::string& name, bool down) {
-    PutValoareIni(state.InstanceIniPath, "SETUP", name, BtoYN(down));
+bool Wr_YNValue(const std::string& settingsPath, const std::string& name, bool down) {
+    PutValoareIni(settingsPath, "SETUP", name, BtoYN(down));
     return down;
 }

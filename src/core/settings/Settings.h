@@ -1,9 +1,7 @@
-// Tested by tests/core/settings/settings_test.cpp
+// Tested by tests/core/settings/options_test.cpp
 #pragma once
 
 #include <string>
-
-struct AppState;
 
 // Reads one value; a missing file, section or key, or an unreadable file, gives "".
 std::string GetValoareIni(const std::string& file, const std::string& section, const std::string& key);
@@ -14,6 +12,6 @@ void PutValoareIni(const std::string& file, const std::string& section, const st
 void EraseIniSection(const std::string& file, const std::string& section);
 
 // True only when key of section "SETUP" of the copy's settings file is exactly "Y".
-bool Rd_YN(const AppState& state, const std::string& key);
+bool Rd_YN(const std::string& settingsPath, const std::string& key);
 // Stores a toggle's state under "SETUP" with the toggle's name as key; returns the state.
-bool Wr_YNValue(const AppState& state, const std::string& name, bool down);
+bool Wr_YNValue(const std::string& settingsPath, const std::string& name, bool down);

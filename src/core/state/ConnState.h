@@ -1,3 +1,4 @@
+// Tested by tests/core/session/connevents_test.cpp
 #pragma once
 
 #include <functional>
@@ -5,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conn/ConnRecord.h"
+#include "core/state/ConnRecord.h"
 #include "platform/db/Db.h"
 
 // The database and user labels of the main window, as the connection state shows them.

@@ -1,3 +1,4 @@
+// Tested by tests/core/settings/options_test.cpp
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// Tested by tests/search/run/runstate_test.cpp
+// Tested by tests/core/state/runstate_test.cpp
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "core/regex/RegExpr.h"
 #include "core/state/RecSel.h"
+#include "core/state/Sinks.h"
 #include "platform/DateTime.h"
 
 // Search records of both search types, run-control flags, counters and the
@@ -35,6 +36,11 @@ struct RunState {
     // Folders and file names too long for their hit-table columns; a column then
     // holds "<*" + index + "*>". Emptied at the start of every code search.
     std::vector<std::string> LongValueList;
+
+    // The status bar and the window's event processing, as run control reaches
+    // them; none until the window binds them.
+    StatusPanels* StatusBar = nullptr;
+    EventPump* Pump = nullptr;
 
     // The hit check and the source loaders: the one search expression (it carries
     // the pattern and modifiers of its last user), whether it holds the folder

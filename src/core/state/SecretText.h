@@ -1,4 +1,4 @@
-// Tested by tests/search/run/runstate_test.cpp
+// Tested by tests/core/state/secrettext_test.cpp
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "core/util/TextUtil.h"
 
+#include "platform/text/Ascii.h"
 #include "platform/text/Unicode.h"
 
 #include <charconv>
@@ -7,8 +8,6 @@
 #include <vector>
 
 namespace {
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 constexpr ByteTable MakeTable(bool (*changes)(int), unsigned char to) {
     ByteTable t{};
@@ -53,15 +52,7 @@ bool PieceName(std::string_view raw, std::string& name, bool& quotedByUser) {
 
 }  // namespace
 
-std::string Trim(std::string_view s) {
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
+std::string Trim(std::string_view s) { return ascii::Trim(s); }
 
 std::string SqlEscape(std::string_view value) {
     std::string out;

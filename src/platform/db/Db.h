@@ -1,4 +1,4 @@
-// Tested by tests/platform/db/
+// Tested by tests/platform/db/db_test.cpp and tests/platform/db/localdict_test.cpp
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "platform/dbf/Table.h"
 
 #include "platform/dbf/IndexFile.h"
+#include "platform/text/Ascii.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,22 +23,8 @@ constexpr unsigned char kVersion = 0x03;
 constexpr char kHeaderEnd = 0x0D;
 constexpr char kEofMark = 0x1A;
 
-std::string UpperAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
-
-std::string TrimBlanks(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\0'))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\0'))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
+// Field values are padded with blanks (and NULs in files of other writers).
+constexpr std::string_view kPadding{" \0", 2};
 
 // Longest prefix of at most maxBytes bytes that does not end inside a UTF-8 character.
 std::size_t Utf8Cut(std::string_view s, std::size_t maxBytes) {
@@ -115,7 +102,7 @@ std::string NumericKey(double v) {
 }
 
 bool ParseNumber(std::string_view text, double& out) {
-    const std::string t = TrimBlanks(text);
+    const std::string t = ascii::Trim(text, kPadding);
     if (t.empty()) {
         out = 0;
         return true;
@@ -151,7 +138,7 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields) {
     h[29] = kLanguageUtf8;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         unsigned char* d = h + kFieldDescSize * (i + 1);
-        const std::string name = UpperAscii(fields[i].name);
+        const std::string name = ascii::Upper(fields[i].name);
         std::memcpy(d, name.data(), name.size());
         d[11] = static_cast<unsigned char>(fields[i].type);
         d[16] = static_cast<unsigned char>(fields[i].length);
@@ -214,7 +201,7 @@ void Table::Open() {
         const std::string keep = activeName_;
         activeName_.clear();
         for (auto& t : tags_)
-            if (UpperAscii(t->name) == UpperAscii(keep)) {
+            if (ascii::Upper(t->name) == ascii::Upper(keep)) {
                 active_ = t.get();
                 activeName_ = t->name;
             }
@@ -294,7 +281,7 @@ void Table::ReadHeader() {
             break;
         const auto* d = reinterpret_cast<const unsigned char*>(desc.data() + pos);
         FieldDef f;
-        f.name = UpperAscii(std::string(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11)));
+        f.name = ascii::Upper(std::string(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11)));
         f.type = static_cast<char>(d[11]);
         f.length = d[16];
         f.decimals = d[17];
@@ -369,13 +356,13 @@ int Table::FieldIndex(std::string_view name) const {
     auto it = byName_.find(name);
     if (it != byName_.end())
         return it->second;
-    it = byName_.find(UpperAscii(name));
+    it = byName_.find(ascii::Upper(name));
     if (it == byName_.end())
         Fail("no field \"" + std::string(name) + "\"");
     return it->second;
 }
 
-bool Table::HasField(std::string_view name) const { return byName_.count(UpperAscii(name)) > 0; }
+bool Table::HasField(std::string_view name) const { return byName_.count(ascii::Upper(name)) > 0; }
 
 std::string Table::FieldAsText(std::string_view name) const {
     RequireOpen("read a field");
@@ -390,7 +377,7 @@ std::string Table::FieldAsText(std::string_view name) const {
             --e;
         return std::string(v.substr(0, e));
     }
-    return TrimBlanks(v);
+    return ascii::Trim(v, kPadding);
 }
 
 long long Table::FieldAsNumber(std::string_view name) const {
@@ -414,7 +401,7 @@ void Table::SetField(std::string_view name, std::string_view text) {
         double v = 0;
         if (!ParseNumber(text, v))
             Fail("\"" + std::string(text) + "\" is no number for field " + f.name);
-        const std::string t = TrimBlanks(text);
+        const std::string t = ascii::Trim(text, kPadding);
         if (t.size() > width)
             Fail("the number " + t + " does not fit field " + f.name);
         std::memset(dst, ' ', width);
@@ -548,8 +535,8 @@ Table::Tag Table::MakeTag(const std::string& name, const std::string& expression
     std::size_t start = 0;
     while (true) {
         const std::size_t plus = expression.find('+', start);
-        const std::string part = TrimBlanks(expression.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
-        const auto it = byName_.find(UpperAscii(part));
+        const std::string part = ascii::Trim(expression.substr(start, plus == std::string::npos ? std::string::npos : plus - start), kPadding);
+        const auto it = byName_.find(ascii::Upper(part));
         if (part.empty() || it == byName_.end())
             Fail("index tag " + name + " (" + file + "): bad key expression \"" + expression + "\"");
         t.fieldIdx.push_back(it->second);
@@ -628,14 +615,14 @@ void Table::CreateTag(const std::string& indexPath, const std::string& tagName, 
     std::vector<TagDef> defs;
     if (std::filesystem::exists(indexPath))
         defs = ReadIndexDefs(indexPath, Err(""));
-    const std::string upper = UpperAscii(tagName);
-    std::erase_if(defs, [&](const TagDef& d) { return UpperAscii(d.name) == upper; });
+    const std::string upper = ascii::Upper(tagName);
+    std::erase_if(defs, [&](const TagDef& d) { return ascii::Upper(d.name) == upper; });
     defs.push_back({tagName, expression, descending});
     WriteIndexDefs(indexPath, defs, Err(""));
     if (std::find(indexFiles_.begin(), indexFiles_.end(), indexPath) == indexFiles_.end())
         return;
     std::erase_if(tags_, [&](const auto& t) {
-        if (UpperAscii(t->name) != upper)
+        if (ascii::Upper(t->name) != upper)
             return false;
         if (t.get() == active_) {
             active_ = nullptr;
@@ -666,9 +653,9 @@ void Table::SetActiveIndex(const std::string& tagName) {
         activeName_.clear();
         return;
     }
-    const std::string upper = UpperAscii(tagName);
+    const std::string upper = ascii::Upper(tagName);
     for (auto& t : tags_)
-        if (UpperAscii(t->name) == upper) {
+        if (ascii::Upper(t->name) == upper) {
             active_ = t.get();
             activeName_ = t->name;
             Relocate();

@@ -1,4 +1,4 @@
-// Tested by tests/core/startup/slots_test.cpp
+// Tested by tests/platform/instance/instancelock_test.cpp and tests/core/startup/slots_test.cpp
 #pragma once
 
 #include <string>

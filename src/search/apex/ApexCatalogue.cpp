@@ -33,15 +33,3 @@ int ApexFieldPosition(char fieldCode) {
         return fieldCode - 'A' + 10;
     return 0;
 }
-
-bool ApexSchemaValid(std::string_view schema) {
-    if (schema.empty() || schema.size() > 128)
-        return false;
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    if (!letter(schema[0]))
-        return false;
-    for (char c : schema)
-        if (!letter(c) && !(c >= '0' && c <= '9') && c != '_' && c != '$' && c != '#')
-            return false;
-    return true;
-}

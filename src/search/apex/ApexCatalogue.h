@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "search/apex/ApexInput.h"
+
 // The fixed vocabulary of the APEX search: sixteen component kinds, each read from one
 // view of the APEX dictionary, and the searched fields of each, named by two-character
 // hit codes (kind letter + field position "1".."9", "A".."C"). The texts are written
@@ -43,7 +45,3 @@ const ApexKind* FindApexKind(char letter);
 const ApexCode* FindApexCode(std::string_view code);
 // The field position a code's second character stands for ("1".."9", "A".."C"); 0 for none.
 int ApexFieldPosition(char fieldCode);
-
-// The APEX schema is written into statements as a prefix of the view names, so it must
-// be a plain identifier: a letter, then letters, digits, '_', '$' or '#', at most 128.
-bool ApexSchemaValid(std::string_view schema);

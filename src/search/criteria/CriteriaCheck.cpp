@@ -5,7 +5,7 @@
 #include "core/regex/RegExpr.h"
 #include "core/state/AppState.h"
 #include "search/criteria/Criteria.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void Log(AppState& state, const std::string& line) {
         state.LogWriter->AddLine(line);
 }
 
-std::string Stamp(const AppState& state) { return "<^A>" + TimePrefix(state) + "  ^>"; }
+std::string Stamp(const AppState& state) { return "<^A>" + TimePrefix(state.UserFormats) + "  ^>"; }
 
 void LogCompileError(AppState& state, const std::string& field, const std::string& text, const Rec_Sel& rec) {
     Log(state, Stamp(state) + "<^R>Error^>" + ": Regular expression:" + "<^o>" + field + " ^><^G>" +

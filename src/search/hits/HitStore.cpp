@@ -2,12 +2,12 @@
 #include <array>
 #include <string_view>
 
+#include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
 #include "search/hits/HitTables.h"
 #include "search/load/SourceLoaders.h"
-#include "search/run/RunControl.h"
 
 namespace {
 

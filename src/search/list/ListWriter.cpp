@@ -8,7 +8,7 @@
 #include "platform/dbf/Table.h"
 #include "search/criteria/Criteria.h"
 #include "search/list/ListLines.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ void FrmLstEcr1(AppState& state, Rec_Sel& rec, dbf::Table& table, int searchType
             const std::string schema = EscapeMarkup(rec.SnapSchemas);
             // The installed heading names the APEX schema in <#2#>, older wordings in <#3#>.
             Write(list,
-                  GetIniTxt(state, "GrP1", "02a", ApexTitleLine(GetValoareIni(ini, "GrP1", "02"), aw), schema, schema));
+                  GetIniTxt(state.ProgramIniPath, "GrP1", "02a", ApexTitleLine(GetValoareIni(ini, "GrP1", "02"), aw), schema, schema));
         }
 
         int count = 0;
@@ -132,7 +132,7 @@ void FrmLstEcr1(AppState& state, Rec_Sel& rec, dbf::Table& table, int searchType
             }
         }
 
-        std::string closing = GetIniTxt(state, "File Header", "56", std::to_string(state.ListRowsWritten), "A", "A");
+        std::string closing = GetIniTxt(state.ProgramIniPath, "File Header", "56", std::to_string(state.ListRowsWritten), "A", "A");
         if (state.RegexSkippedLines > 0)
             closing += "<^R>  (" + std::to_string(state.RegexSkippedLines) +
                        " line(s) not checked: the search expression gave up on them, see the log)^>";

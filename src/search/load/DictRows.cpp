@@ -1,10 +1,10 @@
 #include "search/load/DictRows.h"
 
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 
-std::string OwnerPredicate(const AppState& s, const std::string& owner) {
+std::string OwnerPredicate(const ConnState& s, const std::string& owner) {
     return s.DictLevel == 1 ? std::string() : " AND OWNER = " + SqlQuote(owner);
 }
 

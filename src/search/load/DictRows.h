@@ -8,10 +8,11 @@
 #include "platform/db/Db.h"
 
 struct AppState;
+struct ConnState;
 
 // Outside the current-user form (dictionary level 2 or 3): " AND OWNER = '<owner>'";
 // at level 1 (the USER_ views, which have no owner column) nothing.
-std::string OwnerPredicate(const AppState& s, const std::string& owner);
+std::string OwnerPredicate(const ConnState& s, const std::string& owner);
 
 // Runs one statement on a query made for the call and hands each row to row until
 // it answers false. A failure is logged with the site code; false then.

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
 #include "search/load/SourceLoaders.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
             memo = {"The file is not displayed due to lack of available memory.",
                     "File " + path + " is too large.  Size: " + sizeText};
         } else if (s.LogWriter) {
-            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s) +
+            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) +
                                  "^>  <^R>The file has not been processed due to lack of available memory.^>");
             s.LogWriter->AddLine(std::string(8, ' ') + " <^ai> File: ^><^r>" + EscapeMarkup(path) +
                                  "^><^ai> is too large.  Size: ^> <^r>" + sizeText + "^>");
@@ -124,7 +124,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         if (display) {
             memo = {"The file cannot be read.", "File " + path};
         } else if (s.LogWriter) {
-            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s) + "^>  <^R>The file cannot be read.^>");
+            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "^>  <^R>The file cannot be read.^>");
             s.LogWriter->AddLine(std::string(8, ' ') + " <^ai> File: ^><^r>" + EscapeMarkup(path) + "^>");
         }
         return FileLoad::NotLoaded;
@@ -189,7 +189,7 @@ std::uint64_t ParseMemAvailable(std::string_view meminfo) {
     return kb * 1024;
 }
 
-std::uint64_t AvailableMemory(const AppState& s) {
+std::uint64_t AvailableMemory(const RunState& s) {
     if (s.AvailableMemory)
         return s.AvailableMemory();
     std::string text;

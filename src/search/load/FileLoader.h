@@ -8,6 +8,7 @@
 #include "search/load/MemoText.h"
 
 struct AppState;
+struct RunState;
 struct Rec_Sel;
 class TRegExpr;
 
@@ -33,7 +34,7 @@ bool MemoryRefuses(std::uint64_t fileSize, std::uint64_t available, bool display
 // MemAvailable of a meminfo text in bytes; 0 when it holds none.
 std::uint64_t ParseMemAvailable(std::string_view meminfo);
 // The free memory the loader measures against: the state's hook, else /proc/meminfo.
-std::uint64_t AvailableMemory(const AppState& s);
+std::uint64_t AvailableMemory(const RunState& s);
 
 // Cuts one long line into pieces around the matches of the expression (the caller
 // has checked that it is longer than 1024 characters). Lengths are counted in

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
 #include "core/state/AppState.h"
 #include "core/state/RecSel.h"
@@ -31,7 +31,7 @@ void LogRefusedSchema(AppState& s, int site, const std::string& schema) {
         return;
     char code[8];
     std::snprintf(code, sizeof code, "%02d", site);
-    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s) + "  ^><^R>Except^>" + ": ErrExecute_N" + code + ":" +
+    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "  ^><^R>Except^>" + ": ErrExecute_N" + code + ":" +
                          " <^r>" + EscapeMarkup("APEX schema name refused: \"" + schema + "\"") + "^>");
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text/Ascii.h"
 #include "platform/text/Unicode.h"
 #include "viewer/highlighter/SynHighlighterGR001Words.h"
 
@@ -40,36 +41,34 @@ const SharedTables& Tables() {
 
 unsigned char U(char c) { return static_cast<unsigned char>(c); }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool IsMs(TSQLDialect d) { return d == TSQLDialect::sqlMSSQL7 || d == TSQLDialect::sqlMSSQL2K; }
 
 }  // namespace
 
 // ---------------------------------------------------------------- attributes
 
-void TSynHighlighterAttributes::SetForeground(std::optional<std::uint32_t> c) {
+void SynHighlighterAttributes::SetForeground(std::optional<std::uint32_t> c) {
     if (foreground_ == c)
         return;
     foreground_ = c;
     owner_->DefHighlightChange();
 }
 
-void TSynHighlighterAttributes::SetBackground(std::optional<std::uint32_t> c) {
+void SynHighlighterAttributes::SetBackground(std::optional<std::uint32_t> c) {
     if (background_ == c)
         return;
     background_ = c;
     owner_->DefHighlightChange();
 }
 
-void TSynHighlighterAttributes::SetStyle(std::uint8_t style) {
+void SynHighlighterAttributes::SetStyle(std::uint8_t style) {
     if (style_ == style)
         return;
     style_ = style;
     owner_->DefHighlightChange();
 }
 
-void TSynHighlighterAttributes::Assign(const TSynHighlighterAttributes& other) {
+void SynHighlighterAttributes::Assign(const SynHighlighterAttributes& other) {
     if (foreground_ == other.foreground_ && background_ == other.background_ && style_ == other.style_)
         return;
     foreground_ = other.foreground_;
@@ -80,18 +79,18 @@ void TSynHighlighterAttributes::Assign(const TSynHighlighterAttributes& other) {
 
 // ---------------------------------------------------------------- word table
 
-void TSynHashTable::UseTables(const bool* identTable, const std::uint8_t* hashTable) {
+void SynHashTable::UseTables(const bool* identTable, const std::uint8_t* hashTable) {
     ident_ = identTable;
     hash_ = hashTable;
 }
 
-void TSynHashTable::Clear() {
+void SynHashTable::Clear() {
     for (auto& chain : slots_)
         chain.clear();
     count_ = 0;
 }
 
-std::uint8_t TSynHashTable::Hash(std::string_view text, std::size_t pos, std::size_t& length) const {
+std::uint8_t SynHashTable::Hash(std::string_view text, std::size_t pos, std::size_t& length) const {
     std::uint32_t h = 0;
     std::size_t i = pos;
     while (i < text.size() && ident_[U(text[i])]) {
@@ -102,7 +101,7 @@ std::uint8_t TSynHashTable::Hash(std::string_view text, std::size_t pos, std::si
     return static_cast<std::uint8_t>(h & 0xFF);
 }
 
-void TSynHashTable::Insert(Entry e, std::uint8_t hash) {
+void SynHashTable::Insert(Entry e, std::uint8_t hash) {
     auto& chain = slots_[hash];
     const auto at = std::find_if(chain.begin(), chain.end(),
                                  [&](const Entry& x) { return x.length > e.length; });
@@ -110,7 +109,7 @@ void TSynHashTable::Insert(Entry e, std::uint8_t hash) {
     ++count_;
 }
 
-void TSynHashTable::AddKeyword(std::string_view word, std::uint8_t kind) {
+void SynHashTable::AddKeyword(std::string_view word, std::uint8_t kind) {
     std::size_t len = 0;
     const std::uint8_t h = Hash(word, 0, len);
     const std::string up = utf8::Upper(word);
@@ -120,7 +119,7 @@ void TSynHashTable::AddKeyword(std::string_view word, std::uint8_t kind) {
     Insert(Entry{std::string(word), static_cast<std::uint32_t>(word.size()), kind, false}, h);
 }
 
-bool TSynHashTable::AddExtra(std::string_view word, std::uint8_t kind) {
+bool SynHashTable::AddExtra(std::string_view word, std::uint8_t kind) {
     std::size_t len = 0;
     const std::uint8_t h = Hash(word, 0, len);
     const std::string up = utf8::Upper(word);
@@ -131,7 +130,7 @@ bool TSynHashTable::AddExtra(std::string_view word, std::uint8_t kind) {
     return true;
 }
 
-std::uint8_t TSynHashTable::Lookup(std::string_view text, std::size_t pos, std::size_t length,
+std::uint8_t SynHashTable::Lookup(std::string_view text, std::size_t pos, std::size_t length,
                                    std::uint8_t hash) const {
     const std::uint8_t* folded = Tables().hash;
     for (const Entry& e : slots_[hash]) {
@@ -143,7 +142,7 @@ std::uint8_t TSynHashTable::Lookup(std::string_view text, std::size_t pos, std::
         if (e.exact) {
             // Words of the extra lists match by their real characters, in any case.
             for (std::size_t i = 0; i < length && same; ++i)
-                same = AsciiUpper(text[pos + i]) == AsciiUpper(e.word[i]);
+                same = ascii::Upper(text[pos + i]) == ascii::Upper(e.word[i]);
         } else {
             for (std::size_t i = 0; i < length && same; ++i)
                 same = folded[U(text[pos + i])] == folded[U(e.word[i])];
@@ -156,19 +155,19 @@ std::uint8_t TSynHashTable::Lookup(std::string_view text, std::size_t pos, std::
 
 // ---------------------------------------------------------------- word lists
 
-void TSynWordList::Clear() {
+void SynWordList::Clear() {
     if (items_.empty())
         return;
     items_.clear();
     owner_->RebuildWordTable();
 }
 
-void TSynWordList::Add(const std::string& word) {
+void SynWordList::Add(const std::string& word) {
     items_.push_back(word);
     owner_->RebuildWordTable();
 }
 
-void TSynWordList::Assign(const std::vector<std::string>& items) {
+void SynWordList::Assign(const std::vector<std::string>& items) {
     items_ = items;
     owner_->RebuildWordTable();
 }
@@ -178,7 +177,7 @@ void TSynWordList::Assign(const std::vector<std::string>& items) {
 TSynGR001Syn::TSynGR001Syn() {
     ++updating_;
     for (auto& l : lists_)
-        l = std::make_unique<TSynWordList>(this);
+        l = std::make_unique<SynWordList>(this);
     struct Def {
         const char* name;
         std::uint8_t style;
@@ -208,7 +207,7 @@ TSynGR001Syn::TSynGR001Syn() {
         {"Variable", 0},
     };
     for (std::size_t i = 0; i < attrs_.size(); ++i)
-        attrs_[i] = std::make_unique<TSynHighlighterAttributes>(kDefs[i].name, kDefs[i].style, this);
+        attrs_[i] = std::make_unique<SynHighlighterAttributes>(kDefs[i].name, kDefs[i].style, this);
     for (auto& a : attrs_)
         sorted_.push_back(a.get());
     std::stable_sort(sorted_.begin(), sorted_.end(), [](auto* a, auto* b) {
@@ -245,13 +244,13 @@ void TSynGR001Syn::Assign(const TSynGR001Syn& other) {
         DefHighlightChange();
 }
 
-TSynHighlighterAttributes* TSynGR001Syn::Attribute(int n) const {
+SynHighlighterAttributes* TSynGR001Syn::Attribute(int n) const {
     if (n < 0 || n >= AttrCount())
         return nullptr;
     return sorted_[static_cast<std::size_t>(n)];
 }
 
-TSynHighlighterAttributes* TSynGR001Syn::DefaultAttribute(int category) {
+SynHighlighterAttributes* TSynGR001Syn::DefaultAttribute(int category) {
     switch (category) {
         case SYN_ATTR_COMMENT: return &CommentAttri();
         case SYN_ATTR_IDENTIFIER: return &IdentifierAttri();

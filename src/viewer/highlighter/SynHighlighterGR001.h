@@ -77,9 +77,9 @@ enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsSt
 class TSynGR001Syn;
 
 // One paint attribute. Colours are $00BBGGRR; no colour means the view's own.
-class TSynHighlighterAttributes {
+class SynHighlighterAttributes {
 public:
-    TSynHighlighterAttributes(std::string name, std::uint8_t style, TSynGR001Syn* owner)
+    SynHighlighterAttributes(std::string name, std::uint8_t style, TSynGR001Syn* owner)
         : name_(std::move(name)), style_(style), owner_(owner) {}
 
     const std::string& Name() const { return name_; }
@@ -90,7 +90,7 @@ public:
     void SetForeground(std::optional<std::uint32_t> c);
     void SetBackground(std::optional<std::uint32_t> c);
     void SetStyle(std::uint8_t style);
-    void Assign(const TSynHighlighterAttributes& other);
+    void Assign(const SynHighlighterAttributes& other);
 
     // Nothing set: painting it changes nothing.
     bool IsPlain() const { return !foreground_ && !background_ && style_ == 0; }
@@ -104,7 +104,7 @@ private:
 };
 
 // The word table: 256 hash slots, each a chain ordered by ascending length.
-class TSynHashTable {
+class SynHashTable {
 public:
     struct Entry {
         std::string word;
@@ -143,9 +143,9 @@ private:
 
 // One extra word list (`TableNames`, `SuplInd01` .. `SuplInd05`). Every change
 // rebuilds the owner's word table.
-class TSynWordList {
+class SynWordList {
 public:
-    explicit TSynWordList(TSynGR001Syn* owner) : owner_(owner) {}
+    explicit SynWordList(TSynGR001Syn* owner) : owner_(owner) {}
     const std::vector<std::string>& Items() const { return items_; }
     std::size_t Count() const { return items_.size(); }
     void Clear();                                       // one rebuild when it held words
@@ -174,43 +174,43 @@ public:
     void Assign(const TSynGR001Syn& other);
 
     // --- attributes, in the order of the published properties
-    TSynHighlighterAttributes& CommentAttri() { return *attrs_[0]; }
-    TSynHighlighterAttributes& ConditionalCommentAttri() { return *attrs_[1]; }
-    TSynHighlighterAttributes& DataTypeAttri() { return *attrs_[2]; }
-    TSynHighlighterAttributes& DefaultPackageAttri() { return *attrs_[3]; }
-    TSynHighlighterAttributes& DelimitedIdentifierAttri() { return *attrs_[4]; }
-    TSynHighlighterAttributes& ExceptionAttri() { return *attrs_[5]; }
-    TSynHighlighterAttributes& FunctionAttri() { return *attrs_[6]; }
-    TSynHighlighterAttributes& IdentifierAttri() { return *attrs_[7]; }
-    TSynHighlighterAttributes& KeyAttri() { return *attrs_[8]; }
-    TSynHighlighterAttributes& NumberAttri() { return *attrs_[9]; }
-    TSynHighlighterAttributes& PLSQLAttri() { return *attrs_[10]; }
-    TSynHighlighterAttributes& SpaceAttri() { return *attrs_[11]; }
-    TSynHighlighterAttributes& SQLPlusAttri() { return *attrs_[12]; }
-    TSynHighlighterAttributes& StringAttri() { return *attrs_[13]; }
-    TSynHighlighterAttributes& SymbolAttri() { return *attrs_[14]; }
-    TSynHighlighterAttributes& TableNameAttri() { return *attrs_[15]; }
-    TSynHighlighterAttributes& SuplInd01Attri() { return *attrs_[16]; }
-    TSynHighlighterAttributes& SuplInd02Attri() { return *attrs_[17]; }
-    TSynHighlighterAttributes& SuplInd03Attri() { return *attrs_[18]; }
-    TSynHighlighterAttributes& SuplInd04Attri() { return *attrs_[19]; }
-    TSynHighlighterAttributes& SuplInd05Attri() { return *attrs_[20]; }
-    TSynHighlighterAttributes& VariableAttri() { return *attrs_[21]; }
+    SynHighlighterAttributes& CommentAttri() { return *attrs_[0]; }
+    SynHighlighterAttributes& ConditionalCommentAttri() { return *attrs_[1]; }
+    SynHighlighterAttributes& DataTypeAttri() { return *attrs_[2]; }
+    SynHighlighterAttributes& DefaultPackageAttri() { return *attrs_[3]; }
+    SynHighlighterAttributes& DelimitedIdentifierAttri() { return *attrs_[4]; }
+    SynHighlighterAttributes& ExceptionAttri() { return *attrs_[5]; }
+    SynHighlighterAttributes& FunctionAttri() { return *attrs_[6]; }
+    SynHighlighterAttributes& IdentifierAttri() { return *attrs_[7]; }
+    SynHighlighterAttributes& KeyAttri() { return *attrs_[8]; }
+    SynHighlighterAttributes& NumberAttri() { return *attrs_[9]; }
+    SynHighlighterAttributes& PLSQLAttri() { return *attrs_[10]; }
+    SynHighlighterAttributes& SpaceAttri() { return *attrs_[11]; }
+    SynHighlighterAttributes& SQLPlusAttri() { return *attrs_[12]; }
+    SynHighlighterAttributes& StringAttri() { return *attrs_[13]; }
+    SynHighlighterAttributes& SymbolAttri() { return *attrs_[14]; }
+    SynHighlighterAttributes& TableNameAttri() { return *attrs_[15]; }
+    SynHighlighterAttributes& SuplInd01Attri() { return *attrs_[16]; }
+    SynHighlighterAttributes& SuplInd02Attri() { return *attrs_[17]; }
+    SynHighlighterAttributes& SuplInd03Attri() { return *attrs_[18]; }
+    SynHighlighterAttributes& SuplInd04Attri() { return *attrs_[19]; }
+    SynHighlighterAttributes& SuplInd05Attri() { return *attrs_[20]; }
+    SynHighlighterAttributes& VariableAttri() { return *attrs_[21]; }
 
     // Attributes by number: their names sorted without regard to case.
     int AttrCount() const { return static_cast<int>(sorted_.size()); }
-    TSynHighlighterAttributes* Attribute(int n) const;
-    TSynHighlighterAttributes* DefaultAttribute(int category);
+    SynHighlighterAttributes* Attribute(int n) const;
+    SynHighlighterAttributes* DefaultAttribute(int category);
     // The attribute that paints a token kind (none for the end of line).
-    const TSynHighlighterAttributes* TokenAttribute(std::uint8_t kind) const { return byKind_[kind]; }
+    const SynHighlighterAttributes* TokenAttribute(std::uint8_t kind) const { return byKind_[kind]; }
 
     // --- extra word lists
-    TSynWordList& TableNames() { return *lists_[0]; }
-    TSynWordList& SuplInd01() { return *lists_[1]; }
-    TSynWordList& SuplInd02() { return *lists_[2]; }
-    TSynWordList& SuplInd03() { return *lists_[3]; }
-    TSynWordList& SuplInd04() { return *lists_[4]; }
-    TSynWordList& SuplInd05() { return *lists_[5]; }
+    SynWordList& TableNames() { return *lists_[0]; }
+    SynWordList& SuplInd01() { return *lists_[1]; }
+    SynWordList& SuplInd02() { return *lists_[2]; }
+    SynWordList& SuplInd03() { return *lists_[3]; }
+    SynWordList& SuplInd04() { return *lists_[4]; }
+    SynWordList& SuplInd05() { return *lists_[5]; }
 
     TSQLDialect SQLDialect() const { return dialect_; }
     void SetSQLDialect(TSQLDialect d);
@@ -237,7 +237,7 @@ public:
     void ResetRange() { range_ = rsUnknown; }
     std::string_view GetToken() const { return line_.substr(tokenPos_, run_ - tokenPos_); }
     std::uint8_t GetTokenKind() const { return tokenKind_; }
-    const TSynHighlighterAttributes* GetTokenAttribute() const { return byKind_[tokenKind_]; }
+    const SynHighlighterAttributes* GetTokenAttribute() const { return byKind_[tokenKind_]; }
     std::size_t GetTokenPos() const { return tokenPos_; }
 
     // Scans one line from the given range; appends its tokens (without the end of
@@ -246,7 +246,7 @@ public:
 
     // Rebuilds the word table from the built-in lists and the six extra lists.
     void RebuildWordTable();
-    const TSynHashTable& WordTable() const { return table_; }
+    const SynHashTable& WordTable() const { return table_; }
 
     // Attribute or list change: tell the listener.
     void DefHighlightChange();
@@ -293,12 +293,12 @@ private:
     std::size_t run_ = 0;
     std::size_t tokenPos_ = 0;
     std::uint8_t tokenKind_ = tkNull;
-    TSynHashTable table_;
-    std::array<std::unique_ptr<TSynWordList>, 6> lists_;
+    SynHashTable table_;
+    std::array<std::unique_ptr<SynWordList>, 6> lists_;
     TSQLDialect dialect_ = TSQLDialect::sqlStandard;
-    std::array<std::unique_ptr<TSynHighlighterAttributes>, 22> attrs_;
-    std::vector<TSynHighlighterAttributes*> sorted_;
-    std::array<TSynHighlighterAttributes*, 24> byKind_{};
+    std::array<std::unique_ptr<SynHighlighterAttributes>, 22> attrs_;
+    std::vector<SynHighlighterAttributes*> sorted_;
+    std::array<SynHighlighterAttributes*, 24> byKind_{};
     const bool* ident_ = nullptr;
     const std::uint8_t* hash_ = nullptr;
     std::string filter_;

@@ -15,16 +15,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/run/RunControl.h"
 #include "core/settings/History.h"
 #include "core/state/AppState.h"
+#include "core/util/QtText.h"
 #include "core/util/TextUtil.h"
 #include "viewer/find/FindInText.h"
 #include "viewer/views/SynGR001Adapter.h"
 #include "viewer/views/TSynMemo.h"
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Commits a history box; the caller decides where the focus goes.
 void CommitWithoutJump(AppState& state, HistoryBox* box) {
@@ -303,8 +303,7 @@ QAction* TSourcePage::MenuAction(int index) const {
 }
 
 void TSourcePage::Status(const std::string& text) {
-    if (state_.StatusBar)
-        state_.StatusBar->SetPanel(kStatusPanel, text, kStatusRed);
+    SetStatusPanel(state_, PanelState, text, ClrRed);
 }
 
 void TSourcePage::SetFromBeginning(bool down) { fromBeginning_->setChecked(down); }
@@ -431,7 +430,7 @@ void TSourcePage::FindBoxChange(const QString& text) {
     // One rebuild per change: the list gets its one word in a single step.
     if (syn.SuplInd05().Count() != 1 || syn.SuplInd05().Items().front() != word)
         syn.SuplInd05().Assign({word});
-    if (TSynHighlighterAttributes* a = syn.Attribute(kFindMarkAttribute))
+    if (SynHighlighterAttributes* a = syn.Attribute(kFindMarkAttribute))
         a->SetBackground(kFindMarkColor);
     if (names_.keepsFindText)
         savedFindText_ = text;

@@ -32,7 +32,7 @@ QColor SynGR001Adapter::ToQColor(std::uint32_t bgr) {
                   static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-QTextCharFormat SynGR001Adapter::FormatOf(const TSynHighlighterAttributes& a) {
+QTextCharFormat SynGR001Adapter::FormatOf(const SynHighlighterAttributes& a) {
     QTextCharFormat f;
     if (a.Foreground())
         f.setForeground(ToQColor(*a.Foreground()));
@@ -51,7 +51,7 @@ QTextCharFormat SynGR001Adapter::FormatOf(const TSynHighlighterAttributes& a) {
 
 void SynGR001Adapter::RebuildFormats() {
     for (std::size_t k = 0; k < formats_.size(); ++k) {
-        const TSynHighlighterAttributes* a = syn_.TokenAttribute(static_cast<std::uint8_t>(k));
+        const SynHighlighterAttributes* a = syn_.TokenAttribute(static_cast<std::uint8_t>(k));
         paints_[k] = a && !a->IsPlain();
         formats_[k] = a ? FormatOf(*a) : QTextCharFormat();
     }

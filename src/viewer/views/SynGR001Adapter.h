@@ -35,7 +35,7 @@ public:
     // $00BBGGRR -> QColor.
     static QColor ToQColor(std::uint32_t bgr);
     // The character format of an attribute.
-    static QTextCharFormat FormatOf(const TSynHighlighterAttributes& a);
+    static QTextCharFormat FormatOf(const SynHighlighterAttributes& a);
 
 signals:
     void rehighlighted();

@@ -5,7 +5,7 @@
 
 #include "core/connect/Conectare.h"
 #include "core/connect/DialogRules.h"
-#include "core/conn/ConnEvents.h"
+#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
@@ -13,24 +13,14 @@
 #include "platform/db/localdict/LocalDict.h"
 #include "platform/db/oracle/OracleBackend.h"
 #include "platform/db/LocalDictFixture.h"
+#include "support/RecordingLineSink.h"
+#include "support/RecordingPanels.h"
 #include "support/TempDir.h"
 #include "support/ClientLibrary.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-struct RecordingSink : LineSink {
-    Lines lines;
-    int clears = 0;
-    void AddLine(const std::string& line) override { lines.push_back(line); }
-    void Clear() override { ++clears; }
-};
-
-struct RecordingPanels : StatusPanels {
-    std::vector<std::pair<int, std::string>> panels;
-    void SetPanel(int index, const std::string& text, std::uint32_t) override { panels.emplace_back(index, text); }
-};
 
 // What the fake backends of one test saw and do.
 struct FakeDb {
@@ -140,7 +130,7 @@ struct ConnectFixture : ::testing::Test {
     AppState app;
     FakeDb ora;
     FakeHost host;
-    RecordingSink log, list1, list2;
+    RecordingLineSink log, list1, list2;
     RecordingPanels panels;
     Lines configDirs;
     Connector connector{app, host};
@@ -260,7 +250,7 @@ TEST_F(ConnectFixture, FailedConnectOutcomes) {
         a.OptConTpCl = true;
         a.OracleHomeList = app.OracleHomeList;
         a.ConnParams.HomeIdx = -1;
-        RecordingSink l;
+        RecordingLineSink l;
         a.LogWriter = &l;
         FakeDb d;
         FakeHost h;
@@ -356,7 +346,7 @@ TEST_F(ConnectFixture, ConnectButton) {
     app.IdleFlag = false;
     connector.StartRBtnClick();
     EXPECT_TRUE(host.events.empty());
-    EXPECT_TRUE(panels.panels.empty());
+    EXPECT_TRUE(panels.calls.empty());
 
     app.IdleFlag = true;
     app.FolderOnly = true;
@@ -386,7 +376,8 @@ TEST_F(ConnectFixture, ConnectButton) {
     EXPECT_EQ(list1.clears, 1);
     EXPECT_EQ(list2.clears, 1);
     EXPECT_EQ(app.ConnParams.ConResult, -5);
-    EXPECT_EQ(panels.panels.back(), (std::pair<int, std::string>{5, "Waiting to start"}));
+    EXPECT_EQ(std::get<0>(panels.calls.back()), 5);
+    EXPECT_EQ(std::get<1>(panels.calls.back()), "Waiting to start");
 }
 
 TEST_F(ConnectFixture, ModeButtons) {

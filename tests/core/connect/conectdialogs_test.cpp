@@ -13,18 +13,14 @@
 #include "core/settings/HistoryCombo.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
+#include "support/QtApp.h"
 #include "support/TempDir.h"
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
 struct ConDialogFixture : ::testing::Test {
     static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        EnsureQApplication();
     }
     TempDir dir;
     AppState state;

@@ -21,18 +21,14 @@
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "platform/settings/IniFile.h"
+#include "support/QtApp.h"
 #include "support/TempDir.h"
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
 struct DialogFixture : ::testing::Test {
     static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        EnsureQApplication();
     }
     TempDir dir;
     AppState state;

@@ -58,7 +58,7 @@ TEST_F(OptFixture, SchemaListIsSavedAndShownWithoutApostrophes) {
     EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "LIST_SYS", "List"), "SYS,SYSTEM,OUTLN");
     EXPECT_EQ(state.SysSchemaList, "'SYS','SYSTEM','OUTLN'");
     ini::Write(state.InstanceIniPath, "LIST_SYS", "List", "'SYS','XDB'");
-    EXPECT_EQ(LoadSysSchemaMemo(state), "SYS,XDB");
+    EXPECT_EQ(LoadSysSchemaMemo(state.InstanceIniPath), "SYS,XDB");
 }
 
 TEST(LimitFields, ShownAndStoredTexts) {

@@ -6,14 +6,11 @@
 #include <QTextEdit>
 
 #include "core/lines/CmpParsGView.h"
+#include "support/QtApp.h"
 #include "support/RecordingLineSink.h"
 #include "support/TempDir.h"
 
 namespace {
-
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
 
 struct Piece {
     QString text;
@@ -35,8 +32,7 @@ std::vector<Piece> PiecesOf(const QTextBlock& block) {
 
 struct WriterFixture : ::testing::Test {
     static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        EnsureQApplication();
     }
     TempDir dir;
     QTextEdit view;

@@ -75,7 +75,7 @@ TEST(ShippedTemplates, All32AreThereWithTheirPlaceholders) {
         EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), used.begin(), used.end()));
         // Filled, the line carries no stray markup and no comment marker that would
         // colour it (or the lines after it) as a comment.
-        std::string filled = GetIniTxt(state, section, key, "x", "y", "z");
+        std::string filled = GetIniTxt(state.ProgramIniPath, section, key, "x", "y", "z");
         for (int n = 4; n <= 8; ++n)
             filled = Repl_Prm(filled, "w", n);
         CmpParsLinePass pass;

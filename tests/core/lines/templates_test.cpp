@@ -50,13 +50,13 @@ TEST_F(TemplatesFixture, GetIniTxtFillTable) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(GetIniTxt(state, row.section, row.key, row.p1, row.p2, row.p3), row.expected);
+        EXPECT_EQ(GetIniTxt(state.ProgramIniPath, row.section, row.key, row.p1, row.p2, row.p3), row.expected);
     }
 }
 
 TEST_F(TemplatesFixture, MissingFileGivesEmptyTemplate) {
     state.ProgramIniPath = dir.File("none.ini");
-    EXPECT_EQ(GetIniTxt(state, "File Header", "13", "a", "b", "c"), "");
+    EXPECT_EQ(GetIniTxt(state.ProgramIniPath, "File Header", "13", "a", "b", "c"), "");
 }
 
 TEST(Repl_Prm, ReplacesOnlyItsOwnNumber) {

@@ -4,6 +4,7 @@
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "platform/settings/IniFile.h"
+#include "support/RecordingLineSink.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -140,7 +141,7 @@ TEST_F(HistoryFixture, LoadTable) {
         SCOPED_TRACE(r.name);
         dir.Write("Lorvane.ini", "[GR_SrhTxt_P1T1]\n" + r.section);
         box.text_ = "old";
-        GtLstCmBox(state, box);
+        GtLstCmBox(state.InstanceIniPath, box);
         EXPECT_EQ(box.items_, r.items);
         EXPECT_EQ(box.index_, r.index);
         EXPECT_EQ(box.text_, r.text);
@@ -173,18 +174,10 @@ TEST_F(HistoryFixture, DeleteTable) {
     }
 }
 
-namespace {
-struct CollectingSink : LineSink {
-    std::vector<std::string> lines;
-    void AddLine(const std::string& line) override { lines.push_back(line); }
-    void Clear() override { lines.clear(); }
-};
-}  // namespace
-
 // A settings file that cannot be written must not end the program from inside an
 // event handler: the box keeps its list, the protocol goes on, the log is told.
 TEST_F(HistoryFixture, UnwritableSettingsFileIsLoggedNotThrown) {
-    CollectingSink log;
+    RecordingLineSink log;
     state.LogWriter = &log;
     state.InstanceIniPath = dir.File("missing-folder/Lorvane.ini");
     state.PendingCombo = &box;

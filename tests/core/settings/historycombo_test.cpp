@@ -9,18 +9,14 @@
 #include "core/settings/HistoryCombo.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
+#include "support/QtApp.h"
 #include "support/TempDir.h"
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
 struct ComboFixture : ::testing::Test {
     static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        EnsureQApplication();
     }
     TempDir dir;
     AppState state;
@@ -43,7 +39,7 @@ TEST_F(ComboFixture, TypingMakesBoxPendingAndDestructionForgetsIt) {
 TEST_F(ComboFixture, LoadingDoesNotMakeBoxPending) {
     dir.Write("Lorvane.ini", "[GR_SchL_P1]\n101=>HR\n102=>SCOTT\nCNT=2\nIND=2\n");
     THistCombo box(state, QStringLiteral("SchL_P1"));
-    GtLstCmBox(state, box);
+    GtLstCmBox(state.InstanceIniPath, box);
     EXPECT_EQ(box.count(), 2);
     EXPECT_EQ(box.currentText(), QStringLiteral("SCOTT"));
     EXPECT_EQ(state.PendingCombo, nullptr);
@@ -99,11 +95,11 @@ TEST_F(ComboFixture, ToggleWriteThrough) {
     button.setObjectName(QStringLiteral("Whole_P1T1"));
     button.setCheckable(true);
     button.setChecked(true);
-    EXPECT_TRUE(Wr_YN(state, &button));
+    EXPECT_TRUE(Wr_YN(state.InstanceIniPath, &button));
     EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "SETUP", "Whole_P1T1"), "Y");
-    EXPECT_FALSE(Wr_YN3(state, &button, true));  // flip a down button up
+    EXPECT_FALSE(Wr_YN3(state.InstanceIniPath, &button, true));  // flip a down button up
     EXPECT_FALSE(button.isChecked());
     EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "SETUP", "Whole_P1T1"), "N");
-    EXPECT_TRUE(Wr_YN3(state, &button, false));  // force down
+    EXPECT_TRUE(Wr_YN3(state.InstanceIniPath, &button, false));  // force down
     EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "SETUP", "Whole_P1T1"), "Y");
 }

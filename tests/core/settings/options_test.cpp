@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "core/settings/Options.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
@@ -30,8 +32,8 @@ TEST(Options, FreshFileGivesDefaults) {
     EXPECT_TRUE(s.OptAllSchema_P1);
     EXPECT_FALSE(s.OptUserSchema_P1);
     EXPECT_EQ(s.OptTipLIKE_P1T1, 0);
-    EXPECT_EQ(ReadHomeIndex(s, 3), 0);
-    EXPECT_EQ(ReadHomeIndex(s, 0), -1);
+    EXPECT_EQ(ReadHomeIndex(s.InstanceIniPath, 3), 0);
+    EXPECT_EQ(ReadHomeIndex(s.InstanceIniPath, 0), -1);
 }
 
 TEST(Options, BadAndOutOfRangeValues) {
@@ -77,6 +79,13 @@ TEST(Options, TogglesReadOnlyExactY) {
     EXPECT_FALSE(s.OptView_P2);
 }
 
+TEST(Options, ToggleMemberIgnoresTheKeysCase) {
+    EXPECT_EQ(ToggleMember("DelSpSmbOTH"), &OptionState::OptDelSpSmbOTH);
+    EXPECT_EQ(ToggleMember("DelSpSmbOth"), &OptionState::OptDelSpSmbOTH);
+    EXPECT_EQ(ToggleMember("whole_p1t1"), &OptionState::OptWhole_P1T1);
+    EXPECT_THROW(ToggleMember("NoSuchToggle"), std::out_of_range);
+}
+
 TEST(Options, FolderOnlyImpliesFolderSearchWithoutRewritingIt) {
     TempDir dir;
     const AppState s = Read(dir, "Only_P1=Y\nAddSrh_P1=N\n");
@@ -113,16 +122,16 @@ TEST(Options, SystemSchemaListIsQuoted) {
 
 TEST(Options, HomeIndexClamped) {
     TempDir dir;
-    EXPECT_EQ(ReadHomeIndex(Read(dir, "HomeName=5\n"), 2), 1);
-    EXPECT_EQ(ReadHomeIndex(Read(dir, "HomeName=-3\n"), 2), 0);
-    EXPECT_EQ(ReadHomeIndex(Read(dir, "HomeName=x\n"), 2), 0);
+    EXPECT_EQ(ReadHomeIndex(Read(dir, "HomeName=5\n").InstanceIniPath, 2), 1);
+    EXPECT_EQ(ReadHomeIndex(Read(dir, "HomeName=-3\n").InstanceIniPath, 2), 0);
+    EXPECT_EQ(ReadHomeIndex(Read(dir, "HomeName=x\n").InstanceIniPath, 2), 0);
 }
 
 TEST(Options, YesNoSettingsRoundTrip) {
     TempDir dir;
     AppState s = Read(dir, "");
-    Wr_YNValue(s, "Whole_P2T2", true);
-    EXPECT_TRUE(Rd_YN(s, "whole_p2t2"));
-    Wr_YNValue(s, "Whole_P2T2", false);
-    EXPECT_FALSE(Rd_YN(s, "Whole_P2T2"));
+    Wr_YNValue(s.InstanceIniPath, "Whole_P2T2", true);
+    EXPECT_TRUE(Rd_YN(s.InstanceIniPath, "whole_p2t2"));
+    Wr_YNValue(s.InstanceIniPath, "Whole_P2T2", false);
+    EXPECT_FALSE(Rd_YN(s.InstanceIniPath, "Whole_P2T2"));
 }

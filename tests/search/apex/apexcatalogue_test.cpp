@@ -87,35 +87,3 @@ TEST(ApexCatalogue, TextsAreVerbatim) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(ApexSchemaValid, OnlyPlainIdentifiersAreUsedAsPrefixes) {
-    struct Row {
-        const char* name;
-        std::string schema;
-        bool valid;
-    };
-    const Row rows[] = {
-        {"apex schema", "APEX_240200", true},
-        {"lower case", "apex_240200", true},
-        {"dollar and hash", "A$B#C", true},
-        {"128 characters", std::string(128, 'A'), true},
-        {"129 characters", std::string(129, 'A'), false},
-        {"empty", "", false},
-        {"leading digit", "1APEX", false},
-        {"leading underscore", "_APEX", false},
-        {"dot", "APEX.X", false},
-        {"blank", "APEX X", false},
-        {"comment", "APEX--", false},
-        {"injection", "APEX_240200.APEX_APPLICATIONS WHERE 1=1 --", false},
-        {"quoted", "\"APEX\"", false},
-        {"non-ASCII letter", "\xC3\x84PEX", false},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        EXPECT_EQ(ApexSchemaValid(r.schema), r.valid);
-    }
-}
-
-}  // namespace

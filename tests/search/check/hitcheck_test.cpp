@@ -10,7 +10,7 @@
 #include "search/check/HitCheck.h"
 #include "search/hits/HitFixture.h"
 #include "search/load/SourceLoaders.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 #include "support/DemoDict.h"
 #include "support/RecordingLineSink.h"
 

@@ -5,18 +5,13 @@
 #include <vector>
 
 #include "core/regex/RegExpr.h"
+#include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "search/criteria/CriteriaCheck.h"
-#include "search/run/RunControl.h"
 #include "support/RecordingLineSink.h"
+#include "support/RecordingPanels.h"
 
 namespace {
-
-class Panels : public StatusPanels {
-public:
-    void SetPanel(int index, const std::string& text, std::uint32_t color) override { last[index] = {text, color}; }
-    std::map<int, std::pair<std::string, std::uint32_t>> last;
-};
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -39,7 +34,7 @@ protected:
 
     AppState state;
     RecordingLineSink log;
-    Panels panels;
+    RecordingPanels panels;
     CriteriaBoxes boxes;
     TRegExpr re;
     std::vector<std::pair<std::string, int>> shownKinds;

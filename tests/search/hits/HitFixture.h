@@ -9,24 +9,8 @@
 
 #include "core/state/AppState.h"
 #include "search/hits/HitTables.h"
+#include "support/RecordingPanels.h"
 #include "support/TempDir.h"
-
-// Remembers the last text and colour of every panel.
-class RecordingPanels : public StatusPanels {
-public:
-    void SetPanel(int index, const std::string& text, std::uint32_t color) override {
-        last[index] = {text, color};
-        ++writes;
-    }
-    std::map<int, std::pair<std::string, std::uint32_t>> last;
-    int writes = 0;
-};
-
-class CountingPump : public EventPump {
-public:
-    void ProcessEvents() override { ++calls; }
-    int calls = 0;
-};
 
 // Both hit tables of a fresh workspace, opened with Tag1 as at search start.
 class HitTablesTest : public ::testing::Test {

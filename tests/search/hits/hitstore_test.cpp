@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HitFixture.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 
 namespace {
 

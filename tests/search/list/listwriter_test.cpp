@@ -6,7 +6,7 @@
 
 #include "search/hits/HitFixture.h"
 #include "search/list/ListWriter.h"
-#include "search/run/RunControl.h"
+#include "core/run/RunControl.h"
 #include "support/RecordingLineSink.h"
 
 namespace {

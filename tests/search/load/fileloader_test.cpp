@@ -8,6 +8,7 @@
 #include "search/check/CommentBlocks.h"
 #include "search/load/FileLoader.h"
 #include "support/RecordingLineSink.h"
+#include "support/RecordingPanels.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -124,18 +125,12 @@ TEST_F(FileLoader, LinesOfAMatchingFile) {
     EXPECT_TRUE(log.lines.empty());
 
     // Shown: the same lines (TABs as they are), "Loading for display" meanwhile.
-    struct Panels : StatusPanels {
-        std::string state;
-        void SetPanel(int index, const std::string& text, std::uint32_t) override {
-            if (index == 5)
-                state = text;
-        }
-    } panels;
+    RecordingPanels panels;
     s.StatusBar = &panels;
     MemoLines view;
     EXPECT_TRUE(LoadFileToMemo(s, rec(), view));
     EXPECT_EQ(view, (MemoLines{"x := foo;", "line 2", "line\t3", ""}));
-    EXPECT_EQ(panels.state, "Loading for display");
+    EXPECT_EQ(panels.last[5].first, "Loading for display");
     s.StatusBar = nullptr;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/conn/ConnEvents.h"
-#include "core/conn/ConnFakes.h"
+#include "core/session/ConnEvents.h"
+#include "core/session/ConnFakes.h"
 #include "core/state/RecSel.h"
 #include "platform/db/localdict/LocalDict.h"
 #include "support/TempDir.h"

@@ -49,8 +49,9 @@ TEST(ApexReportTables, EveryCatalogueCodeHasItsHitBlock) {
         const ApexReportTable* t = FindApexReportTable(k.letter);
         EXPECT_STREQ(t->view, k.view);
         EXPECT_EQ(t->pageLevel, k.pageLevel);
-        if (t->sequenceColumn)
+        if (t->sequenceColumn) {
             EXPECT_STREQ(t->sequenceColumn, k.sequence);
+        }
         if (k.letter == 'G' || k.letter == 'A') {
             EXPECT_EQ(t->idColumn, nullptr);
         } else {

@@ -32,6 +32,8 @@ TEST(FindInText, Table) {
         {"case on skips other cases", "beta", Opt(true, false, false, false), 6, 10, true, 27, 31, 31},
         {"whole word skips BETA_x", "beta", Opt(false, true, false, false), 6, 10, true, 27, 31, 31},
         {"whole word skips alphabet", "alpha", Opt(false, true, false, false), 1, 1, true, 33, 38, 38},
+        {"whole word skips a hit with a word character before it", "bet", Opt(false, true, false, false), 0, 0,
+         false, 0, 0, 0},
         {"a dot ends a word", "beta", Opt(true, true, false, false), 11, 11, true, 27, 31, 31},
         {"from beginning ignores the caret", "alpha", Opt(false, false, false, true), 30, 30, true, 0, 5, 5},
         {"backward from the selection start", "beta", Opt(false, false, true, false), 27, 31, true, 20, 24, 20},

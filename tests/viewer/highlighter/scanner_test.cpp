@@ -184,7 +184,7 @@ TEST_F(OracleSyn, KeywordTest) {
 TEST(WordTable, RepeatedBuiltInWordIsAnError) {
     static const bool ident[256] = {};
     static const std::uint8_t hash[256] = {};
-    TSynHashTable table;
+    SynHashTable table;
     table.UseTables(ident, hash);
     table.AddKeyword("ABC", tkKey);
     try {

@@ -8,18 +8,14 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "support/QtApp.h"
 #include "viewer/views/SynGR001Adapter.h"
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
 struct AdapterFixture : ::testing::Test {
     static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        EnsureQApplication();
     }
     QTextDocument doc;
     SynGR001Adapter* hl = nullptr;

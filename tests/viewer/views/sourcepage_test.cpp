@@ -13,23 +13,14 @@
 
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
+#include "support/QtApp.h"
+#include "support/RecordingPanels.h"
 #include "support/TempDir.h"
 #include "viewer/views/SourcePage.h"
 #include "viewer/views/SynGR001Adapter.h"
 #include "viewer/views/TSynMemo.h"
 
 namespace {
-
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
-struct RecordingPanels : StatusPanels {
-    std::map<int, std::pair<std::string, std::uint32_t>> panels;
-    void SetPanel(int index, const std::string& text, std::uint32_t color) override {
-        panels[index] = {text, color};
-    }
-};
 
 const QString kSource = QStringLiteral(
     "create or replace package body p is\n"
@@ -42,8 +33,7 @@ const QString kSource = QStringLiteral(
 
 struct PageFixture : ::testing::Test {
     static void SetUpTestSuite() {
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        EnsureQApplication();
     }
     TempDir dir;
     AppState state;
@@ -175,24 +165,24 @@ TEST_F(PageFixture, FindForwardBackwardAndFailure) {
     page->FindInMemo(false);
     EXPECT_EQ(Selected(), QStringLiteral("v_total"));
     const int last = View()->textCursor().selectionStart();
-    EXPECT_EQ(panels.panels[5], std::make_pair(std::string(), 0x0000FFu));
+    EXPECT_EQ(panels.last[5], std::make_pair(std::string(), 0x0000FFu));
 
     // Nothing after the last: beep, red text, selection collapsed to its end.
     page->FindInMemo(false);
-    EXPECT_EQ(panels.panels[5], std::make_pair(std::string("Text not found"), 0x0000FFu));
+    EXPECT_EQ(panels.last[5], std::make_pair(std::string("Text not found"), 0x0000FFu));
     EXPECT_TRUE(Selected().isEmpty());
     EXPECT_EQ(Caret(), last + 7);
 
     // Previous starts from there.
     page->PreviousClick();
     EXPECT_EQ(View()->textCursor().selectionStart(), last);
-    EXPECT_EQ(panels.panels[5].first, "");
+    EXPECT_EQ(panels.last[5].first, "");
     page->PreviousClick();
     page->PreviousClick();
     EXPECT_EQ(View()->textCursor().selectionStart(), first);
     page->PreviousClick();  // nothing before: collapse to the start
     EXPECT_EQ(Caret(), first);
-    EXPECT_EQ(panels.panels[5].first, "Text not found");
+    EXPECT_EQ(panels.last[5].first, "Text not found");
 
     // Case on: V_TOTAL2 no longer matches v_total.
     page->WholeWordButton()->setChecked(false);
@@ -222,7 +212,7 @@ TEST_F(PageFixture, FindBoxChangeMarksTheTrimmedWord) {
     // The blanks are searched too.
     page->FromBeginningButton()->setChecked(true);
     page->FindInMemo(false);
-    EXPECT_EQ(panels.panels[5].first, "Text not found");
+    EXPECT_EQ(panels.last[5].first, "Text not found");
 
     // Showing the page again puts its own text and marks back.
     SetFind(QStringLiteral("other"));
@@ -379,13 +369,31 @@ TEST_F(PageFixture, ThirdPageWorksOnTheFirst) {
 }
 
 
+// A character outside the Basic Multilingual Plane is two UTF-16 units in the view
+// and four bytes in the searched text: the positions on both sides of it must agree.
+TEST_F(PageFixture, FindNextAfterAnEmoji) {
+    View()->setPlainText(QStringLiteral("s := '\U0001F600'; s := s;"));
+    SetFind(QStringLiteral("s"));
+    page->FromBeginningButton()->setChecked(true);
+    page->NextClick();
+    EXPECT_EQ(View()->textCursor().selectionStart(), 0);
+    page->FindInMemo(false);
+    EXPECT_EQ(View()->textCursor().selectionStart(), 11);
+    EXPECT_EQ(Selected(), QStringLiteral("s"));
+    page->FindInMemo(false);
+    EXPECT_EQ(View()->textCursor().selectionStart(), 16);
+    page->PreviousClick();
+    EXPECT_EQ(View()->textCursor().selectionStart(), 11);
+    EXPECT_EQ(panels.last[5].first, "");
+}
+
 TEST_F(PageFixture, NoBreakSpacesStayInFindAndCopy) {
     // Sources pasted from elsewhere often carry U+00A0; find and copy see it as it is.
     const QString text = QStringLiteral("x\u00A0:= 1;\nx\u00A0:= 2;");
     View()->setPlainText(text);
     Select(0, 4);
     page->MenuAction(8)->trigger();  // Find Next Selected Text
-    EXPECT_EQ(panels.panels[5].first, "");
+    EXPECT_EQ(panels.last[5].first, "");
     EXPECT_EQ(View()->textCursor().selectionStart(), 8);
     EXPECT_EQ(Selected(), QStringLiteral("x\u00A0:="));
 
@@ -393,7 +401,7 @@ TEST_F(PageFixture, NoBreakSpacesStayInFindAndCopy) {
     SetFind(QStringLiteral(" :="));
     page->FromBeginningButton()->setChecked(true);
     page->FindInMemo(false);
-    EXPECT_EQ(panels.panels[5].first, "Text not found");
+    EXPECT_EQ(panels.last[5].first, "Text not found");
 
     page->MenuAction(1)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), text);

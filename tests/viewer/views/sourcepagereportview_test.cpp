@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "core/state/AppState.h"
+#include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "viewer/apex/ApexReport.h"
 #include "viewer/highlighter/SynHighlighterGR001.h"
@@ -13,13 +14,8 @@
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
 TEST(SourcePageReportView, ReportReplacesTheTextAndUsesThePagesHighlighter) {
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
+    EnsureQApplication();
     TempDir dir;
     AppState state;
     state.InstanceIniPath = dir.File("Lorvane.ini");

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/db/localdict/SqlTranslate.h"
+#include "platform/text/Ascii.h"
 
 namespace db::localdict {
 namespace {
@@ -75,11 +76,7 @@ const std::vector<ViewShape> kShapes = {
      "USERNAME,USER_ID,CREATED,COMMON,ORACLE_MAINTAINED,INHERITED,DEFAULT_COLLATION,IMPLICIT,ALL_SHARD"},
 };
 
-std::string Upper(std::string s) {
-    for (auto& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using ascii::Upper;
 
 std::vector<std::string> Split(const std::string& list) {
     std::vector<std::string> out;

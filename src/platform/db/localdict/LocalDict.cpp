@@ -13,20 +13,14 @@
 #include "platform/db/localdict/OraFunctions.h"
 #include "platform/db/localdict/PasswordHash.h"
 #include "platform/db/localdict/SqlTranslate.h"
+#include "platform/text/Ascii.h"
 
 namespace db::localdict {
 namespace {
 
-std::string Upper(std::string s) {
-    for (auto& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using ascii::Upper;
 
-std::string TrimBlanks(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
+std::string TrimBlanks(std::string_view s) { return ascii::Trim(s, " \t\r\n"); }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 

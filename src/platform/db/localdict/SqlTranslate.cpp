@@ -3,22 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "platform/db/Db.h"
+#include "platform/text/Ascii.h"
 
 namespace db::localdict {
 namespace {
 
 bool IdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool IdentChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
-
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // Length of a q-quoted literal (q'[...]') starting at pos, or 0 when there is none.
 std::size_t QQuoteLength(std::string_view s, std::size_t pos) {
@@ -71,7 +66,7 @@ struct SigView {
         return p < size() && (*this)[p].kind == TokKind::Op && (*this)[p].text == op;
     }
     bool Word(std::size_t p, const char* upper) {
-        return p < size() && (*this)[p].kind == TokKind::Ident && UpperAscii((*this)[p].text) == upper;
+        return p < size() && (*this)[p].kind == TokKind::Ident && ascii::Upper((*this)[p].text) == upper;
     }
     bool Name(std::size_t p) {
         return p < size() && ((*this)[p].kind == TokKind::Ident || (*this)[p].kind == TokKind::QuotedIdent);
@@ -124,7 +119,7 @@ bool TableSlot(SigView& v, std::size_t p) {
             return false;
         if (v.depth[q] != v.depth[p] || v[q].kind != TokKind::Ident)
             continue;
-        const std::string u = UpperAscii(v[q].text);
+        const std::string u = ascii::Upper(v[q].text);
         if (u == "FROM")
             return true;
         if (kOtherClauses.count(u))
@@ -157,7 +152,7 @@ bool UnarySign(SigView& v, std::size_t p) {
         return true;
     if (v[p - 1].kind == TokKind::Op)
         return v[p - 1].text != ")";
-    return v[p - 1].kind == TokKind::Ident && kBefore.count(UpperAscii(v[p - 1].text));
+    return v[p - 1].kind == TokKind::Ident && kBefore.count(ascii::Upper(v[p - 1].text));
 }
 
 // A whole-number literal too large for SQLite's 64-bit integers (which would round it to a
@@ -182,7 +177,7 @@ void BigLiteral(SigView& v, std::size_t p) {
 
 void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
     SigView v(toks);
-    const std::string apex = UpperAscii(ctx.apexSchema);
+    const std::string apex = ascii::Upper(ctx.apexSchema);
     for (std::size_t p = 0; p < v.size(); ++p) {
         Token& t = v[p];
         const bool afterDot = p > 0 && v.Is(p - 1, ".");
@@ -190,7 +185,7 @@ void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
             (t.kind == TokKind::QuotedIdent && t.text.size() > kMaxIdentifier + 2))
             throw Error(972, "ORA-00972: identifier is too long");
         if (t.kind == TokKind::Ident) {
-            const std::string u = UpperAscii(t.text);
+            const std::string u = ascii::Upper(t.text);
             if (!afterDot && v.Is(p + 1, ".") && (u == "SYS" || (!apex.empty() && u == apex))) {
                 Erase(v[p]);
                 Erase(v[p + 1]);
@@ -212,7 +207,7 @@ void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
                 t.text = "EXCEPT";
             }
         } else if (t.kind == TokKind::QuotedIdent && ctx.denied && t.text.size() > 2 &&
-                   ctx.denied(UpperAscii(t.text.substr(1, t.text.size() - 2)))) {
+                   ctx.denied(ascii::Upper(t.text.substr(1, t.text.size() - 2)))) {
             throw Error(942, "ORA-00942: table or view does not exist");
         } else if (t.kind == TokKind::String) {
             std::string s = t.text;
@@ -220,13 +215,13 @@ void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
                 s.erase(0, 1);
             if (s[0] == 'q' || s[0] == 'Q')
                 s = QuoteLiteral(s.substr(3, s.size() - 5));
-            if (ctx.denied && TableSlot(v, p) && ctx.denied(UpperAscii(LiteralText(s))))
+            if (ctx.denied && TableSlot(v, p) && ctx.denied(ascii::Upper(LiteralText(s))))
                 throw Error(942, "ORA-00942: table or view does not exist");
             t.text = s == "''" ? "NULL" : s;
         } else if (t.kind == TokKind::Number) {
             BigLiteral(v, p);
         } else if (t.kind == TokKind::Bind) {
-            t.text = UpperAscii(t.text);
+            t.text = ascii::Upper(t.text);
         } else if (t.kind == TokKind::Op && t.text == "/") {
             t.text = "*1.0/";  // Oracle divides integers exactly
         }
@@ -248,7 +243,7 @@ void ConcatPass(std::vector<Token>& toks) {
     auto leftStart = [&](std::size_t p) {
         if (v.Is(p, ")")) {
             p = v.MatchBack(p);
-            if (p > 0 && v[p - 1].kind == TokKind::Ident && !kNotFunctions.count(UpperAscii(v[p - 1].text)))
+            if (p > 0 && v[p - 1].kind == TokKind::Ident && !kNotFunctions.count(ascii::Upper(v[p - 1].text)))
                 --p;
         } else if (v.Word(p, "END")) {
             int d = 0;
@@ -328,7 +323,7 @@ void NullOrderPass(std::vector<Token>& toks) {
         std::size_t start = p + 2, q = p + 2;
         for (; q < v.size(); ++q) {
             if (v.depth[q] < d || v.Is(q, ";") || (v.depth[q] == d && v[q].kind == TokKind::Ident &&
-                                                   kEnds.count(UpperAscii(v[q].text))))
+                                                   kEnds.count(ascii::Upper(v[q].text))))
                 break;
             if (v.depth[q] == d && v.Is(q, ",")) {
                 if (q > start)
@@ -345,34 +340,60 @@ void NullOrderPass(std::vector<Token>& toks) {
 bool ClauseEnd(SigView& v, std::size_t p) {
     static const std::set<std::string> kEnds = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "EXCEPT",
                                                 "INTERSECT", "CONNECT", "START"};
-    return v.Is(p, ";") || (v[p].kind == TokKind::Ident && kEnds.count(UpperAscii(v[p].text)));
+    return v.Is(p, ";") || (v[p].kind == TokKind::Ident && kEnds.count(ascii::Upper(v[p].text)));
 }
 
-// Rewrites one query block whose FROM keyword sits at token index fromTok.
-void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
-    SigView v(toks);
+// The clauses of one query block, as significant-token positions: its FROM, the
+// WHERE that ends the FROM list, and the end of the WHERE clause (one past).
+struct BlockClauses {
+    std::size_t from = 0;
+    std::size_t where = 0;
+    std::size_t whereEnd = 0;
+    int depth = 0;
+};
+
+// A significant-token range, both ends included.
+using TokRange = std::pair<std::size_t, std::size_t>;
+
+// One table of the FROM list, with the join conditions that name it with (+).
+struct FromItem {
+    std::size_t a, b;
+    std::string alias;
+    std::vector<std::string> on;
+};
+
+// Finds FROM .. WHERE .. end of the block whose FROM keyword sits at token index
+// fromTok; none when the block has no WHERE right after a non-empty FROM list.
+std::optional<BlockClauses> FindClauses(SigView& v, std::size_t fromTok) {
     const auto it = std::find(v.at.begin(), v.at.end(), fromTok);
     if (it == v.at.end())
-        return;
-    const std::size_t f = static_cast<std::size_t>(it - v.at.begin());
-    const int d = v.depth[f];
-    std::size_t listEnd = f + 1;
+        return std::nullopt;
+    BlockClauses c;
+    c.from = static_cast<std::size_t>(it - v.at.begin());
+    c.depth = v.depth[c.from];
+    const int d = c.depth;
+    std::size_t listEnd = c.from + 1;
     while (listEnd < v.size() && v.depth[listEnd] >= d && !(v.depth[listEnd] == d && ClauseEnd(v, listEnd)))
         ++listEnd;
-    if (listEnd >= v.size() || !v.Word(listEnd, "WHERE") || v.depth[listEnd] != d || listEnd == f + 1)
-        return;
-    const std::size_t w = listEnd;
-    std::size_t whereEnd = w + 1;
-    while (whereEnd < v.size() && v.depth[whereEnd] >= d &&
-           !(v.depth[whereEnd] == d && ClauseEnd(v, whereEnd)))
-        ++whereEnd;
+    if (listEnd >= v.size() || !v.Word(listEnd, "WHERE") || v.depth[listEnd] != d || listEnd == c.from + 1)
+        return std::nullopt;
+    c.where = listEnd;
+    c.whereEnd = c.where + 1;
+    while (c.whereEnd < v.size() && v.depth[c.whereEnd] >= d &&
+           !(v.depth[c.whereEnd] == d && ClauseEnd(v, c.whereEnd)))
+        ++c.whereEnd;
+    return c;
+}
 
+// The AND-separated conditions of the WHERE clause (an AND of BETWEEN stays
+// inside its condition); none when the clause has no (+) mark or has an OR.
+std::optional<std::vector<TokRange>> WhereConditions(SigView& v, const BlockClauses& c) {
     bool marks = false, hasOr = false;
-    std::vector<std::pair<std::size_t, std::size_t>> conds;
-    std::size_t cs = w + 1;
+    std::vector<TokRange> conds;
+    std::size_t condStart = c.where + 1;
     bool between = false;
-    for (std::size_t p = w + 1; p < whereEnd; ++p) {
-        if (v.depth[p] != d)
+    for (std::size_t p = c.where + 1; p < c.whereEnd; ++p) {
+        if (v.depth[p] != c.depth)
             continue;
         if (v[p].kind == TokKind::OuterMark)
             marks = true;
@@ -385,47 +406,54 @@ void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
                 between = false;
                 continue;
             }
-            conds.emplace_back(cs, p - 1);
-            cs = p + 1;
+            conds.emplace_back(condStart, p - 1);
+            condStart = p + 1;
         }
     }
-    conds.emplace_back(cs, whereEnd - 1);
+    conds.emplace_back(condStart, c.whereEnd - 1);
     if (!marks || hasOr)
-        return;
+        return std::nullopt;
+    return conds;
+}
 
-    struct Item {
-        std::size_t a, b;
-        std::string alias;
-        std::vector<std::string> on;
-    };
-    std::vector<Item> items;
-    std::size_t is = f + 1;
-    for (std::size_t p = f + 1; p <= w; ++p)
-        if (p == w || (v.depth[p] == d && v.Is(p, ","))) {
-            if (p == is)
-                return;
-            Item item{is, p - 1, UpperAscii(v[p - 1].text), {}};
+// The comma-separated tables of the FROM list; none when one of them is empty.
+std::optional<std::vector<FromItem>> FromItems(SigView& v, const BlockClauses& c) {
+    std::vector<FromItem> items;
+    std::size_t itemStart = c.from + 1;
+    for (std::size_t p = c.from + 1; p <= c.where; ++p)
+        if (p == c.where || (v.depth[p] == c.depth && v.Is(p, ","))) {
+            if (p == itemStart)
+                return std::nullopt;
+            FromItem item{itemStart, p - 1, ascii::Upper(v[p - 1].text), {}};
             if (v[p - 1].kind == TokKind::QuotedIdent)
-                item.alias = UpperAscii(v[p - 1].text.substr(1, v[p - 1].text.size() - 2));
+                item.alias = ascii::Upper(v[p - 1].text.substr(1, v[p - 1].text.size() - 2));
             items.push_back(item);
-            is = p + 1;
+            itemStart = p + 1;
         }
+    return items;
+}
 
+// Removes the (+) marks and gives each condition whose marks all name one table
+// to that table's join; returns the conditions left for the WHERE clause, none
+// when a condition is empty.
+std::optional<std::vector<std::string>> AssignConditions(SigView& v, const BlockClauses& c,
+                                                         const std::vector<TokRange>& conds,
+                                                         std::vector<FromItem>& items) {
     std::vector<std::string> remaining;
     for (const auto& [a, b] : conds) {
         if (a > b)
-            return;
+            return std::nullopt;
         std::set<std::string> aliases;
         for (std::size_t p = a; p <= b; ++p)
-            if (v[p].kind == TokKind::OuterMark && v.depth[p] == d) {
+            if (v[p].kind == TokKind::OuterMark && v.depth[p] == c.depth) {
                 if (p >= 3 && v.Name(p - 1) && v.Is(p - 2, ".") && v.Name(p - 3))
-                    aliases.insert(UpperAscii(v[p - 3].text));
+                    aliases.insert(ascii::Upper(v[p - 3].text));
                 else
                     aliases.insert(std::string());
                 v[p].text.clear();
             }
         const std::string text = v.Text(a, b);
-        Item* owner = nullptr;
+        FromItem* owner = nullptr;
         if (aliases.size() == 1)
             for (auto& item : items)
                 if (item.alias == *aliases.begin())
@@ -435,9 +463,15 @@ void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
         else
             remaining.push_back(text);
     }
+    return remaining;
+}
 
+// Writes the block's FROM .. WHERE text again with LEFT JOINs; nothing when every
+// table would be joined.
+void RebuildBlock(std::vector<Token>& toks, SigView& v, const BlockClauses& c, const std::vector<FromItem>& items,
+                  const std::vector<std::string>& remaining) {
     std::string from, joins;
-    for (auto& item : items) {
+    for (const auto& item : items) {
         const std::string text = v.Text(item.a, item.b);
         if (item.on.empty()) {
             from += (from.empty() ? "" : ", ") + text;
@@ -456,17 +490,35 @@ void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
             rebuilt += (i ? " AND " : "") + remaining[i];
     }
     rebuilt += " ";
-    const std::size_t first = v.at[f + 1], last = v.at[whereEnd - 1];
+    const std::size_t first = v.at[c.from + 1], last = v.at[c.whereEnd - 1];
     for (std::size_t i = first; i <= last; ++i)
         Erase(toks[i]);
     toks[first].kind = TokKind::Op;
     toks[first].text = rebuilt;
 }
 
+// Rewrites one query block whose FROM keyword sits at token index fromTok.
+void OuterJoinBlock(std::vector<Token>& toks, std::size_t fromTok) {
+    SigView v(toks);
+    const auto clauses = FindClauses(v, fromTok);
+    if (!clauses)
+        return;
+    const auto conds = WhereConditions(v, *clauses);
+    if (!conds)
+        return;
+    auto items = FromItems(v, *clauses);
+    if (!items)
+        return;
+    const auto remaining = AssignConditions(v, *clauses, *conds, *items);
+    if (!remaining)
+        return;
+    RebuildBlock(toks, v, *clauses, *items, *remaining);
+}
+
 void OuterJoinPass(std::vector<Token>& toks) {
     std::vector<std::size_t> froms;
     for (std::size_t i = 0; i < toks.size(); ++i)
-        if (toks[i].kind == TokKind::Ident && UpperAscii(toks[i].text) == "FROM")
+        if (toks[i].kind == TokKind::Ident && ascii::Upper(toks[i].text) == "FROM")
             froms.push_back(i);
     for (auto it = froms.rbegin(); it != froms.rend(); ++it)
         if (toks[*it].kind == TokKind::Ident)

@@ -102,7 +102,8 @@ TEST(OraNumber, FormatModels) {
         std::string out;
         const bool ok = FormatNumberModel(n, r.model, out);
         EXPECT_EQ(ok, r.out != nullptr);
-        if (r.out)
+        if (r.out) {
             EXPECT_EQ(out, r.out);
+        }
     }
 }

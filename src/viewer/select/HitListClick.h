@@ -1,0 +1,62 @@
+// Tested by tests/viewer/select/hitlistclick_test.cpp
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+
+#include "viewer/select/HitSelect.h"
+
+class QPoint;
+class QTextEdit;
+class TSourcePage;
+namespace dbf {
+class Table;
+}
+
+// The mouse-down handler of one result list (RichEd2_01MouseDown for the code
+// list, RichEd2_02MouseDown for the APEX list): paints the clicked line, opens the
+// hit in its source page and makes the first match the find text. The window
+// makes one per list and hands it what belongs to the window.
+class THitListClick : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::uint32_t kSelectedLine = 0x0069CEF6;  // orange, $00BBGGRR
+    static constexpr std::uint32_t kFormerLine = 0x00C8F5FA;    // the lists' cream
+
+    struct Wiring {
+        int searchType = 0;                      // 0 code list, 1 APEX list
+        QTextEdit* list = nullptr;               // RichEd2_01 / RichEd2_02
+        TSourcePage* page = nullptr;             // TabSh3_01 / TabSh3_02
+        std::function<dbf::Table*()> table;      // HDS_Sel1 / HDS_Sel2, open with its tags
+        std::function<SearchTexts()> typedTexts;  // the search texts of the list's page and text 3
+        std::function<bool()> wholeWord;         // Whole_P1T1 / Whole_P2T1
+        std::function<bool()> caseSensitive;     // Case_P1T1 / Case_P2T1
+        std::function<void()> showSourcePage;    // TabSh3_01 / TabSh3_02
+        std::function<void()> showLogPage;       // TabSh3_1a
+    };
+
+    // Makes the list read-only, without wrapping and without Qt's own context
+    // menu, and listens to its mouse presses. The page's "Copy Object Name" takes
+    // the shown hit's name.
+    THitListClick(AppState& state, Wiring wiring, QObject* parent = nullptr);
+
+    // A press at a point of the list's viewport (any button).
+    void MouseDown(const QPoint& viewportPos);
+    // The press fell on list line `line` (0-based block number).
+    void ClickLine(int line);
+
+    // Paints the background of one list line.
+    static void CLineF(QTextEdit* list, int line, std::uint32_t colour);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowHit(int line);
+    void SetFindTexts(const std::string& shownText);
+
+    AppState& state_;
+    Wiring w_;
+};

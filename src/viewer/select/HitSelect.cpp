@@ -1,0 +1,315 @@
+#include "viewer/select/HitSelect.h"
+
+#include <array>
+
+#include "core/state/AppState.h"
+#include "core/util/TextUtil.h"
+#include "platform/dbf/Table.h"
+#include "platform/text/Unicode.h"
+#include "search/hits/HitTables.h"
+#include "search/load/FileLoader.h"
+#include "search/load/Listing.h"
+#include "search/load/SourceLoaders.h"
+#include "search/load/TableListing.h"
+#include "viewer/apex/ApexWriters.h"
+#include "viewer/highlighter/SynHighlighterGR001.h"
+#include "viewer/listings/JobListing.h"
+#include "viewer/listings/ObjectListings.h"
+
+namespace {
+
+// Widths of the pieces a file hit's folder and name are split into.
+constexpr std::size_t FolderHeadChars = 168;
+constexpr std::size_t NameHeadChars = 50;
+
+bool IsLongRef(const std::string& column) { return column.rfind("<*", 0) == 0; }
+
+// A long value, or none when the reference does not name an entry of the list.
+std::optional<std::string> LongValue(const std::vector<std::string>& list, const std::string& column) {
+    const std::string value = ResolveLongValue(list, column);
+    if (value == column)
+        return std::nullopt;
+    return value;
+}
+
+// The table drops a piece's trailing blanks; a piece followed by another one was
+// full, so its blanks are given back.
+std::string FullPiece(const std::string& head, std::size_t chars, const std::string& tail) {
+    return tail.empty() ? head : PadRight(head, chars) + tail;
+}
+
+bool IsStoredSourceType(const std::string& tip) {
+    static const std::array<const char*, 9> kTypes = {"PROCEDURE", "FUNCTION",  "PACKAGE",     "PACKAGE BODY", "TYPE",
+                                                      "TYPE BODY", "TRIGGER", "JAVA SOURCE", "LIBRARY"};
+    for (const char* t : kTypes)
+        if (tip == t)
+            return true;
+    return false;
+}
+
+// Loader by the key; "OBJECT_NAME" and "OBJECT_COLUMN" are resolved by the caller.
+std::optional<HitLoader> ByKey(const std::string& key) {
+    if (key == "VIEW")
+        return HitLoader::View;
+    if (key == "MVIEW")
+        return HitLoader::MView;
+    if (key == "FOLDER")
+        return HitLoader::File;
+    if (key == "OLD_JOB" || key == "JOB")
+        return HitLoader::Job;
+    if (key == "PROGRAM")
+        return HitLoader::Program;
+    return std::nullopt;
+}
+
+std::optional<HitLoader> ListingByTip(const std::string& tip) {
+    if (tip == "TABLE")
+        return HitLoader::Table;
+    if (tip == "INDEX")
+        return HitLoader::Index;
+    if (tip == "CONSTRAINT")
+        return HitLoader::Constraint;
+    return std::nullopt;
+}
+
+// An APEX report written into a view, kept for the find.
+class CapturingView : public ReportView {
+public:
+    CapturingView(ReportView& inner, MemoLines& lines) : inner_(inner), lines_(lines) {}
+    void SetReportLines(const std::vector<std::string>& lines) override {
+        lines_ = lines;
+        inner_.SetReportLines(lines);
+    }
+    TSynGR001Syn& ReportHighlighter() override { return inner_.ReportHighlighter(); }
+
+private:
+    ReportView& inner_;
+    MemoLines& lines_;
+};
+
+}  // namespace
+
+ListClick ListClickAction(bool idle, int line, int listCount, int maxListRows) {
+    if (!idle || line < 0 || listCount <= 0 || line > listCount || line > maxListRows)
+        return ListClick::Ignore;
+    return line == 0 ? ListClick::ShowLog : ListClick::ShowHit;
+}
+
+bool GetDinLst(Rec_Sel& rec, dbf::Table& table, const std::vector<std::string>& longValues) {
+    const std::uint32_t recNo = table.RecNo();
+    const std::string index = table.ActiveIndex();
+    table.SetActiveIndex("Tag3");
+    bool found = table.FindNumber(rec.NRRND);
+    if (found) {
+        const std::string owner = table.FieldAsText("OWNER");
+        const std::string name = table.FieldAsText("NAME");
+        const std::string t = table.FieldAsText("T");
+        const std::string nmob = table.FieldAsText("NMOB");
+        const std::string tipS = table.FieldAsText("TIP_S");
+        std::string folder, fullName;
+        if (tipS == "F") {
+            // A file hit: folder over OWNER and T, file name over NAME and NMOB.
+            const auto longFolder = IsLongRef(t) ? LongValue(longValues, t) : FullPiece(owner, FolderHeadChars, t);
+            const auto longName =
+                IsLongRef(nmob) ? LongValue(longValues, nmob) : FullPiece(name, NameHeadChars, nmob);
+            found = longFolder.has_value() && longName.has_value();
+            if (found) {
+                folder = *longFolder;
+                fullName = *longName;
+            }
+        } else if (tipS == "C") {
+            fullName = Trim(nmob) + "." + Trim(name);  // parent.column
+        } else {
+            fullName = Trim(name);
+        }
+        if (found) {
+            rec.OWNER = owner;
+            rec.NAME = name;
+            rec.TIP = table.FieldAsText("TIP");
+            rec.WRAPPED = table.FieldAsText("WRAPPED") == "Y";
+            rec.TIP_S = tipS;
+            rec.T = t;
+            rec.NMOB = nmob;
+            rec.INS_SPL1 = table.FieldAsText("INS_SPL1");
+            rec.INS_SPL2 = table.FieldAsText("INS_SPL2");
+            rec.FolderPath = folder;
+            rec.FullName = fullName;
+        }
+    }
+    table.SetActiveIndex(index);
+    if (recNo > 0)
+        table.SetRecNo(recNo);
+    return found;
+}
+
+bool GetDinLstApex(Rec_Sel& rec, dbf::Table& table) {
+    const std::uint32_t recNo = table.RecNo();
+    const std::string index = table.ActiveIndex();
+    table.SetActiveIndex("Tag3");
+    const bool found = table.FindNumber(rec.NRRND);
+    if (found) {
+        rec.APP_ID = StrToIntDef(Trim(table.FieldAsText("APP_ID")), 0);
+        rec.PAGE_ID = StrToIntDef(Trim(table.FieldAsText("PAGE_ID")), 0);
+        rec.SEQUENCE = Trim(table.FieldAsText("SEQUENCE"));
+        rec.OBJ_ID = table.FieldAsText("OBJ_ID");
+        rec.OBJNAME = table.FieldAsText("OBJNAME");
+        rec.OBJTYPE = table.FieldAsText("OBJTYPE");
+        rec.US_TYPE = table.FieldAsText("US_TYPE");
+        rec.TEXT = table.FieldAsText("TEXT");
+        rec.LINE = static_cast<int>(table.FieldAsNumber("LINE"));
+        rec.CNTLIN = static_cast<int>(table.FieldAsNumber("CNTLIN"));
+        rec.NRRND = static_cast<int>(table.FieldAsNumber("NRRND"));
+        rec.FILTRU = table.FieldAsText("FILTRU");
+        rec.INS_SPL1 = table.FieldAsText("INS_SPL1");
+        rec.INS_SPL2 = table.FieldAsText("INS_SPL2");
+        rec.TIP_S = table.FieldAsText("TIP_S");
+        rec.TIP_F = table.FieldAsText("TIP_F");
+    }
+    table.SetActiveIndex(index);
+    if (recNo > 0)
+        table.SetRecNo(recNo);
+    return found;
+}
+
+LoaderChoice PickLoader(const Rec_Sel& rec) {
+    LoaderChoice c{HitLoader::Source, rec.NAME, rec.TIP};
+    if (rec.TIP_S == "N") {
+        // A recycle-bin object is loaded by its bin name.
+        if (rec.NMOB.rfind("BIN$", 0) == 0)
+            c.name = rec.NMOB;
+        if (auto l = ByKey(rec.TIP))
+            c.loader = *l;
+        else if (auto t = ListingByTip(rec.TIP))
+            c.loader = *t;
+        else if (rec.TIP == "USER")
+            c.loader = HitLoader::User;
+        else if (rec.TIP == "SEQUENCE")
+            c.loader = HitLoader::Sequence;
+        else if (IsStoredSourceType(rec.TIP))
+            c.loader = HitLoader::Source;
+        else
+            c.loader = HitLoader::Notice;
+        return c;
+    }
+    if (rec.TIP_S == "C") {
+        c.name = rec.NMOB;  // the parent object
+        std::string word = rec.TIP.substr(0, rec.TIP.find(' '));
+        if (word == "MAT.")
+            word = "MVIEW";
+        c.tip = word;
+        if (word == "VIEW")
+            c.loader = HitLoader::View;
+        else if (word == "MVIEW")
+            c.loader = HitLoader::MView;
+        else if (auto t = ListingByTip(word))
+            c.loader = *t;
+        else if (IsStoredSourceType(word))
+            c.loader = HitLoader::Source;
+        else
+            c.loader = HitLoader::Notice;
+        return c;
+    }
+    if (auto l = ByKey(rec.TIP))
+        c.loader = *l;
+    return c;
+}
+
+void SetViewerColours(TSynGR001Syn& syn) {
+    auto set = [&](int n, std::uint32_t colour, std::optional<std::uint8_t> style) {
+        if (SynHighlighterAttributes* a = syn.Attribute(n)) {
+            a->SetForeground(colour);
+            if (style)
+                a->SetStyle(*style);
+        }
+    };
+    set(0, 0x008000, fsItalic);       // "Comment"
+    set(2, 0xFF0000, 0);              // "Data Type"
+    set(4, 0x008080, std::nullopt);   // "Delimited Identifier"
+    set(10, 0xFF0000, std::nullopt);  // "Reserved Word"
+    set(8, 0x000080, std::nullopt);   // "Number"
+    set(13, 0x0000FF, std::nullopt);  // "String"
+}
+
+std::string HitNotReadNotice(int number) {
+    return "Hit " + std::to_string(number) + " could not be read from the hit table; run the search again.";
+}
+
+std::string UnknownApexKindNotice(const std::string& tipS) {
+    return "No report is known for APEX hits of kind \"" + tipS + "\".";
+}
+
+void CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view) {
+    rec.SavedName = rec.NAME;
+    rec.SavedTip = rec.TIP;
+    const LoaderChoice c = PickLoader(rec);
+    const bool parentShown = rec.TIP_S == "N" || rec.TIP_S == "C";
+    rec.NAME = c.name;
+    rec.TIP = c.tip;
+    switch (c.loader) {
+        case HitLoader::View: LoadViewToMemo(s, rec, view); break;
+        case HitLoader::MView: LoadMViewToMemo(s, rec, view); break;
+        case HitLoader::File: LoadFileToMemo(s, rec, view); break;
+        case HitLoader::Job: LoadJobToMemoE(s, rec, view); break;
+        case HitLoader::Program: LoadOJobToMemo(rec, view); break;
+        case HitLoader::Table: LoadNmToMemo(s, rec, view); break;
+        case HitLoader::Index: LoadIndToMemo(s, rec, view); break;
+        case HitLoader::Constraint: LoadConsToMemo(s, rec, view); break;
+        case HitLoader::User: LoadUserToMemo(s, rec, view); break;
+        case HitLoader::Sequence: LoadSeqToMemo(s, rec, view); break;
+        case HitLoader::Source: LoadOraToMemo(s, rec, view); break;
+        case HitLoader::Notice:
+            view = {"Object: " + (rec.TIP == "MVIEW LOG" ? std::string("Materializad View Log") : rec.TIP) +
+                    ", Name: " + rec.NAME};
+            break;
+    }
+    if (parentShown) {
+        rec.NAME = rec.SavedName;
+        rec.TIP = rec.SavedTip;
+    }
+}
+
+bool CompMemoOb_2(AppState& s, Rec_Sel& rec, ReportView& view, MemoLines& shown) {
+    CapturingView capture(view, shown);
+    if (LoadDinApexReport(s, rec, capture))
+        return true;
+    capture.SetReportLines({UnknownApexKindNotice(rec.TIP_S)});
+    return false;
+}
+
+FindPlan PlanFindTexts(const Rec_Sel& rec, const OptionState& o, const SearchTexts& typed, int suplPass, bool apex) {
+    FindPlan plan;
+    if (rec.INS_SPL1 != "2") {
+        plan.texts = {typed.text2, typed.text1};
+        plan.caseSensitive = apex ? o.OptCase_P2T1 : o.OptCase_P1T1;
+        plan.expression = apex ? rec.RegexP2T1 : rec.RegexP1T1;
+    } else {
+        plan.texts = {typed.text1, typed.text2};
+        plan.caseSensitive = apex ? o.OptCase_P2T2 : o.OptCase_P1T2;
+        plan.expression = apex ? rec.RegexP2T2 : rec.RegexP1T2;
+    }
+    if (suplPass > 0) {
+        plan.texts.push_back(typed.text3);
+        plan.caseSensitive = o.OptCase_T3;
+        plan.expression = apex ? rec.RegexP2T2 : rec.RegexP1T2;
+    }
+    return plan;
+}
+
+std::optional<std::string> FirstMatch(TRegExpr& re, const FindPlan& plan, const std::string& text) {
+    if (plan.expression.empty())
+        return std::nullopt;
+    const bool saved = re.GetModifierFlag(1);
+    std::optional<std::string> match;
+    try {
+        re.SetModifierFlag(1, !plan.caseSensitive);
+        re.AssignExpression(plan.expression);
+        re.AssignInputString(text);
+        if (re.Exec())
+            match = text.substr(static_cast<std::size_t>(re.MatchStart(0) - 1),  // 1-based
+                                 static_cast<std::size_t>(re.MatchLength(0)));
+    } catch (const std::exception&) {
+        match.reset();  // an expression that does not compile finds nothing
+    }
+    re.SetModifierFlag(1, saved);
+    return match;
+}

@@ -1,0 +1,267 @@
+// Clicking the lines of both result lists over the demo dictionary: each kind of hit
+// shows its source, listing or report with the first match as the find text.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+
+#include <fstream>
+
+#include "SelectFixture.h"
+#include "platform/dbf/Table.h"
+#include "search/apex/ApexCatalogue.h"
+#include "support/DemoDict.h"
+#include "support/QtApp.h"
+#include "viewer/select/HitListClick.h"
+#include "viewer/views/SourcePage.h"
+#include "viewer/views/SynGR001Adapter.h"
+#include "viewer/views/TSynMemo.h"
+
+namespace {
+
+const DemoDict& Dict() {
+    static const DemoDict dict;
+    return dict;
+}
+
+struct CodeCase {
+    const char* name;
+    SelectTables::Code row;
+    const char* expression;  // the search expression of text 1
+    const char* firstLine;   // the shown text's first line
+    const char* found;       // the first match, in the shown text's case
+};
+
+struct ApexCase {
+    const char* code;
+    const char* condition;
+};
+// One component of every kind letter of the demo application.
+const ApexCase kApexCases[] = {
+    {"R1", "REGION_NAME = 'My Team'"},       {"I1", "ITEM_NAME = 'P3_EMPLOYEE_ID'"},
+    {"B5", "BUTTON_NAME = 'CREATE'"},        {"P1", "PROCESS_NAME = 'Process Row of EMPLOYEES'"},
+    {"S2", "PAGE_ID = 3 AND PROCESS_SEQUENCE = 20"}, {"V2", "VALIDATION_NAME = 'E-Mail format'"},
+    {"C2", "ITEM_NAME = 'P1_ROWS'"},         {"L3", "COLUMN_ALIAS = 'DEPARTMENT_NAME'"},
+    {"A4", "1 = 1"},                         {"G3", "PAGE_ID = 3"},
+    {"D1", "PAGE_ID = 2"},                   {"E2", "PAGE_GROUP_NAME = 'Self Service'"},
+    {"F2", "DISPLAY_VALUE = 'Vienna'"},      {"H2", "COMPUTATION_ITEM = 'G_IS_MANAGER'"},
+    {"Q1", "ENTRY_LABEL = 'Home'"},          {"T5", "ITEM_NAME = 'P3_LAST_NAME'"},
+};
+
+struct ClickFixture : ::testing::Test {
+    static void SetUpTestSuite() { EnsureQApplication(); }
+
+    TempDir dir;
+    DemoSession ses{Dict(), "DEMO_DBA", "Lorvane#Dba1", 3};
+    AppState& state = ses.s;
+    SelectTables tables;
+    QWidget window;
+    QTextEdit* list1 = new QTextEdit;
+    QTextEdit* list2 = new QTextEdit;
+    TSourcePage* page1 = nullptr;
+    TSourcePage* page2 = nullptr;
+    std::unique_ptr<THitListClick> click1, click2;
+    SearchTexts typed;
+    int sourceShown = 0, logShown = 0;
+    bool whole = true, caseOn = false;
+
+    void SetUp() override {
+        state.InstanceIniPath = dir.File("Lorvane.ini");
+        state.StartupDone = true;
+        state.IdleFlag = true;
+        state.PrevHitLine1 = state.PrevHitLine2 = -1;
+        auto* layout = new QVBoxLayout(&window);
+        page1 = new TSourcePage(state, SourcePageNames::Page1());
+        page2 = new TSourcePage(state, SourcePageNames::Page2());
+        for (QWidget* w : std::initializer_list<QWidget*>{list1, list2, page1, page2})
+            layout->addWidget(w);
+        window.resize(900, 1400);
+        window.show();
+        auto wiring = [&](int type, QTextEdit* list, TSourcePage* page, dbf::Table* table) {
+            THitListClick::Wiring w;
+            w.searchType = type;
+            w.list = list;
+            w.page = page;
+            w.table = [table] { return table; };
+            w.typedTexts = [this] { return typed; };
+            w.wholeWord = [this] { return whole; };
+            w.caseSensitive = [this] { return caseOn; };
+            w.showSourcePage = [this] { ++sourceShown; };
+            w.showLogPage = [this] { ++logShown; };
+            return w;
+        };
+        click1 = std::make_unique<THitListClick>(state, wiring(0, list1, page1, tables.code.get()));
+        click2 = std::make_unique<THitListClick>(state, wiring(1, list2, page2, tables.apex.get()));
+    }
+
+    // A list of a heading, count hit lines and a closing line.
+    static void FillList(QTextEdit* list, int count) {
+        QStringList lines{QStringLiteral("Found: heading")};
+        for (int i = 1; i <= count; ++i)
+            lines << QStringLiteral("%1. hit").arg(i);
+        lines << QStringLiteral("End of list");
+        list->setPlainText(lines.join(QLatin1Char('\n')));
+    }
+
+    // A real mouse press on the middle of a list line.
+    static void ClickOn(QTextEdit* list, int line) {
+        QTextCursor c(list->document()->findBlockByNumber(line));
+        list->ensureCursorVisible();
+        const QPoint p = list->cursorRect(c).center() + QPoint(3, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, p);
+    }
+
+    static QColor LineBackground(QTextEdit* list, int line) {
+        QTextCursor c(list->document()->findBlockByNumber(line));
+        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        return c.charFormat().background().color();
+    }
+};
+
+TEST_F(ClickFixture, EveryKindOfCodeHitShowsItsTextWithTheFoundTextSelected) {
+    const std::string folder = dir.Path().string() + "/";
+    {
+        std::ofstream f(folder + "report.sql");
+        f << "-- monthly report\nselect * from Employees;\n";
+    }
+    const CodeCase cases[] = {
+        {"stored source", {"HRM", "HRM_EMPLOYEE_API", "PACKAGE BODY", "S", "x", ""}, "recalc_bonus",
+         "package body hrm_employee_api as", "recalc_bonus"},
+        {"view", {"SALES", "V_OPEN_ORDERS", "VIEW", "S", "x", ""}, "order_total",
+         "SELECT o.order_id, o.order_date, c.name AS customer, o.status,", "order_total"},
+        {"materialized view", {"HRM", "MV_DEPT_SALARY", "MVIEW", "S", "x", ""}, "salary",
+         "Object: Materialized View, Name: MV_DEPT_SALARY", "SALARY"},
+        {"DBMS job", {"HRM", "41", "OLD_JOB", "S", "x", ""}, "recalc_bonus", "Object: OLD_JOB, Name: 41", "recalc_bonus"},
+        {"scheduler job", {"HRM", "HRM_PURGE_HISTORY_JOB", "JOB", "S", "x", ""}, "purge_salary",
+         "Object: JOB, Name: HRM_PURGE_HISTORY_JOB", "purge_salary"},
+        {"scheduler program by name", {"SALES", "SALES_REFRESH_PROG", "PROGRAM", "N", "OBJECT_NAME", "X"}, "refresh",
+         "Object: PROGRAM, Name: SALES_REFRESH_PROG", "REFRESH"},
+        {"table by name", {"HRM", "DEPARTMENTS", "TABLE", "N", "OBJECT_NAME", "X"}, "department_name",
+         "Object: TABLE, Name: DEPARTMENTS", "DEPARTMENT_NAME"},
+        {"column of a table", {"HRM", "MANAGER_ID", "TABLE COLUMN", "C", "OBJECT_COLUMN", "DEPARTMENTS"}, "manager_id",
+         "Object: TABLE COLUMN, Name: MANAGER_ID (table: departments)", "MANAGER_ID"},
+        {"index", {"HRM", "EMP_NAME_UPPER_FX", "INDEX", "N", "OBJECT_NAME", "X"}, "upper\\(\"first",
+         "Object: INDEX, Name: EMP_NAME_UPPER_FX", "UPPER(\"FIRST"},
+        {"constraint", {"HRM", "EMP_SALARY_CK", "CONSTRAINT", "N", "OBJECT_NAME", "X"}, "salary > 0",
+         "Object: CONSTRAINT, Name: EMP_SALARY_CK", "salary > 0"},
+        {"user", {"", "HRM", "USER", "N", "OBJECT_NAME", "X"}, "hr_data", "Object: USER, Name: HRM", "HR_DATA"},
+        {"sequence", {"SALES", "ORDERS_SEQ", "SEQUENCE", "N", "OBJECT_NAME", "X"}, "orders_seq",
+         "Object: SEQUENCE, Name: ORDERS_SEQ", "ORDERS_SEQ"},
+        {"dropped table", {"HRM", "EMP_IMPORT_TMP", "TABLE", "N", "OBJECT_NAME", "BIN$qK3nX0b1TjuUfH1Q2n7a9A==$0"},
+         "employee_id", "Object: TABLE, Name: BIN$qK3nX0b1TjuUfH1Q2n7a9A==$0", "EMPLOYEE_ID"},
+        {"file", {folder, "report.sql", "FOLDER", "F", "", ""}, "employees", "-- monthly report", "Employees"},
+    };
+    // Text 1 searched as part of words: the page's find selects the same match.
+    whole = false;
+    const int count = static_cast<int>(std::size(cases));
+    for (int i = 0; i < count; ++i)
+        tables.AddCode(i + 1, cases[i].row);
+    FillList(list1, count);
+    state.ListCount1 = count;
+
+    for (int i = 0; i < count; ++i) {
+        const CodeCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        typed = {c.expression, "", ""};
+        state.SelP1.RegexP1T1 = c.expression;
+        ClickOn(list1, i + 1);
+        const QString text = page1->View()->PlainText();
+        EXPECT_EQ(text.section(QLatin1Char('\n'), 0, 0).toStdString(), c.firstLine);
+        EXPECT_EQ(page1->FindBox()->currentText().toStdString(), c.found);
+        EXPECT_EQ(page1->View()->SelectedText().toStdString(), c.found);
+        EXPECT_EQ(state.PrevHitLine1, i + 1);
+        EXPECT_EQ(LineBackground(list1, i + 1), SynGR001Adapter::ToQColor(THitListClick::kSelectedLine));
+        if (i > 0) {
+            EXPECT_EQ(LineBackground(list1, i), SynGR001Adapter::ToQColor(THitListClick::kFormerLine));
+        }
+    }
+    EXPECT_EQ(sourceShown, count);
+    EXPECT_FALSE(page1->WholeWordButton()->isChecked());
+    EXPECT_FALSE(page1->PreviousButton()->isEnabled());
+    EXPECT_EQ(state.SelP1.FullName, "report.sql");
+    EXPECT_TRUE(ses.log.lines.empty()) << ses.log.lines.front();
+}
+
+TEST_F(ClickFixture, EveryApexKindShowsItsReport) {
+    const int count = static_cast<int>(std::size(kApexCases));
+    for (int i = 0; i < count; ++i) {
+        const ApexCase& c = kApexCases[i];
+        const ApexKind& k = *FindApexKind(c.code[0]);
+        db::Query q(*state.ConectOra);
+        q.SQL = {std::string("SELECT ") + (k.pageLevel ? "PAGE_ID" : "0") + " PG, " +
+                     (k.sequence ? std::string("TO_CHAR(") + k.sequence + ")" : std::string("'0'")) + " SEQ, TO_CHAR(" +
+                     k.idColumn + ") OID, " + (k.text ? std::string("TO_CHAR(") + k.text + ")" : std::string("NULL")) +
+                     " TXT",
+                 std::string("FROM APEX_240200.") + k.view,
+                 std::string("WHERE APPLICATION_ID = 100 AND ") + c.condition};
+        q.Open();
+        ASSERT_FALSE(q.Eof()) << c.code;
+        tables.AddApex(i + 1, {100, q.FieldByName("PG").AsInteger(), q.FieldByName("SEQ").AsString(),
+                               q.FieldByName("OID").AsString(), "component", q.FieldByName("TXT").AsString(), c.code});
+    }
+    tables.AddApex(count + 1, {100, 1, "10", "1", "odd", "", "Z1"});
+    FillList(list2, count + 1);
+    state.ListCount2 = count + 1;
+    state.SelP2.ApexSchema = "APEX_240200";
+    state.SelP2.RegexP2T1 = "self service";
+    typed = {"self service", "", ""};
+
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(kApexCases[i].code);
+        ClickOn(list2, i + 1);
+        const std::string text = page2->View()->Text();
+        EXPECT_EQ(text.find("APEX_APPLICATION"), 0u) << text.substr(0, 80);
+        EXPECT_EQ(page2->FindBox()->currentText().toStdString(), "Self Service");
+        EXPECT_EQ(page2->View()->SelectedText().toStdString(), "Self Service");
+    }
+    EXPECT_TRUE(ses.log.lines.empty()) << ses.log.lines.front();
+
+    // A kind letter without a report: a notice, not the previous report.
+    ClickOn(list2, count + 1);
+    EXPECT_EQ(page2->View()->Text(), UnknownApexKindNotice("Z1"));
+}
+
+TEST_F(ClickFixture, HeadingIdleFlagAndLinesOutsideTheList) {
+    tables.AddCode(1, {"HRM", "DEPARTMENTS", "TABLE", "N", "OBJECT_NAME", "X"});
+    FillList(list1, 1);
+    state.ListCount1 = 1;
+    state.SearchTypeIdx = 0;
+    page1->View()->setPlainText(QStringLiteral("previous"));
+
+    state.IdleFlag = false;  // a search runs
+    ClickOn(list1, 1);
+    EXPECT_EQ(page1->View()->PlainText(), QStringLiteral("previous"));
+    state.IdleFlag = true;
+
+    ClickOn(list1, 2);  // the closing line
+    EXPECT_EQ(page1->View()->PlainText(), QStringLiteral("previous"));
+    EXPECT_EQ(state.PrevHitLine1, -1);
+
+    ClickOn(list1, 0);
+    EXPECT_EQ(logShown, 1);
+    EXPECT_EQ(state.PrevHitLine1, 0);
+    EXPECT_EQ(state.LastHitLine[0], 0);
+    EXPECT_EQ(LineBackground(list1, 0), SynGR001Adapter::ToQColor(THitListClick::kSelectedLine));
+
+    ClickOn(list1, 1);
+    EXPECT_TRUE(page1->WholeWordButton()->isChecked());  // from the search page's text 1
+    EXPECT_EQ(LineBackground(list1, 0), SynGR001Adapter::ToQColor(THitListClick::kFormerLine));
+    EXPECT_EQ(state.LastHitLine[0], 1);
+    EXPECT_EQ(page1->View()->PlainText().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("Object: TABLE, Name: DEPARTMENTS"));
+
+    // The hit table was emptied meanwhile: a notice instead of the previous table.
+    ZapFiDbf(*tables.code);
+    ClickOn(list1, 1);
+    EXPECT_EQ(page1->View()->Text(), HitNotReadNotice(1));
+    EXPECT_EQ(list1->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_EQ(list1->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_TRUE(list1->isReadOnly());
+}
+
+}  // namespace
