@@ -42,6 +42,7 @@ struct AppState : OptionState, ConnState, RunState, HistoryState {
     bool ConnectLogOn = true;
     bool FolderNoticePending = true;
     bool FolderOnly = false;
+    std::string ExtraSearchDir;  // the additional search folder (instance settings, section "Path")
     int LastHitLine[11] = {};
     int LastListRows1 = 0;
     int LastListRows2 = 0;

@@ -23,6 +23,8 @@ struct RunState {
     bool IdleFlag = false;
     bool StopFlag = false;
     bool ContinueFlag = false;
+    // The folder walk may go on (set when it starts, cleared by a stop request).
+    bool FolderWalkOn = false;
 
     // Progress of the current search: "1" code search, "2" APEX search.
     int FoundCount1 = 0;

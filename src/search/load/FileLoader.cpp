@@ -63,8 +63,30 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the size the file has now; whatever it has beyond that is read on.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    text.clear();
+    if (!ec && size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(size));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.bad())
+            return false;
+        if (!in)
+            return true;  // end reached before the size: the file shrank
+    }
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// NUL, DEL and byte 255 become blanks (as NulToBlankTable does), in a loop the
+// compiler vectorises: every byte of every searched file passes here.
+void BlankOutNul(std::string& text) {
+    for (char& c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        c = (b == 0 || b == 127 || b == 255) ? ' ' : c;
+    }
 }
 
 void CutLongLines(TRegExpr& re, MemoLines& memo) {
@@ -130,7 +152,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         return FileLoad::NotLoaded;
     }
 
-    ConvertChr(text, NulToBlankTable);
+    BlankOutNul(text);
     memo = SplitMemoText(text);
     text.clear();
 

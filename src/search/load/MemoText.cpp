@@ -1,19 +1,34 @@
 #include "search/load/MemoText.h"
 
+#include <algorithm>
+#include <cstring>
+
 MemoLines SplitMemoText(std::string_view text) {
     MemoLines lines;
+    const char* const base = text.data();
+    const std::size_t size = text.size();
+    // The next CR and LF are looked up with memchr and remembered, so a long text
+    // is scanned at memory speed.
+    auto next = [&](char c, std::size_t from) {
+        const void* p = from < size ? std::memchr(base + from, c, size - from) : nullptr;
+        return p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : size;
+    };
     std::size_t begin = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
+    std::size_t cr = next('\r', 0);
+    std::size_t lf = next('\n', 0);
+    while (begin < size) {
+        if (cr < begin)
+            cr = next('\r', begin);
+        if (lf < begin)
+            lf = next('\n', begin);
+        const std::size_t i = std::min(cr, lf);
+        if (i >= size) {
+            lines.emplace_back(text.substr(begin));
+            break;
+        }
         lines.emplace_back(text.substr(begin, i - begin));
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        begin = i + 1;
+        begin = (i == cr && lf == i + 1) ? i + 2 : i + 1;
     }
-    if (begin < text.size())
-        lines.emplace_back(text.substr(begin));
     return lines;
 }
 

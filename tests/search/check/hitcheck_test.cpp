@@ -11,6 +11,7 @@
 #include "search/hits/HitFixture.h"
 #include "search/load/SourceLoaders.h"
 #include "core/run/RunControl.h"
+#include "support/CommentRows.h"
 #include "support/DemoDict.h"
 #include "support/RecordingLineSink.h"
 
@@ -222,19 +223,6 @@ TEST_F(HitCheck, EachApexValueIsJudgedAgainstItsOwnCommentBlocks) {
     EXPECT_TRUE(log.lines.empty());
 }
 
-// Two procedures added to the demo: the word only in comments, and in a string, two
-// comments and a line comment.
-const char* kCommentRows = R"SQL(
-INSERT INTO DBA_SOURCE (OWNER, NAME, TYPE, LINE, TEXT, ORIGIN_CON_ID) VALUES
-  ('HRM', 'NOTES_ONLY', 'PROCEDURE', 1, 'procedure notes_only is' || char(10), 0),
-  ('HRM', 'NOTES_ONLY', 'PROCEDURE', 2, '  -- salary review' || char(10), 0),
-  ('HRM', 'NOTES_ONLY', 'PROCEDURE', 3, '  /* salary' || char(10), 0),
-  ('HRM', 'NOTES_ONLY', 'PROCEDURE', 4, '     salary */ begin null; end;' || char(10), 0),
-  ('HRM', 'MIXED', 'PROCEDURE', 1, 'procedure mixed is' || char(10), 0),
-  ('HRM', 'MIXED', 'PROCEDURE', 2, '  /* salary salary */ x := 1; -- salary' || char(10), 0),
-  ('HRM', 'MIXED', 'PROCEDURE', 3, '  y := ''salary''; /* salary' || char(10), 0),
-  ('HRM', 'MIXED', 'PROCEDURE', 4, '  */' || char(10), 0);
-)SQL";
 
 // A stored-source pass over the demo: the candidate rows of a plain statement go
 // through the check into the hit table, each object at its first confirmed line.

@@ -1,0 +1,169 @@
+#include "search/folder/FolderSearch.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "core/session/ConnEvents.h"
+#include "core/lines/CmpParsG.h"
+#include "core/regex/RegExpr.h"
+#include "core/state/AppState.h"
+#include "core/util/TextUtil.h"
+#include "platform/text/Unicode.h"
+#include "search/check/HitCheck.h"
+#include "search/criteria/Criteria.h"
+#include "search/folder/FileHits.h"
+#include "search/hits/HitTables.h"
+#include "search/load/FileLoader.h"
+#include "core/run/RunControl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Entry {
+    std::string name;
+    bool folder;
+};
+
+// The entries worth a look, in name order: real folders (no links to folders) and
+// regular files (a link to a regular file counts as one).
+std::vector<Entry> ListFolder(const std::string& folder) {
+    std::vector<Entry> entries;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(folder), fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code sec;
+        const fs::file_status own = it->symlink_status(sec);
+        if (sec)
+            continue;
+        bool isFolder = false;
+        if (fs::is_directory(own)) {
+            isFolder = true;
+        } else if (fs::is_symlink(own)) {
+            if (!fs::is_regular_file(it->status(sec)) || sec)
+                continue;
+        } else if (!fs::is_regular_file(own)) {
+            continue;  // FIFOs, sockets, devices: reading them could block or never end
+        }
+        entries.push_back({it->path().filename().string(), isFolder});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return entries;
+}
+
+void LogRefusal(AppState& s, const std::string& text, const std::string& folder) {
+    if (!s.LogWriter)
+        return;
+    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "^>  <^R>" + text + "^>" +
+                         (folder.empty() ? std::string() : "<^ai> Folder: ^><^r>" + EscapeMarkup(folder) + "^>"));
+}
+
+// The first line the expression matches; a line the engine gives up on counts.
+int FirstMatchingLine(TRegExpr& re, const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        try {
+            re.AssignInputString(lines[i]);
+            if (re.Exec())
+                return static_cast<int>(i) + 1;
+        } catch (const ERegExpr& e) {
+            if (e.ErrorCode != TRegExpr::kErrStepLimit)
+                throw;
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 1;
+}
+
+// One file of the walk.
+void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name, dbf::Table& table) {
+    Rec_Sel& rec = s.SelP1;
+    const std::string fullName = Trim(name);
+    ++s.AnalyzedCount1;
+    // The filter sees the whole name: two names may share their first characters.
+    rec.NAME = fullName;
+    const bool accepted = GetNmInOb(rec, *s.SearchRegex, s.NameRegexLoaded);
+    FillFileHit(rec, s.LongValueList, folder, fullName);
+    if (!accepted) {
+        ProcessPendingEvents(s);
+        return;
+    }
+    SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
+    bool contentHit = false;
+    if (LoadFileToMemo(s, rec)) {
+        // When the lines are not checked one by one, the hit is at the first line
+        // that holds the text.
+        if (rec.CurComments && !rec.CurWhole)
+            rec.LINE = FirstMatchingLine(*s.SearchRegex, rec.Memo1);
+        contentHit = CautInMemo(s, rec, table);
+    }
+    if (!contentHit && s.OptSrchObNm_P1) {
+        if (s.NameRegexLoaded) {
+            s.SearchRegex->AssignExpression(rec.TextRegex);
+            s.NameRegexLoaded = false;
+        }
+        rec.LINE = 1;
+        if (CautNameCv(s, rec, rec.FullName)) {
+            rec.TIP_S = "N";
+            SalvezInDbf(s, rec, table);
+            rec.TIP_S = "F";
+        }
+    }
+}
+
+}  // namespace
+
+void CautFi(AppState& s, const std::string& folder, const std::string& masks, dbf::Table& table) {
+    const std::vector<std::string> maskList = SplitMasks(masks);
+    // Depth first with an explicit stack: a deep tree cannot exhaust the call stack.
+    struct Level {
+        std::string folder;
+        std::vector<Entry> entries;
+        std::size_t next = 0;
+    };
+    std::vector<Level> stack;
+    stack.push_back({folder, ListFolder(folder)});
+    while (!stack.empty() && s.FolderWalkOn) {
+        Level& level = stack.back();
+        if (level.next >= level.entries.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Entry entry = level.entries[level.next++];
+        if (entry.folder) {
+            if (!s.OptFndOnlyCurDir) {
+                std::string sub = level.folder + entry.name + "/";
+                std::vector<Entry> entries = ListFolder(sub);
+                stack.push_back({std::move(sub), std::move(entries)});
+            }
+            continue;
+        }
+        if (!MatchesAnyMask(entry.name, maskList))
+            continue;
+        AnalyzeFile(s, level.folder, entry.name, table);
+        if (s.StopFlag)
+            s.FolderWalkOn = false;
+    }
+}
+
+bool RunFolderSearch(AppState& s, dbf::Table& table) {
+    Rec_Sel& rec = s.SelP1;
+    const std::string dir = Trim(s.ExtraSearchDir);
+    if (dir.empty()) {
+        LogRefusal(s, "The folder search is skipped: no additional search folder is set.", "");
+        return false;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(fs::path(dir), ec)) {
+        LogRefusal(s, "The folder search is skipped: the additional search folder does not exist.", dir);
+        return false;
+    }
+    rec.TIP_S = "F";
+    rec.TIP = "FOLDER";
+    rec.WRAPPED = false;
+    s.FolderWalkOn = true;
+    const std::string masks = Trim(rec.SnapMasks);
+    CautFi(s, AddSlsh(dir), masks.empty() ? "*.*" : masks, table);
+    return true;
+}
