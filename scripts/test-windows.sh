@@ -26,5 +26,7 @@ trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 built=$SECONDS
-ctest --preset windows "$@"
+# Now and then (about one run in six on a busy machine) wine fails to start one test
+# program: it ends at once with no output. A second start tells that from a real failure.
+ctest --preset windows --repeat until-pass:2 "$@"
 echo "Windows: dependencies $((deps - start)) s, build $((built - deps)) s, tests $((SECONDS - built)) s"
