@@ -25,6 +25,9 @@ set(ENV{PKG_CONFIG_LIBDIR} ${LORVANE_WIN_DEPS}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The dependencies are static libraries: no dllimport in their headers.
+set(CMAKE_C_FLAGS_INIT "-DSODIUM_STATIC -DPCRE2_STATIC")
+set(CMAKE_CXX_FLAGS_INIT "-DSODIUM_STATIC -DPCRE2_STATIC")
 
 # Built programs (table generators, tests) run under wine.
 find_program(LORVANE_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang-format
   qt6-base-dev libgl-dev
-  libsqlite3-dev libsimpleini-dev
+  libsqlite3-dev libsimpleini-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev libre2-dev
   odpic-dev

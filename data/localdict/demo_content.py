@@ -199,7 +199,7 @@ def view(owner, name, text, cols, comment=None, created="2025-04-02 11:20:05", t
 SCHEMA_CREATED = {"HRM": "2025-03-14 09:12:40", "SALES": "2025-05-20 14:02:10", "OPS": "2025-02-01 08:00:00"}
 
 
-def sequence(owner, name, last, inc=1, cache=20, cycle=False, order=False, minv=1, maxv=9999999999):
+def sequence(owner, name, last, inc=1, cache=20, cycle=False, order=False, minv=1, maxv=9999999999999999999999999999):
     obj(owner, name, "SEQUENCE", created=SCHEMA_CREATED[owner], ddl="2026-12-11 23:58:02")
     row("DBA_SEQUENCES", SEQUENCE_OWNER=owner, SEQUENCE_NAME=name, MIN_VALUE=minv, MAX_VALUE=maxv,
         INCREMENT_BY=inc, CYCLE_FLAG="Y" if cycle else "N", ORDER_FLAG="Y" if order else "N",

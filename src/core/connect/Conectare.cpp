@@ -156,6 +156,9 @@ void Connector::RunDialog(Rec_Prj& rec) {
                 const std::string tns = GetTNSFileName(host_.TnsEnv());
                 if (!tns.empty())
                     SetClientConfigDir(std::filesystem::path(tns).parent_path().string());
+                // The client library is loaded here, for the alias list: take the
+                // one of the home the dialog offers first.
+                Ora().UseClientHome(app_.OracleHomeList.empty() ? std::string() : app_.OracleHomeList.front());
                 Ora().DetectClient();
             } catch (const std::exception& e) {
                 rec.ConResult = kConClientError;
@@ -231,6 +234,15 @@ bool Connector::Conectare(Rec_Prj& rec, bool forced) {
                 PutOptOracle("HomeName", rec.LoginHost);
                 server = rec.LoginHost + ":" + std::to_string(rec.LoginPort) + ":" + rec.LoginServer;
             } else {
+                // One client library per process: a home other than the loaded one is
+                // reported, and the connection is made and logged with the loaded one.
+                const std::string loaded = Ora().UseClientHome(homeName);
+                if (loaded != homeName) {
+                    if (!homeName.empty())
+                        ReportHomeNotLoaded(homeName, loaded);
+                    homeName = loaded;
+                    rec.HomeIdx = IndexOf(app_.OracleHomeList, loaded);
+                }
                 PutOptOracle("ConnectMode", ConnectModeNames[mode]);
                 PutOptOracle("HomeName", homeName);
                 server = rec.LoginServer;
@@ -268,6 +280,14 @@ bool Connector::Conectare(Rec_Prj& rec, bool forced) {
     if (rec.ConResult == kConConnected)
         AnalizaAcces(app_, rec);
     return rec.ConResult >= 0;
+}
+
+void Connector::ReportHomeNotLoaded(const std::string& chosen, const std::string& loaded) {
+    const std::string used =
+        loaded.empty() ? "the Oracle client found on the library path" : "the Oracle client of home " + loaded;
+    Log("<^A>" + TimeText() + "  ^><^R>Oracle home " + EscapeMarkup(chosen) + " is not used:^> " +
+        EscapeMarkup("this copy of Lorvane has loaded " + used + "; restart Lorvane to use " + chosen + "."));
+    SetStatusPanel(app_, PanelObject, "Restart Lorvane to use Oracle home " + chosen, ClrRed);
 }
 
 void Connector::PrtErrMsg(Rec_Prj& rec) {

@@ -65,6 +65,9 @@ private:
     void RunDialog(Rec_Prj& rec);
     // The home the connect used: item HomeIdx of the home list, "" when out of range.
     std::string UsedHome(const Rec_Prj& rec) const;
+    // Log line and status-bar notice: the chosen home's client cannot be loaded beside
+    // the one this process holds.
+    void ReportHomeNotLoaded(const std::string& chosen, const std::string& loaded);
 
     AppState& app_;
     ConnectHost& host_;

@@ -311,7 +311,8 @@ StyledLine CmpParsLinePass::Process(std::string_view line) {
         if (rule.token.empty())
             continue;
         const bool quoted = rule.token == "'";
-        const bool everywhere = rule.match == "A" || rule.token.size() <= 1;
+        // A one-character token (however many bytes it takes) is coloured everywhere.
+        const bool everywhere = rule.match == "A" || utf8::Length(rule.token) <= 1;
         const LineFormat f = RuleFormat(rule);
         work = s;
         work += ' ';

@@ -30,7 +30,8 @@ void ShowElapsed(AppState& state) {
         return;
     const DateTime now = DateTime::Now();
     SetStatusPanel(state, PanelTime,
-                   FormatDateTime(now, state.UserFormats.longTime) + " (" + FrmTmS(now, state.SearchStartTime) + ")");
+                   FormatDateTime(now, state.UserFormats.longTime) + " (" +
+                       FrmTmS(now, state.SearchStartTime, state.UserFormats) + ")");
 }
 
 void ShowCounts(RunState& state, int searchType) {

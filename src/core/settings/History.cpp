@@ -103,7 +103,11 @@ void GtLstCmBox(const std::string& settingsPath, HistoryBox& box) {
         const std::string* v = value(std::to_string(101 + i));
         if (!v || v->empty())
             continue;
-        std::string rest = v->substr(1);
+        // The stored entry starts with a marker character; a hand-edited one may
+        // start with any character, so drop a whole one.
+        std::size_t markerLen = 1;
+        utf8::Decode(*v, 0, markerLen);
+        std::string rest = v->substr(markerLen);
         if (Trim(rest).empty())
             continue;
         items.push_back(rest);

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sys/Sys.h"
+#include "platform/crypto/Crypto.h"
 
 // A secret (a password) held in memory only: its bytes are overwritten when it
 // is replaced, cleared or destroyed, so no stale copy stays in freed memory.
@@ -49,7 +49,7 @@ private:
     }
     static void Scrub(std::string& s) {
         s.resize(s.capacity());
-        sys::SecureZero(s.data(), s.size());
+        crypto::Wipe(s.data(), s.size());
         s.clear();
     }
     void Wipe() { Scrub(text_); }

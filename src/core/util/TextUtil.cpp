@@ -1,5 +1,6 @@
 #include "core/util/TextUtil.h"
 
+#include "platform/UserLocale.h"
 #include "platform/text/Ascii.h"
 #include "platform/text/Unicode.h"
 
@@ -200,17 +201,41 @@ std::string LichidDinLista(std::string_view list, std::string_view excluded, boo
     return result;
 }
 
-std::string FrmTmS(const DateTime& later, const DateTime& earlier) {
+UserDateFormats ReadUserDateFormats() {
+    const LocaleDateFormats desktop = SystemDateFormats();
+    UserDateFormats formats;
+    if (!desktop.shortDate.empty())
+        formats.shortDate = desktop.shortDate;
+    if (!desktop.longTime.empty())
+        formats.longTime = desktop.longTime;
+    return formats;
+}
+
+std::string FrmTmS(const DateTime& later, const DateTime& earlier, const UserDateFormats& formats) {
     long long secs = (later.ToMsec() / 1000) - (earlier.ToMsec() / 1000);
     if (secs < 0)
         secs = 0;
-    const long long h = secs / 3600;
-    const long long m = (secs / 60) % 60;
-    const long long s = secs % 60;
-    std::string out = std::to_string(h) + ":";
-    out += (m < 10 ? "0" : "") + std::to_string(m) + ":";
-    out += (s < 10 ? "0" : "") + std::to_string(s);
-    return out;
+    // Each field is padded as the user's format pads it; quoted text is no field.
+    bool padHours = false, padMinutes = false, padSeconds = false, quoted = false;
+    const std::string& f = formats.longTime;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i] == '\'') {
+            quoted = !quoted;
+            continue;
+        }
+        const bool doubled = i + 1 < f.size() && f[i + 1] == f[i];
+        if (quoted || !doubled)
+            continue;
+        if (f[i] == 'h' || f[i] == 'H')
+            padHours = true;
+        else if (f[i] == 'm')
+            padMinutes = true;
+        else if (f[i] == 's')
+            padSeconds = true;
+    }
+    const auto field = [](long long n, bool pad) { return (pad && n < 10 ? "0" : "") + std::to_string(n); };
+    return field(secs / 3600, padHours) + ":" + field((secs / 60) % 60, padMinutes) + ":" +
+           field(secs % 60, padSeconds);
 }
 
 DateTime NullDateLimit() { return DateTime::Date(1951, 1, 1); }

@@ -55,15 +55,21 @@ std::string DelRSimb(std::string_view text, std::string_view c);
 // statement it ends up in; a piece typed between apostrophes keeps its case.
 std::string LichidDinLista(std::string_view list, std::string_view excluded, bool quote);
 
-// Elapsed time later - earlier as "h:mm:ss" (hours past 24 as they are; 0:00:00
-// when negative or within the same second).
-std::string FrmTmS(const DateTime& later, const DateTime& earlier);
-
 // The user's own formats, read once at start-up (Qt/ICU-style patterns).
 struct UserDateFormats {
     std::string shortDate = "dd.MM.yyyy";
     std::string longTime = "HH:mm:ss";
 };
+
+// The user's short date and long time formats from the desktop (the user's locale on
+// Linux, the regional settings on Windows). Start-up calls it once.
+UserDateFormats ReadUserDateFormats();
+
+// Elapsed time later - earlier with the hour, minute and second fields of the user's
+// long time format, ":" between them and no AM/PM or zone ("0:01:05" for "h:mm:ss AP",
+// "00:01:05" for "HH:mm:ss"). Hours past 24 stay as they are; nothing elapsed when
+// negative or within the same second.
+std::string FrmTmS(const DateTime& later, const DateTime& earlier, const UserDateFormats& formats);
 
 // Date text in the user's format. mode[0] == '9': empty before 01.01.1951;
 // mode[1] == '0': date and time (time left out at midnight), else the date alone.

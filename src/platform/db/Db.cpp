@@ -132,6 +132,9 @@ std::string Connection::ClientVersion() { return ClientOf(backend_, factory_).Cl
 int Connection::ClientVersionNumber() { return ClientOf(backend_, factory_).ClientVersionNumber(); }
 bool Connection::ClientPrepared() { return ClientOf(backend_, factory_).ClientPrepared(); }
 void Connection::DetectClient() { ClientOf(backend_, factory_).DetectClient(); }
+std::string Connection::UseClientHome(const std::string& home) {
+    return ClientOf(backend_, factory_).UseClientHome(home);
+}
 
 Backend& Connection::Session() {
     if (!Connected())

@@ -84,6 +84,12 @@ public:
     virtual int ClientVersionNumber() = 0;    // e.g. 19000 for 19.0.0, 8100 for 8.1.0
     virtual bool ClientPrepared() = 0;
     virtual void DetectClient() = 0;  // throws ClientError when no client library can be loaded
+    // Client mode: the Oracle home (its folder) whose client library to load; "" leaves
+    // the choice to the library's own search. A process holds one client library, and
+    // after the first attempt to load it (whatever its outcome) the choice no longer
+    // changes anything. Returns the home whose library is (or was tried, or will be)
+    // loaded; "" for the library's own search.
+    virtual std::string UseClientHome(const std::string& home) { return home; }
     // Whether an error means the session is gone (ORA-03113, 03114, 03135, 00028, 01012, 12537 ...).
     virtual bool IsConnectionLost(const Error& error) const = 0;
 };
@@ -118,6 +124,7 @@ public:
     int ClientVersionNumber();
     bool ClientPrepared();
     void DetectClient();
+    std::string UseClientHome(const std::string& home);  // see Backend::UseClientHome
 
     // Called with the error before the failing call raises it.
     std::function<void(const Error&)> OnError;

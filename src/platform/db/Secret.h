@@ -3,14 +3,14 @@
 
 #include <string>
 
+#include "platform/crypto/Crypto.h"
+
 namespace db {
 
 // Overwrites the characters of a text before it is emptied, so that a password does not
 // linger in freed memory.
 inline void WipeString(std::string& text) {
-    volatile char* p = text.data();
-    for (std::size_t i = 0; i < text.size(); ++i)
-        p[i] = '\0';
+    crypto::Wipe(text.data(), text.size());
     text.clear();
 }
 

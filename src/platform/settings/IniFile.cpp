@@ -4,11 +4,13 @@
 #define SI_IMPLEMENTATION  // the templates are instantiated here, once
 #include <SimpleIni.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include "platform/sys/Sys.h"
@@ -53,11 +55,78 @@ void Configure(CSimpleIniA& ini) {
     ini.SetSpaces(false);
 }
 
-// Loads the file; a missing file is an empty document.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The text as the parser gets it: one line model for every reader of it. Lines end
+// at LF, CR LF or a lone CR (as the parser's own), and are joined by LF, without the
+// blanks they start with; a leading byte-order mark is taken off. A line that opens a section without closing it is
+// no section header: the parser would give the keys below it a section whose name
+// runs into the next line, so it is kept as a comment line instead.
+struct ParsedText {
+    std::string text;
+    bool byteOrderMark = false;
+};
+
+ParsedText Normalized(std::string_view raw) {
+    ParsedText out;
+    if (raw.starts_with(kByteOrderMark)) {
+        out.byteOrderMark = true;
+        raw.remove_prefix(kByteOrderMark.size());
+    }
+    out.text.reserve(raw.size() + 1);
+    for (std::size_t pos = 0; pos < raw.size();) {
+        const std::size_t end = raw.find_first_of("\r\n", pos);
+        std::string_view line = raw.substr(pos, end == std::string_view::npos ? raw.size() - pos : end - pos);
+        // Blanks at the start of a line mean nothing to the parser, except that a comment
+        // after them is not taken for the file's own, while the same comment written back
+        // without them is: the next read would see another file.
+        line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
+        std::size_t next = raw.size();
+        if (end != std::string_view::npos)
+            next = end + (raw[end] == '\r' && end + 1 < raw.size() && raw[end + 1] == '\n' ? 2 : 1);
+        // A line that is no comment, section or "key=value" is skipped by the parser and
+        // left out of every rewrite; left out here too, the lines around it stand where
+        // they will stand after a write (a comment becomes the file's own by its place).
+        // Blank lines at the top go for the same reason: a write drops them.
+        const bool plain = !line.empty() && line[0] != ';' && line[0] != '#' && line[0] != '[';
+        if ((plain && (line.find('=') == std::string_view::npos || line[0] == '=')) ||
+            (line.empty() && out.text.empty())) {
+            pos = next;
+            continue;
+        }
+        if (line.starts_with('[') && line.find(']') == std::string_view::npos)
+            out.text += ';';
+        out.text += line;
+        if (end == std::string_view::npos)
+            break;
+        out.text += '\n';
+        pos = next;
+    }
+    // The parser, too, takes a mark at the very start for the file's own: a first
+    // key whose name begins with one must not stand there.
+    if (std::string_view(out.text).starts_with(kByteOrderMark))
+        out.text.insert(0, 1, '\n');
+    return out;
+}
+
+std::optional<std::string> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return bytes.str();
+}
+
+// Loads the file; a missing or unreadable file is an empty document.
 bool Load(CSimpleIniA& ini, const std::string& path) {
     Configure(ini);
-    const SI_Error rc = ini.LoadFile(path.c_str());
-    return rc >= 0;
+    const auto bytes = ReadBytes(path);
+    if (!bytes)
+        return true;
+    return ini.LoadData(Normalized(*bytes).text) >= 0;
 }
 
 bool IsCommentOrBlank(std::string_view line) {
@@ -65,8 +134,8 @@ bool IsCommentOrBlank(std::string_view line) {
     return first == std::string_view::npos || line[first] == ';' || line[first] == '#';
 }
 
-// The comment lines after the last section or key of a file (from the first of
-// them to the end), or "" when there are none. The parser keeps comments only in
+// The comment lines after the last section or key of a normalized text (from the
+// first of them to the end), or "" when there are none. The parser keeps comments only in
 // front of a section or key, so these would be lost by a rewrite.
 std::string TrailingComments(const std::string& text) {
     std::size_t tail = std::string::npos;  // where the lines after the last section or key begin
@@ -84,8 +153,13 @@ std::string TrailingComments(const std::string& text) {
     return rest.find_first_not_of(" \t\r\n") == std::string::npos ? std::string() : rest;
 }
 
-void SaveAtomically(CSimpleIniA& ini, const std::string& path, const std::string& trailing = {}) {
+void SaveAtomically(CSimpleIniA& ini, const std::string& path, const std::string& trailing, bool byteOrderMark) {
     std::string data;
+    // An unnamed section without keys ("[]" in a hand-edited file) would be written as
+    // blank lines at the top, which the next read no longer takes for a section: the
+    // next equal write would change the file again.
+    if (ini.GetSectionSize("") == 0)
+        ini.Delete("", nullptr, true);
     if (ini.Save(data) < 0)
         throw Error("Cannot format settings file " + path);
 #ifdef _WIN32
@@ -96,6 +170,10 @@ void SaveAtomically(CSimpleIniA& ini, const std::string& path, const std::string
             lf += data[i];
     data.swap(lf);
 #endif
+    // The loader takes a mark at the very start for the file's own: a first key
+    // whose name begins with one keeps it only behind a mark of the file.
+    if (byteOrderMark || std::string_view(data).starts_with(kByteOrderMark))
+        data.insert(0, kByteOrderMark);
     if (!trailing.empty()) {
         if (!data.empty() && data.back() != '\n')
             data += '\n';
@@ -125,18 +203,24 @@ void Modify(const std::string& path, Change change) {
     FileLock lock(path);
     CSimpleIniA ini;
     Configure(ini);
-    std::string text;
+    ParsedText parsed;
     std::error_code missing;
     if (std::filesystem::exists(path, missing)) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in || ini.LoadData(bytes.str()) < 0)
+        const auto bytes = ReadBytes(path);
+        if (!bytes)
             throw Error("Cannot read settings file " + path);
-        text = bytes.str();
+        parsed = Normalized(*bytes);
+        if (ini.LoadData(parsed.text) < 0)
+            throw Error("Cannot read settings file " + path);
     }
     change(ini);
-    SaveAtomically(ini, path, TrailingComments(text));
+    SaveAtomically(ini, path, TrailingComments(parsed.text), parsed.byteOrderMark);
+}
+
+// A name with a line break would be written as two lines and read back as others.
+void CheckName(const std::string& path, const char* what, const std::string& name) {
+    if (name.find_first_of("\r\n") != std::string::npos)
+        throw Error(std::string("Cannot write settings file ") + path + ": the " + what + " name holds a line break");
 }
 
 }  // namespace
@@ -175,6 +259,8 @@ Entries ReadSection(const std::string& path, const std::string& section) {
 void Write(const std::string& path, const std::string& section, const std::string& key,
            const std::string& value) {
     const std::string clean = SanitizeValue(value);
+    CheckName(path, "section", section);
+    CheckName(path, "key", key);
     Modify(path, [&](CSimpleIniA& ini) {
         if (ini.SetValue(section.c_str(), key.c_str(), clean.c_str()) < 0)
             throw Error("Cannot set " + section + "/" + key + " in " + path);
@@ -182,10 +268,14 @@ void Write(const std::string& path, const std::string& section, const std::strin
 }
 
 void EraseSection(const std::string& path, const std::string& section) {
+    CheckName(path, "section", section);
     Modify(path, [&](CSimpleIniA& ini) { ini.Delete(section.c_str(), nullptr, true); });
 }
 
 void ReplaceSection(const std::string& path, const std::string& section, const Entries& entries) {
+    CheckName(path, "section", section);
+    for (const auto& entry : entries)
+        CheckName(path, "key", entry.first);
     Modify(path, [&](CSimpleIniA& ini) {
         ini.Delete(section.c_str(), nullptr, true);
         ini.SetValue(section.c_str(), nullptr, nullptr);

@@ -4,6 +4,7 @@
 
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/text/Unicode.h"
 
 namespace {
@@ -11,28 +12,9 @@ namespace {
 constexpr std::size_t KeyKeep = 206;
 constexpr std::size_t KeyHashChars = 31;
 
-std::uint64_t Mix64(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
-// 124 bits of two independent 64-bit hashes of the text, as 31 hex digits.
-std::string KeyHash(std::string_view text) {
-    std::uint64_t a = 0xCBF29CE484222325ULL, b = 0x84222325CBF29CE4ULL ^ text.size();
-    for (unsigned char c : text) {
-        a = (a ^ c) * 0x100000001B3ULL;
-        b = Mix64(b + c + 0x9E3779B97F4A7C15ULL);
-    }
-    a = Mix64(a ^ text.size());
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (std::uint64_t h : {a, b})
-        for (int i = 60; i >= 0; i -= 4)
-            out += hex[(h >> i) & 0xF];
-    out.resize(KeyHashChars);
-    return out;
-}
+// 124 bits of the text's BLAKE2b hash, as 31 hex digits: keys nobody chose and keys
+// made to collide alike stay apart.
+std::string KeyHash(std::string_view text) { return crypto::HashHex(text, KeyHashChars); }
 
 }  // namespace
 

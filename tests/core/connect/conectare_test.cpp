@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "core/connect/Conectare.h"
@@ -32,6 +33,9 @@ struct FakeDb {
     std::function<void()> onConnect;  // throws to fail
     int clientVersion = 19000;
     int executes = 0;
+    // The home whose client the process holds; none: any home asked for is taken.
+    std::optional<std::string> loadedHome;
+    Lines homesAsked;
 };
 
 struct EmptyCursor : db::Cursor {
@@ -72,6 +76,15 @@ struct FakeBackend : db::Backend {
         d.prepared = true;
     }
     bool IsConnectionLost(const db::Error&) const override { return false; }
+    // A client is loaded once: by the first detection or connect after a home was asked for.
+    std::string UseClientHome(const std::string& home) override {
+        d.homesAsked.push_back(home);
+        if (!d.loadedHome)
+            return home;
+        if (!d.prepared)
+            *d.loadedHome = home;
+        return *d.loadedHome;
+    }
 };
 
 db::BackendFactory FakeFactory(FakeDb& d) {
@@ -340,6 +353,51 @@ TEST_F(ConnectFixture, LogNamesTheHomeActuallyUsed) {
     EXPECT_EQ(ora.options.count("HomeName"), 0u);
     EXPECT_EQ(log.lines.back(), "T15 3=scott 4=/ 5=*** 6=ORCL 7=");
     EXPECT_EQ(host.selectedHome, -99);
+}
+
+// The dialog needs the client (for the alias list) before the user picks a home: the
+// client loaded is the one of the home the dialog offers first.
+TEST_F(ConnectFixture, ClientOfTheOfferedHomeLoadedBeforeTheDialog) {
+    ora.prepared = false;
+    ora.loadedHome = "";
+    host.dialog = [](Rec_Prj& r) { ClientConnect(r, "pw", "OraHome19"); };
+    app.ConnParams.HomeIdx = 1;
+    connector.ConectLaOra(false);
+    ASSERT_FALSE(ora.homesAsked.empty());
+    EXPECT_EQ(ora.homesAsked.front(), "OraHome19");
+    EXPECT_EQ(*ora.loadedHome, "OraHome19");
+    EXPECT_EQ(app.ConnParams.ConResult, 0);
+    EXPECT_EQ(ora.options["HomeName"], "OraHome19");
+    EXPECT_EQ(log.lines.back(), "T15 3=scott 4=/ 5=*** 6=ORCL 7=OraHome19");
+    EXPECT_EQ(panels.last.count(7), 0u);
+}
+
+// A process holds one client library: a later connect that names another home is told
+// so in the log and the status bar, and the home logged as used is the loaded one.
+TEST_F(ConnectFixture, SecondHomeIsReportedAndNeverLoggedAsUsed) {
+    ora.loadedHome = "OraHome19";
+    connector.ConectLaOra(false);  // the dialog picks OraClient21
+    const Rec_Prj& rec = app.ConnParams;
+    EXPECT_EQ(rec.ConResult, 0);
+    EXPECT_TRUE(LogHas("Oracle home OraClient21 is not used"));
+    EXPECT_TRUE(LogHas("restart Lorvane to use OraClient21"));
+    EXPECT_TRUE(LogHas("the Oracle client of home OraHome19"));
+    EXPECT_FALSE(LogHas("7=OraClient21"));
+    EXPECT_EQ(log.lines.back(), "T15 3=scott 4=/ 5=*** 6=ORCL 7=OraHome19");
+    EXPECT_EQ(ora.options["HomeName"], "OraHome19");
+    EXPECT_EQ(rec.HomeIdx, 0);
+    EXPECT_EQ(app.SelP1.PgHomeName, "OraHome19");
+    EXPECT_EQ(host.selectedHome, 0);
+    ASSERT_EQ(panels.last.count(7), 1u);
+    EXPECT_EQ(panels.last[7].first, "Restart Lorvane to use Oracle home OraClient21");
+
+    // A client found on the library path is no home of the list: none is logged.
+    log.lines.clear();
+    ora.loadedHome = "";
+    connector.ConectLaOra(true);
+    EXPECT_TRUE(LogHas("the Oracle client found on the library path"));
+    EXPECT_FALSE(LogHas("7=OraClient21"));
+    EXPECT_EQ(app.ConnParams.HomeIdx, -1);
 }
 
 TEST_F(ConnectFixture, ConnectButton) {

@@ -159,6 +159,7 @@ TEST(CmpParsLinePass, RulesTable) {
         {"not inside a word", "SELECT|A|A|B|W", "xSELECT ", "<N>xSELECT "},
         {"every occurrence", "SELECT|A|A|B|A", "xSELECT ", "<N>x<Ab>SELECT<N> "},
         {"one character needs no word test", "=|R|A|N|W", "a=b", "<N>a<R>=<N>b"},
+        {"one non-ASCII character needs no word test", "\xC3\xA4|R|A|N|W", "x\xC3\xA4y", "<N>x<R>\xC3\xA4<N>y"},
         {"code zone stops at the line comment", "SELECT|A|R|B|W", "SELECT x -- SELECT",
          "<Ab>SELECT<N> x <Gbi>-- SELECT"},
         {"code zone skips comment lines", "SELECT|A|R|B|W", "/* SELECT */", "<Gbi>/* SELECT */"},
@@ -175,8 +176,7 @@ TEST(CmpParsLinePass, RulesTable) {
         {"lower-case colour gives black", "abc|r|A|B|A", "abc", "<Nb>abc"},
         {"style letters in any case", "a|R|A|ib|A\nb|R|A|I|A\nc|R|A|x|A", "abc", "<Rbi>a<Ri>b<R>c"},
         {"missing fields read as the last one", "AB|A", "xAB", "<N>x<A>AB"},
-        {"rules colour literal values", "ORA-|R|A|B|A", "x " + EscapeMarkup("ORA-00942"),
-         "<N>x <Rb>ORA-<N>00942"},
+        {"rules colour literal values", "ORA-|R|A|B|A", "x " + EscapeMarkup("ORA-00942"), "<N>x <Rb>ORA-<N>00942"},
     };
     for (const RuleRow& row : rows) {
         SCOPED_TRACE(row.name);

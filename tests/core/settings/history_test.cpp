@@ -132,6 +132,7 @@ TEST_F(HistoryFixture, LoadTable) {
         {"selected by IND", "101=>a\n102=>b\n103=>c\nCNT=3\nIND=2\n", {"a", "b", "c"}, 1, "b"},
         {"blank entry skipped", "101=>a\n102=>\n103=>c\nCNT=3\nIND=1\n", {"a", "c"}, 0, "a"},
         {"first char dropped whatever it is", "101=xa b\nCNT=1\n", {"a b"}, 0, "a b"},
+        {"first char dropped whole", "101=\xC3\xA9t\xC3\xA9\nCNT=1\n", {"t\xC3\xA9"}, 0, "t\xC3\xA9"},
         {"no IND selects first", "101=>a\n102=>b\nCNT=2\n", {"a", "b"}, 0, "a"},
         {"more than CNTMAX all shown", "101=>a\n102=>b\n103=>c\nCNT=3\nCNTMAX=1\n", {"a", "b", "c"}, 0, "a"},
         {"empty", "CNT=0\nIND=0\n", {}, -1, ""},

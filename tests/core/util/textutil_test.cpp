@@ -129,10 +129,25 @@ TEST(TextUtil, LichidDinLista) {
 
 TEST(TextUtil, FrmTmS) {
     const DateTime start = DateTime::Date(2026, 1, 1, 10, 0, 0, 100);
-    EXPECT_EQ(FrmTmS(DateTime::Date(2026, 1, 1, 10, 0, 0, 900), start), "0:00:00");
-    EXPECT_EQ(FrmTmS(DateTime::Date(2026, 1, 1, 10, 1, 5), start), "0:01:05");
-    EXPECT_EQ(FrmTmS(DateTime::Date(2026, 1, 2, 11, 0, 0), start), "25:00:00");
-    EXPECT_EQ(FrmTmS(DateTime::Date(2026, 1, 1, 9, 0, 0), start), "0:00:00");
+    const struct {
+        const char* name;
+        const char* longTime;
+        DateTime later;
+        const char* expected;
+    } rows[] = {
+        {"same second", "h:mm:ss AP", DateTime::Date(2026, 1, 1, 10, 0, 0, 900), "0:00:00"},
+        {"unpadded hours", "h:mm:ss AP", DateTime::Date(2026, 1, 1, 10, 1, 5), "0:01:05"},
+        {"padded hours", "HH:mm:ss", DateTime::Date(2026, 1, 1, 10, 1, 5), "00:01:05"},
+        {"other separator, colons all the same", "H.mm.ss", DateTime::Date(2026, 1, 1, 10, 1, 5), "0:01:05"},
+        {"unpadded fields", "H:m:s", DateTime::Date(2026, 1, 1, 10, 1, 5), "0:1:5"},
+        {"quoted letters are no fields", "H:mm:ss 'hh'", DateTime::Date(2026, 1, 1, 10, 1, 5), "0:01:05"},
+        {"past a day", "HH:mm:ss", DateTime::Date(2026, 1, 2, 11, 0, 0), "25:00:00"},
+        {"negative", "HH:mm:ss", DateTime::Date(2026, 1, 1, 9, 0, 0), "00:00:00"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(FrmTmS(r.later, start, UserDateFormats{"dd.MM.yyyy", r.longTime}), r.expected);
+    }
 }
 
 TEST(TextUtil, DtStrOS) {

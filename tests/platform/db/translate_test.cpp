@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "platform/db/Db.h"
 #include "platform/db/Secret.h"
+#include "platform/db/localdict/LocalDict.h"
 #include "platform/db/localdict/OraFunctions.h"
 #include "platform/db/localdict/PasswordHash.h"
 #include "platform/db/localdict/SqlTranslate.h"
@@ -41,7 +46,8 @@ TEST(SqlTranslate, RewritesTheOracleDialect) {
          "SELECT 1 FROM X ORDER BY LD_CONCAT(a , b) NULLS LAST"},
         {"whole numbers beyond 64 bits keep their digits",
          "SELECT 9223372036854775807, 9223372036854775808, -00099999999999999999999, 5 -99999999999999999999 FROM X",
-         "SELECT 9223372036854775807, '9223372036854775808', '-99999999999999999999', 5 -'99999999999999999999' FROM X"},
+         "SELECT 9223372036854775807, '00000000000000000009223372036854775808#', "
+         "'-00000000000000000099999999999999999999#', 5 -'00000000000000000099999999999999999999#' FROM X"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -129,32 +135,76 @@ TEST(OraFunctions, NumbersAndDatesPrintAsOracleDoes) {
 }
 
 TEST(PasswordHash, SaltedAndVerified) {
-    EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     const PasswordHash a = HashPassword("tiger", 10), b = HashPassword("tiger", 10);
-    EXPECT_NE(a.saltHex, b.saltHex);
-    EXPECT_NE(a.hashHex, b.hashHex);
+    EXPECT_NE(a.hashHex, b.hashHex);  // a fresh salt each time
+    EXPECT_TRUE(a.hashHex.starts_with("$argon2id$"));
     EXPECT_TRUE(VerifyPassword("tiger", a));
     EXPECT_FALSE(VerifyPassword("Tiger", a));
-    EXPECT_FALSE(VerifyPassword("", PasswordHash{}));
-    // PBKDF2-HMAC-SHA-256 reference values.
+    EXPECT_FALSE(VerifyPassword("tiger ", a));
+    const PasswordHash demo = HashPassword("Lorvane#Dba1");
+    EXPECT_NE(demo.hashHex.find("m=65536,t=2"), std::string::npos) << demo.hashHex;  // interactive limits
+    EXPECT_TRUE(VerifyPassword("Lorvane#Dba1", demo));
+    EXPECT_FALSE(VerifyPassword("Lorvane#Dba2", demo));
+}
+
+// Stored hashes of known passwords keep verifying; a wrong password, an empty or a
+// damaged hash never does.
+TEST(PasswordHash, StoredReferences) {
     const struct {
         const char* name;
         std::string password;
-        std::string saltHex;
-        int iterations;
-        const char* hash;
+        std::string wrong;
+        std::string stored;
     } rows[] = {
-        {"one round", "password", "73616c74", 1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
-        {"two rounds", "password", "73616c74", 2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
-        {"4096 rounds", "password", "73616c74", 4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
-        {"key longer than a block", std::string(70, 'x'), "73616c74", 3,
-         "75d3c8eeeaf9bf7d620bab57e32523a702951da287193fcffe56e49247571819"},
-        {"UTF-8 key, upper-case salt", "pässwörd", "00FF10", 5,
-         "fa8761c0ff64e8f940297d527f464bd0db252448a9a8a52b7a537fc3396758cc"},
+        {"smallest limits", "tiger", "tigeR",
+         "$argon2id$v=19$m=8,t=1,p=1$FVEgAVuTOeGuaT5uU2AoeQ$vlH6DLlPJQ9wLqyfz5IF/44pHmyIRnM22KirMjhC85M"},
+        {"UTF-8 password", "p\xC3\xA4ssw\xC3\xB6rd", "passwoerd",
+         "$argon2id$v=19$m=8,t=1,p=1$MhaGSUQKVWxU4jpB2/8u+w$MIfFkCb+FCz8ve3xJBEjrErM8/P9zLW2cLJDJ67+ljA"},
+        {"empty password", "", " ",
+         "$argon2id$v=19$m=8,t=1,p=1$1IlB2YZKENsCD/JK0qAYEw$LRhnDe4JeCTLtmQvVnWqvXPyHq8EoNuNHzpstn6GvjA"},
+        {"interactive limits", "Lorvane#Dba1", "Lorvane#Dba",
+         "$argon2id$v=19$m=65536,t=2,p=1$0mLD1E90WplXOkbNaK0XZg$d7R3mgOZzl/vngMiiJ69fwjoHFBWDjwYXEmEq/cIxgc"},
+        {"Argon2i", "password", "Password",
+         "$argon2i$v=19$m=64,t=3,p=1$n2/Sw9/YP2mDy1jXDroPWQ$3uaLdr5uB1F5KpjFMOt5kjaJRRoz14BnHPVOKOOTO5E"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_TRUE(VerifyPassword(r.password, PasswordHash{r.saltHex, r.iterations, r.hash}));
+        EXPECT_TRUE(VerifyPassword(r.password, PasswordHash{"", 0, r.stored}));
+        EXPECT_FALSE(VerifyPassword(r.wrong, PasswordHash{"", 0, r.stored}));
+        std::string damaged = r.stored;
+        damaged[damaged.size() - 2] = damaged[damaged.size() - 2] == 'A' ? 'B' : 'A';
+        EXPECT_FALSE(VerifyPassword(r.password, PasswordHash{"", 0, damaged}));
+    }
+    EXPECT_FALSE(VerifyPassword("", PasswordHash{}));
+    EXPECT_FALSE(VerifyPassword("x", PasswordHash{"", 0, std::string(200, '$')}));
+}
+
+// The demo dictionary the build makes: every account of its password file logs in with
+// its password and is refused with another.
+TEST(PasswordHash, DemoAccountsLogIn) {
+    const std::string dict = std::string(LORVANE_PROGRAM_DIR) + "/LocalDict/demo.db";
+    ASSERT_TRUE(std::filesystem::exists(dict)) << "the build makes " << dict;
+    std::ifstream in(std::string(LORVANE_SOURCE_DIR) + "/data/localdict/passwords.txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto accounts = ParseAccounts(text.str());
+    ASSERT_GE(accounts.size(), 2u);
+    for (const auto& [user, password] : accounts) {
+        SCOPED_TRACE(user);
+        db::ConnectSettings settings;
+        settings.user = user;
+        settings.password = password;
+        auto backend = MakeBackend(dict);
+        EXPECT_NO_THROW(backend->Connect(settings));
+        EXPECT_TRUE(backend->Connected());
+        settings.password = password + "x";
+        auto refused = MakeBackend(dict);
+        try {
+            refused->Connect(settings);
+            ADD_FAILURE() << "a wrong password was accepted";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.Code(), 1017);
+        }
     }
 }
 

@@ -122,3 +122,101 @@ TEST(IniFile, SectionEraseAndReplace) {
 TEST(IniFile, UnwritableFolderThrows) {
     EXPECT_THROW(ini::Write("/proc/lorvane-no-such-folder/x.ini", "S", "K", "V"), ini::Error);
 }
+
+// Hand-edited files: a section line without its "]", lone CRs, a first key whose
+// name begins with a byte-order mark. Each write must keep every key where it was
+// and a repeated write must leave the file as it was.
+TEST(IniFile, HandEditedFilesSurviveWrites) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Check {
+        const char* section;
+        std::string key;
+        const char* value;
+    };
+    struct Row {
+        const char* name;
+        std::string file;
+        std::vector<Check> before;  // read before any write
+        std::vector<Check> writes;  // then written, twice over
+        std::vector<Check> after;   // read after the writes
+    } rows[] = {
+        {"section line without its bracket",
+         "[G\nD=1\n[SETUP\nPath=/x\n",
+         {{"G\nD", "D", ""}, {"", "D", "1"}, {"", "Path", "/x"}},
+         {{"SETUP", "Other", "v"}},
+         {{"", "D", "1"}, {"", "Path", "/x"}, {"SETUP", "Other", "v"}}},
+        {"lone CR after a comment",
+         "[S]\nA=1\n;c\rB=2",
+         {{"S", "B", "2"}},
+         {{"S", "B", "new"}, {"T", "X", "y"}},
+         {{"S", "A", "1"}, {"S", "B", "new"}, {"T", "B", ""}}},
+        {"lone CRs as the only line ends",
+         "[S]\rA=1\r;c\rB=2\r",
+         {{"S", "A", "1"}, {"S", "B", "2"}},
+         {{"T", "C", "3"}},
+         {{"S", "A", "1"}, {"S", "B", "2"}, {"T", "B", ""}, {"T", "C", "3"}}},
+        {"first key with a byte-order mark",
+         bom + "K=1\n",
+         {{"", "K", "1"}},
+         {{"", bom + "M", "2"}},
+         {{"", "K", "1"}, {"", bom + "M", "2"}}},
+        {"empty unnamed section",
+         "[]\r\n[A]\nx=1\n",
+         {{"A", "x", "1"}},
+         {{"S", "K", "v"}},
+         {{"A", "x", "1"}, {"S", "K", "v"}}},
+        {"comment before the first key, blank line before it",
+         "\r#\nK=2\r\n",
+         {{"", "K", "2"}},
+         {{"S", "K", "v"}},
+         {{"", "K", "2"}, {"S", "K", "v"}}},
+        {"indented comment before the first section",
+         " ; head\n[SETUP]\nPath=/x\n",
+         {{"SETUP", "Path", "/x"}},
+         {{"S", "K", "v"}},
+         {{"SETUP", "Path", "/x"}, {"S", "K", "v"}}},
+        {"line without a key before the first comment",
+         "junk\n; head\n[SETUP]\nPath=/x\n",
+         {{"SETUP", "Path", "/x"}},
+         {{"S", "K", "v"}},
+         {{"SETUP", "Path", "/x"}, {"S", "K", "v"}}},
+        {"blank line before the first comment",
+         "\r\n; head\n[SETUP]\nPath=/x\n",
+         {{"SETUP", "Path", "/x"}},
+         {{"S", "K", "v"}},
+         {{"SETUP", "Path", "/x"}, {"S", "K", "v"}}},
+        {"no mark in the file, first key with one",
+         "",
+         {},
+         {{"", bom + "K", "v"}},
+         {{"", bom + "K", "v"}, {"", "K", ""}}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        dir.Write("h.ini", r.file);
+        const std::string f = dir.File("h.ini");
+        for (const auto& c : r.before)
+            EXPECT_EQ(ini::Read(f, c.section, c.key), c.value) << c.section << "/" << c.key;
+        for (const auto& w : r.writes)
+            ini::Write(f, w.section, w.key, w.value);
+        const std::string once = dir.Read("h.ini");
+        for (const auto& w : r.writes)
+            ini::Write(f, w.section, w.key, w.value);
+        EXPECT_EQ(dir.Read("h.ini"), once);
+        for (const auto& c : r.after)
+            EXPECT_EQ(ini::Read(f, c.section, c.key), c.value) << c.section << "/" << c.key;
+        EXPECT_EQ(once.find('\r'), std::string::npos) << once;
+    }
+}
+
+TEST(IniFile, NamesWithLineBreaksAreRefused) {
+    TempDir dir;
+    dir.Write("n.ini", "[A]\nx=1\n");
+    const std::string f = dir.File("n.ini");
+    EXPECT_THROW(ini::Write(f, "G\nD", "k", "v"), ini::Error);
+    EXPECT_THROW(ini::Write(f, "A", "k\r", "v"), ini::Error);
+    EXPECT_THROW(ini::ReplaceSection(f, "A", {{"a\nb", "v"}}), ini::Error);
+    EXPECT_THROW(ini::EraseSection(f, "A\n[B"), ini::Error);
+    EXPECT_EQ(dir.Read("n.ini"), "[A]\nx=1\n");
+}

@@ -162,6 +162,8 @@ TEST_F(HitStore, LongKeysKeepAHashSoTheyNeverCollide) {
     const std::string wide = FitKey(std::string(205, 'a') + "€" + std::string(40, 'b'));
     EXPECT_EQ(wide.substr(0, 206), std::string(205, 'a') + "#");
     EXPECT_EQ(FitKey(std::string(238, 'z')), std::string(238, 'z'));
+    // The hash part is BLAKE2b's (reference from another implementation).
+    EXPECT_EQ(FitKey(std::string(300, 'K')), std::string(206, 'K') + "#26946726d00a120c12363a2e0f44d37");
 }
 
 TEST_F(HitStore, ApexRowRoundTripAndProgress) {

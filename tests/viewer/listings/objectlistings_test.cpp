@@ -211,10 +211,28 @@ TEST(SequenceListing, NamedWithAnApostrophe) {
     EXPECT_EQ(view[2], "Owner ................... SALES");
     EXPECT_EQ(view[3], "Increment_by ............ 5");
     EXPECT_EQ(view[4], "Next Value .............. 41");
-    EXPECT_EQ(view[6], "Max Value ............... 9223372036854775807");  // beyond a double's digits
+    EXPECT_EQ(view[6], "Max Value ............... 9999999999999999999999999998");  // beyond 64 bits
     EXPECT_EQ(view[8], "Cycle ................... Yes");
     EXPECT_EQ(view[9], "Order ................... No");
     EXPECT_EQ(view[10], "Created ................. 02.01.2025 03:04:05");
+    EXPECT_TRUE(ses.log.lines.empty());
+}
+
+// Oracle's default maximum, on almost every sequence: 28 digits printed exactly.
+TEST(SequenceListing, DefaultMaximumPrintedExactly) {
+    DemoSession ses = ListingSession(3);
+    MemoLines view;
+    LoadSeqToMemo(ses.s, Hit("HRM", "EMPLOYEES_SEQ", "SEQUENCE"), view);
+    ASSERT_EQ(view.size(), 12u);
+    EXPECT_EQ(view[6], "Max Value ............... 9999999999999999999999999999");
+    EXPECT_TRUE(ses.log.lines.empty());
+
+    // A descending sequence: Oracle's default minimum, 27 digits below zero.
+    LoadSeqToMemo(ses.s, Hit("SALES", "COUNTDOWN_SEQ", "SEQUENCE"), view);
+    ASSERT_EQ(view.size(), 12u);
+    EXPECT_EQ(view[3], "Increment_by ............ -1");
+    EXPECT_EQ(view[5], "Min Value ............... -999999999999999999999999999");
+    EXPECT_EQ(view[6], "Max Value ............... -1");
     EXPECT_TRUE(ses.log.lines.empty());
 }
 

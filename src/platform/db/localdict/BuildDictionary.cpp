@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/db/localdict/LocalDict.h"
+#include "platform/db/localdict/OraNumber.h"
 #include "platform/db/localdict/PasswordHash.h"
 #include "platform/db/localdict/SqlTranslate.h"
 #include "platform/text/Ascii.h"
@@ -91,7 +92,7 @@ void RunScript(BuildDb& db, std::istream& in, std::size_t number) {
     std::size_t lineNo = 0, firstLine = 1;
     auto run = [&] {
         if (!TrimBlanks(statement).empty())
-            db.Exec(statement, "script " + std::to_string(number) + " line " + std::to_string(firstLine));
+            db.Exec(EncodeBigLiterals(statement), "script " + std::to_string(number) + " line " + std::to_string(firstLine));
         statement.clear();
         firstLine = lineNo + 1;
     };
@@ -155,24 +156,34 @@ void EmptyTextsToNull(BuildDb& db) {
     }
 }
 
-// SQLite stores a whole number beyond 64 bits as a double, which would print and compare
-// rounded: such a value makes the build fail rather than give wrong results later.
+// A whole number beyond 64 bits reaches a table as its encoded text (literals are encoded
+// before SQLite sees them). One that still arrives as a double (a quoted text of digits, an
+// exponent form) would print and compare rounded: the build fails rather than give wrong
+// results later. Columns holding a negative one are listed in LD_NEGATIVE_BIG, whose
+// ordering the sessions refuse.
 void CheckWholeNumbers(BuildDb& db) {
+    db.Exec("CREATE TABLE LD_NEGATIVE_BIG(TABLE_NAME TEXT, COLUMN_NAME TEXT)");
     for (const auto& t : db.Rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")) {
-        std::string which, where;
+        std::string which, where, negative;
         for (const auto& c : db.Rows("SELECT name FROM pragma_table_info(?1, 'main') WHERE upper(type) LIKE 'NUMBER%'", t, true)) {
             const std::string q = QuoteName(c);
             const std::string rounded =
                 "(typeof(" + q + ") = 'real' AND abs(" + q + ") >= 9223372036854775807.0 AND " + q + " = round(" + q + "))";
             which += " WHEN " + rounded + " THEN " + QuoteLiteral(c);
             where += (where.empty() ? "" : " OR ") + rounded;
+            negative += std::string(negative.empty() ? "" : " UNION ALL ") + "SELECT " + QuoteLiteral(c) +
+                        " FROM (SELECT 1 FROM " + QuoteName(t) + " WHERE typeof(" + q + ") = 'text' AND " + q +
+                        " GLOB '-*" + kBigNumberMark + "' LIMIT 1)";
         }
         if (where.empty())
             continue;
         const auto found = db.Rows("SELECT CASE" + which + " END FROM " + QuoteName(t) + " WHERE " + where + " LIMIT 1");
         if (!found.empty())
             throw Error(0, t + "." + found.front() +
-                               " holds a whole number of more than 19 digits, which the dictionary cannot store exactly");
+                               " holds a whole number of more than 19 digits that is not a plain literal, which the "
+                               "dictionary cannot store exactly");
+        for (const auto& c : db.Rows(negative))
+            db.Exec("INSERT INTO LD_NEGATIVE_BIG VALUES (" + QuoteLiteral(t) + ", " + QuoteLiteral(c) + ")");
     }
 }
 

@@ -58,6 +58,7 @@ struct Session {
     FunctionSet functions;
     bool internal = true;  // our own set-up statements pass the authorizer
     bool dictAccess = false;
+    std::set<std::string> negativeBigColumns;  // upper-case column names
     ~Session() {
         if (db)
             sqlite3_close_v2(db);
@@ -200,6 +201,9 @@ public:
         default: {
             const void* blob = sqlite3_column_blob(st, i);
             v.text.assign(static_cast<const char*>(blob), static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+            std::string digits;
+            if (DecodeBigNumber(v.text, digits))
+                v.text = std::move(digits);
         }
         }
         v.isNull = false;
@@ -250,6 +254,11 @@ public:
                 apexSchema_ = Upper(st.Col(0));
         }
         MakeSessionViews(*s);
+        if (TableExists(*s, "LD_NEGATIVE_BIG")) {
+            Stmt st(*s, "SELECT upper(COLUMN_NAME) FROM main.LD_NEGATIVE_BIG");
+            while (st.Step())
+                s->negativeBigColumns.insert(st.Col(0));
+        }
         serverVersion_.clear();
         if (TableExists(*s, "PRODUCT_COMPONENT_VERSION")) {
             Stmt st(*s, "SELECT VERSION FROM main.PRODUCT_COMPONENT_VERSION "
@@ -267,7 +276,9 @@ public:
 
     std::unique_ptr<Cursor> Open(const std::string& sql, const std::vector<Param>& params) override {
         Session& s = Live();
-        TranslateContext ctx{user_, apexSchema_, [&s](const std::string& name) { return Denied(s, name); }};
+        TranslateContext ctx{user_, apexSchema_, [&s](const std::string& name) { return Denied(s, name); }, {}};
+        if (!s.negativeBigColumns.empty())
+            ctx.negativeBigColumn = [&s](const std::string& name) { return s.negativeBigColumns.count(name) > 0; };
         auto st = std::make_unique<Stmt>(s, TranslateSql(sql, ctx));
         const int n = sqlite3_bind_parameter_count(st->get());
         for (int i = 1; i <= n; ++i) {

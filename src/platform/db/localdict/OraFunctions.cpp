@@ -65,8 +65,12 @@ void ResultNumber(sqlite3_context* ctx, const OraNum& n) {
     switch (n.kind) {
     case OraNum::Kind::Int: sqlite3_result_int64(ctx, n.i); break;
     case OraNum::Kind::Real: sqlite3_result_double(ctx, n.d); break;
-    // Beyond a 64-bit integer the digits travel as text, so that none is lost.
-    case OraNum::Kind::Big: sqlite3_result_text(ctx, n.big.data(), static_cast<int>(n.big.size()), SQLITE_TRANSIENT); break;
+    // Beyond a 64-bit integer the digits travel as their encoded text, so that none is lost.
+    case OraNum::Kind::Big: {
+        const std::string t = EncodeBigNumber(n.big);
+        sqlite3_result_text(ctx, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -41,6 +42,32 @@ long double AsLongDouble(const OraNum& v) {
 
 }  // namespace
 
+std::string EncodeBigNumber(std::string_view signedDigits) {
+    const bool negative = !signedDigits.empty() && signedDigits[0] == '-';
+    std::string_view digits = signedDigits.substr(negative ? 1 : 0);
+    while (digits.size() > 1 && digits[0] == '0')
+        digits.remove_prefix(1);
+    std::string out = negative ? "-" : "";
+    out.append(kMaxNumberDigits - std::min(digits.size(), kMaxNumberDigits), '0');
+    out.append(digits);
+    out += kBigNumberMark;
+    return out;
+}
+
+bool DecodeBigNumber(std::string_view text, std::string& signedDigits) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (text.size() != kMaxNumberDigits + 1 + (negative ? 1 : 0) || text.back() != kBigNumberMark)
+        return false;
+    std::string_view digits = text.substr(negative ? 1 : 0, kMaxNumberDigits);
+    for (char c : digits)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    while (digits.size() > 1 && digits[0] == '0')
+        digits.remove_prefix(1);
+    signedDigits = (negative && digits != "0" ? "-" : "") + std::string(digits);
+    return true;
+}
+
 OraNum FromInt(std::int64_t value) {
     OraNum n;
     n.i = value;
@@ -59,6 +86,9 @@ OraNum FromReal(double value) {
 }
 
 bool ParseOraNum(std::string_view text, OraNum& out) {
+    std::string encoded;
+    if (DecodeBigNumber(text, encoded))
+        return ParseOraNum(encoded, out);
     std::size_t b = 0, e = text.size();
     while (b < e && Blank(text[b]))
         ++b;

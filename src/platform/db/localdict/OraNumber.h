@@ -19,6 +19,18 @@ struct OraNum {
 
 constexpr std::size_t kMaxNumberDigits = 38;
 
+// A whole number beyond 64 bits as SQLite holds it: SQLite would turn its digits into a
+// rounded double, so it is kept as a text SQLite does not take for a number: the sign,
+// the digits padded with zeros to 38, then '#'. Positive values of this form compare and
+// sort as texts in numeric order, above every 64-bit integer; arithmetic on one reads its
+// leading digits. Negative ones sort in the wrong order as texts, which the translator
+// refuses (see TranslateContext::negativeBigColumn).
+constexpr char kBigNumberMark = '#';
+// signedDigits: optional '-' and 1 to 38 digits.
+std::string EncodeBigNumber(std::string_view signedDigits);
+// The signed digits (no leading zeros) of an encoded value; false for any other text.
+bool DecodeBigNumber(std::string_view text, std::string& signedDigits);
+
 // Parses an Oracle number text (blanks around it allowed: "  -0012 ", "1.5E3", ".5").
 // False for anything else (hex, "nan", "inf", an empty text).
 bool ParseOraNum(std::string_view text, OraNum& out);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/db/Db.h"
+#include "platform/db/localdict/OraNumber.h"
 #include "platform/text/Ascii.h"
 
 namespace db::localdict {
@@ -156,7 +157,7 @@ bool UnarySign(SigView& v, std::size_t p) {
 }
 
 // A whole-number literal too large for SQLite's 64-bit integers (which would round it to a
-// double) becomes the text of its digits, which the Oracle functions read exactly; a unary
+// double) becomes its encoded text, which is stored, compared and read exactly; a unary
 // minus before it joins it.
 void BigLiteral(SigView& v, std::size_t p) {
     const std::string& text = v[p].text;
@@ -172,7 +173,7 @@ void BigLiteral(SigView& v, std::size_t p) {
         sign = "-";
     }
     v[p].kind = TokKind::String;
-    v[p].text = "'" + sign + digits + "'";
+    v[p].text = "'" + EncodeBigNumber(sign + digits) + "'";
 }
 
 void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
@@ -637,8 +638,57 @@ std::vector<Token> Tokenize(std::string_view s) {
     return out;
 }
 
+namespace {
+
+// A negative number beyond 64 bits is held as a text, which SQLite orders above every
+// number and, among its kind, in reverse: a statement that names a column holding one and
+// compares or sorts by anything but equality is refused rather than answered wrongly.
+void RefuseNegativeBigOrder(const std::vector<Token>& toks, const TranslateContext& ctx) {
+    if (!ctx.negativeBigColumn)
+        return;
+    static const std::set<std::string> kOrdering = {"<", ">", "<=", ">=", "BETWEEN", "ORDER", "MIN", "MAX",
+                                                    "GREATEST", "LEAST", "SUM", "AVG"};
+    bool names = false, orders = false;
+    for (const auto& t : toks) {
+        if (t.kind == TokKind::Ident || t.kind == TokKind::QuotedIdent) {
+            const std::string u = ascii::Upper(t.kind == TokKind::QuotedIdent && t.text.size() > 2
+                                                   ? t.text.substr(1, t.text.size() - 2)
+                                                   : t.text);
+            names = names || ctx.negativeBigColumn(u);
+            orders = orders || (t.kind == TokKind::Ident && kOrdering.count(u));
+        } else if (t.kind == TokKind::Op) {
+            orders = orders || kOrdering.count(t.text);
+        }
+    }
+    if (names && orders)
+        throw Error(3001, "ORA-03001: unimplemented feature (ordering of a negative number of more than 19 digits)");
+}
+
+}  // namespace
+
+std::string EncodeBigLiterals(std::string_view sql) {
+    int run = 0;
+    bool long_run = false;
+    for (char c : sql) {
+        run = std::isdigit(static_cast<unsigned char>(c)) ? run + 1 : 0;
+        long_run = long_run || run >= 19;
+    }
+    if (!long_run)
+        return std::string(sql);
+    std::vector<Token> toks = Tokenize(sql);
+    SigView v(toks);
+    for (std::size_t p = 0; p < v.size(); ++p)
+        if (v[p].kind == TokKind::Number)
+            BigLiteral(v, p);
+    std::string out;
+    for (const auto& t : toks)
+        out += t.text;
+    return out;
+}
+
 std::string TranslateSql(std::string_view oracleSql, const TranslateContext& context) {
     std::vector<Token> toks = Tokenize(oracleSql);
+    RefuseNegativeBigOrder(toks, context);
     SimplePass(toks, context);
     ConcatPass(toks);
     NullOrderPass(toks);

@@ -26,10 +26,17 @@ struct TranslateContext {
     std::string apexSchema;   // "<schema>.APEX_x" resolves to APEX_x for this schema only
     // Names (upper-case) the session may not read: naming one raises ORA-00942.
     std::function<bool(const std::string&)> denied;
+    // Column names (upper-case) that hold a negative whole number beyond 64 bits; a
+    // statement naming one and ordering (<, >, BETWEEN, ORDER BY, MIN, ...) raises ORA-03001.
+    std::function<bool(const std::string&)> negativeBigColumn = {};
 };
 
 // Throws db::Error for a denied name.
 std::string TranslateSql(std::string_view oracleSql, const TranslateContext& context);
+
+// The SQL with every whole-number literal beyond 64 bits (up to 38 digits, a unary minus
+// joined) turned into its encoded text, so that SQLite stores it exactly.
+std::string EncodeBigLiterals(std::string_view sql);
 
 // 'text' with apostrophes doubled.
 std::string QuoteLiteral(std::string_view text);

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -100,6 +101,18 @@ bool IsLostConnection(const Error& error) {
     return message.starts_with("DPI-1010:") || message.starts_with("DPI-1080:");
 }
 
+std::string HomeLibDir(const std::string& home) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (home.empty() || !fs::is_directory(home, ec))
+        return {};
+    const fs::path lib = fs::path(home) / "lib";
+    for (const char* name : {"libclntsh.so", "libclntsh.dylib", "oci.dll"})
+        if (fs::exists(lib / name, ec))
+            return lib.string();
+    return home;
+}
+
 int VersionNumber(int version, int release, int update) {
     return version * 1000 + release * 100 + std::min(update, 9) * 10;
 }
@@ -113,6 +126,9 @@ struct ClientContext {
     std::mutex mutex;
     dpiContext* context = nullptr;
     std::string configDir;
+    std::string home;        // the Oracle home chosen for the library ("" = the library's own search)
+    std::string libDir;      // its library folder
+    bool loadTried = false;  // the library keeps the outcome of its first load, good or bad
     ~ClientContext() {
         if (context)
             dpiContext_destroy(context);
@@ -135,8 +151,11 @@ dpiContext* PrepareClient() {
     dpiContextCreateParams params{};
     params.defaultDriverName = "Lorvane";
     params.defaultEncoding = "UTF-8";
+    if (!client.libDir.empty())
+        params.oracleClientLibDir = client.libDir.c_str();
     dpiErrorInfo info{};
     dpiContext* context = nullptr;
+    client.loadTried = true;
     if (dpiContext_createWithParams(DPI_MAJOR_VERSION, DPI_MINOR_VERSION, &params, &context, &info) < 0)
         throw ClientError(std::string(info.message, info.messageLength));
     client.context = context;
@@ -395,6 +414,17 @@ public:
     }
 
     void DetectClient() override { PrepareClient(); }
+
+    std::string UseClientHome(const std::string& home) override {
+        ClientContext& client = Client();
+        std::lock_guard lock(client.mutex);
+        if (!client.loadTried) {
+            client.libDir = oracle::HomeLibDir(home);
+            // A home that is no folder cannot name the library: the library's own search.
+            client.home = client.libDir.empty() ? std::string() : home;
+        }
+        return client.home;
+    }
 
     bool IsConnectionLost(const Error& error) const override { return oracle::IsLostConnection(error); }
 

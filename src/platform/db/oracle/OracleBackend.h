@@ -36,6 +36,11 @@ std::uint32_t AuthMode(const std::string& connectModeName);
 // upper case, a quoted one as written; nothing when the text is no valid identifier.
 std::optional<std::string> SchemaName(const std::string& user);
 
+// The folder holding the client library of an Oracle home: its lib folder when that
+// holds libclntsh.so (a full client), else the home itself (an Instant Client); ""
+// when the home is no folder.
+std::string HomeLibDir(const std::string& home);
+
 // Whether an error means the session is gone.
 bool IsLostConnection(const Error& error);
 

@@ -69,8 +69,11 @@ TEST(LocalDictBuild, RefusesWholeNumbersItCannotStoreExactly) {
     } rows[] = {
         {"19 digits", "INSERT INTO NUMS VALUES (9223372036854775807, 1.5);", true},
         {"a decimal", "INSERT INTO NUMS VALUES (1, 1234567.25);", true},
-        {"20 digits", "INSERT INTO NUMS VALUES (12345678901234567890, 1);", false},
+        {"20 digits", "INSERT INTO NUMS VALUES (12345678901234567890, 1);", true},
+        {"38 digits, negative", "INSERT INTO NUMS VALUES (-99999999999999999999999999999999999999, 1);", true},
+        {"39 digits", "INSERT INTO NUMS VALUES (999999999999999999999999999999999999999, 1);", false},
         {"20 digits as text", "INSERT INTO NUMS VALUES ('-12345678901234567890', 1);", false},
+        {"20 digits in exponent form", "INSERT INTO NUMS VALUES (1E25, 1);", false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

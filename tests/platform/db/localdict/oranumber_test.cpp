@@ -77,6 +77,37 @@ TEST(OraNumber, ComparesExactly) {
     }
 }
 
+// The encoded form of a number beyond 64 bits: round trip, and positive values in numeric
+// order as texts (SQLite compares them so).
+TEST(OraNumber, EncodedBigNumbers) {
+    const char* kAscending[] = {"9223372036854775808", "12345678901234567890", "12345678901234567891",
+                                "9999999999999999999999999999", "10000000000000000000000000000",
+                                "99999999999999999999999999999999999999"};
+    std::string previous;
+    for (const char* digits : kAscending) {
+        SCOPED_TRACE(digits);
+        const std::string encoded = EncodeBigNumber(digits);
+        EXPECT_EQ(encoded.size(), 39u);
+        EXPECT_GT(encoded, previous);
+        previous = encoded;
+        std::string back;
+        ASSERT_TRUE(DecodeBigNumber(encoded, back));
+        EXPECT_EQ(back, digits);
+        EXPECT_EQ(Parsed(encoded), digits);
+        ASSERT_TRUE(DecodeBigNumber("-" + encoded, back));
+        EXPECT_EQ(back, std::string("-") + digits);
+        EXPECT_EQ(Parsed("-" + encoded), std::string("-") + digits);
+    }
+    EXPECT_EQ(EncodeBigNumber("-00012345678901234567890"), "-00000000000000000012345678901234567890#");
+    std::string out;
+    for (const char* notEncoded : {"12345678901234567890", "0000000000000000001234567890123456789#",
+                                   "000000000000000000123456789012345678901", "0000000000000000001234567890123456789x#",
+                                   "+00000000000000000012345678901234567890#", ""}) {
+        SCOPED_TRACE(notEncoded);
+        EXPECT_FALSE(DecodeBigNumber(notEncoded, out));
+    }
+}
+
 TEST(OraNumber, FormatModels) {
     const struct {
         const char* value;

@@ -4,6 +4,7 @@
 
 #include "platform/db/oracle/OracleBackend.h"
 #include "support/ClientLibrary.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -133,6 +134,40 @@ TEST(OracleNoClient, ConnectAndDetectReportTheLoaderMessage) {
         return;
     }
     GTEST_SKIP() << "an Oracle client library is installed here";
+}
+
+TEST(OracleHome, LibraryFolderOfAHome) {
+    TempDir dir;
+    dir.Write("full/lib/libclntsh.so", "");
+    dir.Write("instant/libclntsh.so", "");
+    EXPECT_EQ(ora::HomeLibDir(dir.File("full")), dir.File("full") + "/lib");
+    EXPECT_EQ(ora::HomeLibDir(dir.File("instant")), dir.File("instant"));
+    EXPECT_EQ(ora::HomeLibDir(dir.File("missing")), "");
+    EXPECT_EQ(ora::HomeLibDir(""), "");
+}
+
+// The chosen home's library folder is what ODPI-C is asked to load from. The client
+// library keeps the outcome of its first load, good or bad, for the whole process: from
+// then on another home is no longer taken.
+TEST(OracleHome, ChosenHomeReachesTheClientLoader) {
+    TempDir dir;
+    dir.Write("homeA/lib/libclntsh.so", "not a library");
+    dir.Write("homeB/README", "");
+    auto backend = db::MakeOracleBackend();
+    if (backend->ClientPrepared())
+        GTEST_SKIP() << "a client is loaded already";
+    // A home that is no folder leaves the choice to the library's own search.
+    EXPECT_EQ(backend->UseClientHome(dir.File("nowhere")), "");
+    EXPECT_EQ(backend->UseClientHome(dir.File("homeB")), dir.File("homeB"));
+    EXPECT_EQ(backend->UseClientHome(dir.File("homeA")), dir.File("homeA"));
+    try {
+        backend->DetectClient();
+        GTEST_SKIP() << "the stand-in library loaded";
+    } catch (const db::ClientError& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.File("homeA") + "/lib"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(backend->UseClientHome(dir.File("homeB")), dir.File("homeA"));
+    EXPECT_THROW(backend->DetectClient(), db::ClientError);
 }
 
 }  // namespace

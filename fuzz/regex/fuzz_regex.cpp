@@ -1,0 +1,47 @@
+// The regular-expression engine. First byte: modifier bits (bit 0 i, bit 1 m, bit 2 s,
+// bit 3 x, bit 4 g, bit 5 r); then the pattern, a NUL, and the subject (no NUL: the
+// pattern alone is compiled).
+#include "FuzzTarget.h"
+
+#include "core/regex/RegExpr.h"
+
+namespace {
+
+// Engine modifier index of each input bit.
+constexpr int kModifier[] = {1, 5, 3, 6, 4, 2};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1)
+        return 0;
+    std::string_view rest = fuzz::Bytes(data + 1, size - 1);
+    const auto nul = rest.find('\0');
+    const std::string_view pattern = rest.substr(0, nul);
+    TRegExpr re;
+    for (int bit = 0; bit < 6; ++bit)
+        re.SetModifierFlag(kModifier[bit], (data[0] >> bit) & 1);
+    try {
+        re.AssignExpression(pattern);
+        re.CompilePattern();
+        if (nul == std::string_view::npos)
+            return 0;
+        const std::string_view subject = rest.substr(nul + 1);
+        re.AssignInputString(subject);
+        const int length = static_cast<int>(re.InputString().size());
+        int matches = 0;
+        for (bool ok = re.Exec(); ok && matches < 256; ok = re.ExecNext(), ++matches) {
+            for (int slot = 0; slot < 15; ++slot) {
+                const int start = re.MatchStart(slot);
+                const int len = re.MatchLength(slot);
+                if (start == -1)
+                    continue;
+                if (start < 1 || len < 0 || start - 1 + len > length)
+                    fuzz::Fail("a match outside the subject");
+                (void)re.Match(slot);
+            }
+        }
+    } catch (const ERegExpr&) {
+    }
+    return 0;
+}

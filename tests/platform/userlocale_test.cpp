@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <string>
+
+#include "platform/UserLocale.h"
+
+TEST(UserLocale, PatternsInTheFormatModel) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* model;
+    } rows[] = {
+        {"zone dropped with its blank", "HH:mm:ss t", "HH:mm:ss"},
+        {"long zone", "h:mm:ss AP tttt", "h:mm:ss AP"},
+        {"narrow no-break space before the zone",
+         "h:mm:ss\xE2\x80\xAF"
+         "AP\xE2\x80\xAFt",
+         "h:mm:ss\xE2\x80\xAF"
+         "AP"},
+        {"one-letter AM/PM", "h:mm A", "h:mm AP"},
+        {"lower-case AM/PM kept", "h:mm ap", "h:mm ap"},
+        {"quoted t stays", "HH'h't", "HH'h'"},
+        {"quoted text with an apostrophe", "H 'o''clock' t", "H 'o''clock'"},
+        {"date untouched", "dd.MM.yy", "dd.MM.yy"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(ToFormatModel(r.pattern), r.model);
+    }
+}
+
+TEST(UserLocale, NamedLocales) {
+    const LocaleDateFormats de = DateFormatsOfLocale("de_DE");
+    EXPECT_EQ(de.shortDate, "dd.MM.yy");
+    EXPECT_EQ(de.longTime, "HH:mm:ss");
+    const LocaleDateFormats us = DateFormatsOfLocale("en_US");
+    EXPECT_EQ(us.shortDate, "M/d/yy");
+    EXPECT_EQ(us.longTime, "h:mm:ss AP");
+}
+
+namespace {
+
+// The system formats as a fresh process sees them with the given locale variables
+// (the locale is read once per process).
+std::string SystemFormatsUnder(const char* lcAll, const char* lcTime, const char* lang) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const auto set = [](const char* name, const char* value) {
+            if (value)
+                ::setenv(name, value, 1);
+            else
+                ::unsetenv(name);
+        };
+        set("LC_ALL", lcAll);
+        set("LC_TIME", lcTime);
+        set("LANG", lang);
+        const LocaleDateFormats f = SystemDateFormats();
+        const std::string text = f.shortDate + "|" + f.longTime;
+        [[maybe_unused]] const auto n = ::write(fds[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return out;
+}
+
+}  // namespace
+
+TEST(UserLocale, SystemFormatsFollowTheEnvironment) {
+    EXPECT_EQ(SystemFormatsUnder(nullptr, "de_DE.UTF-8", "en_US.UTF-8"), "dd.MM.yy|HH:mm:ss");
+    EXPECT_EQ(SystemFormatsUnder(nullptr, nullptr, "en_US.UTF-8"), "M/d/yy|h:mm:ss AP");
+    EXPECT_EQ(SystemFormatsUnder("de_DE.UTF-8", "en_US.UTF-8", "en_US.UTF-8"), "dd.MM.yy|HH:mm:ss");
+}
