@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "core/mainwindow/FormCreate.h"
 #include "core/mainwindow/LorvaneP.h"
 #include "core/startup/Startup.h"
 #include "core/state/AppState.h"
@@ -30,6 +31,11 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     SetWorkspacePaths(state);
+    // A workspace without its settings file or hit tables cannot hold a search.
+    if (const std::string refusal = CheckWorkspace(state); !refusal.empty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Lorvane"), Q(refusal));
+        return 1;
+    }
 
     TForm1 window(state);
     window.show();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/regex/RegExprMatch.h"
 #include "core/regex/RegExprProgram.h"
+#include "core/regex/RegExprScan.h"
 #include "platform/text/Unicode.h"
 
 using namespace regexpr;
@@ -15,156 +17,6 @@ std::string_view CutAtNul(std::string_view s) {
     return nul == std::string_view::npos ? s : s.substr(0, nul);
 }
 
-// Positions of the next occurrence of one or two bytes; each byte's next position is
-// kept so that no stretch of the text is searched twice.
-class ByteScan {
-public:
-    ByteScan(const char* s, std::size_t len, char a, int b) : s_(s), len_(len), a_(a), b_(b) {}
-    // The first position from on where either byte stands, or len.
-    std::size_t Next(std::size_t from) {
-        if (from >= len_)
-            return len_;
-        if (nextA_ < from)
-            nextA_ = Find(a_, from);
-        if (b_ < 0)
-            return nextA_;
-        if (nextB_ < from)
-            nextB_ = Find(static_cast<char>(b_), from);
-        return std::min(nextA_, nextB_);
-    }
-
-private:
-    std::size_t Find(char c, std::size_t from) const {
-        const void* hit = std::memchr(s_ + from, c, len_ - from);
-        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s_) : len_;
-    }
-    const char* s_;
-    std::size_t len_;
-    char a_;
-    int b_;
-    std::size_t nextA_ = 0;
-    std::size_t nextB_ = 0;
-};
-
-class OneStart : public StartPositions {
-public:
-    explicit OneStart(std::size_t at) : at_(at) {}
-    std::size_t Next() override {
-        const std::size_t at = at_;
-        at_ = kNone;
-        return at;
-    }
-
-private:
-    std::size_t at_;
-};
-
-// Where one of one or two bytes stands.
-class ByteStarts : public StartPositions {
-public:
-    ByteStarts(const char* s, std::size_t len, char a, int b, std::size_t from)
-        : scan_(s, len, a, b), len_(len), from_(from) {}
-    std::size_t Next() override {
-        const std::size_t at = scan_.Next(from_);
-        if (at >= len_)
-            return kNone;
-        from_ = at + 1;
-        return at;
-    }
-
-private:
-    ByteScan scan_;
-    std::size_t len_;
-    std::size_t from_;
-};
-
-// The start and the positions after a line break, where a first byte stands.
-class LineStarts : public StartPositions {
-public:
-    LineStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from)
-        : s_(s), len_(len), first_(first), breaks_(s, len, '\n', '\r'), at_(from) {}
-    std::size_t Next() override {
-        while (at_ != kNone) {
-            const std::size_t at = at_;
-            at_ = at >= len_ ? kNone : std::min(breaks_.Next(at), len_ - 1) + 1;
-            if ((at == 0 || s_[at - 1] == '\r' || s_[at - 1] == '\n') &&
-                first_[at < len_ ? static_cast<unsigned char>(s_[at]) : 0])
-                return at;
-        }
-        return kNone;
-    }
-
-private:
-    const char* s_;
-    std::size_t len_;
-    const std::bitset<256>& first_;
-    ByteScan breaks_;
-    std::size_t at_;
-};
-
-// Every byte position whose byte is a first byte (no first byte above 127), and the end.
-class AsciiStarts : public StartPositions {
-public:
-    AsciiStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from)
-        : s_(s), len_(len), first_(first), at_(from) {}
-    std::size_t Next() override {
-        for (; at_ < len_; ++at_)
-            if (first_[static_cast<unsigned char>(s_[at_])])
-                return at_++;
-        if (at_ == len_) {
-            ++at_;
-            if (first_[0])
-                return len_;
-        }
-        return kNone;
-    }
-
-private:
-    const char* s_;
-    std::size_t len_;
-    const std::bitset<256>& first_;
-    std::size_t at_;
-};
-
-// Every character position whose first byte may begin a match, and the end.
-class CharStarts : public StartPositions {
-public:
-    CharStarts(std::string_view in, const std::bitset<256>& first, std::size_t from)
-        : in_(in), first_(first), at_(from) {}
-    std::size_t Next() override {
-        while (at_ <= in_.size()) {
-            const std::size_t at = at_;
-            const unsigned char b = at < in_.size() ? static_cast<unsigned char>(in_[at]) : 0;
-            std::size_t l = 1;
-            if (b >= 0x80)
-                utf8::Decode(in_, at, l);
-            at_ += l;
-            if (first_[b])
-                return at;
-        }
-        return kNone;
-    }
-
-private:
-    std::string_view in_;
-    const std::bitset<256>& first_;
-    std::size_t at_;
-};
-
-// Position of needle in hay from on, or npos. glibc's memmem is linear in the worst
-// case, which a plain search is not.
-std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle) {
-#if defined(__GLIBC__)
-    // Short texts (a line) are searched faster by the plain search.
-    if (hay.size() - from < 4096)
-        return hay.find(needle, from);
-    const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
-#else
-    return hay.find(needle, from);
-#endif
-}
-
 struct ResetFlag {
     bool& flag;
     ~ResetFlag() { flag = false; }
@@ -172,16 +24,14 @@ struct ResetFlag {
 
 }  // namespace
 
-TRegExpr::TRegExpr() : modifiers_(kModR | kModS | kModG) { ClearSlots(); }
+TRegExpr::TRegExpr()
+    : slots_(std::make_unique<Slots>()), matcher_(std::make_unique<Matcher>()), modifiers_(kModR | kModS | kModG) {}
 
 TRegExpr::~TRegExpr() = default;
 
-void TRegExpr::ClearSlots() {
-    for (int i = 0; i < kMaxSlots; ++i) {
-        startp_[i] = kUnset;
-        endp_[i] = kUnset;
-    }
-}
+void TRegExpr::ClearSlots() { slots_->Clear(); }
+
+std::uint64_t TRegExpr::LastSteps() const { return matcherRan_ ? matcher_->Steps() : 0; }
 
 void TRegExpr::RaiseError(int code) {
     lastError_ = code;
@@ -194,45 +44,46 @@ void TRegExpr::RaiseError(int code) {
 
 std::string TRegExpr::ErrorText(int code) const {
     switch (code) {
-        case 0: return "No errors";
-        case 100: return " Null Argument";
-        case 101: return " Regexp Too Big";
-        case 102: return " ParseReg Too Many ";
-        case 103: return " ParseReg Unmatched ";
-        case 104: return " ParseReg Unmatched ";
-        case 105: return " ParseReg Junk On End";
-        case 106: return " *+ Operand Could Be Empty";
-        case 107: return " Nested *?+";
-        case 108: return " Bad Hex Digit";
-        case 109: return " Invalid [] Range";
-        case 110: return " Parse Atom Trailing \\";
-        case 111: return " No Hex Code After \\x";
-        case 112: return " Hex Code After \\x Is Too Big";
-        case 113: return " Unmatched []";
-        case 114: return " Internal Urp";
-        case 115: return " ?+*{ Follows Nothing";
-        case 116: return " Trailing \\";
-        case 119: return " RarseAtom Internal Disaster";
-        case 122: return " BRACES Argument Too Big";
-        case 124: return " BRACE Min Param Greater then Max";
-        case 125: return " Unclosed (?#Comment)";
-        case 126: return " Unknown Error";
-        case 127: return " Urecognized Modifier";
-        case 128: return " LinePairedSeparator must countain two different chars or no chars at all";
-        case 1000: return " RegRepeat Called Inappropriately";
-        case 1001: return " MatchPrim Memory Corruption";
-        case 1002: return " MatchPrim Corrupted Pointers";
-        case 1003: return " Not Assigned Expression Property";
-        case 1004: return " Corrupted Program";
-        case 1005: return " No Input String Specified";
-        case 1006: return " Offset Must Be Greater Then 0";
-        case 1007: return " ExecNext Without Exec[Pos]";
-        case 1008: return " GetInputString Without InputString";
-        case 1011: return " Corrupted Opcode";
-        case 1014: return " Loop Stack Exceeded";
-        case 1015: return " Loop Without LoopEntry !";
-        case kErrStepLimit: return " Match Too Complex (step limit reached)";
-        case 2000: return " Bad p-code imported";
+        case kNoError: return "No errors";
+        case kNullArgument: return " Null Argument";
+        case kRegexpTooBig: return " Regexp Too Big";
+        case kTooManyGroups: return " ParseReg Too Many ";
+        case kUnmatchedOpen: return " ParseReg Unmatched ";
+        case kUnmatchedClose: return " ParseReg Unmatched ";
+        case kJunkOnEnd: return " ParseReg Junk On End";
+        case kEmptyOperand: return " *+ Operand Could Be Empty";
+        case kNestedQuantifier: return " Nested *?+";
+        case kBadHexDigit: return " Bad Hex Digit";
+        case kBadRange: return " Invalid [] Range";
+        case kClassTrailingBackslash: return " Parse Atom Trailing \\";
+        case kNoHexCode: return " No Hex Code After \\x";
+        case kHexCodeTooBig: return " Hex Code After \\x Is Too Big";
+        case kUnmatchedBracket: return " Unmatched []";
+        case kInternalUrp: return " Internal Urp";
+        case kQuantifierFollowsNothing: return " ?+*{ Follows Nothing";
+        case kTrailingBackslash: return " Trailing \\";
+        case kAtomDisaster: return " RarseAtom Internal Disaster";
+        case kBracesTooBig: return " BRACES Argument Too Big";
+        case kBracesMinAboveMax: return " BRACE Min Param Greater then Max";
+        case kUnclosedComment: return " Unclosed (?#Comment)";
+        case kUnknownError: return " Unknown Error";
+        case kBadInlineModifier: return " Urecognized Modifier";
+        case kBadPairedSeparator: return " LinePairedSeparator must countain two different chars or no chars at all";
+        case kRepeatInappropriate: return " RegRepeat Called Inappropriately";
+        case kMemoryCorruption: return " MatchPrim Memory Corruption";
+        case kCorruptedPointers: return " MatchPrim Corrupted Pointers";
+        case kNoExpression: return " Not Assigned Expression Property";
+        case kCorruptedProgram: return " Corrupted Program";
+        case kNoInputString: return " No Input String Specified";
+        case kOffsetBelowOne: return " Offset Must Be Greater Then 0";
+        case kExecNextWithoutExec: return " ExecNext Without Exec[Pos]";
+        case kGetInputWithoutInput: return " GetInputString Without InputString";
+        case kCorruptedOpcode: return " Corrupted Opcode";
+        case kLoopStackExceeded: return " Loop Stack Exceeded";
+        case kLoopWithoutEntry: return " Loop Without LoopEntry !";
+        case kStepLimit: return " Match Too Complex (step limit reached)";
+        case kBadPCode: return " Bad p-code imported";
+        case kBadModifierIndex:  // no text of its own: see RegExprError.h
         default: return " Unknown error";
     }
 }
@@ -249,7 +100,7 @@ void TRegExpr::AssignExpression(std::string_view text) {
 void TRegExpr::CompilePattern() {
     program_.reset();
     if (!hasExpression_)
-        RaiseError(1003);
+        RaiseError(kNoExpression);
     compiling_ = true;
     compilePos_ = 0;
     ResetFlag reset{compiling_};
@@ -258,8 +109,9 @@ void TRegExpr::CompilePattern() {
         auto prog = Compile(*tree, modifiers_);
         // Stack entries keep node numbers in 24 bits.
         if (prog->nodes.size() > 0xFFFFFF)
-            RaiseError(101);
+            RaiseError(kRegexpTooBig);
         program_ = std::move(prog);
+        ++programGen_;
     } catch (const ParseError& e) {
         compilePos_ = e.pos;
         RaiseError(e.code);
@@ -268,13 +120,13 @@ void TRegExpr::CompilePattern() {
 
 bool TRegExpr::GetModifierFlag(int index) const {
     if (index < 1 || index > 6)
-        const_cast<TRegExpr*>(this)->RaiseError(1013);
+        const_cast<TRegExpr*>(this)->RaiseError(kBadModifierIndex);
     return (modifiers_ & (1u << (index - 1))) != 0;
 }
 
 void TRegExpr::SetModifierFlag(int index, bool on) {
     if (index < 1 || index > 6)
-        RaiseError(1013);
+        RaiseError(kBadModifierIndex);
     const unsigned bit = 1u << (index - 1);
     modifiers_ = on ? (modifiers_ | bit) : (modifiers_ & ~bit);
 }
@@ -292,7 +144,7 @@ void TRegExpr::AssignLinePairedSeparator(std::string_view text) {
             program_.reset();
         havePair_ = false;
     } else {
-        RaiseError(128);
+        RaiseError(kBadPairedSeparator);
     }
 }
 
@@ -308,6 +160,7 @@ int TRegExpr::TakeLastError() {
 
 void TRegExpr::AssignInputString(std::string_view text) {
     ClearSlots();
+    lastLiteralGen_ = 0;
     input_.assign(CutAtNul(text));
     hasInput_ = true;
 }
@@ -318,86 +171,141 @@ void TRegExpr::Prepare() {
     if (!program_)
         CompilePattern();
     if (program_->marker != kProgramMarker)
-        RaiseError(1004);
+        RaiseError(kCorruptedProgram);
 }
 
 bool TRegExpr::Exec() { return ExecFromOffset(1); }
 
 bool TRegExpr::ExecFromOffset(int offset) {
+    Slots& sl = *slots_;
     // Only a success sets slots, and it always sets slot 0.
-    if (startp_[0] != kUnset)
+    if (sl.start[0] != kUnsetPos)
         ClearSlots();
+    matcherRan_ = false;
     Prepare();
     if (!hasInput_)
-        RaiseError(1005);
+        RaiseError(kNoInputString);
     if (offset < 1)
-        RaiseError(1006);
-    const std::size_t len = input_.size();
+        RaiseError(kOffsetBelowOne);
+    const std::string_view in(input_);
+    const std::size_t len = in.size();
     const auto start = static_cast<std::size_t>(offset - 1);
     if (start > len)
         return false;
     const Program& p = *program_;
-    if (!p.mustHave.empty() && FindBytes(input_, start, p.mustHave) == std::string_view::npos)
-        return false;
 
     if (p.pureLiteral) {
         const std::string& lit = p.literals[0];
-        const std::size_t at = FindBytes(input_, start, lit);
+        const std::size_t at = FindBytes(in, start, lit);
         if (at == std::string_view::npos)
             return false;
-        startp_[0] = at;
-        endp_[0] = at + lit.size();
+        sl.start[0] = at;
+        sl.end[0] = at + lit.size();
         return true;
     }
-    steps_ = 0;
-    budget_ = StepBudgetBase + StepBudgetPerByte * (len - start);
+    // The required literal: a text without it is refused at once, and no match can start
+    // after its last occurrence (found once per text and program: ExecNext asks again).
+    const bool hasLiteral = !p.mustHave.empty() || (!p.mustHaveFolded.empty() && !p.pureFolded);
+    std::size_t lastStart = StartPositions::kNone;
+    if (hasLiteral) {
+        if (lastLiteralGen_ != programGen_) {
+            // Most texts lack the literal: the forward scan is the quick answer.
+            const bool found = p.mustHave.empty() ? FindFolded(in, start, p.mustHaveFolded) != std::string_view::npos
+                                                  : FindBytes(in, start, p.mustHave) != std::string_view::npos;
+            if (!found)
+                return false;
+            lastLiteral_ =
+                p.mustHave.empty() ? FindLastFolded(in, 0, p.mustHaveFolded) : FindLastBytes(in, 0, p.mustHave);
+            lastLiteralGen_ = programGen_;
+        }
+        if (lastLiteral_ == std::string_view::npos || lastLiteral_ < start)
+            return false;
+        lastStart = lastLiteral_;
+    }
+
     try {
         const char* s = input_.data();
-        if (p.anchored) {
-            OneStart one(start);
-            return Search(one);
-        }
-        // Lead character, or one or two possible first bytes: jump between their
-        // occurrences.
         const int a = p.leadChar >= 0 ? p.leadChar : p.firstBytes[0];
         const int b = p.leadChar >= 0 ? -1 : p.firstBytes[1];
-        if (a >= 0) {
-            ByteStarts starts(s, len, static_cast<char>(a), b, start);
-            if (!p.pureFolded)
-                return Search(starts);
+        if (a >= 0 && p.pureFolded) {
             // A plain case-insensitive word: compare in place, no matcher needed.
+            ByteStarts starts(s, len, static_cast<char>(a), b, start);
             for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {
                 std::size_t end;
-                if (MatchFolded(input_, at, p.ciLiterals[0], end)) {
-                    startp_[0] = at;
-                    endp_[0] = end;
+                if (MatchFolded(in, at, p.ciLiterals[0], end)) {
+                    sl.start[0] = at;
+                    sl.end[0] = end;
                     return true;
                 }
             }
             return false;
         }
-        if (p.lineAnchored && (!havePair_ || (pairFirst_ == '\r' && pairSecond_ == '\n'))) {
-            LineStarts starts(s, len, p.firstSet, start);
-            return Search(starts);
+        const bool plainSeps = !havePair_ || (pairFirst_ == '\r' && pairSecond_ == '\n');
+        // Matches that stay within a line are only looked for in lines with the literal.
+        const auto run = [&](StartPositions& starts) {
+            if (!hasLiteral || !p.lineBound || !plainSeps || p.anchored || p.leadAnyAll)
+                return Search(starts, lastStart);
+            LiteralLines lines(in, starts, p.mustHave, p.mustHaveFolded);
+            return Search(lines, lastStart);
+        };
+        if (p.anchored || p.leadAnyAll) {
+            OneStart one(start);
+            return run(one);
+        }
+        if (p.literalLead && hasLiteral) {
+            LiteralStarts starts(in, p.mustHave, p.mustHaveFolded, start);
+            return Search(starts, lastStart);
+        }
+        // Only line starts (one scan per line beats an attempt at every first byte).
+        if ((p.lineAnchored || p.leadAnyLine) && plainSeps) {
+            // "^" never matches between the CR and LF of a pair; ".*" may start there.
+            LineStarts starts(s, len, p.firstSet, start, !(p.lineAnchored && havePair_));
+            return run(starts);
+        }
+        // Lead character, or one or two possible first bytes: jump between their
+        // occurrences.
+        if (a >= 0) {
+            ByteStarts starts(s, len, static_cast<char>(a), b, start);
+            return run(starts);
         }
         if (p.firstAsciiOnly) {
-            AsciiStarts starts(s, len, p.firstSet, start);
-            return Search(starts);
+            AsciiStarts starts(s, len, p.firstSet, start, p.firstPairs.get());
+            return run(starts);
         }
-        CharStarts starts(input_, p.firstSet, start);
-        return Search(starts);
+        CharStarts starts(in, p.firstSet, start);
+        return run(starts);
     } catch (...) {
         ClearSlots();
-        stack_.clear();
         throw;
     }
 }
 
+bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart) {
+    MatchLimits lim;
+    lim.attemptBase = AttemptStepBase;
+    lim.attemptPerByte = AttemptStepsPerByte;
+    lim.timeLimitMs = TimeLimitMs;
+    lim.timeLimitMsPerMiB = TimeLimitMsPerMiB;
+    lim.clockAfterBase = ClockAfterSteps;
+    lim.clockAfterPerByte = ClockAfterStepsPerByte;
+    lim.maxBacktrackEntries = MaxBacktrackEntries;
+    const LineSeps seps{havePair_, pairFirst_, pairSecond_};
+    matcherRan_ = true;
+    try {
+        return matcher_->Search(*program_, input_, seps, lim, starts, lastStart, *slots_);
+    } catch (const MatchError& e) {
+        matcher_->Release();
+        RaiseError(e.code);
+    }
+    return false;  // not reached: RaiseError throws
+}
+
 bool TRegExpr::ExecNext() {
-    if (startp_[0] == kUnset || endp_[0] == kUnset)
-        RaiseError(1007);
-    std::size_t next = endp_[0];
-    if (next == startp_[0]) {
+    const Slots& sl = *slots_;
+    if (sl.start[0] == kUnsetPos || sl.end[0] == kUnsetPos)
+        RaiseError(kExecNextWithoutExec);
+    std::size_t next = sl.end[0];
+    if (next == sl.start[0]) {
         // An empty match: go on one character further.
         std::size_t l = 1;
         if (next < input_.size())
@@ -408,25 +316,40 @@ bool TRegExpr::ExecNext() {
 }
 
 int TRegExpr::MatchStart(int slot) const {
-    if (slot < 0 || slot >= kMaxSlots || !hasInput_ || startp_[slot] == kUnset || endp_[slot] == kUnset ||
-        endp_[slot] < startp_[slot])
+    const Slots& sl = *slots_;
+    if (slot < 0 || slot >= kMaxSlots || !hasInput_ || sl.start[slot] == kUnsetPos || sl.end[slot] == kUnsetPos ||
+        sl.end[slot] < sl.start[slot])
         return -1;
-    return static_cast<int>(startp_[slot] + 1);
+    return static_cast<int>(sl.start[slot] + 1);
 }
 
 int TRegExpr::MatchLength(int slot) const {
     if (MatchStart(slot) < 0)
         return -1;
-    return static_cast<int>(endp_[slot] - startp_[slot]);
+    return static_cast<int>(slots_->end[slot] - slots_->start[slot]);
 }
 
 std::string_view TRegExpr::Match(int slot) const {
     if (MatchStart(slot) < 0)
         return {};
-    return std::string_view(input_).substr(startp_[slot], endp_[slot] - startp_[slot]);
+    return std::string_view(input_).substr(slots_->start[slot], slots_->end[slot] - slots_->start[slot]);
 }
 
 std::string TRegExpr::DumpProgram() {
     Prepare();
     return regexpr::DumpProgram(*program_);
+}
+
+std::string TRegExpr::DumpTree() {
+    if (!hasExpression_)
+        RaiseError(kNoExpression);
+    try {
+        return regexpr::DumpTree(*Parse(expression_, modifiers_));
+    } catch (const ParseError& e) {
+        compilePos_ = e.pos;
+        compiling_ = true;
+        ResetFlag reset{compiling_};
+        RaiseError(e.code);
+    }
+    return {};  // not reached: RaiseError throws
 }

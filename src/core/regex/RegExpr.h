@@ -21,10 +21,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/regex/RegExprError.h"
+
 namespace regexpr {
+class Matcher;
 class StartPositions;
 struct Program;
-struct Frame;
+struct Slots;
 }  // namespace regexpr
 
 class ERegExpr : public std::runtime_error {
@@ -37,8 +40,8 @@ public:
 
 class TRegExpr {
 public:
-    // A code of this engine beyond the classic ones (ErrorText lists them all).
-    static constexpr int kErrStepLimit = 1016;  // a match took too many steps: treat as no match
+    // A match gave up at its work bound: callers count it as no match and log it.
+    static constexpr int kErrStepLimit = regexpr::kStepLimit;
 
     TRegExpr();
     virtual ~TRegExpr();
@@ -79,27 +82,41 @@ public:
     // The text of a slot (empty when it is not set).
     std::string_view Match(int slot) const;
 
-    // Work bound of one match call: base steps plus steps per byte of the searched text,
-    // and the most backtracking entries held at once. Beyond either, kErrStepLimit.
-    std::uint64_t StepBudgetBase = 2'000'000;
-    std::uint64_t StepBudgetPerByte = 32;
+    // Work bound of one match call, beyond which it gives up with kErrStepLimit. Each start
+    // position may take base steps plus steps per byte from there to the end (so linear
+    // work never gives up, as a start position of PCRE2 gets its own match limit); work
+    // beyond a linear allowance for the whole call (base plus per byte) stops at a ceiling
+    // in time (base plus per MiB of text); the backtracking entries held at once are
+    // bounded too. Every addition to the count is checked.
+    std::uint64_t AttemptStepBase = 20'000'000;
+    std::uint64_t AttemptStepsPerByte = 16;
+    std::uint64_t TimeLimitMs = 1000;
+    std::uint64_t TimeLimitMsPerMiB = 10;
+    std::uint64_t ClockAfterSteps = 10'000'000;
+    std::uint64_t ClockAfterStepsPerByte = 64;
     std::size_t MaxBacktrackEntries = 4'000'000;
+    // Steps the last match call took (0 when no matcher ran).
+    std::uint64_t LastSteps() const;
 
     // Readable listing of the compiled program (compiles when needed).
     std::string DumpProgram();
+    // The parse tree of the pattern with the current modifiers, on one line.
+    std::string DumpTree();
 
 private:
     void Prepare();
-    // The matcher (RegExprMatch.cpp): the first match from the given start positions;
-    // sets slot 0 on success.
-    bool Search(regexpr::StartPositions& starts);
-    void Push(std::uint32_t kind, std::int32_t node, std::int32_t count, std::size_t pos, std::size_t extra);
+    // Runs the matcher from the given start positions; no start after lastStart.
+    bool Search(regexpr::StartPositions& starts, std::size_t lastStart);
     void ClearSlots();
 
-    static constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
-
-    std::size_t startp_[15];
-    std::size_t endp_[15];
+    std::unique_ptr<regexpr::Slots> slots_;
+    std::unique_ptr<regexpr::Matcher> matcher_;
+    bool matcherRan_ = false;
+    // Last occurrence of the program's required literal in the input, valid while the
+    // input and the compiled program it was found for stay (0: not found yet).
+    std::uint64_t programGen_ = 0;  // counts compiles
+    std::uint64_t lastLiteralGen_ = 0;
+    std::size_t lastLiteral_ = 0;
 
     std::string expression_;
     bool hasExpression_ = false;
@@ -116,11 +133,4 @@ private:
     bool havePair_ = true;
     char pairFirst_ = '\r';
     char pairSecond_ = '\n';
-
-    // Matching state.
-    int loopCount_[11] = {};
-    int loopDepth_ = 0;
-    std::uint64_t steps_ = 0;
-    std::uint64_t budget_ = 0;
-    std::vector<regexpr::Frame> stack_;
 };

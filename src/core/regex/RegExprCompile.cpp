@@ -1,7 +1,5 @@
 // Parse tree -> node program, quick-test data and the program listing.
 // Tested by tests/core/regex/regexpr_test.cpp
-#include <functional>
-#include <sstream>
 
 #include "core/regex/RegExprProgram.h"
 #include "platform/text/Unicode.h"
@@ -15,12 +13,6 @@ std::string ToUtf8(const std::u32string& s) {
     for (char32_t c : s)
         utf8::Append(out, c);
     return out;
-}
-
-unsigned char FirstByte(char32_t c) {
-    std::string s;
-    utf8::Append(s, c);
-    return static_cast<unsigned char>(s[0]);
 }
 
 // Emits nodes backwards: each piece is compiled knowing the node that follows it.
@@ -181,11 +173,16 @@ private:
 
 bool HasNodeOperand(std::uint8_t op) {
     switch (op) {
-        case OpBranch: case OpLoop: case OpLoopNG: case OpStar: case OpStarNG:
-        case OpPlus: case OpPlusNG: case OpBraces: case OpBracesNG:
-            return true;
-        default:
-            return false;
+        case OpBranch:
+        case OpLoop:
+        case OpLoopNG:
+        case OpStar:
+        case OpStarNG:
+        case OpPlus:
+        case OpPlusNG:
+        case OpBraces:
+        case OpBracesNG: return true;
+        default: return false;
     }
 }
 
@@ -223,269 +220,6 @@ void Renumber(Program& p) {
     p.start = map(p.start);
 }
 
-// ---- Quick-test data ----
-
-void AddCharFirst(std::bitset<256>& set, char32_t c) { set.set(FirstByte(c)); }
-
-void AddAllFirst(std::bitset<256>& set) { set.set(); }
-
-// First bytes that the single-character operand node can begin with.
-void OperandFirst(const Program& p, const Node& nd, std::bitset<256>& set) {
-    switch (nd.op) {
-        case OpExactly:
-            set.set(static_cast<unsigned char>(p.literals[static_cast<std::size_t>(nd.x)][0]));
-            break;
-        case OpExactlyCI: {
-            const auto& ch = p.ciLiterals[static_cast<std::size_t>(nd.x)][0];
-            AddCharFirst(set, ch.first);
-            AddCharFirst(set, ch.second);
-            break;
-        }
-        case OpAnyOf3:
-            for (char32_t c : p.triples[static_cast<std::size_t>(nd.x)])
-                AddCharFirst(set, c);
-            break;
-        case OpAnyBut3: {
-            std::bitset<256> all;
-            all.set();
-            all.reset(0);
-            for (char32_t c : p.triples[static_cast<std::size_t>(nd.x)])
-                if (c < 128)
-                    all.reset(c);
-            set |= all;
-            break;
-        }
-        case OpAnyOfSet: {
-            const CharClass& cls = p.classes[static_cast<std::size_t>(nd.x)];
-            for (char32_t c = 1; c < 128; ++c)
-                if (cls.Has(c))
-                    set.set(c);
-            if (cls.MayMatchNonAscii())
-                for (int b = 128; b < 256; ++b)
-                    set.set(static_cast<std::size_t>(b));
-            break;
-        }
-        case OpAnyDigit:
-            for (char c = '0'; c <= '9'; ++c)
-                set.set(static_cast<unsigned char>(c));
-            break;
-        case OpNotDigit:
-            for (int b = 1; b < 256; ++b)
-                if (b < '0' || b > '9')
-                    set.set(static_cast<std::size_t>(b));
-            break;
-        default:  // any character, back-references
-            AddAllFirst(set);
-            break;
-    }
-}
-
-// Union of the first bytes of every path from node i. Each node is looked at once, so
-// loops whose body can match the empty text end too; the paths wait on a work list, so
-// long patterns need no deep native stack.
-void FirstFrom(const Program& p, std::int32_t from, std::bitset<256>& set) {
-    std::vector<bool> seen(p.nodes.size(), false);
-    std::vector<std::int32_t> work{from};
-    const auto node = [&](std::int32_t i) -> const Node& { return p.nodes[static_cast<std::size_t>(i)]; };
-    while (!work.empty()) {
-        std::int32_t i = work.back();
-        work.pop_back();
-        while (i >= 0 && !seen[static_cast<std::size_t>(i)]) {
-            seen[static_cast<std::size_t>(i)] = true;
-            const Node& nd = node(i);
-            std::int32_t next = -1;
-            switch (nd.op) {
-                case OpEnd:
-                case OpAny:
-                case OpAnyML:
-                case OpBackRef:
-                case OpBackRefCI:
-                    AddAllFirst(set);
-                    break;
-                case OpExactly: case OpExactlyCI: case OpAnyOf3: case OpAnyBut3:
-                case OpAnyOfSet: case OpAnyDigit: case OpNotDigit:
-                    OperandFirst(p, nd, set);
-                    break;
-                case OpEol:
-                    set.set(0);
-                    if (p.modifiers & kModM) {
-                        set.set('\r');
-                        set.set('\n');
-                    }
-                    break;
-                case OpEolML:
-                    set.set(0);
-                    set.set('\r');
-                    set.set('\n');
-                    break;
-                case OpBranch:
-                    if (node(nd.next).op != OpBranch) {
-                        next = nd.x;
-                        break;
-                    }
-                    for (std::int32_t b = i; node(b).op == OpBranch; b = node(b).next) {
-                        seen[static_cast<std::size_t>(b)] = true;
-                        work.push_back(node(b).x);
-                    }
-                    break;
-                case OpStar:
-                case OpStarNG:
-                    OperandFirst(p, node(nd.x), set);
-                    next = nd.next;
-                    break;
-                case OpPlus:
-                case OpPlusNG:
-                    OperandFirst(p, node(nd.x), set);
-                    break;
-                case OpBraces:
-                case OpBracesNG:
-                    OperandFirst(p, node(nd.x), set);
-                    if (nd.min == 0)
-                        next = nd.next;
-                    break;
-                case OpLoop:
-                case OpLoopNG:
-                    work.push_back(nd.x);
-                    if (nd.min == 0)
-                        next = nd.next;
-                    break;
-                default:  // anchors, boundaries, jumps, no-ops, group marks, loop entry
-                    next = nd.next;
-                    break;
-            }
-            i = next;
-        }
-    }
-}
-
-// Collects the exact literals that every match passes through, in pattern order.
-void MustPass(const Ast& a, std::vector<const Ast*>& out) {
-    switch (a.kind) {
-        case AstKind::Alt:
-            if (a.kids.size() == 1)
-                MustPass(*a.kids[0], out);
-            break;
-        case AstKind::Concat:
-            for (const auto& k : a.kids)
-                MustPass(*k, out);
-            break;
-        case AstKind::Group:
-            MustPass(*a.kids[0], out);
-            break;
-        case AstKind::Repeat:
-            if (a.min > 0)
-                MustPass(*a.kids[0], out);
-            break;
-        case AstKind::Literal:
-            if (!a.ci)
-                out.push_back(&a);
-            break;
-        default:
-            break;
-    }
-}
-
-void QuickTest(Program& p, const Ast& tree) {
-    FirstFrom(p, p.start, p.firstSet);
-    p.firstAsciiOnly = true;
-    for (std::size_t b = 128; b < 256; ++b)
-        if (p.firstSet.test(b))
-            p.firstAsciiOnly = false;
-    // One or two first bytes are searched directly. Bytes from C0 up always begin a
-    // character; bytes 80 to BF may stand inside one.
-    bool noInner = true;
-    for (std::size_t b = 0x80; b < 0xC0; ++b)
-        noInner = noInner && !p.firstSet.test(b);
-    if (noInner && p.firstSet.count() <= 2 && !p.firstSet.test(0)) {
-        int n = 0;
-        for (std::size_t b = 1; b < 256; ++b)
-            if (p.firstSet.test(b))
-                p.firstBytes[n++] = static_cast<int>(b);
-    }
-
-    const Node& first = p.nodes[static_cast<std::size_t>(p.start)];
-    if (first.op != OpBranch || p.nodes[static_cast<std::size_t>(first.next)].op == OpBranch)
-        return;  // several top-level branches
-    const Node& lead = p.nodes[static_cast<std::size_t>(first.x)];
-    const bool alone = lead.next >= 0 && p.nodes[static_cast<std::size_t>(lead.next)].op == OpEnd;
-    p.pureLiteral = alone && lead.op == OpExactly && p.literals.size() == 1;
-    p.pureFolded = alone && lead.op == OpExactlyCI && p.ciLiterals.size() == 1;
-    if (lead.op == OpExactly) {
-        // A byte from 80 to BF (a stray byte of a broken pattern) may stand inside a character.
-        const auto b = static_cast<unsigned char>(p.literals[static_cast<std::size_t>(lead.x)][0]);
-        if (b < 0x80 || b >= 0xC0)
-            p.leadChar = b;
-        else
-            p.pureLiteral = false;
-    }
-    if (lead.op == OpBol)
-        p.anchored = true;
-    if (lead.op == OpBolML)
-        p.lineAnchored = true;
-    // Every match contains the must-have literal, so any single-branch pattern may have
-    // one; a text without it is refused with one scan.
-    {
-        std::vector<const Ast*> lits;
-        MustPass(tree, lits);
-        std::size_t best = 0;
-        for (const Ast* l : lits)
-            if (l->text.size() >= best) {
-                best = l->text.size();
-                p.mustHave = ToUtf8(l->text);
-            }
-    }
-}
-
-const char* OpName(std::uint8_t op) {
-    switch (op) {
-        case OpEnd: return "END";
-        case OpBol: return "BOL";
-        case OpEol: return "EOL";
-        case OpAny: return "ANY";
-        case OpBranch: return "BRANCH";
-        case OpBack: return "BACK";
-        case OpExactly: return "EXACTLY";
-        case OpNothing: return "NOTHING";
-        case OpStar: return "STAR";
-        case OpPlus: return "PLUS";
-        case OpAnyDigit: return "ANYDIGIT";
-        case OpNotDigit: return "NOTDIGIT";
-        case OpBraces: return "BRACES";
-        case OpComment: return "COMMENT";
-        case OpExactlyCI: return "EXACTLYCI";
-        case OpLoopEntry: return "LOOPENTRY";
-        case OpLoop: return "LOOP";
-        case OpAnyOf3: return "ANYOF3";
-        case OpAnyBut3: return "ANYBUT3";
-        case OpAnyOfSet: return "ANYOFSET";
-        case OpBackRef: return "BSUBEXP";
-        case OpBackRefCI: return "BSUBEXPCI";
-        case OpStarNG: return "STARNG";
-        case OpPlusNG: return "PLUSNG";
-        case OpBracesNG: return "BRACESNG";
-        case OpLoopNG: return "LOOPNG";
-        case OpBolML: return "BOLML";
-        case OpEolML: return "EOLML";
-        case OpAnyML: return "ANYML";
-        case OpBound: return "BOUND";
-        case OpNotBound: return "NOTBOUND";
-        default: break;
-    }
-    if (op >= OpOpen && op < OpOpen + 14)
-        return "OPEN";
-    if (op >= OpClose && op < OpClose + 14)
-        return "CLOSE";
-    return "?";
-}
-
-std::string CharText(char32_t c) {
-    if (c >= 32 && c < 127)
-        return std::string(1, static_cast<char>(c));
-    std::ostringstream o;
-    o << "\\x{" << std::hex << static_cast<unsigned long>(c) << "}";
-    return o.str();
-}
-
 }  // namespace
 
 std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers) {
@@ -497,53 +231,6 @@ std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers) {
     Renumber(*p);
     QuickTest(*p, tree);
     return p;
-}
-
-std::string DumpProgram(const Program& p) {
-    std::ostringstream o;
-    o << "marker " << static_cast<int>(p.marker) << ", start " << p.start << "\n";
-    for (std::size_t i = 0; i < p.nodes.size(); ++i) {
-        const Node& nd = p.nodes[i];
-        o << i << ": " << OpName(nd.op);
-        if (nd.op >= OpOpen && nd.op < OpOpen + 14)
-            o << " " << nd.op - OpOpen + 1;
-        if (nd.op >= OpClose && nd.op < OpClose + 14)
-            o << " " << nd.op - OpClose + 1;
-        switch (nd.op) {
-            case OpExactly: o << " \"" << p.literals[static_cast<std::size_t>(nd.x)] << "\""; break;
-            case OpExactlyCI: {
-                o << " \"";
-                for (const auto& ch : p.ciLiterals[static_cast<std::size_t>(nd.x)])
-                    o << CharText(ch.first);
-                o << "\"";
-                break;
-            }
-            case OpAnyOf3: case OpAnyBut3:
-                for (char32_t c : p.triples[static_cast<std::size_t>(nd.x)])
-                    o << " '" << CharText(c) << "'";
-                break;
-            case OpAnyOfSet: o << " set " << nd.x; break;
-            case OpBackRef: case OpBackRefCI: o << " \\" << nd.group; break;
-            case OpBranch: o << " alt " << nd.x; break;
-            case OpStar: case OpStarNG: case OpPlus: case OpPlusNG: case OpBraces: case OpBracesNG:
-                o << " {" << nd.min << "," << nd.max << "} operand " << nd.x;
-                break;
-            case OpLoop: case OpLoopNG:
-                o << " {" << nd.min << "," << nd.max << "} body " << nd.x;
-                break;
-            default: break;
-        }
-        if (nd.next >= 0)
-            o << " -> " << nd.next;
-        o << "\n";
-    }
-    o << "first:";
-    for (std::size_t b = 0; b < 256; ++b)
-        if (p.firstSet.test(b))
-            o << " " << b;
-    o << "\nlead " << p.leadChar << ", anchored " << (p.anchored ? 1 : 0) << ", must \"" << p.mustHave
-      << "\"\n";
-    return o.str();
 }
 
 }  // namespace regexpr

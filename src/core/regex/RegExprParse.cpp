@@ -6,100 +6,6 @@
 
 namespace regexpr {
 
-char32_t InvertCase(char32_t c) {
-    const char32_t u = utf8::ToUpper(c);
-    return u != c ? u : utf8::ToLower(c);
-}
-
-// ---- CharClass ----
-
-void CharClass::Add(char32_t c) {
-    if (c < 256)
-        low_.set(c);
-    else
-        AddRange(c, c);
-}
-
-void CharClass::AddRange(char32_t lo, char32_t hi) {
-    for (; lo <= hi && lo < 256; ++lo)
-        low_.set(lo);
-    if (lo > hi)
-        return;
-    high_.emplace_back(lo, hi);
-}
-
-void CharClass::Normalize() {
-    std::sort(high_.begin(), high_.end());
-    std::vector<std::pair<char32_t, char32_t>> merged;
-    for (const auto& r : high_) {
-        if (!merged.empty() && r.first <= merged.back().second + 1)
-            merged.back().second = std::max(merged.back().second, r.second);
-        else
-            merged.push_back(r);
-    }
-    high_ = std::move(merged);
-}
-
-bool CharClass::HasHigh(char32_t c) const {
-    auto it = std::upper_bound(high_.begin(), high_.end(), c,
-                               [](char32_t v, const std::pair<char32_t, char32_t>& r) { return v < r.first; });
-    return it != high_.begin() && c <= std::prev(it)->second;
-}
-
-void CharClass::AddCaseInversions() {
-    // No character above this plane has a case mapping.
-    constexpr char32_t kLastCased = 0x1FFFF;
-    Normalize();
-    std::vector<char32_t> add;
-    for (char32_t c = 0; c < 256; ++c)
-        if (low_.test(c))
-            add.push_back(InvertCase(c));
-    for (const auto& r : high_)
-        for (char32_t c = r.first; c <= std::min(r.second, kLastCased); ++c) {
-            const char32_t inv = InvertCase(c);
-            if (inv != c)
-                add.push_back(inv);
-        }
-    for (char32_t c : add)
-        if (c < 256)
-            low_.set(c);
-        else
-            high_.emplace_back(c, c);
-    Normalize();
-}
-
-std::size_t CharClass::CountUpTo(std::size_t limit) const {
-    std::size_t n = low_.count();
-    for (const auto& r : high_) {
-        if (n > limit)
-            break;
-        n += r.second - r.first + 1;
-    }
-    return std::min(n, limit + 1);
-}
-
-std::vector<char32_t> CharClass::Members(std::size_t limit) const {
-    std::vector<char32_t> out;
-    for (char32_t c = 0; c < 256 && out.size() < limit; ++c)
-        if (low_.test(c))
-            out.push_back(c);
-    for (const auto& r : high_)
-        for (char32_t c = r.first; c <= r.second && out.size() < limit; ++c)
-            out.push_back(c);
-    return out;
-}
-
-bool CharClass::MayMatchNonAscii() const {
-    if (negated)
-        return true;
-    if (!high_.empty())
-        return true;
-    for (int c = 128; c < 256; ++c)
-        if (low_.test(c))
-            return true;
-    return false;
-}
-
 // ---- Parser ----
 
 namespace {
@@ -131,7 +37,7 @@ public:
     std::unique_ptr<Ast> Run() {
         auto tree = ParseAlt();
         if (pos_ < p_.size())  // only a ")" can stop the top-level alternation
-            Fail(104);
+            Fail(kUnmatchedClose);
         return tree;
     }
 
@@ -200,7 +106,7 @@ private:
         const auto number = [&](std::size_t from, std::size_t to) {
             if (to - from > 8) {
                 pos_ = from;
-                Fail(122);
+                Fail(kBracesTooBig);
             }
             int v = 0;
             for (std::size_t j = from; j < to; ++j)
@@ -216,7 +122,7 @@ private:
             mx = number(s2, e2);
         pos_ = e2 + 1;
         if (mn > mx)
-            Fail(124);
+            Fail(kBracesMinAboveMax);
         return true;
     }
 
@@ -258,7 +164,7 @@ private:
         }
         if (op != '?' && !atom->width) {
             pos_ = opPos;
-            Fail(106);
+            Fail(kEmptyOperand);
         }
         bool greedy = true;
         if (Peek() == '?' && !AtEnd()) {
@@ -268,7 +174,7 @@ private:
         if (!Mod(kModG))
             greedy = false;
         if (!AtEnd() && (Peek() == '*' || Peek() == '+' || Peek() == '?' || Peek() == '{'))
-            Fail(107);
+            Fail(kNestedQuantifier);
         auto rep = std::make_unique<Ast>(AstKind::Repeat);
         rep->quant = op;
         rep->min = mn;
@@ -297,38 +203,38 @@ private:
     char32_t HexEscape() {
         ++pos_;  // past the x
         if (AtEnd())
-            Fail(111);
+            Fail(kNoHexCode);
         if (Peek() == '{') {
             ++pos_;
             unsigned v = 0;
             bool any = false;
             while (true) {
                 if (AtEnd())
-                    Fail(111);
+                    Fail(kNoHexCode);
                 const char c = Peek();
                 if (c == '}')
                     break;
                 const int h = HexValue(c);
                 if (h < 0)
-                    Fail(108);
+                    Fail(kBadHexDigit);
                 v = v * 16 + static_cast<unsigned>(h);
                 if (v > 0xFF)
-                    Fail(112);
+                    Fail(kHexCodeTooBig);
                 any = true;
                 ++pos_;
             }
             if (!any)
-                Fail(111);
+                Fail(kNoHexCode);
             ++pos_;
             return v;
         }
         unsigned v = 0;
         for (int i = 0; i < 2; ++i) {
             if (AtEnd())
-                Fail(111);
+                Fail(kNoHexCode);
             const int h = HexValue(Peek());
             if (h < 0)
-                Fail(108);
+                Fail(kBadHexDigit);
             v = v * 16 + static_cast<unsigned>(h);
             ++pos_;
         }
@@ -367,33 +273,18 @@ private:
             return std::make_unique<Ast>(AstKind::Nop);
         }
         switch (c) {
-            case '^':
-                ++pos_;
-                return std::make_unique<Ast>(Mod(kModM) ? AstKind::LineStart : AstKind::InputStart);
-            case '$':
-                ++pos_;
-                return std::make_unique<Ast>(Mod(kModM) ? AstKind::LineEnd : AstKind::InputEnd);
-            case '.':
-                ++pos_;
-                return MakeSimple(Mod(kModS) ? AstKind::AnyAll : AstKind::AnyLine);
-            case '[':
-                ++pos_;
-                return ParseClass();
-            case '(':
-                ++pos_;
-                return ParseParen();
+            case '^': ++pos_; return std::make_unique<Ast>(Mod(kModM) ? AstKind::LineStart : AstKind::InputStart);
+            case '$': ++pos_; return std::make_unique<Ast>(Mod(kModM) ? AstKind::LineEnd : AstKind::InputEnd);
+            case '.': ++pos_; return MakeSimple(Mod(kModS) ? AstKind::AnyAll : AstKind::AnyLine);
+            case '[': ++pos_; return ParseClass();
+            case '(': ++pos_; return ParseParen();
             case '|':
-            case ')':
-                Fail(114);
+            case ')': Fail(kInternalUrp);
             case '?':
             case '+':
-            case '*':
-                Fail(115);
-            case '\\':
-                ++pos_;
-                return ParseEscapeAtom();
-            default:
-                return ParseLiteralRun();
+            case '*': Fail(kQuantifierFollowsNothing);
+            case '\\': ++pos_; return ParseEscapeAtom();
+            default: return ParseLiteralRun();
         }
     }
 
@@ -413,7 +304,7 @@ private:
 
     std::unique_ptr<Ast> ParseEscapeAtom() {
         if (AtEnd())
-            Fail(116);
+            Fail(kTrailingBackslash);
         const char c = Peek();
         if (c >= '1' && c <= '9') {
             ++pos_;
@@ -475,7 +366,7 @@ private:
                 while (!AtEnd() && Peek() != ')')
                     ++pos_;
                 if (AtEnd())
-                    Fail(125);
+                    Fail(kUnclosedComment);
                 ++pos_;
                 return std::make_unique<Ast>(AstKind::Nop);
             }
@@ -483,13 +374,13 @@ private:
             return std::make_unique<Ast>(AstKind::Nop);
         }
         if (groups_ >= kMaxSlots - 1)
-            Fail(102);
+            Fail(kTooManyGroups);
         auto g = std::make_unique<Ast>(AstKind::Group);
         g->group = ++groups_;
         const unsigned saved = mods_;
         auto body = ParseAlt();
         if (Peek() != ')' || AtEnd())
-            Fail(103);
+            Fail(kUnmatchedOpen);
         ++pos_;
         mods_ = saved;
         g->width = body->width;
@@ -501,7 +392,7 @@ private:
         bool on = true;
         for (;;) {
             if (AtEnd())
-                Fail(127);
+                Fail(kBadInlineModifier);
             const char c = Peek();
             if (c == ')') {
                 ++pos_;
@@ -512,13 +403,19 @@ private:
             } else {
                 unsigned bit = 0;
                 switch (c) {
-                    case 'i': case 'I': bit = kModI; break;
-                    case 'r': case 'R': bit = kModR; break;
-                    case 's': case 'S': bit = kModS; break;
-                    case 'g': case 'G': bit = kModG; break;
-                    case 'm': case 'M': bit = kModM; break;
-                    case 'x': case 'X': bit = kModX; break;
-                    default: Fail(127);
+                    case 'i':
+                    case 'I': bit = kModI; break;
+                    case 'r':
+                    case 'R': bit = kModR; break;
+                    case 's':
+                    case 'S': bit = kModS; break;
+                    case 'g':
+                    case 'G': bit = kModG; break;
+                    case 'm':
+                    case 'M': bit = kModM; break;
+                    case 'x':
+                    case 'X': bit = kModX; break;
+                    default: Fail(kBadInlineModifier);
                 }
                 mods_ = on ? (mods_ | bit) : (mods_ & ~bit);
             }
@@ -536,7 +433,7 @@ private:
         if (Peek() == '\\') {
             ++pos_;
             if (AtEnd())
-                Fail(110);
+                Fail(kClassTrailingBackslash);
             return TranslateEscape();
         }
         return NextChar();
@@ -555,13 +452,12 @@ private:
         char32_t prev = 0;
         for (;;) {
             if (AtEnd())
-                Fail(113);
+                Fail(kUnmatchedBracket);
             const char c = Peek();
             if (c == ']' && !first)
                 break;
             first = false;
-            if (c == '-' && havePrev && pos_ + 1 < p_.size() && p_[pos_ + 1] != ']' &&
-                !ClassEscapeAhead(pos_ + 1)) {
+            if (c == '-' && havePrev && pos_ + 1 < p_.size() && p_[pos_ + 1] != ']' && !ClassEscapeAhead(pos_ + 1)) {
                 ++pos_;
                 const char32_t hi = ClassChar();
                 AddRange(cls, prev, hi);
@@ -571,7 +467,7 @@ private:
             if (c == '\\') {
                 ++pos_;
                 if (AtEnd())
-                    Fail(110);
+                    Fail(kClassTrailingBackslash);
                 const char e = Peek();
                 if (e == 'd') {
                     ++pos_;
@@ -620,7 +516,7 @@ private:
             }
         }
         if (hi < lo)
-            Fail(109);
+            Fail(kBadRange);
         cls.AddRange(lo, hi);
     }
 
@@ -632,8 +528,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Ast> Parse(std::string_view pattern, unsigned modifiers) {
-    return Parser(pattern, modifiers).Run();
-}
+std::unique_ptr<Ast> Parse(std::string_view pattern, unsigned modifiers) { return Parser(pattern, modifiers).Run(); }
 
 }  // namespace regexpr

@@ -1,4 +1,4 @@
-// Tested by tests/core/regex/regexpr_test.cpp
+// Tested by tests/core/regex/regexpr_test.cpp and regexprdump_test.cpp
 #pragma once
 
 // Inner stages of the regular-expression engine: the parse tree, the node program it
@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/regex/RegExprError.h"
+
 namespace regexpr {
 
 // Modifier bits.
@@ -27,13 +29,26 @@ enum : unsigned {
     kModAll = 63,
 };
 
-constexpr int kMaxSlots = 15;           // slot 0 the whole match, 1 to 14 the groups
+constexpr int kMaxSlots = 15;  // slot 0 the whole match, 1 to 14 the groups
 constexpr int kMaxLoopDepth = 10;
 constexpr int kUnboundedMax = 2147483646;
 constexpr unsigned char kProgramMarker = 216;
 
 // Case inversion: the upper case, or the lower case when the upper case is the same.
 char32_t InvertCase(char32_t c);
+
+// The first byte of a character's UTF-8 form (a stray byte is itself).
+inline unsigned char FirstByte(char32_t c) {
+    if (c < 0x80)
+        return static_cast<unsigned char>(c);
+    if (c >= 0xDC80 && c <= 0xDCFF)
+        return static_cast<unsigned char>(c - 0xDC00);
+    if (c < 0x800)
+        return static_cast<unsigned char>(0xC0 | (c >> 6));
+    if (c < 0x10000)
+        return static_cast<unsigned char>(0xE0 | (c >> 12));
+    return static_cast<unsigned char>(0xF0 | (c >> 18));
+}
 
 // A set of code points: a bit map for the low range plus sorted, merged ranges above it.
 class CharClass {
@@ -55,6 +70,8 @@ public:
     std::vector<char32_t> Members(std::size_t limit) const;
     // Whether some member (after negation) is outside ASCII.
     bool MayMatchNonAscii() const;
+    // The members (before negation) as merged ranges in rising order.
+    std::vector<std::pair<char32_t, char32_t>> Ranges() const;
 
     bool negated = false;
 
@@ -68,12 +85,12 @@ private:
 // ---- Parse tree ----
 
 enum class AstKind {
-    Alt,         // kids: branches
-    Concat,      // kids: pieces
-    Literal,     // text, ci
-    Class,       // cls
-    AnyAll,      // "." with s on
-    AnyLine,     // "." with s off
+    Alt,      // kids: branches
+    Concat,   // kids: pieces
+    Literal,  // text, ci
+    Class,    // cls
+    AnyAll,   // "." with s on
+    AnyLine,  // "." with s off
     InputStart,
     InputEnd,
     LineStart,
@@ -82,11 +99,11 @@ enum class AstKind {
     NotWordBoundary,
     Digit,
     NotDigit,
-    Group,       // group, kids[0]: an Alt
-    BackRef,     // group, ci
+    Group,    // group, kids[0]: an Alt
+    BackRef,  // group, ci
     Nop,
     Empty,
-    Repeat,      // quant, min, max, greedy, kids[0]
+    Repeat,  // quant, min, max, greedy, kids[0]
 };
 
 struct Ast {
@@ -99,8 +116,8 @@ struct Ast {
     char quant = 0;  // '*', '+', '?' or '{'
     int min = 0, max = 0;
     bool greedy = true;
-    bool width = false;        // always consumes at least one character
-    bool simple = false;       // a single-character operand for the counting repeats
+    bool width = false;   // always consumes at least one character
+    bool simple = false;  // a single-character operand for the counting repeats
     std::vector<std::unique_ptr<Ast>> kids;
 };
 
@@ -160,6 +177,24 @@ struct Node {
     std::int32_t x = -1;
     std::int32_t min = 0, max = 0;  // repeats and loops
     std::int32_t group = 0;         // back-references
+    // Counting repeats: the operand never matches the first character of the literal
+    // that follows, so a shorter run can never be followed by it (no walk back).
+    bool disjointNext = false;
+    // Counting repeats followed by a literal: the byte(s) the literal can begin with;
+    // literals: the byte(s) they begin with.
+    std::int16_t needA = -1, needB = -1;
+    // Branch nodes of a long alternation: its index in Program::branchIndexes, or -1.
+    std::int32_t branchIndex = -1;
+};
+
+// The branch nodes of one long alternation that are worth trying, by the byte at the
+// position (256: the end of the text), in chain order: one whose alternative begins with a
+// literal is listed under that literal's first byte(s) only.
+struct BranchIndex {
+    std::vector<std::vector<std::int32_t>> byByte;  // 257 lists
+    // Very long alternations of literals: the same by the first two bytes (b0 << 8 | b1),
+    // for positions with two bytes left; empty when not built.
+    std::vector<std::vector<std::int32_t>> byPair;
 };
 
 struct Program {
@@ -177,43 +212,35 @@ struct Program {
     std::bitset<256> firstSet;
     int leadChar = -1;  // first byte of a leading exact literal
     bool anchored = false;
+    // The longest literal every match passes through: exact bytes, or folded (each
+    // character with its inversion) when it is case-insensitive. A text without it is
+    // refused with one scan, and no match starts after its last occurrence.
     std::string mustHave;
+    std::vector<std::pair<char32_t, char32_t>> mustHaveFolded;
     bool firstAsciiOnly = false;   // no first byte above 127: start positions scan byte-wise
     int firstBytes[2] = {-1, -1};  // the only first bytes, when there are one or two
     bool lineAnchored = false;     // starts with a line start: only line starts can match
     bool pureLiteral = false;      // the whole pattern is one exact literal (literals[0])
     bool pureFolded = false;       // the whole pattern is one case-insensitive literal (ciLiterals[0])
-};
-
-// One entry of the matcher's backtracking stack: a choice point to resume or a value to
-// put back. Kind and node share one word to keep entries small.
-enum FrameKind : std::uint32_t {
-    FrameAlt,         // next alternative of a branch chain
-    FrameStarGreedy,  // counting repeat: one fewer; extra = start of the run
-    FrameStarLazy,    // counting repeat: one more; extra = largest count allowed
-    FrameLoopLeave,   // greedy loop: leave instead of another turn
-    FrameLoopMore,    // non-greedy loop: another turn instead of leaving
-    UndoSlotStart,    // node = slot, pos = old start
-    UndoSlotEnd,      // node = slot, pos = old end
-    UndoCount,        // node = depth, count = old counter
-    UndoDepth,        // count = old depth
-};
-
-struct Frame {
-    std::size_t pos;
-    std::size_t extra;
-    std::uint32_t kindNode;  // kind << 24 | node
-    std::int32_t count;
-    FrameKind Kind() const { return static_cast<FrameKind>(kindNode >> 24); }
-    std::int32_t NodeIndex() const { return static_cast<std::int32_t>(kindNode & 0xFFFFFF); }
-};
-
-// The positions where a match may start, in rising order.
-class StartPositions {
-public:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    virtual ~StartPositions() = default;
-    virtual std::size_t Next() = 0;  // kNone when there is none left
+    // A leading ".*" or ".+" (outside any alternation): with s off a match can start only
+    // at the offset or a line start, with s on only at the offset, since from any later
+    // start in the same line the same rest would match from the earlier one too.
+    bool leadAnyLine = false;
+    bool leadAnyAll = false;
+    // The first node is a greedy "*" or "+" on a one-character operand: when an attempt
+    // fails, no start inside the run it counted can succeed (the rest sees the same
+    // positions), so the search goes on after that run.
+    bool leadRun = false;
+    // No node can match a CR or LF: every match lies within one line, so only lines that
+    // hold the must-have literal need to be tried.
+    bool lineBound = false;
+    // The must-have literal is the first thing every match consumes: matches start only
+    // where it stands.
+    bool literalLead = false;
+    // Every match begins with a literal of two ASCII characters or more: the possible
+    // first two bytes (b0 << 8 | b1); none otherwise.
+    std::unique_ptr<std::bitset<65536>> firstPairs;
+    std::vector<BranchIndex> branchIndexes;
 };
 
 // Whether the case-insensitive literal chars (each with its inversion) stands at pos of
@@ -223,8 +250,13 @@ bool MatchFolded(std::string_view in, std::size_t pos, const std::vector<std::pa
 
 // Compiles a parse tree into a program with its quick-test data.
 std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers);
+// Fills the quick-test data of a program compiled from tree (RegExprQuick.cpp).
+void QuickTest(Program& p, const Ast& tree);
 
 // Readable listing of a program, one node a line, then the quick-test data.
 std::string DumpProgram(const Program& prog);
+
+// The parse tree on one line, as nested forms: (cat "ab" (* [a-c])).
+std::string DumpTree(const Ast& tree);
 
 }  // namespace regexpr

@@ -43,6 +43,7 @@ struct AppState : OptionState, ConnState, RunState, HistoryState {
     bool FolderNoticePending = true;
     bool FolderOnly = false;
     std::string ExtraSearchDir;  // the additional search folder (instance settings, section "Path")
+    std::string ApexKindList;    // the ticked APEX kinds of the running APEX search
     int LastHitLine[11] = {};
     int LastListRows1 = 0;
     int LastListRows2 = 0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,9 +17,10 @@ namespace {
 
 struct Outcome {
     bool compiled = false;
-    bool gaveUp = false;  // the step limit ended the match
+    bool gaveUp = false;  // ours: the work bound ended a match; PCRE2: its match limit
     bool matched = false;
     std::vector<std::pair<int, int>> slots;  // 1-based start and length, -1 when unset
+    std::vector<std::pair<int, int>> all;    // every match found by going on after each one
     bool operator==(const Outcome&) const = default;
 };
 
@@ -29,8 +32,37 @@ std::string Describe(const Outcome& o) {
     std::string s;
     for (const auto& [st, ln] : o.slots)
         s += "(" + std::to_string(st) + "," + std::to_string(ln) + ")";
+    s += " all";
+    for (const auto& [st, ln] : o.all)
+        s += " " + std::to_string(st) + "+" + std::to_string(ln);
     return s;
 }
+
+// At most this many matches are collected, as the hit check does.
+constexpr std::size_t kMaxMatches = 256;
+
+// How a search goes on after a match at [start, end) (0-based): at its end, or one
+// character further after an empty match.
+std::size_t NextStart(const std::string& text, std::size_t start, std::size_t end) {
+    if (end != start)
+        return end;
+    std::size_t l = 1;
+    if (end < text.size()) {
+        const auto b = static_cast<unsigned char>(text[end]);
+        l = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    }
+    return end + l;
+}
+
+// The flags of a row: any of "i", "s", "m", "x".
+struct Flags {
+    bool ci, sOn, mOn, x;
+    explicit Flags(const std::string& f)
+        : ci(f.find('i') != std::string::npos),
+          sOn(f.find('s') != std::string::npos),
+          mOn(f.find('m') != std::string::npos),
+          x(f.find('x') != std::string::npos) {}
+};
 
 // The pattern in PCRE2 spelling: "\\Z" is the very end of the text; in line mode "^" and
 // "$" never match between the CR and LF of a pair, which PCRE2 needs spelled out.
@@ -39,7 +71,11 @@ std::string ToPcre(const std::string& pat, bool lineMode) {
     bool inClass = false;
     for (std::size_t i = 0; i < pat.size(); ++i) {
         const char c = pat[i];
-        if (c == '\\' && i + 1 < pat.size()) {
+        if (c == '\\' && i + 1 < pat.size() && !inClass && (pat[i + 1] == 's' || pat[i + 1] == 'S')) {
+            // This engine's spaces leave out VT, which PCRE2's take.
+            out += pat[i + 1] == 's' ? "[ \\t\\n\\r\\f]" : "[^ \\t\\n\\r\\f]";
+            ++i;
+        } else if (c == '\\' && i + 1 < pat.size()) {
             out += c;
             out += pat[i + 1] == 'Z' ? 'z' : pat[i + 1];
             ++i;
@@ -65,48 +101,65 @@ std::string ToPcre(const std::string& pat, bool lineMode) {
     return out;
 }
 
-Outcome RunPcre(const std::string& pat, bool ci, bool sOn, bool mOn, const std::string& text, int groups) {
+Outcome RunPcre(const std::string& pat, const Flags& f, const std::string& text, std::size_t offset, int groups) {
     Outcome o;
     uint32_t opts = PCRE2_UTF;
-    if (ci)
+    if (f.ci)
         opts |= PCRE2_CASELESS;
-    if (sOn)
+    if (f.sOn)
         opts |= PCRE2_DOTALL;
+    if (f.x)
+        opts |= PCRE2_EXTENDED;
     // "^" in line mode also matches after a line break that ends the text.
-    opts |= mOn ? PCRE2_MULTILINE | PCRE2_ALT_CIRCUMFLEX : PCRE2_DOLLAR_ENDONLY;
+    opts |= f.mOn ? PCRE2_MULTILINE | PCRE2_ALT_CIRCUMFLEX : PCRE2_DOLLAR_ENDONLY;
     pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
     pcre2_set_newline(cc, PCRE2_NEWLINE_ANYCRLF);
     int err;
     PCRE2_SIZE errOff;
-    const std::string p = ToPcre(pat, mOn);
+    const std::string p = ToPcre(pat, f.mOn);
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(p.data()), p.size(), opts, &err, &errOff, cc);
     pcre2_compile_context_free(cc);
     if (!code)
         return o;
     o.compiled = true;
     pcre2_match_data* md = pcre2_match_data_create_from_pattern(code, nullptr);
-    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, md, nullptr);
+    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+    const int rc = pcre2_match(code, subject, text.size(), offset, 0, md, nullptr);
     if (rc > 0) {
         o.matched = true;
-        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
         for (int g = 0; g <= groups; ++g) {
             if (g < rc && ov[2 * g] != PCRE2_UNSET)
                 o.slots.emplace_back(static_cast<int>(ov[2 * g]) + 1, static_cast<int>(ov[2 * g + 1] - ov[2 * g]));
             else
                 o.slots.emplace_back(-1, -1);
         }
+        for (int r = rc; r > 0 && o.all.size() < kMaxMatches;) {
+            o.all.emplace_back(static_cast<int>(ov[0]) + 1, static_cast<int>(ov[1] - ov[0]));
+            const std::size_t next = NextStart(text, ov[0], ov[1]);
+            if (next > text.size())
+                break;
+            r = pcre2_match(code, subject, text.size(), next, 0, md, nullptr);
+            if (r < 0 && r != PCRE2_ERROR_NOMATCH)
+                o.gaveUp = true;
+        }
+    } else if (rc != PCRE2_ERROR_NOMATCH) {
+        o.gaveUp = true;
     }
     pcre2_match_data_free(md);
     pcre2_code_free(code);
     return o;
 }
 
-Outcome RunOurs(const std::string& pat, bool ci, bool sOn, bool mOn, const std::string& text, int groups) {
+Outcome RunOurs(const std::string& pat, const Flags& f, const std::string& text, std::size_t offset, int groups) {
     Outcome o;
     TRegExpr re;
-    re.SetModifierFlag(1, ci);
-    re.SetModifierFlag(3, sOn);
-    re.SetModifierFlag(5, mOn);
+    // The outcome must not depend on the machine's load: only the step bounds apply.
+    re.TimeLimitMs = 600'000;
+    re.SetModifierFlag(1, f.ci);
+    re.SetModifierFlag(3, f.sOn);
+    re.SetModifierFlag(5, f.mOn);
+    re.SetModifierFlag(6, f.x);
     re.AssignExpression(pat);
     try {
         re.CompilePattern();
@@ -115,18 +168,18 @@ Outcome RunOurs(const std::string& pat, bool ci, bool sOn, bool mOn, const std::
     }
     o.compiled = true;
     re.AssignInputString(text);
-    bool found = false;
     try {
-        found = re.Exec();
-    } catch (const ERegExpr& e) {
-        EXPECT_EQ(e.ErrorCode, TRegExpr::kErrStepLimit);
-        o.gaveUp = true;
-        return o;
-    }
-    if (found) {
+        if (!re.ExecFromOffset(static_cast<int>(offset) + 1))
+            return o;
         o.matched = true;
         for (int g = 0; g <= groups; ++g)
             o.slots.emplace_back(re.MatchStart(g), re.MatchLength(g));
+        do
+            o.all.emplace_back(re.MatchStart(0), re.MatchLength(0));
+        while (o.all.size() < kMaxMatches && re.ExecNext());
+    } catch (const ERegExpr& e) {
+        EXPECT_EQ(e.ErrorCode, TRegExpr::kErrStepLimit);
+        o.gaveUp = true;
     }
     return o;
 }
@@ -148,33 +201,50 @@ struct Row {
     const char* flags;  // any of "i", "s", "m"
 };
 
-// Both engines on one row. A pattern that only one side compiles is skipped (the
-// shapes this engine refuses are tested on their own).
+// Both engines on one row, from a 0-based offset. A pattern that only one side compiles
+// is skipped (the shapes this engine refuses are tested on their own), and so is a row
+// where PCRE2 reaches its own match limit. This engine may give up only where PCRE2
+// finds no match either.
 // Returns 0 when the row was skipped, 1 when compared without a match, 2 with one.
-int Compare(const std::string& pat, const std::string& text, const std::string& flags) {
-    const bool ci = flags.find('i') != std::string::npos;
-    const bool sOn = flags.find('s') != std::string::npos;
-    const bool mOn = flags.find('m') != std::string::npos;
+int Compare(const std::string& pat, const std::string& text, const std::string& flags, std::size_t offset = 0) {
+    const Flags f(flags);
     const int groups = CountGroups(pat);
-    const Outcome ours = RunOurs(pat, ci, sOn, mOn, text, groups);
-    const Outcome ref = RunPcre(pat, ci, sOn, mOn, text, groups);
-    if (!ours.compiled || !ref.compiled || ours.gaveUp)
+    const Outcome ours = RunOurs(pat, f, text, offset, groups);
+    const Outcome ref = RunPcre(pat, f, text, offset, groups);
+    const auto where = [&] {
+        return "pattern \"" + pat + "\" flags \"" + flags + "\" offset " + std::to_string(offset) + " text \"" +
+               (text.size() > 200 ? text.substr(0, 200) + "...(" + std::to_string(text.size()) + " bytes)" : text) +
+               "\"";
+    };
+    if (!ours.compiled || !ref.compiled || ref.gaveUp)
         return 0;
-    // PCRE2 never starts a match between the CR and LF of a pair; this engine tries
-    // every position.
-    if (ours.matched && ours.slots[0].first > 1) {
-        const auto at = static_cast<std::size_t>(ours.slots[0].first - 1);
-        if (at < text.size() && text[at - 1] == '\r' && text[at] == '\n')
-            return 0;
+    if (ours.gaveUp) {
+        EXPECT_FALSE(ref.matched) << "gave up where PCRE2 matched: " << where();
+        return 0;
     }
-    EXPECT_EQ(Describe(ours), Describe(ref)) << "pattern \"" << pat << "\" flags \"" << flags << "\" text \""
-                                             << text << "\"";
+    // PCRE2 never starts a match between the CR and LF of a pair; this engine tries
+    // every position. The matches before the first such one are compared.
+    Outcome a = ours, b = ref;
+    for (std::size_t k = 0; k < a.all.size(); ++k) {
+        const auto at = static_cast<std::size_t>(a.all[k].first - 1);
+        if (at > 0 && at < text.size() && text[at - 1] == '\r' && text[at] == '\n') {
+            if (k == 0)
+                return 0;
+            a.all.resize(k);
+            b.all.resize(std::min(b.all.size(), k));
+            break;
+        }
+    }
+    EXPECT_EQ(Describe(a), Describe(b)) << where();
     return ref.matched ? 2 : 1;
 }
 
 const Row kRows[] = {
     {"abc", "xxabcxx", ""},
-    {"a.c", "a\xC3\xA9" "c", ""},
+    {"a.c",
+     "a\xC3\xA9"
+     "c",
+     ""},
     {"a.c", "a\r\nc", ""},
     {"a.c", "a\nc", "s"},
     {"^b$", "a\r\nb\r\nc", "m"},
@@ -217,7 +287,10 @@ const Row kRows[] = {
     {"[\xC3\xA9\xC3\xA8]+", "x\xC3\xA8\xC3\xA9x", ""},
     {"[\xC3\xA9]", "\xC3\x89", "i"},
     {"\xC3\xA9+", "\xC3\xA9\xC3\xA9\xC3\xA9", ""},
-    {".+\xC3\xA9", "a\xC3\xA9\xC3\xA9" "b", ""},
+    {".+\xC3\xA9",
+     "a\xC3\xA9\xC3\xA9"
+     "b",
+     ""},
     {"(.)+", "a\xC3\xA9", ""},
     {"^.*$", "l\xC3\xA9ne1\r\nline2", "m"},
     {"a.*b", "a\r\nb", "s"},
@@ -241,6 +314,32 @@ const Row kRows[] = {
     {"a??b", "ab", ""},
     {"(ab)?ab", "ab", ""},
     {"(ab)??ab", "abab", ""},
+    // Former faults and the shapes the quick tests treat on their own.
+    {".*todo", "  x := 1; -- ToDo: check\r\n  -- todo", "im"},
+    {".*commit;", "  COMMIT;\r\n  commit ;", "im"},
+    {".*b", "xxbyyb\r\nzb", "m"},
+    {".*b", "xxbyyb\r\nzb", "sm"},
+    {"(.*)x\\1", "ab x b", ""},
+    {"(.*)c", "ab\r\nac", "s"},
+    {"q+r", "qqqq!r qqr", ""},
+    {"[a-z]+_id\\b", "abcdefgh x_id", ""},
+    {"\\w+r", "abc de xr", ""},
+    {"(a*)\\1b", "aaaa!B", "i"},
+    {"a+\xC3\xA9t\xC3\xA9", "xA\xC3\x89T\xC3\x89", "i"},
+    {"\xE1\xBE\xB3", "\xE1\xBE\xBC", "i"},
+    {"\xE1\xBE\xBC", "\xE1\xBE\xB3", "i"},
+    {"\\s+", "a\x0B \tb", ""},
+    {"a.b",
+     "a\x0B"
+     "b",
+     ""},
+    {"^b$", "a\rb\rc", "m"},
+    {"a b # comment", "xab", "x"},
+    {"(?x) a | b ", "b", ""},
+    {"[a-z]+\\b", "abc_def ghi", ""},
+    {"x[a-z]*\\b", "xabc_ x-", ""},
+    {"\\bget_[a-z]+\\b", "get_cust_id get_x(", ""},
+    {"^  insert.*values", "x\r\n  insert into t values (1)", "m"},
 };
 
 TEST(RegExprVsPcre, Table) {
@@ -261,13 +360,50 @@ public:
         return Alt(3);
     }
 
-    std::string Text() {
-        static const char* const kPieces[] = {"a", "b", "c", "ab", "\r\n", "\n", " ", "1", "\xC3\xA9", "A", "_"};
+    std::string Text(int maxPieces = 12) {
+        static const char* const kPieces[] = {"a", "b",    "c",        "ab",       "\r\n",     "\n",       "\r", " ",
+                                              "1", "\x0B", "\xC3\xA9", "\xC3\x89", "\xD0\xB6", "\xD0\x96", "A",  "_"};
         std::string t;
-        const int n = Pick(12);
+        const int n = Pick(static_cast<std::size_t>(maxPieces));
         for (int i = 0; i < n; ++i)
             t += kPieces[Pick(std::size(kPieces))];
         return t;
+    }
+
+    // A long text: many short pieces and, now and then, a longer run of one letter.
+    std::string LongText(std::size_t minBytes, std::size_t maxBytes) {
+        const std::size_t want = minBytes + static_cast<std::size_t>(Pick(maxBytes - minBytes));
+        std::string t;
+        while (t.size() < want) {
+            if (Pick(20) == 0)
+                t += std::string(1 + static_cast<std::size_t>(Pick(200)), "abc"[Pick(3)]);
+            else
+                t += Text(6);
+        }
+        return t;
+    }
+
+    // A 0-based character boundary of text.
+    std::size_t Offset(const std::string& text) {
+        std::size_t at = static_cast<std::size_t>(Pick(text.size() + 1));
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+        return at;
+    }
+
+    // The pattern as written in x mode: blanks between pieces and a trailing comment.
+    std::string Spaced(const std::string& pat) {
+        std::string out;
+        for (std::size_t i = 0; i < pat.size(); ++i) {
+            out += pat[i];
+            if (pat[i] == '\\' && i + 1 < pat.size()) {
+                out += pat[++i];
+                continue;
+            }
+            if ((pat[i] == '|' || pat[i] == '(') && Pick(2) == 0)
+                out += ' ';
+        }
+        return Pick(2) ? out + " # note" : " " + out;
     }
 
 private:
@@ -292,14 +428,15 @@ private:
         std::string a = Atom(depth);
         if (a == "^" || a == "$" || a == "\\b" || a == "\\B")
             return a;  // a quantified anchor is refused
-        static const char* const kQuant[] = {"", "", "", "*", "+", "?", "{1,2}", "{2}", "{0,2}",
-                                             "*?", "+?", "??", "{1,3}?"};
+        static const char* const kQuant[] = {"",    "",      "",   "*",  "+",  "?",     "{1,2}",
+                                             "{2}", "{0,2}", "*?", "+?", "??", "{1,3}?"};
         return a + kQuant[Pick(std::size(kQuant))];
     }
 
     std::string Atom(int depth) {
-        static const char* const kSimple[] = {"a", "b", "c", ".", "[ab]", "[^a]", "\\d", "\\w", "\\s",
-                                              "\xC3\xA9", "[a-c\xC3\xA9]", "\\W", "A"};
+        static const char* const kSimple[] = {"a",   "b",        "c",        ".",        "[ab]",          "[^a]",
+                                              "\\d", "\\w",      "\\s",      "\xC3\xA9", "[a-c\xC3\xA9]", "\\W",
+                                              "A",   "\xC3\x89", "\xD0\x96", "\\S"};
         switch (Pick(depth > 0 ? 9 : 6)) {
             case 0: return "^";
             case 1: return "$";
@@ -331,24 +468,65 @@ private:
 
 TEST(RegExprVsPcre, RandomPatterns) {
     PatternGen gen(20261212);
-    static const char* const kFlags[] = {"", "i", "m", "s", "sm", "im"};
-    int compared = 0, matched = 0;
+    static const char* const kFlags[] = {"", "i", "m", "s", "sm", "im", "x", "ix", "ism"};
+    int compared = 0, matched = 0, offsets = 0, longTexts = 0;
     const int kPatterns = 5000, kTexts = 4;
     for (int i = 0; i < kPatterns; ++i) {
-        const std::string pat = gen.Pattern();
         const std::string flags = kFlags[i % std::size(kFlags)];
+        std::string pat = gen.Pattern();
+        if (flags.find('x') != std::string::npos)
+            pat = gen.Spaced(pat);
         for (int t = 0; t < kTexts; ++t) {
             const int r = Compare(pat, gen.Text(), flags);
             compared += r > 0 ? 1 : 0;
             matched += r == 2 ? 1 : 0;
         }
+        const std::string text = gen.Text(20);
+        offsets += Compare(pat, text, flags, gen.Offset(text)) > 0 ? 1 : 0;
+        if (i % 25 == 0)
+            longTexts += Compare(pat, gen.LongText(4096, 12288), flags) > 0 ? 1 : 0;
         if (HasFailure())
             break;  // one pattern's report is enough to work on
     }
+    std::printf("compared %d texts (%d matching), %d from an offset, %d of 4 to 12 KB\n", compared, matched, offsets,
+                longTexts);
     // The generator must keep producing rows both engines accept, matching and not.
     EXPECT_GT(compared, kPatterns * kTexts / 2) << compared;
     EXPECT_GT(matched, compared / 10);
     EXPECT_LT(matched, compared - compared / 10);
+    EXPECT_GT(offsets, kPatterns / 2);
+    EXPECT_GT(longTexts, kPatterns / 25 / 2);
+}
+
+// Long alternations (indexed by their first bytes): literal words in either case, some
+// of them mixed with alternatives that begin otherwise.
+TEST(RegExprVsPcre, LongAlternations) {
+    std::mt19937 rng(4242);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    static const char* const kOther[] = {"\\d+", "[ab]c", "(a|b)c", ".a", "\\bc", "a?b", "\\s"};
+    PatternGen gen(77);
+    int compared = 0;
+    for (int i = 0; i < 300 && !HasFailure(); ++i) {
+        std::string pat;
+        // Every tenth one long enough for the index by the first two bytes.
+        const std::size_t n = i % 10 == 0 ? 600 + pick(200) : 16 + pick(50);
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k)
+                pat += '|';
+            if (pick(8) == 0 && (i % 10 != 0 || i % 20 == 0)) {
+                pat += kOther[pick(std::size(kOther))];
+                continue;
+            }
+            const std::size_t len = 1 + pick(4);
+            static const char* const kChars[] = {"a", "b", "c", "A", "B", "_", "\xC3\xA9"};
+            for (std::size_t c = 0; c < len; ++c)
+                pat += kChars[pick(std::size(kChars))];
+        }
+        const std::string flags = i % 2 ? "i" : "";
+        for (int t = 0; t < 4; ++t)
+            compared += Compare(pat, gen.Text(16), flags) > 0 ? 1 : 0;
+    }
+    EXPECT_GT(compared, 1000);
 }
 
 }  // namespace

@@ -31,8 +31,16 @@ int CompileCode(TRegExpr& re, std::string_view pattern, int* pos = nullptr, std:
             *pos = re.LastErrorPos();
         if (msg)
             *msg = e.what();
-        EXPECT_EQ(e.ErrorCode, re.LastErrorPos() >= 0 ? e.ErrorCode : -1);
+        // The exception, the message and LastErrorPos carry the same position; codes
+        // from 1000 up arise outside a compile and carry none.
         EXPECT_EQ(e.CompilerErrorPos, re.LastErrorPos());
+        const std::string what = e.what();
+        if (e.ErrorCode < 1000) {
+            EXPECT_TRUE(what.ends_with(" (pos " + std::to_string(re.LastErrorPos()) + ")")) << what;
+        } else {
+            EXPECT_EQ(re.LastErrorPos(), 0);
+            EXPECT_EQ(what.find(" (pos "), std::string::npos) << what;
+        }
         return re.TakeLastError();
     }
     return 0;
@@ -101,7 +109,7 @@ TEST(RegExprErrors, CompileErrorsCarryCodeAndPosition) {
         const char* name;
         std::string pattern;
         int code;
-        int pos;  // -1: not checked
+        int pos;  // -1: compiles
     } rows[] = {
         {"empty pattern", "", 1003, 0},
         {"missing close", "(a", 103, 2},
@@ -119,31 +127,31 @@ TEST(RegExprErrors, CompileErrorsCarryCodeAndPosition) {
         {"loop over a back-reference", "(a*)(\\1)+", 106, 8},
         {"question on a back-reference", "(a*)\\1?", 0, -1},
         {"unclosed class", "[ab", 113, 3},
-        {"reversed range", "[b-a]", 109, -1},
+        {"reversed range", "[b-a]", 109, 4},
         {"trailing backslash", "a\\", 116, 2},
         {"trailing backslash in class", "[a\\", 110, 3},
-        {"hex without digits", "\\x", 111, -1},
-        {"bad hex digit", "\\xg0", 108, -1},
-        {"braced hex too big", "\\x{100}", 112, -1},
+        {"hex without digits", "\\x", 111, 2},
+        {"bad hex digit", "\\xg0", 108, 2},
+        {"braced hex too big", "\\x{100}", 112, 5},
         {"braced hex with leading zeros", "\\x{0041}", 0, -1},
-        {"empty braced hex", "\\x{}", 111, -1},
+        {"empty braced hex", "\\x{}", 111, 3},
         {"quantifier first", "*a", 115, 0},
         {"quantifier after bar", "a|+", 115, 2},
-        {"min above max", "a{3,2}", 124, -1},
-        {"nine digits", "a{123456789}", 122, -1},
+        {"min above max", "a{3,2}", 124, 6},
+        {"nine digits", "a{123456789}", 122, 2},
         {"eight digits", "a{12345678}", 0, -1},
-        {"unclosed comment", "(?#abc", 125, -1},
-        {"unknown modifier", "(?z)", 127, -1},
-        {"unclosed modifier", "(?i", 127, -1},
-        {"non-capturing group", "(?:a)", 127, -1},
-        {"look-ahead", "(?=a)", 127, -1},
+        {"unclosed comment", "(?#abc", 125, 6},
+        {"unknown modifier", "(?z)", 127, 2},
+        {"unclosed modifier", "(?i", 127, 3},
+        {"non-capturing group", "(?:a)", 127, 2},
+        {"look-ahead", "(?=a)", 127, 2},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TRegExpr re;
         int pos = -2;
         EXPECT_EQ(CompileCode(re, r.pattern, &pos), r.code);
-        if (r.code != 0 && r.pos >= 0) {
+        if (r.code != 0) {
             EXPECT_EQ(pos, r.pos);
         }
     }
@@ -346,13 +354,25 @@ TEST(RegExprMatch, NonAsciiText) {
         {"case folding of e acute", "\xC3\xA9", "i", "x\xC3\x89", 2, 2},
         {"case folding of E acute", "CAF\xC3\x89", "i", "caf\xC3\xA9", 1, 5},
         {"no folding without i", "\xC3\xA9", "", "\xC3\x89", -1, 0},
-        {"dot over a two-byte character", "a.c", "", "a\xC3\xA9" "c", 1, 4},
+        {"dot over a two-byte character", "a.c", "",
+         "a\xC3\xA9"
+         "c",
+         1, 4},
         {"class with non-ASCII members", "[\xC3\xA9\xC3\xA8x]+", "", "a\xC3\xA8x\xC3\xA9", 2, 5},
-        {"negated class takes one character", "a[^b]c", "", "a\xE2\x82\xAC" "c", 1, 5},
+        {"negated class takes one character", "a[^b]c", "",
+         "a\xE2\x82\xAC"
+         "c",
+         1, 5},
         {"class folds non-ASCII with i", "[\xC3\xA9]", "i", "\xC3\x89", 1, 2},
-        {"byte positions", "c", "", "\xC3\xA9\xC3\xA9" "c", 5, 1},
+        {"byte positions", "c", "",
+         "\xC3\xA9\xC3\xA9"
+         "c",
+         5, 1},
         {"star over multibyte backs off", "\xC3\xA9*\xC3\xA9x", "", "\xC3\xA9\xC3\xA9\xC3\xA9x", 1, 7},
-        {"cyrillic is not a word character", "\\bfoo\\b", "", "\xD0\xB6" "foo", 3, 3},
+        {"cyrillic is not a word character", "\\bfoo\\b", "",
+         "\xD0\xB6"
+         "foo",
+         3, 3},
         {"word boundary after dot", "\\bfoo\\b", "", "x.foo", 3, 3},
         {"no word boundary inside word", "\\bfoo\\b", "", "xfoo", -1, 0},
         // Modifier r widens the Cyrillic ranges by the letters yo.
@@ -468,8 +488,8 @@ TEST(RegExprQuick, DumpListsNodes) {
     TRegExpr re;
     re.AssignExpression("^a(b|c)\\1?x{2,3}");
     const std::string dump = re.DumpProgram();
-    for (const char* part : {"marker 216", "BOL", "EXACTLY \"a\"", "OPEN 1", "BRANCH", "CLOSE 1",
-                             "BRACES {2,3}", "BSUBEXP \\1", "END", "anchored 1"}) {
+    for (const char* part : {"marker 216", "BOL", "EXACTLY \"a\"", "OPEN 1", "BRANCH", "CLOSE 1", "BRACES {2,3}",
+                             "BSUBEXP \\1", "END", "anchored 1"}) {
         SCOPED_TRACE(part);
         EXPECT_NE(dump.find(part), std::string::npos) << dump;
     }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "platform/text/Unicode.h"
 
 TEST(Unicode, UpperAndLowerAcrossScripts) {
@@ -34,4 +39,49 @@ TEST(Unicode, DecodeAndAppendRoundTrip) {
         i += len;
     }
     EXPECT_EQ(out, s);
+}
+
+// Every simple mapping of Unicode's own table (fields 12 and 13 of UnicodeData.txt, from
+// Debian's unicode-data where it is installed); without the file, the mappings that a
+// table derived from the full mappings used to lose.
+TEST(Unicode, EverySimpleCaseMapping) {
+    std::ifstream data("/usr/share/unicode/UnicodeData.txt");
+    if (data) {
+        std::size_t upper = 0, lower = 0;
+        std::string line;
+        while (std::getline(data, line)) {
+            std::vector<std::string> f;
+            std::stringstream ss(line);
+            for (std::string part; std::getline(ss, part, ';');)
+                f.push_back(part);
+            if (f.size() < 14)
+                continue;
+            const auto cp = static_cast<char32_t>(std::stoul(f[0], nullptr, 16));
+            SCOPED_TRACE(f[0]);
+            const char32_t up = f[12].empty() ? cp : static_cast<char32_t>(std::stoul(f[12], nullptr, 16));
+            const char32_t low = f[13].empty() ? cp : static_cast<char32_t>(std::stoul(f[13], nullptr, 16));
+            EXPECT_EQ(utf8::ToUpper(cp), up);
+            EXPECT_EQ(utf8::ToLower(cp), low);
+            upper += up != cp;
+            lower += low != cp;
+        }
+        EXPECT_GT(upper, 1400u);
+        EXPECT_GT(lower, 1400u);
+        return;
+    }
+    const struct {
+        char32_t cp, upper, lower;
+    } rows[] = {
+        {0x130, 0x130, 0x69},                                // capital I with dot above
+        {0x1F80, 0x1F88, 0x1F80},                            // Greek small alpha with psili and ypogegrammeni
+        {0x1F88, 0x1F88, 0x1F80}, {0x1FB3, 0x1FBC, 0x1FB3},  // alpha with ypogegrammeni and its prosgegrammeni form
+        {0x1FBC, 0x1FBC, 0x1FB3}, {0x1FF3, 0x1FFC, 0x1FF3},
+        {0x1FFC, 0x1FFC, 0x1FF3}, {0xDF, 0xDF, 0xDF},  // sharp s: no one-character upper case
+        {0x1C5, 0x1C4, 0x1C6},                         // title-case Dz
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(static_cast<unsigned>(r.cp));
+        EXPECT_EQ(utf8::ToUpper(r.cp), r.upper);
+        EXPECT_EQ(utf8::ToLower(r.cp), r.lower);
+    }
 }

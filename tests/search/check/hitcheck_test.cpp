@@ -147,8 +147,8 @@ TEST_F(HitCheck, ProgressOfEachSearchTypeUsesItsOwnCounters) {
 
 TEST_F(HitCheck, ALineTheExpressionGivesUpOnIsLoggedAndCounted) {
     Rec_Sel& r = Unit({"x"});
-    state.SearchRegex->StepBudgetBase = 200;
-    state.SearchRegex->StepBudgetPerByte = 0;
+    state.SearchRegex->AttemptStepBase = 200;
+    state.SearchRegex->AttemptStepsPerByte = 0;
     Search("x|(a|aa)*c");
     r.LINE = 7;
     EXPECT_FALSE(CautIndCmntCv(state, r, std::string(40, 'a') + "bc"));

@@ -49,8 +49,8 @@ TEST(AcceptedMatches, AtMost256AndEmptyMatchesAdvance) {
 
 TEST(AcceptedMatches, StepLimitIsReportedWithTheMatchesSoFar) {
     TRegExpr re;
-    re.StepBudgetBase = 200;
-    re.StepBudgetPerByte = 0;
+    re.AttemptStepBase = 200;
+    re.AttemptStepsPerByte = 0;
     re.AssignExpression("x|(a|aa)*c");
     bool gaveUp = false;
     EXPECT_TRUE(AcceptedMatches(re, std::string(40, 'a') + "bc", false, gaveUp).empty());

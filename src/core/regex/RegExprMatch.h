@@ -1,0 +1,215 @@
+// Tested by tests/core/regex/regexprmatch_test.cpp and regexpr_pcre_test.cpp
+#pragma once
+
+// The matcher: runs a compiled program over one text from a sequence of start positions.
+// It keeps its backtracking stack on the heap, so that no text or pattern can exhaust the
+// native stack, and it counts its work exactly: every bulk addition (a run of a repeat, a
+// walk back, a back-reference's compare) is checked against the bound at once.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/regex/RegExprProgram.h"
+#include "platform/text/Unicode.h"
+
+namespace regexpr {
+
+// Small helpers of the matcher's files.
+namespace matchdetail {
+
+inline char32_t DecodeAt(std::string_view in, std::size_t pos, std::size_t& len) {
+    const auto b = static_cast<unsigned char>(in[pos]);
+    if (b < 0x80) {
+        len = 1;
+        return b;
+    }
+    return utf8::Decode(in, pos, len);
+}
+
+inline bool IsSep(char c) { return c == '\r' || c == '\n'; }
+
+inline int RepeatMin(const Node& n) {
+    return n.op == OpStar || n.op == OpStarNG ? 0 : n.op == OpPlus || n.op == OpPlusNG ? 1 : n.min;
+}
+
+inline int RepeatMax(const Node& n) { return n.op == OpBraces || n.op == OpBracesNG ? n.max : kUnboundedMax; }
+
+inline bool IsBackRef(const Node& n) { return n.op == OpBackRef || n.op == OpBackRefCI; }
+
+}  // namespace matchdetail
+
+// The work bound of one match call.
+struct MatchLimits {
+    // Steps one start position may take: base plus so many per byte from there to the end
+    // (a run over the rest of the text and back is linear work, never a give-up).
+    std::uint64_t attemptBase = 20'000'000;
+    std::uint64_t attemptPerByte = 16;
+    // Hard ceiling in time of the work beyond a linear allowance (base steps plus so many
+    // per byte): base plus so much per MiB of text. Linear work never reads the clock, so
+    // its outcome never depends on the machine's speed or load.
+    std::uint64_t timeLimitMs = 1000;
+    std::uint64_t timeLimitMsPerMiB = 10;
+    std::uint64_t clockAfterBase = 10'000'000;
+    std::uint64_t clockAfterPerByte = 64;
+    // Most backtracking entries held at once.
+    std::size_t maxBacktrackEntries = 4'000'000;
+};
+
+// How lines end for the line nodes: CR and LF, and the paired separator when set.
+struct LineSeps {
+    bool havePair = true;
+    char first = '\r';
+    char second = '\n';
+    // The pair adds nothing to CR and LF (unset, or its first character is CR or LF).
+    bool Plain() const { return !havePair || first == '\r' || first == '\n'; }
+};
+
+// Sub-match slots as byte positions; kUnsetPos when not set.
+constexpr std::size_t kUnsetPos = static_cast<std::size_t>(-1);
+struct Slots {
+    std::size_t start[kMaxSlots];
+    std::size_t end[kMaxSlots];
+    Slots() { Clear(); }
+    void Clear() {
+        for (int i = 0; i < kMaxSlots; ++i)
+            start[i] = end[i] = kUnsetPos;
+    }
+};
+
+// Thrown by the matcher; TRegExpr raises it as ERegExpr.
+struct MatchError {
+    int code;
+};
+
+// The positions where a match may start, in rising order.
+class StartPositions {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    virtual ~StartPositions() = default;
+    virtual std::size_t Next() = 0;  // kNone when there is none left
+    // No start before pos is wanted any more (pos is a character boundary).
+    virtual void SkipTo(std::size_t /*pos*/) {}
+};
+
+class Matcher {
+public:
+    // The first match from the given start positions up to lastStart; on success slot 0
+    // and the groups' slots are set. Throws MatchError.
+    bool Search(const Program& p, std::string_view in, const LineSeps& seps, const MatchLimits& limits,
+                StartPositions& starts, std::size_t lastStart, Slots& slots);
+    // Steps the last search took.
+    std::uint64_t Steps() const { return steps_; }
+    // Frees the backtracking stack kept between searches.
+    void Release() { std::vector<Frame>().swap(stack_); }
+
+private:
+    // One entry of the backtracking stack: a choice point to resume or a value to put
+    // back. Kind and node share one word to keep entries small.
+    enum FrameKind : std::uint32_t {
+        FrameAlt,         // next alternative of a branch chain
+        FrameStarGreedy,  // counting repeat: one fewer; extra = start of the run
+        FrameStarLazy,    // counting repeat: one more; extra = largest count allowed
+        FrameLoopLeave,   // greedy loop: leave instead of another turn
+        FrameLoopMore,    // non-greedy loop: another turn instead of leaving
+        UndoSlotStart,    // node = slot, pos = old start
+        UndoSlotEnd,      // node = slot, pos = old end
+        UndoCount,        // node = depth, count = old counter
+        UndoDepth,        // count = old depth
+    };
+    struct Frame {
+        std::size_t pos;
+        std::size_t extra;
+        std::uint32_t kindNode;  // kind << 24 | node
+        std::int32_t count;
+        FrameKind Kind() const { return static_cast<FrameKind>(kindNode >> 24); }
+        std::int32_t NodeIndex() const { return static_cast<std::int32_t>(kindNode & 0xFFFFFF); }
+    };
+    // The first byte(s) a literal after a repeat begins with; none when a is -1.
+    struct Need {
+        int a = -1, b = -1;
+    };
+
+    const Node& At(std::int32_t i) const { return p_->nodes[static_cast<std::size_t>(i)]; }
+
+    // ---- Work bound ----
+    void Tick(std::uint64_t n) {
+        steps_ += n;
+        if (steps_ > checkAt_)
+            OverCheckpoint();
+    }
+    void OverCheckpoint();
+    void StartAttempt(std::size_t pos);
+    [[noreturn]] static void Fail(int code) { throw MatchError{code}; }
+
+    // ---- One attempt ----
+    bool Attempt(std::size_t pos, std::size_t& endPos);
+    // Runs node pc at pos; false when it fails. Moves pc and pos on success.
+    bool Step(std::int32_t& pc, std::size_t& pos);
+    // Resumes the latest choice point; false when none is left above base.
+    bool Backtrack(std::size_t base, std::int32_t& pc, std::size_t& pos);
+
+    // ---- Node kinds ----
+    bool Single(const Node& nd, std::size_t pos, std::size_t& len) const;
+    bool LineStartAt(std::size_t pos) const;
+    bool LineEndAt(std::size_t pos) const;
+    bool Branch(std::int32_t& pc, std::size_t pos);
+    bool GreedyRepeat(std::int32_t& pc, std::size_t& pos);
+    bool LazyRepeat(std::int32_t& pc, std::size_t& pos);
+    bool LoopEntry(std::int32_t& pc);
+    bool LoopEnd(std::int32_t& pc, std::size_t pos);
+    bool GroupMark(const Node& nd, std::int32_t& pc, std::size_t pos);
+
+    // ---- Repeat helpers ----
+    bool RefText(int group, std::string_view& text) const;
+    bool SameFolded(std::string_view a, std::size_t pos, std::size_t& len, std::size_t& compared) const;
+    bool StepForward(const Node& opnd, std::size_t& q);
+    int CountRun(const Node& opnd, std::size_t& q, int mx);
+    // First byte(s) that must follow a repeat, when the next node is a literal.
+    static Need RequiredNext(const Node& rep) { return Need{rep.needA, rep.needB}; }
+    bool NextOk(Need need, std::size_t at) const {
+        if (need.a < 0)
+            return true;
+        if (at >= in_.size())
+            return false;
+        const int c = static_cast<unsigned char>(in_[at]);
+        return c == need.a || c == need.b;
+    }
+    bool GreedyNext(const Node& rep, int& count, std::size_t& q, std::size_t runStart, Need need);
+    bool LazyNext(const Node& rep, int& count, std::size_t& q, int mx, Need need);
+    std::int32_t FirstViable(std::int32_t b, std::size_t q);
+
+    void Push(FrameKind kind, std::int32_t node, std::int32_t count, std::size_t pos, std::size_t extra) {
+        if (stack_.size() >= limits_.maxBacktrackEntries)
+            Fail(kStepLimit);
+        stack_.push_back(
+            Frame{pos, extra, static_cast<std::uint32_t>(kind) << 24 | static_cast<std::uint32_t>(node), count});
+    }
+    void LogCount() { Push(UndoCount, loopDepth_, loopCount_[loopDepth_], 0, 0); }
+    void LogDepth() { Push(UndoDepth, 0, loopDepth_, 0, 0); }
+
+    const Program* p_ = nullptr;
+    std::string_view in_;
+    LineSeps seps_;
+    MatchLimits limits_;
+    Slots* slots_ = nullptr;
+
+    std::vector<Frame> stack_;
+    int loopCount_[kMaxLoopDepth + 1] = {};
+    int loopDepth_ = 0;
+    // End of the run of a leading repeat in the last attempt (see Program::leadRun).
+    std::size_t leadRunEnd_ = 0;
+    std::int32_t leadNode_ = -1;
+    std::int32_t entry_ = 0;  // the node an attempt starts at
+
+    std::uint64_t steps_ = 0;
+    std::uint64_t attemptLimit_ = 0;  // steps_ beyond this: give up
+    std::uint64_t nextClock_ = 0;     // steps_ at which the clock is read next
+    std::uint64_t checkAt_ = 0;       // the smaller of the two
+    bool clockStarted_ = false;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
+}  // namespace regexpr

@@ -1,0 +1,181 @@
+// Required-literal scans and start-position sequences.
+#include "core/regex/RegExprScan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/text/Unicode.h"
+
+namespace regexpr {
+
+std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle) {
+#if defined(__GLIBC__)
+    // glibc's memmem is linear in the worst case, which a plain search is not; short
+    // texts (a line) are searched faster by the plain search.
+    if (hay.size() - from < 4096)
+        return hay.find(needle, from);
+    const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
+#else
+    return hay.find(needle, from);
+#endif
+}
+
+std::size_t FindLastBytes(std::string_view hay, std::size_t from, std::string_view needle) {
+    if (needle.size() > hay.size() || from > hay.size() - needle.size())
+        return std::string_view::npos;
+    // Candidates by their first byte, from the last possible start backwards.
+    for (std::size_t end = hay.size() - needle.size() + 1; end > from;) {
+        std::size_t at = end - 1;
+        while (at > from && hay[at] != needle[0])
+            --at;
+        if (hay[at] == needle[0] && std::memcmp(hay.data() + at, needle.data(), needle.size()) == 0)
+            return at;
+        end = at;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle) {
+    if (needle.empty())
+        return from <= hay.size() ? from : std::string_view::npos;
+    const unsigned char a = FirstByte(needle[0].first), b = FirstByte(needle[0].second);
+    ByteScan scan(hay.data(), hay.size(), static_cast<char>(a), a == b ? -1 : b);
+    for (std::size_t at = scan.Next(from); at < hay.size(); at = scan.Next(at + 1)) {
+        std::size_t end;
+        if (MatchFolded(hay, at, needle, end))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t FindLastFolded(std::string_view hay, std::size_t from, const FoldedText& needle) {
+    if (needle.empty())
+        return hay.size();
+    const char a = static_cast<char>(FirstByte(needle[0].first));
+    const char b = static_cast<char>(FirstByte(needle[0].second));
+    for (std::size_t at = hay.size(); at > from;) {
+        --at;
+        std::size_t end;
+        if ((hay[at] == a || hay[at] == b) && MatchFolded(hay, at, needle, end))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t ByteScan::Next(std::size_t from) {
+    if (from >= len_)
+        return len_;
+    if (nextA_ < from)
+        nextA_ = Find(a_, from);
+    if (b_ < 0)
+        return nextA_;
+    if (nextB_ < from)
+        nextB_ = Find(static_cast<char>(b_), from);
+    return std::min(nextA_, nextB_);
+}
+
+std::size_t ByteScan::Find(char c, std::size_t from) const {
+    const void* hit = std::memchr(s_ + from, c, len_ - from);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s_) : len_;
+}
+
+std::size_t ByteStarts::Next() {
+    const std::size_t at = scan_.Next(from_);
+    if (at >= len_)
+        return kNone;
+    from_ = at + 1;
+    return at;
+}
+
+std::size_t LineStarts::Next() {
+    while (at_ != kNone) {
+        const std::size_t at = at_;
+        if (at >= len_) {
+            at_ = kNone;
+        } else {
+            // The text ends with a NUL (a std::string's data), so one strcspn finds the
+            // next CR or LF.
+            const std::size_t q = at + std::strcspn(s_ + at, "\r\n");
+            at_ = std::min(q, len_ - 1) + 1;
+        }
+        const bool lineStart = at == from_ || at == 0 || s_[at - 1] == '\n' ||
+                               (s_[at - 1] == '\r' && (insidePair_ || at >= len_ || s_[at] != '\n'));
+        if (lineStart && first_[at < len_ ? static_cast<unsigned char>(s_[at]) : 0])
+            return at;
+    }
+    return kNone;
+}
+
+std::size_t AsciiStarts::Next() {
+    if (pairs_) {
+        for (; at_ + 1 < len_; ++at_) {
+            const auto b = static_cast<unsigned char>(s_[at_]);
+            if (first_[b] && (*pairs_)[static_cast<std::size_t>(b) << 8 | static_cast<unsigned char>(s_[at_ + 1])])
+                return at_++;
+        }
+        at_ = len_ + 1;  // a match needs two characters
+        return kNone;
+    }
+    for (; at_ < len_; ++at_)
+        if (first_[static_cast<unsigned char>(s_[at_])])
+            return at_++;
+    if (at_ == len_) {
+        ++at_;
+        if (first_[0])
+            return len_;
+    }
+    return kNone;
+}
+
+std::size_t CharStarts::Next() {
+    while (at_ <= in_.size()) {
+        const std::size_t at = at_;
+        const unsigned char b = at < in_.size() ? static_cast<unsigned char>(in_[at]) : 0;
+        std::size_t l = 1;
+        if (b >= 0x80)
+            utf8::Decode(in_, at, l);
+        at_ += l;
+        if (first_[b])
+            return at;
+    }
+    return kNone;
+}
+
+std::size_t LiteralStarts::Next() {
+    if (from_ > in_.size())
+        return kNone;
+    const std::size_t o = exact_.empty() ? FindFolded(in_, from_, folded_) : FindBytes(in_, from_, exact_);
+    if (o == std::string_view::npos) {
+        from_ = in_.size() + 1;
+        return kNone;
+    }
+    from_ = o + 1;
+    return o;
+}
+
+std::size_t LiteralLines::Next() {
+    for (std::size_t at = inner_.Next(); at != kNone; at = inner_.Next()) {
+        if (haveLine_ && at >= lineStart_ && at <= lineEnd_)
+            return at;
+        if (haveLine_ && at < lineStart_)
+            continue;
+        // Past the current line: the next line that holds the literal from here on.
+        const std::size_t o = exact_.empty() ? FindFolded(in_, at, folded_) : FindBytes(in_, at, exact_);
+        if (o == std::string_view::npos)
+            return kNone;
+        std::size_t ls = o;
+        while (ls > at && in_[ls - 1] != '\r' && in_[ls - 1] != '\n')
+            --ls;
+        // The text ends with a NUL (a std::string's data).
+        const std::size_t le = std::min(in_.size(), o + std::strcspn(in_.data() + o, "\r\n"));
+        haveLine_ = true;
+        lineStart_ = ls;
+        lineEnd_ = le;
+        if (at >= ls)
+            return at;
+    }
+    return kNone;
+}
+
+}  // namespace regexpr

@@ -1,0 +1,161 @@
+// Tested by tests/core/regex/regexprmatch_test.cpp and regexpr_pcre_test.cpp
+#pragma once
+
+// The quick tests that run before the matcher: scanning for the required literal and the
+// sequences of start positions the matcher tries.
+
+#include <algorithm>
+#include <bitset>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/regex/RegExprMatch.h"
+
+namespace regexpr {
+
+using FoldedText = std::vector<std::pair<char32_t, char32_t>>;
+
+// Position of needle in hay from on, or npos.
+std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle);
+// Position of the last occurrence of needle in hay at or after from, or npos.
+std::size_t FindLastBytes(std::string_view hay, std::size_t from, std::string_view needle);
+// The same for a case-insensitive literal (each character with its inversion).
+std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle);
+std::size_t FindLastFolded(std::string_view hay, std::size_t from, const FoldedText& needle);
+
+// Positions of the next occurrence of one or two bytes; each byte's next position is
+// kept so that no stretch of the text is searched twice.
+class ByteScan {
+public:
+    ByteScan(const char* s, std::size_t len, char a, int b) : s_(s), len_(len), a_(a), b_(b) {}
+    // The first position from on where either byte stands, or len.
+    std::size_t Next(std::size_t from);
+
+private:
+    std::size_t Find(char c, std::size_t from) const;
+    const char* s_;
+    std::size_t len_;
+    char a_;
+    int b_;
+    std::size_t nextA_ = 0;
+    std::size_t nextB_ = 0;
+};
+
+// Only the given position.
+class OneStart : public StartPositions {
+public:
+    explicit OneStart(std::size_t at) : at_(at) {}
+    std::size_t Next() override {
+        const std::size_t at = at_;
+        at_ = kNone;
+        return at;
+    }
+
+private:
+    std::size_t at_;
+};
+
+// Where one of one or two bytes stands.
+class ByteStarts : public StartPositions {
+public:
+    ByteStarts(const char* s, std::size_t len, char a, int b, std::size_t from)
+        : scan_(s, len, a, b), len_(len), from_(from) {}
+    std::size_t Next() override;
+    void SkipTo(std::size_t pos) override { from_ = std::max(from_, pos); }
+
+private:
+    ByteScan scan_;
+    std::size_t len_;
+    std::size_t from_;
+};
+
+// The offset and the positions after a CR or LF, where a first byte stands; without the
+// positions between a CR and its LF when insidePair is false.
+class LineStarts : public StartPositions {
+public:
+    LineStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from, bool insidePair)
+        : s_(s), len_(len), first_(first), from_(from), at_(from), insidePair_(insidePair) {}
+    std::size_t Next() override;
+    void SkipTo(std::size_t pos) override {
+        if (at_ != kNone && at_ < pos)
+            at_ = pos;
+    }
+
+private:
+    const char* s_;
+    std::size_t len_;
+    const std::bitset<256>& first_;
+    std::size_t from_;
+    std::size_t at_;
+    bool insidePair_;
+};
+
+// Every byte position whose byte is a first byte (no first byte above 127), and the end;
+// with pairs, only where the first two bytes are a possible pair (b0 << 8 | b1).
+class AsciiStarts : public StartPositions {
+public:
+    AsciiStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from,
+                const std::bitset<65536>* pairs)
+        : s_(s), len_(len), first_(first), at_(from), pairs_(pairs) {}
+    std::size_t Next() override;
+    void SkipTo(std::size_t pos) override { at_ = std::max(at_, pos); }
+
+private:
+    const char* s_;
+    std::size_t len_;
+    const std::bitset<256>& first_;
+    std::size_t at_;
+    const std::bitset<65536>* pairs_;
+};
+
+// Every character position whose first byte may begin a match, and the end.
+class CharStarts : public StartPositions {
+public:
+    CharStarts(std::string_view in, const std::bitset<256>& first, std::size_t from)
+        : in_(in), first_(first), at_(from) {}
+    std::size_t Next() override;
+    void SkipTo(std::size_t pos) override { at_ = std::max(at_, pos); }
+
+private:
+    std::string_view in_;
+    const std::bitset<256>& first_;
+    std::size_t at_;
+};
+
+// Where a literal stands (exact, or folded when exact is empty).
+class LiteralStarts : public StartPositions {
+public:
+    LiteralStarts(std::string_view in, std::string_view exact, const FoldedText& folded, std::size_t from)
+        : in_(in), exact_(exact), folded_(folded), from_(from) {}
+    std::size_t Next() override;
+    void SkipTo(std::size_t pos) override { from_ = std::max(from_, pos); }
+
+private:
+    std::string_view in_;
+    std::string_view exact_;
+    const FoldedText& folded_;
+    std::size_t from_;
+};
+
+// The starts of another sequence that lie in a line holding the required literal (for
+// patterns whose matches never cross a line break). A line is a stretch without CR or LF.
+class LiteralLines : public StartPositions {
+public:
+    // Exactly one of exact and folded is not empty.
+    LiteralLines(std::string_view in, StartPositions& inner, std::string_view exact, const FoldedText& folded)
+        : in_(in), inner_(inner), exact_(exact), folded_(folded) {}
+    std::size_t Next() override;
+    void SkipTo(std::size_t pos) override { inner_.SkipTo(pos); }
+
+private:
+    std::string_view in_;
+    StartPositions& inner_;
+    std::string_view exact_;
+    const FoldedText& folded_;
+    bool haveLine_ = false;
+    std::size_t lineStart_ = 0, lineEnd_ = 0;
+};
+
+}  // namespace regexpr

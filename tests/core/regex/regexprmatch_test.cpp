@@ -1,0 +1,269 @@
+// The matcher's work bound and the quick tests that run before it. Steps are counted
+// exactly, so the bounds below are deterministic; none of these tests measures time.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/regex/RegExpr.h"
+#include "platform/text/Unicode.h"
+
+namespace {
+
+void SetMods(TRegExpr& re, std::string_view mods) {
+    bool on = true;
+    for (char c : mods) {
+        if (c == '-') {
+            on = false;
+            continue;
+        }
+        re.SetModifierFlag(static_cast<int>(std::string_view("irsgmx").find(c)) + 1, on);
+    }
+}
+
+// The error code of Exec, 0 when it returned.
+int ExecCode(TRegExpr& re, bool* found = nullptr) {
+    try {
+        const bool ok = re.Exec();
+        if (found)
+            *found = ok;
+        return 0;
+    } catch (const ERegExpr& e) {
+        EXPECT_EQ(re.TakeLastError(), e.ErrorCode);
+        return e.ErrorCode;
+    }
+}
+
+// 'a' to 'z' without the letter left out, repeated up to n bytes.
+std::string Letters(std::size_t n, char without) {
+    std::string s;
+    s.reserve(n);
+    for (char c = 'a'; s.size() < n; c = c == 'z' ? 'a' : static_cast<char>(c + 1))
+        if (c != without)
+            s += c;
+    return s;
+}
+
+// ---- The work bound ----
+
+TEST(RegExprBudget, GiveUpComesAtTheBudgetNotLater) {
+    constexpr std::uint64_t kBudget = 100'000;
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        std::string text;
+    } rows[] = {
+        {"nested plus", "(a+)+b", "", std::string(40, 'a') + "!b"},
+        {"overlapping alternatives", "(a|aa)*c", "", std::string(80, 'a') + "!c"},
+        {"nested counted loops", "((a|a){1,40}){1,40}b", "", std::string(60, 'a') + "!b"},
+        // Each try adds a whole run at once.
+        {"runs of a repeat in a loop", "(x+x+)+y", "", std::string(3000, 'x') + "!y"},
+        {"back-reference", "(a*)\\1b", "", std::string(2000, 'a') + "!b"},
+        {"case-insensitive back-reference", "(a*)\\1b", "i", std::string(2000, 'a') + "!b"},
+        {"case-insensitive copy of any text", "(.*)\\1x", "i", std::string(2000, 'a') + "!x"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TRegExpr re;
+        SetMods(re, r.mods);
+        re.AttemptStepBase = kBudget;
+        re.AttemptStepsPerByte = 0;
+        re.AssignExpression(r.pattern);
+        re.AssignInputString(r.text);
+        EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
+        EXPECT_GT(re.LastSteps(), kBudget);
+        // The last addition is at most one run over the text.
+        EXPECT_LE(re.LastSteps(), kBudget + r.text.size() + 16);
+        EXPECT_EQ(re.MatchStart(0), -1);
+    }
+}
+
+TEST(RegExprBudget, TimeCeilingHoldsWorkBeyondTheLinearAllowance) {
+    TRegExpr re;
+    re.TimeLimitMs = 0;
+    re.TimeLimitMsPerMiB = 0;
+    re.ClockAfterSteps = 1000;
+    re.ClockAfterStepsPerByte = 0;
+    re.AssignExpression("(a|aa)*c");
+    re.AssignInputString(std::string(80, 'a') + "!c");
+    EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
+    // The clock starts at the first reading, after the allowance, then is read every
+    // 65,536 steps.
+    EXPECT_GT(re.LastSteps(), 1000u);
+    EXPECT_LE(re.LastSteps(), 1000 + 2 * 65'536u + 64);
+
+    // Linear work within the allowance never reads the clock: no ceiling, however slow.
+    re.ClockAfterSteps = 0;
+    re.ClockAfterStepsPerByte = 64;
+    re.AssignExpression("q+r");
+    re.AssignInputString(std::string(1 << 20, 'q') + "!r");
+    EXPECT_EQ(ExecCode(re), 0);
+}
+
+TEST(RegExprBudget, DefaultBoundAnswersWhatABacktrackerCan) {
+    // Quadratic work of a case-insensitive back-reference on a short text is answered:
+    // the empty copy before the b is the match.
+    TRegExpr re;
+    re.SetModifierFlag(1, true);
+    re.AssignExpression("(a*)\\1b");
+    re.AssignInputString(std::string(300, 'a') + "!B");
+    bool found = false;
+    EXPECT_EQ(ExecCode(re, &found), 0);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(re.MatchStart(0), 302);
+    re.AssignInputString(std::string(300, 'A') + "b");
+    EXPECT_EQ(ExecCode(re, &found), 0);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(re.MatchStart(0), 1);
+}
+
+// Searches whose answer takes linear work end with it: no give-up, and the steps stay
+// within a few per byte however long the text is.
+TEST(RegExprBudget, LinearSearchesStayLinear) {
+    constexpr std::size_t kLen = 2 << 20;
+    std::string lines;
+    while (lines.size() < kLen)
+        lines += "  l_total := l_total + get_amount(p_id); -- " + Letters(40, 'z') + "\r\n";
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        std::string text;
+        int start;  // 1-based, -1: no match
+    } rows[] = {
+        {"repeat then a letter it never takes", "q+r", "", std::string(kLen, 'q') + "!r", -1},
+        {"words then a suffix, hit at the end", "[a-z]+_id\\b", "", Letters(kLen, '_') + " x_id",
+         static_cast<int>(kLen) + 2},
+        {"word characters then r, hit at the end", "\\w+r", "", Letters(kLen, 'r') + " xr", static_cast<int>(kLen) + 2},
+        {"required literal only before every start", "a(a*)\\1b", "i", "b" + std::string(kLen, 'a'), -1},
+        {"leading dot-star, hit on the last line", ".*todo", "im-s", lines + "  null; -- ToDo later",
+         static_cast<int>(lines.size()) + 1},
+        {"leading dot-star, no hit", ".*commit;", "im-s", lines, -1},
+        {"line start then blanks", "^\\s*procedure\\s+\\w+", "im-s", lines + "  PROCEDURE p_x",
+         static_cast<int>(lines.size()) + 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TRegExpr re;
+        SetMods(re, r.mods);
+        re.AssignExpression(r.pattern);
+        re.AssignInputString(r.text);
+        bool found = false;
+        ASSERT_EQ(ExecCode(re, &found), 0);
+        EXPECT_EQ(re.MatchStart(0), r.start);
+        EXPECT_EQ(found, r.start > 0);
+        EXPECT_LE(re.LastSteps(), 4 * r.text.size());
+    }
+}
+
+// ---- Where matches may start ----
+
+TEST(RegExprStarts, LeadingDotStarFromAnOffsetInsideALine) {
+    TRegExpr re;
+    SetMods(re, "m-s");
+    re.AssignExpression(".*b");
+    re.AssignInputString("xxbyyb\r\nzb");
+    std::vector<std::pair<int, int>> got;
+    for (bool ok = re.ExecFromOffset(4); ok; ok = re.ExecNext())
+        got.emplace_back(re.MatchStart(0), re.MatchLength(0));
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{4, 3}, {9, 2}}));
+    const std::string dump = re.DumpProgram();
+    EXPECT_NE(dump.find("starts: line"), std::string::npos) << dump;
+
+    // A back-reference may repeat what the leading group took: every start is tried.
+    re.AssignExpression("(.*)x\\1");
+    re.AssignInputString("ab x b");
+    ASSERT_TRUE(re.Exec());
+    EXPECT_EQ(re.MatchStart(0), 3);
+    EXPECT_EQ(re.DumpProgram().find("starts:"), std::string::npos);
+
+    // With s on a leading ".*" can only start at the offset.
+    TRegExpr all;
+    all.AssignExpression("(.*)c");
+    all.AssignInputString("ab\r\nac");
+    ASSERT_TRUE(all.ExecFromOffset(2));
+    EXPECT_EQ(all.MatchStart(0), 2);
+    EXPECT_EQ(all.MatchLength(0), 5);
+    EXPECT_NE(all.DumpProgram().find("starts: offset"), std::string::npos);
+}
+
+TEST(RegExprStarts, RequiredLiteralRefusesTheTextBeforeTheMatcher) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        const char* text;
+        bool found;
+    } rows[] = {
+        {"case-insensitive literal absent", ".*commit;", "im-s", "  COMMIT ; -- no", false},
+        {"case-insensitive literal present", ".*commit;", "im-s", "  Commit;", true},
+        {"non-ASCII literal in the other case", "\\w+\xC3\x89T\xC3\x89", "i", "l'\xC3\xA9t\xC3\xA9 pass\xC3\xA9",
+         false},
+        {"non-ASCII literal found", "\\w+\xC3\x89T\xC3\x89", "i",
+         "ann\xC3\xA9"
+         "e pr\xC3\xA9t\xC3\xA9",
+         true},
+        {"non-ASCII literal after a word", "\\w+\xC3\x89T\xC3\x89", "i", "ab\xC3\xA9t\xC3\xA9", true},
+        {"exact literal absent", "(a|b)+zz", "", "abab z z", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TRegExpr re;
+        SetMods(re, r.mods);
+        re.AssignExpression(r.pattern);
+        re.AssignInputString(r.text);
+        EXPECT_EQ(re.Exec(), r.found);
+        // A text without the literal never reaches the matcher.
+        if (!r.found && std::string_view(r.name).find("absent") != std::string_view::npos) {
+            EXPECT_EQ(re.LastSteps(), 0u);
+        }
+    }
+}
+
+// ---- Case folding ----
+
+// Every simple case mapping pair folds in a case-insensitive pattern: a character
+// matches its upper case, and a character without one matches its lower case.
+TEST(RegExprCase, EverySimpleMappingFolds) {
+    int pairs = 0;
+    for (char32_t c = 0x80; c < 0x20000; ++c) {
+        const char32_t up = utf8::ToUpper(c), low = utf8::ToLower(c);
+        const char32_t other = up != c ? up : low;
+        if (other == c)
+            continue;
+        ++pairs;
+        std::string pattern, text = "x";
+        utf8::Append(pattern, c);
+        utf8::Append(text, other);
+        TRegExpr re;
+        re.SetModifierFlag(1, true);
+        re.AssignExpression(pattern);
+        re.AssignInputString(text);
+        if (!re.Exec())
+            ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(c) << " does not match U+"
+                          << static_cast<unsigned>(other);
+    }
+    EXPECT_GT(pairs, 2000);
+    // The pairs a table derived from full mappings lost, in both directions.
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* text;
+    } rows[] = {
+        {"alpha with ypogegrammeni to its capital", "\xE1\xBE\xB3", "\xE1\xBE\xBC"},
+        {"capital alpha with prosgegrammeni to small", "\xE1\xBE\xBC", "\xE1\xBE\xB3"},
+        {"capital I with dot to i", "\xC4\xB0", "i"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TRegExpr re;
+        re.SetModifierFlag(1, true);
+        re.AssignExpression(r.pattern);
+        re.AssignInputString(r.text);
+        EXPECT_TRUE(re.Exec());
+    }
+}
+
+}  // namespace
