@@ -165,6 +165,11 @@ void TRegExpr::AssignInputString(std::string_view text) {
     hasInput_ = true;
 }
 
+const std::string& TRegExpr::MustHaveLiteral() {
+    Prepare();
+    return program_->mustHave;
+}
+
 void TRegExpr::Prepare() {
     if (program_ && program_->modifiers != modifiers_)
         program_.reset();

@@ -73,6 +73,9 @@ public:
     const std::string& InputString() const { return input_; }
 
     bool Exec();
+    // Bytes every match contains, empty when none is known (compiles the
+    // expression): a text without them cannot match.
+    const std::string& MustHaveLiteral();
     bool ExecFromOffset(int offset);
     bool ExecNext();
 

@@ -106,9 +106,9 @@ bool CautIndCmntCv(AppState& s, Rec_Sel& rec, std::string_view line) {
 
 bool CautNameCv(AppState& s, Rec_Sel& rec, std::string_view name) { return CheckLine(s, rec, name, true); }
 
-bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table) {
+bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatches) {
     bool gaveUp = false;
-    if (!MayMatch(*s.SearchRegex, rec.Memo1, gaveUp)) {
+    if (!wholeTextMatches && !MayMatch(*s.SearchRegex, rec.Memo1, gaveUp)) {
         WrPanels(s, rec, true);
         return false;
     }
@@ -120,6 +120,25 @@ bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table) {
         for (std::size_t i = 0; i < rec.Memo1.size() && !hit; ++i) {
             rec.LINE = static_cast<int>(i) + 1;
             const std::string line = rec.Memo1[i];
+            hit = CautIndCmntCv(s, rec, line);
+        }
+    }
+    if (!hit) {
+        WrPanels(s, rec, true);
+        return false;
+    }
+    SalvezInDbf(s, rec, table);
+    return true;
+}
+
+bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, std::string_view text) {
+    bool hit = true;
+    if (rec.CurWhole) {
+        hit = false;
+        CrLfLineReader lines(text);
+        std::string_view line;
+        for (int i = 1; !hit && lines.Next(line); ++i) {
+            rec.LINE = i;
             hit = CautIndCmntCv(s, rec, line);
         }
     }

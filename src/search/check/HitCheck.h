@@ -28,8 +28,14 @@ bool CautNameCv(AppState& s, Rec_Sel& rec, std::string_view name);
 
 // The whole of Memo1 for a code search: on a hit LINE is the first confirmed line
 // (or, when comments count and whole words do not matter, as the caller set it)
-// and the hit is stored through SalvezInDbf.
-bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table);
+// and the hit is stored through SalvezInDbf. wholeTextMatches: the caller has just
+// found the expression in Memo1's whole text, which is not tested again.
+bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatches = false);
+
+// CautInMemo for a check that counts comments over lines that are not in Memo1:
+// those of a CR LF text (as CrLfText gives it) that matched as a whole, so there is
+// no load and no whole-text test, and lines are read only up to the first hit.
+bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, std::string_view text);
 
 // The APEX twin: Memo1 holds one APEX value, whose own comment blocks are located
 // before its lines are judged; the first confirmed line is stored through

@@ -38,8 +38,9 @@ void TestFile(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     ReadFileHit(rec, s.LongValueList);
     rec.TIP = "FOLDER";
     bool confirmed = false;
-    if (LoadFileToMemo(s, rec))
-        confirmed = CautInMemo(s, rec, table);
+    bool asTested = false;
+    if (LoadFileToMemo(s, rec, false, &asTested))
+        confirmed = CautInMemo(s, rec, table, asTested);
     if (!confirmed && s.OptSrchObNm_P1) {
         if (s.NameRegexLoaded) {
             s.SearchRegex->AssignExpression(rec.TextRegex);

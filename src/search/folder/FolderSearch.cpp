@@ -16,6 +16,7 @@
 #include "search/folder/FileHits.h"
 #include "search/hits/HitTables.h"
 #include "search/load/FileLoader.h"
+#include "search/load/MemoText.h"
 #include "core/run/RunControl.h"
 
 namespace fs = std::filesystem;
@@ -61,19 +62,36 @@ void LogRefusal(AppState& s, const std::string& text, const std::string& folder)
 }
 
 // The first line the expression matches; a line the engine gives up on counts.
-int FirstMatchingLine(TRegExpr& re, const std::vector<std::string>& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+template <typename NextLine>
+int FirstMatchingLine(TRegExpr& re, NextLine next) {
+    std::string_view line;
+    for (int i = 1; next(line); ++i) {
         try {
-            re.AssignInputString(lines[i]);
+            re.AssignInputString(line);
             if (re.Exec())
-                return static_cast<int>(i) + 1;
+                return i;
         } catch (const ERegExpr& e) {
             if (e.ErrorCode != TRegExpr::kErrStepLimit)
                 throw;
-            return static_cast<int>(i) + 1;
+            return i;
         }
     }
     return 1;
+}
+
+int FirstMatchingLine(TRegExpr& re, const std::vector<std::string>& lines) {
+    std::size_t i = 0;
+    return FirstMatchingLine(re, [&](std::string_view& line) {
+        if (i >= lines.size())
+            return false;
+        line = lines[i++];
+        return true;
+    });
+}
+
+int FirstMatchingLine(TRegExpr& re, std::string_view crLfText) {
+    CrLfLineReader lines(crLfText);
+    return FirstMatchingLine(re, [&](std::string_view& line) { return lines.Next(line); });
 }
 
 // One file of the walk.
@@ -91,12 +109,16 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
     }
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
     bool contentHit = false;
-    if (LoadFileToMemo(s, rec)) {
+    bool asTested = false;
+    std::string text;
+    if (LoadFileForSearch(s, rec, text, asTested)) {
+        // Lines were made only when the check needs them (text left empty).
         // When the lines are not checked one by one, the hit is at the first line
         // that holds the text.
         if (rec.CurComments && !rec.CurWhole)
-            rec.LINE = FirstMatchingLine(*s.SearchRegex, rec.Memo1);
-        contentHit = CautInMemo(s, rec, table);
+            rec.LINE = text.empty() ? FirstMatchingLine(*s.SearchRegex, rec.Memo1)
+                                    : FirstMatchingLine(*s.SearchRegex, std::string_view(text));
+        contentHit = text.empty() ? CautInMemo(s, rec, table, asTested) : CautInLines(s, rec, table, text);
     }
     if (!contentHit && s.OptSrchObNm_P1) {
         if (s.NameRegexLoaded) {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <mutex>
+#include <chrono>
+#include <cstdio>
 
 #include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
@@ -21,7 +24,10 @@ constexpr std::size_t LongLine = 1024;
 // Characters kept in front of a match that starts a piece.
 constexpr std::size_t MatchLead = 48;
 
-enum class FileLoad { NotLoaded, NoMatch, Matched };
+// Matched: the memo's lines were cut or cleaned after the whole text matched;
+// AsTested: the memo's whole text is the very text that matched.
+// AsText: the lines were not made (see LoadFile).
+enum class FileLoad { NotLoaded, NoMatch, Matched, AsTested, AsText };
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -59,25 +65,42 @@ bool CleansControls(const Rec_Sel& rec) {
     return rec.SnapDelSpSmbOTH;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+// sizeHint: the size the caller found, or 0 to look it up.
+bool ReadWholeFile(const std::string& path, std::string& text, std::uintmax_t sizeHint = 0) {
+    // C stdio without a buffer: reads go straight to the file, and no stream
+    // buffer is allocated for every file of a folder.
+    std::FILE* const f = std::fopen(path.c_str(), "rb");
+    if (!f)
         return false;
-    // One read of the size the file has now; whatever it has beyond that is read on.
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    text.clear();
-    if (!ec && size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        in.read(text.data(), static_cast<std::streamsize>(size));
-        text.resize(static_cast<std::size_t>(in.gcount()));
-        if (in.bad())
-            return false;
-        if (!in)
-            return true;  // end reached before the size: the file shrank
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    if (sizeHint == 0) {
+        std::error_code ec;
+        sizeHint = std::filesystem::file_size(path, ec);
+        if (ec)
+            sizeHint = 0;
     }
-    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // One read of the size the file had; whatever it has beyond that is read on.
+    text.clear();
+    std::size_t want = sizeHint > 0 ? static_cast<std::size_t>(sizeHint) + 1 : 4096;
+    std::size_t have = 0;
+    for (;;) {
+        text.resize(have + want);
+        const std::size_t n = std::fread(text.data() + have, 1, want, f);
+        have += n;
+        if (n < want)
+            break;
+        want = 65536;
+    }
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    text.resize(have);
+    return ok;
+}
+
+// The lines of a text as CrLfText gives it.
+MemoLines SplitCrLfText(std::string_view text) {
+    const std::vector<std::string_view> views = CrLfLines(text);
+    return MemoLines(views.begin(), views.end());
 }
 
 // NUL, DEL and byte 255 become blanks (as NulToBlankTable does), in a loop the
@@ -89,7 +112,9 @@ void BlankOutNul(std::string& text) {
     }
 }
 
-void CutLongLines(TRegExpr& re, MemoLines& memo) {
+// Whether a line was cut.
+bool CutLongLines(TRegExpr& re, MemoLines& memo) {
+    bool cut = false;
     for (std::size_t i = memo.size(); i-- > 0;) {
         if (memo[i].size() <= LongLine || utf8::Length(memo[i]) <= LongLine)
             continue;
@@ -100,26 +125,34 @@ void CutLongLines(TRegExpr& re, MemoLines& memo) {
         memo[i] = std::move(pieces[0]);
         memo.insert(memo.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::make_move_iterator(pieces.begin() + 1),
                     std::make_move_iterator(pieces.end()));
+        cut = true;
     }
+    return cut;
 }
 
-void CleanUp(const Rec_Sel& rec, MemoLines& memo) {
+// Whether a clean-up applied (it may have changed the lines).
+bool CleanUp(const Rec_Sel& rec, MemoLines& memo) {
     const bool controls = CleansControls(rec);
     if (controls)
         for (auto& line : memo)
             ConvertChr(line, CtlToBlankTable);
     if (!controls && !rec.SnapDelStrSpace)
-        return;
+        return false;
     for (auto& line : memo)
         line = TrimRightCtl(line);
     if (rec.SnapDelStrSpace)
         memo.erase(std::remove_if(memo.begin(), memo.end(), [](const std::string& l) { return l.empty(); }),
                    memo.end());
+    return true;
 }
 
 // Loads the file into memo; in display use a refusal is written into memo, in
-// search use into the log (memo then stays empty).
-FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display) {
+// search use into the log (memo then stays empty). When asText is given and the
+// file's lines would come out of the whole text unchanged (comments counted, no
+// clean-up, no line long enough to be cut), a matching file is not split: the
+// whole text goes to *asText and FileLoad::AsText comes back.
+FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display, bool keepUnmatched,
+                  std::string* asText = nullptr) {
     const std::string path = FileOfHit(rec);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -141,7 +174,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         SetStatusPanel(s, PanelState, "Loading for display", ClrGreen);
         ProcessPendingEvents(s);
     }
-    if (ec || !ReadWholeFile(path, text)) {
+    if (ec || !ReadWholeFile(path, text, size)) {
         // Removed or locked since it was found: nothing loaded, the work goes on.
         if (display) {
             memo = {"The file cannot be read.", "File " + path};
@@ -153,28 +186,49 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     }
 
     BlankOutNul(text);
-    memo = SplitMemoText(text);
-    text.clear();
-
     TRegExpr& re = *s.SearchRegex;
     if (s.NameRegexLoaded) {
         re.AssignExpression(s.SelP1.TextRegex);
         s.NameRegexLoaded = false;
     }
+    // The whole text is tested in the form the memo gives it (CR LF after every
+    // line) before any line is made: most files of a folder do not match, and
+    // splitting them is most of the cost of a folder search.
     bool matched = true;  // an engine that gives up on the whole text leaves it to the line checks
+    bool gaveUp = false;
+    std::size_t longest = 0;
     try {
-        re.AssignInputString(MemoText(memo));
+        // Bytes every match holds, without a line break in them, are found in the
+        // file as read exactly when they are in its CR LF form: a file without them
+        // is refused before that form is made.
+        if (!keepUnmatched) {
+            const std::string& must = re.MustHaveLiteral();
+            if (!must.empty() && must.find_first_of("\r\n") == std::string::npos &&
+                std::string_view(text).find(must) == std::string_view::npos)
+                return FileLoad::NoMatch;
+        }
+        text = CrLfText(text, &longest);
+        re.AssignInputString(text);
         matched = re.Exec();
     } catch (const ERegExpr& e) {
         if (e.ErrorCode != TRegExpr::kErrStepLimit)
             throw;
+        gaveUp = true;
     }
+    if (!matched && !keepUnmatched)
+        return FileLoad::NoMatch;
+    if (matched && !gaveUp && asText && rec.CurComments && !CleansControls(rec) && !rec.SnapDelStrSpace &&
+        longest <= LongLine) {
+        *asText = std::move(text);
+        return FileLoad::AsText;
+    }
+    memo = SplitCrLfText(text);
     if (!matched)
         return FileLoad::NoMatch;
 
-    CutLongLines(re, memo);
-    CleanUp(rec, memo);
-    return FileLoad::Matched;
+    const bool cut = CutLongLines(re, memo);
+    const bool cleaned = CleanUp(rec, memo);
+    return cut || cleaned || gaveUp ? FileLoad::Matched : FileLoad::AsTested;
 }
 
 }  // namespace
@@ -214,10 +268,21 @@ std::uint64_t ParseMemAvailable(std::string_view meminfo) {
 std::uint64_t AvailableMemory(const RunState& s) {
     if (s.AvailableMemory)
         return s.AvailableMemory();
+    // A folder search asks for every file; reading /proc/meminfo each time cost more
+    // than reading a small file. A figure younger than 50 ms is as good as a new one.
+    static std::mutex guard;
+    static std::chrono::steady_clock::time_point taken;
+    static std::uint64_t last = 0;
+    static bool known = false;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(guard);
+    if (known && now - taken < std::chrono::milliseconds(50))
+        return last;
     std::string text;
-    if (!ReadWholeFile("/proc/meminfo", text))
-        return 0;
-    return ParseMemAvailable(text);
+    last = ReadWholeFile("/proc/meminfo", text) ? ParseMemAvailable(text) : 0;
+    taken = now;
+    known = true;
+    return last;
 }
 
 MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
@@ -285,17 +350,48 @@ MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
     return pieces;
 }
 
-bool LoadFileToMemo(AppState& s, Rec_Sel& rec) {
-    MemoLines lines;
-    const FileLoad load = LoadFile(s, rec, lines, false);
+namespace {
+
+// Memo1 holds no object: nothing reuses it.
+void ForgetMemo1(Rec_Sel& rec) {
+    rec.Memo1.clear();
+    rec.MemoTip.clear();
+    rec.MemoOwner.clear();
+    rec.MemoName.clear();
+}
+
+bool ToMemo1(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, bool keepUnmatched, bool* asTested) {
+    if (asTested)
+        *asTested = load == FileLoad::AsTested;
     if (load == FileLoad::NotLoaded)
         return false;
+    if (load == FileLoad::AsText || (load == FileLoad::NoMatch && !keepUnmatched)) {
+        // Nothing was split.
+        ForgetMemo1(rec);
+        return load == FileLoad::AsText;
+    }
     rec.Memo1 = std::move(lines);
     FinishMemo1(s, rec);
-    return load == FileLoad::Matched;
+    return load != FileLoad::NoMatch;
+}
+
+}  // namespace
+
+bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched, bool* asTested) {
+    MemoLines lines;
+    const FileLoad load = LoadFile(s, rec, lines, false, keepUnmatched);
+    return ToMemo1(s, rec, load, lines, keepUnmatched, asTested);
+}
+
+bool LoadFileForSearch(AppState& s, Rec_Sel& rec, std::string& text, bool& asTested) {
+    MemoLines lines;
+    text.clear();
+    const FileLoad load = LoadFile(s, rec, lines, false, false, &text);
+    return ToMemo1(s, rec, load, lines, false, &asTested);
 }
 
 bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view) {
     view.clear();
-    return LoadFile(s, rec, view, true) == FileLoad::Matched;
+    const FileLoad load = LoadFile(s, rec, view, true, true);
+    return load == FileLoad::Matched || load == FileLoad::AsTested;
 }

@@ -15,13 +15,26 @@ class TRegExpr;
 // A text file of a file hit (FullName under FolderPath), for the search and for
 // the viewer. Answers true when the file was loaded and the search expression
 // matches its text; false when it was refused for memory, cannot be read, or does
-// not match (a file read but without a match stays in the memo).
+// not match.
 //
-// Search use fills Memo1 (refusals go to the log, the memo is left alone); shown
-// use fills a view (refusals are written into it). Lines longer than 1024
-// characters that hold a match are cut around the matches; the clean-up options
-// of the search record apply by the file's extension.
-bool LoadFileToMemo(AppState& s, Rec_Sel& rec);
+// Search use fills Memo1 (refusals go to the log, the memo is left alone). A file
+// without a match is not split into lines: Memo1 is emptied and holds no object
+// (its key is cleared), unless keepUnmatched asks for its lines anyway (a line
+// check judges a line against the file's comment blocks). Shown use fills a view
+// (refusals are written into it) whether the text matches or not. Lines longer
+// than 1024 characters that hold a match are cut around the matches; the clean-up
+// options of the search record apply by the file's extension. asTested, when given,
+// is set when Memo1's whole text is the very text the expression matched (nothing
+// cut or cleaned), so the hit check need not test it again.
+bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched = false, bool* asTested = nullptr);
+
+// The folder search's form: as LoadFileToMemo, but when comments count and the
+// matching file's lines need neither cutting nor cleaning they are not made at all:
+// text receives the whole text (CR LF after every line, see CrLfLineReader) and Memo1
+// holds no object. Otherwise text is left empty and Memo1 is filled. Making one
+// string per line of every matching file was most of the cost of a folder search,
+// while a check that counts comments reads the lines only up to its first hit.
+bool LoadFileForSearch(AppState& s, Rec_Sel& rec, std::string& text, bool& asTested);
 bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view);
 
 // The file of a file hit: FullName under FolderPath.

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-MemoLines SplitMemoText(std::string_view text) {
-    MemoLines lines;
+namespace {
+
+// Calls line(begin, end) for every line of the text, as SplitMemoText cuts them.
+// The next CR and LF are looked up with memchr and remembered, so a long text is
+// scanned at memory speed.
+template <typename Line>
+void ForEachLine(std::string_view text, Line line) {
     const char* const base = text.data();
     const std::size_t size = text.size();
-    // The next CR and LF are looked up with memchr and remembered, so a long text
-    // is scanned at memory speed.
     auto next = [&](char c, std::size_t from) {
         const void* p = from < size ? std::memchr(base + from, c, size - from) : nullptr;
         return p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : size;
@@ -23,11 +26,55 @@ MemoLines SplitMemoText(std::string_view text) {
             lf = next('\n', begin);
         const std::size_t i = std::min(cr, lf);
         if (i >= size) {
-            lines.emplace_back(text.substr(begin));
+            line(begin, size);
             break;
         }
-        lines.emplace_back(text.substr(begin, i - begin));
+        line(begin, i);
         begin = (i == cr && lf == i + 1) ? i + 2 : i + 1;
+    }
+}
+
+}  // namespace
+
+MemoLines SplitMemoText(std::string_view text) {
+    MemoLines lines;
+    ForEachLine(text, [&](std::size_t begin, std::size_t end) { lines.emplace_back(text.substr(begin, end - begin)); });
+    return lines;
+}
+
+std::string CrLfText(std::string_view text, std::size_t* longest) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8 + 2);
+    std::size_t most = 0;
+    ForEachLine(text, [&](std::size_t begin, std::size_t end) {
+        most = std::max(most, end - begin);
+        out.append(text.data() + begin, end - begin);
+        out += "\r\n";
+    });
+    if (longest)
+        *longest = most;
+    return out;
+}
+
+bool CrLfLineReader::Next(std::string_view& line) {
+    if (pos_ >= text_.size())
+        return false;
+    const auto* lf = static_cast<const char*>(std::memchr(text_.data() + pos_, '\n', text_.size() - pos_));
+    const std::size_t end = lf ? static_cast<std::size_t>(lf - text_.data()) : text_.size();
+    line = text_.substr(pos_, (lf && end > pos_ ? end - 1 : end) - pos_);
+    pos_ = end + 1;
+    return true;
+}
+
+std::vector<std::string_view> CrLfLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const auto* lf = static_cast<const char*>(std::memchr(text.data() + begin, '\n', text.size() - begin));
+        const std::size_t end = lf ? static_cast<std::size_t>(lf - text.data()) : text.size();
+        lines.push_back(text.substr(begin, (lf && end > begin ? end - 1 : end) - begin));
+        begin = end + 1;
     }
     return lines;
 }

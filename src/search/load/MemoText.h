@@ -16,5 +16,26 @@ MemoLines SplitMemoText(std::string_view text);
 // The memo's whole text: every line followed by CR LF.
 std::string MemoText(const MemoLines& lines);
 
+// MemoText(SplitMemoText(text)) without making the lines: every line break becomes
+// CR LF, and a last line without one gets it.
+// longest, when given, receives the length of the longest line in bytes.
+std::string CrLfText(std::string_view text, std::size_t* longest = nullptr);
+
+// The lines of such a text (every line, and only a line, ends in CR LF), as views
+// into it.
+std::vector<std::string_view> CrLfLines(std::string_view text);
+
+// The same lines one at a time, for a reader that may stop early.
+class CrLfLineReader {
+public:
+    explicit CrLfLineReader(std::string_view text) : text_(text) {}
+    // The next line; false after the last one.
+    bool Next(std::string_view& line);
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
 // The text without its trailing blanks and control characters (codes 0 to 32).
 std::string TrimRightCtl(std::string_view text);

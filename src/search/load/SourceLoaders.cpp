@@ -172,7 +172,7 @@ void LoadForCheck(AppState& s, Rec_Sel& rec) {
     } else if (key == "MVIEW") {
         LoadMViewToMemo(s, rec);
     } else if (key == "FOLDER") {
-        LoadFileToMemo(s, rec);
+        LoadFileToMemo(s, rec, true);
     } else if (key == "OLD_JOB" || key == "JOB" || key == "PROGRAM") {
         LoadOJobToMemo(s, rec);
     } else if (key == "OBJECT_NAME") {

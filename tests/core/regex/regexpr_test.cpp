@@ -482,6 +482,10 @@ TEST(RegExprQuick, MustHaveLiteralOnlyFromNodesEveryMatchPasses) {
     EXPECT_NE(dump.find("must \"zz\""), std::string::npos) << dump;
     re.AssignExpression("(a*)??b");
     EXPECT_NE(re.DumpProgram().find("first: 97 98"), std::string::npos);
+    re.AssignExpression("x*(abc)*(yy)+zz");
+    EXPECT_EQ(re.MustHaveLiteral(), "zz");
+    re.AssignExpression("a|b");
+    EXPECT_EQ(re.MustHaveLiteral(), "");
 }
 
 TEST(RegExprQuick, DumpListsNodes) {

@@ -197,3 +197,27 @@ TEST_F(FolderSearch, MissingFolderSettingIsRefused) {
 }
 
 }  // namespace
+
+// Counting comments, a matching file's lines are checked without being stored
+// unless a line is long enough to be cut (the pieces number the lines then).
+TEST_F(FolderSearch, HitLineByCommentsAndWholeWords) {
+    tree.Write("a.sql", "x := 1;\n/* zebra */\nzebras := 2;\nzebra := 3;\n");
+    tree.Write("b.sql", std::string(1100, 'x') + " zebra\r\nzebra := 1;\r\n");
+    tree.Write("c.sql", "zebr\na\n");
+    const struct {
+        const char* name;
+        bool whole, comments;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"comments counted", false, true, {"F FOLDER " + root + ".a.sql:2", "F FOLDER " + root + ".b.sql:2"}},
+        {"comments counted, whole words", true, true, {"F FOLDER " + root + ".a.sql:2", "F FOLDER " + root + ".b.sql:2"}},
+        {"outside comments, whole words", true, false, {"F FOLDER " + root + ".a.sql:4", "F FOLDER " + root + ".b.sql:2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Criteria("zebra", 1, c.whole, c.comments));
+        NewSearch();
+        ASSERT_TRUE(RunFolderSearch(state, *code));
+        EXPECT_EQ(Rows(), c.rows);
+    }
+}

@@ -7,6 +7,7 @@
 #include "core/state/AppState.h"
 #include "search/check/CommentBlocks.h"
 #include "search/load/FileLoader.h"
+#include "search/load/MemoText.h"
 #include "support/RecordingLineSink.h"
 #include "support/RecordingPanels.h"
 #include "support/TempDir.h"
@@ -134,15 +135,66 @@ TEST_F(FileLoader, LinesOfAMatchingFile) {
     s.StatusBar = nullptr;
 }
 
-TEST_F(FileLoader, AFileWithoutAMatchStaysLoadedButUncut) {
+TEST_F(FileLoader, AFileWithoutAMatchIsNotSplitUnlessTheLineCheckAsks) {
     const std::string longLine(2000, 'b');
     File("b.txt", std::string("a\0b\x7F", 4) + "\n" + longLine + "\n");
     rec().SnapDelSpSmbTXT = true;
     rec().CurComments = true;
+    rec().Memo1 = {"previous"};
     EXPECT_FALSE(LoadFileToMemo(s, rec()));
-    EXPECT_EQ(rec().Memo1, (MemoLines{"a b ", longLine}));
+    EXPECT_TRUE(rec().Memo1.empty());
+    EXPECT_FALSE(MemoKeyMatches(rec()));  // a later line check loads the file again
+
+    EXPECT_FALSE(LoadFileToMemo(s, rec(), true));
+    EXPECT_EQ(rec().Memo1, (MemoLines{"a b ", longLine}));  // uncut, not cleaned
     EXPECT_TRUE(MemoKeyMatches(rec()));
     EXPECT_EQ(rec().CmtBlockCount, CmtBlocksNotLocated);
+}
+
+// The hit check skips its own whole-text test only when the memo is the text that matched.
+TEST_F(FileLoader, AsTestedOnlyWhenNothingWasCutOrCleaned) {
+    const struct {
+        const char* name;
+        std::string content;
+        bool cleanOther;
+        bool asTested;
+    } rows[] = {
+        {"plain lines", "a foo\nb\n", false, true},
+        {"a long line cut around its match", std::string(1100, 'x') + "foo\n", false, false},
+        {"clean-up on for the kind", "a foo\nb\n", true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        File("t.pls", r.content);
+        rec().SnapDelSpSmbOTH = r.cleanOther;
+        bool asTested = !r.asTested;
+        ASSERT_TRUE(LoadFileToMemo(s, rec(), false, &asTested));
+        EXPECT_EQ(asTested, r.asTested);
+    }
+}
+
+// The whole text is tested before any line is made, in the form the lines give it:
+// whatever the line breaks, an expression sees CR LF after every line.
+TEST_F(FileLoader, TheWholeTextIsTestedWithCrLfBreaks) {
+    const struct {
+        const char* name;
+        const char* content;
+        const char* expression;
+        bool matches;
+    } rows[] = {
+        {"LF breaks become CR LF", "x foo\ny\n", "foo\\r\\ny", true},
+        {"a lone CR becomes CR LF", "x foo\ry", "foo\\r\\ny", true},
+        {"a last line without a break gets one", "x foo", "foo\\r\\n", true},
+        {"no bare LF is left", "x foo\ny", "foo\\ny", false},
+        {"CR LF stays one break", "x foo\r\n\r\ny", "foo\\r\\n\\r\\ny", true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        File("n.txt", r.content);
+        Search(r.expression);
+        EXPECT_EQ(LoadFileToMemo(s, rec()), r.matches);
+        EXPECT_EQ(MemoText(rec().Memo1) == CrLfText(r.content), r.matches);
+    }
 }
 
 TEST_F(FileLoader, LongLinesAreCutOnlyWhenLongerThan1024) {

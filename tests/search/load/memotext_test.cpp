@@ -19,10 +19,14 @@ TEST(SplitMemoText, LinesEndAtCrLfLfOrALoneCr) {
         {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
         {"empty lines kept", "a\n\n\nb", {"a", "", "", "b"}},
         {"only a break", "\n", {""}},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"closing lone CR", "a\r", {"a"}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(SplitMemoText(r.text), r.lines);
+        // The whole text the search tests before splitting is the lines' own.
+        EXPECT_EQ(CrLfText(r.text), MemoText(r.lines));
     }
 }
 
