@@ -25,8 +25,17 @@ function(lorvane_qt_defines target)
                                               QT_NO_CAST_FROM_BYTEARRAY QT_NO_URL_CAST_FROM_STRING)
 endfunction()
 
-# A widget library beside a logic library.
+# A widget library beside a logic library. Without the GUI (a logic-only cross-build)
+# it stays an unbuilt placeholder, so that folders can still add their sources to it.
 function(lorvane_ui_library name logic)
+  if(NOT LORVANE_GUI)
+    set(empty ${CMAKE_BINARY_DIR}/ui_placeholder.cpp)
+    if(NOT EXISTS ${empty})
+      file(WRITE ${empty} "// Stands in for the widget sources of a build without the GUI.\n")
+    endif()
+    add_library(${name} STATIC EXCLUDE_FROM_ALL ${empty})
+    return()
+  endif()
   add_library(${name} STATIC)
   lorvane_warnings(${name})
   lorvane_qt_defines(${name})
@@ -35,20 +44,23 @@ function(lorvane_ui_library name logic)
   target_link_libraries(${name} PUBLIC ${logic} Qt6::Widgets)
 endfunction()
 
-# One test executable: lorvane_test(NAME x SOURCES a.cpp ... LIBS core ...)
+# One test executable: lorvane_test(NAME x SOURCES a.cpp ... LIBS core ... [PROPERTIES ctest properties])
 # Each test case becomes a CTest test; widget tests run offscreen.
 function(lorvane_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  if(NOT LORVANE_GUI AND T_LIBS MATCHES "_ui|Qt6::")
+    return()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   lorvane_warnings(${T_NAME})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                                              AUTOMOC ON)
+                                              AUTOMOC ${LORVANE_GUI})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
       LORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       LORVANE_PROGRAM_DIR="${LORVANE_PROGRAM_DIR}"
       LORVANE_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${T_PROPERTIES})
 endfunction()

@@ -8,7 +8,7 @@ set_target_properties(lorvane_mkhittables PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${
 foreach(n RANGE 1 9)
   set(ws ${LORVANE_PROGRAM_DIR}/LPrj/${n})
   add_custom_command(OUTPUT ${ws}/LSTBL1.DAT ${ws}/LSTBL2.DAT
-      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:lorvane_mkhittables> ${ws}
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:lorvane_mkhittables> ${ws}
       DEPENDS lorvane_mkhittables
       COMMENT "Empty hit tables of workspace ${n}"
       VERBATIM)

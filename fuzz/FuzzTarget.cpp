@@ -1,8 +1,8 @@
 #include "FuzzTarget.h"
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace fuzz {
 namespace {
@@ -10,10 +10,18 @@ namespace {
 struct Folder {
     std::string path;
     Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lorvane-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
+        // A random name that this call creates itself (portable mkdtemp).
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        const auto base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+            auto candidate = base / ("lorvane-fuzz-" + std::to_string(random() % 1000000000000ULL));
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec))
+                path = candidate.string();
+        }
+        if (path.empty())
             Fail("cannot make a work folder");
-        path = pattern;
     }
     ~Folder() {
         std::error_code ec;

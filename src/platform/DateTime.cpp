@@ -1,5 +1,7 @@
 #include "platform/DateTime.h"
 
+#include "platform/sys/Sys.h"
+
 #include <chrono>
 #include <ctime>
 
@@ -88,8 +90,7 @@ DateTime DateTime::Date(int y, int m, int d, int hh, int mi, int ss, int ms) {
 DateTime DateTime::Now() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t tt = std::chrono::system_clock::to_time_t(now);
-    std::tm tm{};
-    localtime_r(&tt, &tm);
+    const std::tm tm = sys::LocalTime(tt);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     return Date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
                 static_cast<int>(ms));

@@ -1,7 +1,9 @@
 #include "platform/UserLocale.h"
 
+#ifndef LORVANE_NO_QT
 #include <QLocale>
 #include <QString>
+#endif
 
 #ifdef _WIN32
 #include <windows.h>
@@ -9,18 +11,25 @@
 
 namespace {
 
+#ifndef LORVANE_NO_QT
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 LocaleDateFormats FormatsOf(const QLocale& locale) {
     return {ToFormatModel(Utf8(locale.dateFormat(QLocale::ShortFormat))),
             ToFormatModel(Utf8(locale.timeFormat(QLocale::LongFormat)))};
 }
+#endif
 
 #ifdef _WIN32
 std::string LocaleText(LCTYPE what) {
     wchar_t buffer[128] = {};
     const int n = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, what, buffer, 128);
-    return n > 1 ? Utf8(QString::fromWCharArray(buffer, n - 1)) : std::string();
+    if (n <= 1)
+        return {};
+    const int len = WideCharToMultiByte(CP_UTF8, 0, buffer, n - 1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(len), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, buffer, n - 1, out.data(), len, nullptr, nullptr);
+    return out;
 }
 
 // Windows writes the AM/PM field as "tt" or "t"; everything else matches the model.
@@ -93,7 +102,12 @@ std::string ToFormatModel(std::string_view pattern) {
 }
 
 LocaleDateFormats DateFormatsOfLocale(const std::string& name) {
+#ifdef LORVANE_NO_QT
+    (void)name;
+    return {};  // no locale database without Qt: the callers keep their defaults
+#else
     return FormatsOf(QLocale(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+#endif
 }
 
 LocaleDateFormats SystemDateFormats() {
@@ -103,5 +117,9 @@ LocaleDateFormats SystemDateFormats() {
     if (!date.empty() && !time.empty())
         return {ToFormatModel(date), ToFormatModel(FromWindowsPattern(time))};
 #endif
+#ifdef LORVANE_NO_QT
+    return {};
+#else
     return FormatsOf(QLocale::system());
+#endif
 }

@@ -26,7 +26,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 constexpr int kMaxIncludeDepth = 16;
 
 std::string Joined(const std::string& folder, const char* sub) {
-    return (fs::path(folder) / sub / "tnsnames.ora").string();
+    return (fs::path(folder) / sub / "admin" / "tnsnames.ora").string();
 }
 
 bool IsFile(const std::string& path) {
@@ -158,11 +158,11 @@ std::string GetTNSFileName(const TnsEnvironment& env) {
     if (!env.tnsAdmin.empty())
         candidates.push_back((fs::path(env.tnsAdmin) / "tnsnames.ora").string());
     if (!env.oracleHome.empty())
-        candidates.push_back(Joined(env.oracleHome, "network/admin"));
+        candidates.push_back(Joined(env.oracleHome, "network"));
     if (!env.clientDir.empty())
-        candidates.push_back(Joined(env.clientDir, "network/admin"));
+        candidates.push_back(Joined(env.clientDir, "network"));
     if (!env.oracleHome.empty())
-        candidates.push_back(Joined(env.oracleHome, "net80/admin"));
+        candidates.push_back(Joined(env.oracleHome, "net80"));
     for (const auto& path : candidates)
         if (IsFile(path))
             return path;

@@ -236,8 +236,6 @@ std::string OsReleaseText(std::string_view osRelease, std::string_view machine) 
 
 #ifdef _WIN32
 
-namespace {
-
 WinVersionRecord ReadWinVersionRecord() {
     WinVersionRecord r;
     OSVERSIONINFOEXA ex{};
@@ -299,8 +297,6 @@ WinVersionRecord ReadWinVersionRecord() {
     }
     return r;
 }
-
-}  // namespace
 
 std::string HostVersionText() { return WinVersionText(ReadWinVersionRecord()); }
 

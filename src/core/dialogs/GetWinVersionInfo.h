@@ -40,5 +40,10 @@ std::string WinVersionText(const WinVersionRecord& record);
 // that uname reports (" 64-bit", " 32-bit", or nothing when unknown).
 std::string OsReleaseText(std::string_view osRelease, std::string_view machine);
 
+#ifdef _WIN32
+// The record of the running system (version requests, system information, registry).
+WinVersionRecord ReadWinVersionRecord();
+#endif
+
 // The line for the host this copy runs on.
 std::string HostVersionText();

@@ -13,10 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/sys/Sys.h"
 
 namespace dbf {
 namespace {
@@ -60,22 +57,18 @@ std::uint32_t GetLe32(const unsigned char* p) {
 
 void StampDate(unsigned char* p) {
     const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
+    const std::tm tm = sys::LocalTime(now);
     p[0] = static_cast<unsigned char>(tm.tm_year % 256);
     p[1] = static_cast<unsigned char>(tm.tm_mon + 1);
     p[2] = static_cast<unsigned char>(tm.tm_mday);
 }
 
-bool FullPwrite(int fd, const void* data, std::size_t size, off_t at) {
+bool FullPwrite(int fd, const void* data, std::size_t size, std::int64_t at) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, p, size, at);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const std::int64_t n = sys::WriteAt(fd, p, size, at);
+        if (n <= 0)
             return false;
-        }
         p += n;
         size -= static_cast<std::size_t>(n);
         at += n;
@@ -83,17 +76,12 @@ bool FullPwrite(int fd, const void* data, std::size_t size, off_t at) {
     return true;
 }
 
-std::size_t FullPread(int fd, void* data, std::size_t size, off_t at) {
+std::size_t FullPread(int fd, void* data, std::size_t size, std::int64_t at) {
     char* p = static_cast<char*>(data);
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t n = ::pread(fd, p + got, size - got, at + static_cast<off_t>(got));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (n == 0)
+        const std::int64_t n = sys::ReadAt(fd, p + got, size - got, at + static_cast<std::int64_t>(got));
+        if (n <= 0)
             break;
         got += static_cast<std::size_t>(n);
     }
@@ -197,11 +185,11 @@ void Table::RequireOpen(const char* what) const {
 void Table::Open() {
     if (fd_ >= 0)
         return;
-    const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = sys::OpenReadWrite(path_);
     if (fd < 0)
         Fail(std::string("cannot be opened (") + std::strerror(errno) + ")");
-    if (::flock(fd, (exclusive_ ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        ::close(fd);
+    if (!sys::LockFile(fd, exclusive_, false)) {
+        sys::CloseFile(fd);
         Fail("is in use (opened exclusively, or opened elsewhere while exclusive access is asked)");
     }
     fd_ = fd;
@@ -240,8 +228,8 @@ void Table::Close() {
         } catch (const Error& e) {
             failure = e.what();
         }
-        ::flock(fd_, LOCK_UN);
-        ::close(fd_);
+        sys::UnlockFile(fd_);
+        sys::CloseFile(fd_);
     }
     countDirty_ = false;
     fd_ = -1;
@@ -258,10 +246,10 @@ void Table::Close() {
 }
 
 void Table::ReadHeader() {
-    struct stat st{};
-    if (::fstat(fd_, &st) != 0)
+    const std::int64_t fileSize = sys::FileSize(fd_);
+    if (fileSize < 0)
         Fail("cannot be read");
-    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const auto size = static_cast<std::uint64_t>(fileSize);
     unsigned char h[32];
     if (size < 32 || FullPread(fd_, h, 32, 0) != 32)
         Fail("the file is truncated (no complete header)");
@@ -326,13 +314,13 @@ void Table::WriteCount() {
 
 void Table::ReadRecord(std::uint32_t recNo, std::string& buf) const {
     buf.resize(recordLength_);
-    const off_t at = static_cast<off_t>(headerLength_) + static_cast<off_t>(recNo - 1) * recordLength_;
+    const std::int64_t at = static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(recNo - 1) * recordLength_;
     if (FullPread(fd_, buf.data(), recordLength_, at) != recordLength_)
         Fail("row " + std::to_string(recNo) + " cannot be read (the file is truncated)");
 }
 
 void Table::WriteRecord(std::uint32_t recNo, const std::string& buf, bool atEnd) {
-    const off_t at = static_cast<off_t>(headerLength_) + static_cast<off_t>(recNo - 1) * recordLength_;
+    const std::int64_t at = static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(recNo - 1) * recordLength_;
     bool ok;
     if (atEnd) {
         writeBuf_.assign(buf);
@@ -351,10 +339,10 @@ void Table::Zap() {
         Fail("zap needs exclusive access");
     if (mode_ != Mode::Browse)
         Cancel();
-    if (::ftruncate(fd_, static_cast<off_t>(headerLength_)) != 0)
+    if (!sys::Truncate(fd_, static_cast<std::int64_t>(headerLength_)))
         Fail(std::string("cannot be emptied (") + std::strerror(errno) + ")");
     const char eof = kEofMark;
-    if (!FullPwrite(fd_, &eof, 1, static_cast<off_t>(headerLength_)))
+    if (!FullPwrite(fd_, &eof, 1, static_cast<std::int64_t>(headerLength_)))
         Fail("cannot be emptied");
     count_ = 0;
     WriteCount();
@@ -578,7 +566,7 @@ void Table::BuildKeys(Tag& tag) const {
     for (std::uint32_t first = 1; first <= count_; first += perBlock) {
         const std::uint32_t n = std::min(perBlock, count_ - first + 1);
         block.resize(static_cast<std::size_t>(n) * recordLength_);
-        const off_t at = static_cast<off_t>(headerLength_) + static_cast<off_t>(first - 1) * recordLength_;
+        const std::int64_t at = static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(first - 1) * recordLength_;
         if (FullPread(fd_, block.data(), block.size(), at) != block.size())
             Fail("the file is truncated (rows from " + std::to_string(first) + " cannot be read)");
         std::string row;

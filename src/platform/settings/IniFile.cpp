@@ -4,17 +4,16 @@
 #define SI_IMPLEMENTATION  // the templates are instantiated here, once
 #include <SimpleIni.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include "platform/sys/Sys.h"
 
 namespace ini {
 namespace {
@@ -25,15 +24,14 @@ class FileLock {
 public:
     explicit FileLock(const std::string& path) {
         const std::string lockPath = LockPathFor(path);
-        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd_ = sys::OpenOrCreate(lockPath);
         if (fd_ < 0)
             return;  // read-only folder: writing will fail with its own message
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        sys::LockFile(fd_, true, true);
     }
     ~FileLock() {
         if (fd_ >= 0)
-            ::close(fd_);
+            sys::CloseFile(fd_);
     }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -164,6 +162,14 @@ void SaveAtomically(CSimpleIniA& ini, const std::string& path, const std::string
         ini.Delete("", nullptr, true);
     if (ini.Save(data) < 0)
         throw Error("Cannot format settings file " + path);
+#ifdef _WIN32
+    // Settings files keep LF line ends on every system; SimpleIni writes CRLF on Windows.
+    std::string lf;
+    for (std::size_t i = 0; i < data.size(); ++i)
+        if (!(data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n'))
+            lf += data[i];
+    data.swap(lf);
+#endif
     // The loader takes a mark at the very start for the file's own: a first key
     // whose name begins with one keeps it only behind a mark of the file.
     if (byteOrderMark || std::string_view(data).starts_with(kByteOrderMark))
@@ -173,18 +179,18 @@ void SaveAtomically(CSimpleIniA& ini, const std::string& path, const std::string
             data += '\n';
         data += trailing;
     }
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    const std::string tmp = path + ".tmp" + std::to_string(sys::ProcessId());
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f)
         throw Error("Cannot write settings file " + path + ": " + std::strerror(errno));
     const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    const bool flushed = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    const bool flushed = std::fflush(f) == 0 && sys::SyncStream(f);
     const bool closed = std::fclose(f) == 0;
     if (!written || !flushed || !closed) {
         std::remove(tmp.c_str());
         throw Error("Cannot write settings file " + path);
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (!sys::RenameOver(tmp, path)) {
         const int err = errno;
         std::remove(tmp.c_str());
         throw Error("Cannot replace settings file " + path + ": " + std::strerror(err));
@@ -198,7 +204,8 @@ void Modify(const std::string& path, Change change) {
     CSimpleIniA ini;
     Configure(ini);
     ParsedText parsed;
-    if (::access(path.c_str(), F_OK) == 0) {
+    std::error_code missing;
+    if (std::filesystem::exists(path, missing)) {
         const auto bytes = ReadBytes(path);
         if (!bytes)
             throw Error("Cannot read settings file " + path);

@@ -17,6 +17,7 @@
 #include "support/RecordingLineSink.h"
 #include "support/RecordingPanels.h"
 #include "support/TempDir.h"
+#include "support/ClientLibrary.h"
 
 namespace {
 
@@ -535,7 +536,7 @@ TEST(ConnectNoClient, RealBackendGivesMinusSix) {
         EXPECT_FALSE(c.Conectare(app.ConnParams, false));
         EXPECT_EQ(app.ConnParams.ConResult, -6);
         EXPECT_TRUE(app.ConnParams.ErrMessage.starts_with("Logon Failure: DPI-1047")) << app.ConnParams.ErrMessage;
-        EXPECT_NE(app.ConnParams.ErrMessage.find("libclntsh"), std::string::npos) << app.ConnParams.ErrMessage;
+        EXPECT_NE(app.ConnParams.ErrMessage.find(kClientLoaderWords), std::string::npos) << app.ConnParams.ErrMessage;
         // Client mode stops before the dialog; direct mode only finds out when it connects.
         EXPECT_EQ(host.events.empty(), client);
     }

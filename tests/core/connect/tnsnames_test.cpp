@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,15 +108,17 @@ TEST_F(TnsFiles, UnreadableMainFileIsReported) {
 TEST_F(TnsFiles, LocatorOrder) {
     const std::string admin = dir.File("admin"), home = dir.File("home"), client = dir.File("client");
     const TnsEnvironment env{admin, home, client};
+    // The locator joins with the system's own separator.
+    const auto file = [&](const std::string& name) { return std::filesystem::path(dir.File(name)).make_preferred().string(); };
     EXPECT_EQ(GetTNSFileName(env), "");
     dir.Write("home/net80/admin/tnsnames.ora", "");
-    EXPECT_EQ(GetTNSFileName(env), dir.File("home/net80/admin/tnsnames.ora"));
+    EXPECT_EQ(GetTNSFileName(env), file("home/net80/admin/tnsnames.ora"));
     dir.Write("client/network/admin/tnsnames.ora", "");
-    EXPECT_EQ(GetTNSFileName(env), dir.File("client/network/admin/tnsnames.ora"));
+    EXPECT_EQ(GetTNSFileName(env), file("client/network/admin/tnsnames.ora"));
     dir.Write("home/network/admin/tnsnames.ora", "");
-    EXPECT_EQ(GetTNSFileName(env), dir.File("home/network/admin/tnsnames.ora"));
+    EXPECT_EQ(GetTNSFileName(env), file("home/network/admin/tnsnames.ora"));
     dir.Write("admin/tnsnames.ora", "");
-    EXPECT_EQ(GetTNSFileName(env), dir.File("admin/tnsnames.ora"));
+    EXPECT_EQ(GetTNSFileName(env), file("admin/tnsnames.ora"));
     // No folder known: the current folder is never searched.
     EXPECT_EQ(GetTNSFileName(TnsEnvironment{}), "");
 }

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <functional>
 
 #include "core/dialogs/GetWinVersionInfo.h"
@@ -123,3 +130,43 @@ TEST(OsReleaseText, HostTextIsOneLine) {
     EXPECT_FALSE(text.empty());
     EXPECT_EQ(text.find('\n'), std::string::npos);
 }
+
+#ifdef _WIN32
+// The version the system really runs, asked of ntdll, which no compatibility layer changes.
+std::pair<std::uint32_t, std::uint32_t> TrueVersion() {
+    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+    auto fn = reinterpret_cast<RtlGetVersionFn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "RtlGetVersion")));
+    OSVERSIONINFOW v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    if (!fn || fn(&v) != 0)
+        return {0, 0};
+    return {v.dwMajorVersion, v.dwMinorVersion};
+}
+
+// The running system's own record (under wine in the cross-build's tests; set the wine
+// prefix's Windows version to see another row).
+TEST(WinVersionRecord, OfThisSystemGivesTheTextOfItsVersion) {
+    const WinVersionRecord r = ReadWinVersionRecord();
+    ASSERT_TRUE(r.extendedOk);
+    ASSERT_TRUE(r.basicOk);
+    EXPECT_EQ(r.platformId, 2u);
+    EXPECT_EQ(r.processorArchitecture, kArchAmd64);
+    // A program without a supportedOS manifest entry is told 6.2 by Windows 8.1 and later.
+    auto [major, minor] = TrueVersion();
+    if (major > 6 || (major == 6 && minor > 2))
+        major = 6, minor = 2;
+    ASSERT_EQ(r.major, major);
+    ASSERT_EQ(r.minor, minor);
+    ASSERT_TRUE(r.hasProductInfo);
+    const bool workstation = r.productType == 1;
+    const std::map<std::uint32_t, std::string> names = {
+        {0, workstation ? "Windows Vista " : "Windows Server 2008 "},
+        {1, workstation ? "Windows 7 " : "Windows Server 2008 R2 "},
+        {2, workstation ? "Windows 8 " : "Windows Server 2012 "},
+    };
+    ASSERT_EQ(r.major, 6u) << "wine reports a version before Vista";
+    EXPECT_EQ(WinVersionText(r), names.at(r.minor) + ProductInfoText(r.productCode) + " 64-bit");
+    EXPECT_EQ(HostVersionText(), WinVersionText(r));
+}
+#endif

@@ -6,6 +6,10 @@
 #include "core/session/OracleHomes.h"
 #include "support/TempDir.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 TEST(OracleHomes, FoundOnAFakeRoot) {
@@ -74,5 +78,35 @@ TEST(OracleHomes, FromTheRegistryInItsOrder) {
     reg.values["SOFTWARE\\ORACLE\\KEY_NoName"] = {{"ORACLE_HOME", "C:\\y"}};
     EXPECT_EQ(HomesFromRegistry(reg), (std::vector<std::string>{"OraClient19Home1", ""}));
 }
+
+#ifdef _WIN32
+// The real registry: the keys are written by the test and removed again.
+struct RegistryHomes : ::testing::Test {
+    static constexpr const char* kBase = "SOFTWARE\\ORACLE";
+    void SetUp() override { ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kBase); }
+    void TearDown() override { ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kBase); }
+    static void Key(const std::string& name, const std::map<std::string, std::string>& values) {
+        HKEY key;
+        ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(kBase) + "\\" + name).c_str(), 0, nullptr, 0,
+                                    KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        for (const auto& [n, v] : values)
+            ASSERT_EQ(::RegSetValueExA(key, n.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                                       static_cast<DWORD>(v.size() + 1)),
+                      ERROR_SUCCESS);
+        ::RegCloseKey(key);
+    }
+};
+
+TEST_F(RegistryHomes, ListedFromTheLocalMachineKeys) {
+    EXPECT_TRUE(ListOracleHomes().empty());  // no SOFTWARE\ORACLE
+    Key("KEY_OraClient19Home1", {{"ORACLE_HOME", "C:\\app\\client"}, {"ORACLE_HOME_NAME", "OraClient19Home1"}});
+    Key("ODP.NET", {{"Version", "4"}});
+    Key("KEY_OraDB21Home1", {{"ORACLE_HOME", "C:\\app\\db"}, {"ORACLE_HOME_NAME", "OraDB21Home1"}});
+    Key("KEY_NoName", {{"ORACLE_HOME", "C:\\y"}});
+    // The registry lists subkeys by name.
+    EXPECT_EQ(ListOracleHomes(), (std::vector<std::string>{"", "OraClient19Home1", "OraDB21Home1"}));
+}
+#endif
 
 }  // namespace

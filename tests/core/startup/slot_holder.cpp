@@ -1,7 +1,6 @@
 // Takes an instance slot of the program folder given as argument, says which,
 // and holds it until its standard input closes or it is killed.
 #include <cstdio>
-#include <unistd.h>
 
 #include "core/startup/Startup.h"
 #include "core/state/AppState.h"
@@ -23,8 +22,7 @@ int main(int argc, char** argv) {
     }
     std::printf("slot %s\n", state.SlotNumber.c_str());
     std::fflush(stdout);
-    char c;
-    while (::read(0, &c, 1) > 0) {
+    while (std::fgetc(stdin) != EOF) {
     }
     return 0;
 }

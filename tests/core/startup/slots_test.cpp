@@ -1,62 +1,29 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 #include "core/startup/Startup.h"
 #include "core/state/AppState.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-// A running copy of the slot holder with pipes to its standard input and output.
+// A running copy of the slot holder and the first line it wrote ("slot n" or "refused").
 struct Copy {
-    pid_t pid = -1;
-    int in = -1;
-    int out = -1;
+    std::unique_ptr<ChildProcess> process;
     std::string firstLine;
 
-    ~Copy() { Stop(SIGTERM); }
-
-    void Stop(int sig) {
-        if (pid > 0) {
-            ::kill(pid, sig);
-            ::waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-        if (in >= 0)
-            ::close(in);
-        if (out >= 0)
-            ::close(out);
-        in = out = -1;
-    }
+    void Kill() { process->Kill(); }
 };
 
 void Start(Copy& c, const std::string& programDir) {
-    int toChild[2], fromChild[2];
-    ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(fromChild, O_CLOEXEC), 0);
-    c.pid = ::fork();
-    ASSERT_GE(c.pid, 0);
-    if (c.pid == 0) {
-        ::dup2(toChild[0], 0);
-        ::dup2(fromChild[1], 1);
-        ::close(toChild[1]);
-        ::close(fromChild[0]);
-        ::execl(SLOT_HOLDER, SLOT_HOLDER, programDir.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    c.in = toChild[1];
-    c.out = fromChild[0];
-    char ch;
-    while (::read(c.out, &ch, 1) == 1 && ch != '\n')
-        c.firstLine += ch;
+    c.process = std::make_unique<ChildProcess>(SLOT_HOLDER, std::vector<std::string>{programDir});
+    ASSERT_TRUE(c.process->Started());
+    c.firstLine = c.process->ReadLine();
 }
 
 struct SlotFixture : ::testing::Test {
@@ -90,7 +57,7 @@ TEST_F(SlotFixture, KilledCopyFreesItsSlot) {
     Start(a, programDir);
     Start(b, programDir);
     ASSERT_EQ(a.firstLine, "slot 1");
-    a.Stop(SIGKILL);
+    a.Kill();
     Copy c;
     Start(c, programDir);
     EXPECT_EQ(c.firstLine, "slot 1");
@@ -109,7 +76,11 @@ TEST_F(SlotFixture, CopyLimitTable) {
         {"0", 9, "refused"},
         {"-4", 9, "refused"},
         {" 3 ", 9, "slot 1"},
+#ifdef _WIN32
+        {"1", 0, "slot 1"},  // the named mutex does not need the workspace folder
+#else
         {"1", 0, "refused"},  // a workspace folder that cannot be opened
+#endif
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.maxCopies);

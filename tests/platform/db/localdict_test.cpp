@@ -6,6 +6,7 @@
 
 #include "LocalDictFixture.h"
 #include "platform/db/Db.h"
+#include "platform/sys/Sys.h"
 
 namespace {
 
@@ -344,7 +345,7 @@ TEST_F(LocalDictTest, ReconnectTakesTheNewUsersGrantsOnly) {
 
 TEST(LocalDictFactory, EnvironmentChoosesTheLocalDictionary) {
     FixtureDict dict;
-    ::setenv("LORVANE_LOCALDICT", dict.Path().c_str(), 1);
+    sys::SetEnv("LORVANE_LOCALDICT", dict.Path());
     {
         db::Connection c;
         c.Username = "SCOTT";
@@ -359,7 +360,7 @@ TEST(LocalDictFactory, EnvironmentChoosesTheLocalDictionary) {
         q.SQL = {"SELECT 1 FROM DUAL"};
         EXPECT_THROW(q.Open(), db::Error);
     }
-    ::unsetenv("LORVANE_LOCALDICT");
+    sys::UnsetEnv("LORVANE_LOCALDICT");
     db::Connection oracle;
     EXPECT_THROW(oracle.DetectClient(), db::ClientError);
     // A client that cannot be loaded does not pass the error event.

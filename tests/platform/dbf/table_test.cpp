@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/dbf/Table.h"
+#include "platform/sys/Sys.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -241,10 +239,10 @@ TEST_F(DbfTable, DeletedRowsAreHidden) {
     Add("C", "", 3);
     table.Close();
     {
-        const int fd = ::open(path.c_str(), O_WRONLY);
+        const int fd = sys::OpenReadWrite(path);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::pwrite(fd, "*", 1, 32 * 4 + 1 + 19), 1);
-        ::close(fd);
+        ASSERT_EQ(sys::WriteAt(fd, "*", 1, 32 * 4 + 1 + 19), 1);
+        sys::CloseFile(fd);
     }
     table.Open();
     EXPECT_EQ(Walk(), (Recs{1, 3}));

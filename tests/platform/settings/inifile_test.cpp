@@ -48,6 +48,20 @@ TEST(IniFile, CrLfNeverReachTheFile) {
     EXPECT_EQ(dir.Read("c.ini").find("\n[SYSTEM]"), std::string::npos);
 }
 
+// One line end on every system: a file written on Windows reads the same on Linux and
+// compares equal byte for byte; a CRLF file edited by hand becomes LF on the next write.
+TEST(IniFile, FilesKeepLfLineEndsAcrossRepeatedWrites) {
+    TempDir dir;
+    dir.Write("e.ini", "[A]\r\nx=1\r\n");
+    const std::string f = dir.File("e.ini");
+    for (int i = 0; i < 3; ++i)
+        ini::Write(f, "B", "n", std::to_string(i));
+    const std::string text = dir.Read("e.ini");
+    EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    EXPECT_NE(text.find("[A]\nx=1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[B]\nn=2\n"), std::string::npos) << text;
+}
+
 TEST(IniFile, WriteKeepsOtherSectionsKeysAndComments) {
     TempDir dir;
     dir.Write("d.ini", "; head comment\n[A]\nx=1\n; about y\ny=2\n[B]\nz=3\n");

@@ -94,6 +94,9 @@ TEST_F(FolderSearch, DepthFirstInNameOrderAndSubFoldersOff) {
 }
 
 TEST_F(FolderSearch, NoLinkedFolderIsEnteredAndOnlyRegularFilesAreRead) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs POSIX symbolic links and a named pipe in the folder";
+#else
     tree.Write("a.sql", "zebra\n");
     std::filesystem::create_directory_symlink(tree.Path(), tree.Path() / "loop");
     std::filesystem::create_symlink(tree.Path() / "a.sql", tree.Path() / "link.sql");
@@ -101,6 +104,7 @@ TEST_F(FolderSearch, NoLinkedFolderIsEnteredAndOnlyRegularFilesAreRead) {
 
     EXPECT_EQ(Search().size(), 2u);
     EXPECT_EQ(walk->files, (std::vector<std::string>{"a.sql", "link.sql"}));
+#endif
 }
 
 TEST_F(FolderSearch, NameHitWhenTheContentHasNone) {
@@ -130,6 +134,9 @@ TEST_F(FolderSearch, NameFilterSeesTheWholeName) {
 }
 
 TEST_F(FolderSearch, LongNamesAndFoldersAreKeptWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a 506-character path is beyond MAX_PATH without a longPathAware manifest";
+#endif
     // A folder path of exactly 423 characters with its trailing separator.
     std::string folder = root;
     for (std::size_t left = 423 - root.size(); left > 0;) {

@@ -184,6 +184,9 @@ TEST_F(HitTags, AnotherDbaseReaderSeesTheSameRows) {
         "  for r in dbfread.DBF(sys.argv[1]+'/'+f, encoding='utf-8', char_decode_errors='strict'):\n"
         "    print('|'.join(str(r[c]) for c in cols))\n";
     dir.Write("read.py", script);
+#ifdef _WIN32
+    GTEST_SKIP() << "reads the tables with the build machine's python3";
+#else
     const std::string cmd = "/usr/bin/python3 " + dir.File("read.py") + " " + dir.Path().string();
     FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -196,6 +199,7 @@ TEST_F(HitTags, AnotherDbaseReaderSeesTheSameRows) {
               "ÜSER|ȘCOALĂ_PKG|PACKAGE|3||1|ȘCOALĂ_PKG@PACKAGE@@ÜSER\n"
               "HR|MV1|MVIEW|42|sub|1|MV1@MATERIALIZED VIEW@sub@HR\n"
               "       100|         7|         3|1234|RS|100@7@3@RS@1234\n");
+#endif
 }
 
 }  // namespace

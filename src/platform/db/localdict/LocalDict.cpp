@@ -236,8 +236,12 @@ public:
     void Connect(const ConnectSettings& settings) override {
         Disconnect();
         auto s = std::make_shared<Session>();
-        if (sqlite3_open_v2(path_.c_str(), &s->db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-            !TableExists(*s, "LD_PASSWORDS"))
+        if (sqlite3_open_v2(path_.c_str(), &s->db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            throw Error(12154, "ORA-12154: TNS:could not resolve the connect identifier specified");
+        // Readers of one file from several processes meet briefly on SQLite's lock bytes
+        // (on Windows every new read lock passes the pending byte): wait instead of failing.
+        sqlite3_busy_timeout(s->db, 5000);
+        if (!TableExists(*s, "LD_PASSWORDS"))
             throw Error(12154, "ORA-12154: TNS:could not resolve the connect identifier specified");
         s->functions.Register(s->db);
         user_ = Upper(TrimBlanks(settings.user));

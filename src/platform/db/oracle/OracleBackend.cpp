@@ -1,7 +1,8 @@
 #include "platform/db/oracle/OracleBackend.h"
 
+#include "platform/sys/Sys.h"
+
 #include <dpi.h>
-#include <link.h>
 
 #include <algorithm>
 #include <cctype>
@@ -146,7 +147,7 @@ dpiContext* PrepareClient() {
         return client.context;
     // Our alias list and the client must read the same tnsnames.ora.
     if (!client.configDir.empty())
-        ::setenv("TNS_ADMIN", client.configDir.c_str(), 1);
+        sys::SetEnv("TNS_ADMIN", client.configDir);
     dpiContextCreateParams params{};
     params.defaultDriverName = "Lorvane";
     params.defaultEncoding = "UTF-8";
@@ -457,15 +458,12 @@ private:
     dpiConn* conn_ = nullptr;
 };
 
-int FindClientLibrary(dl_phdr_info* info, std::size_t, void* out) {
-    const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-    if (name.find("libclntsh") == std::string_view::npos)
-        return 0;
-    *static_cast<std::string*>(out) = std::string(name.substr(0, name.rfind('/') == std::string_view::npos
-                                                                        ? 0
-                                                                        : name.rfind('/')));
-    return 1;
-}
+// The client library ODPI-C loads.
+#ifdef _WIN32
+constexpr const char* kClientLibrary = "oci.dll";
+#else
+constexpr const char* kClientLibrary = "libclntsh";
+#endif
 
 }  // namespace
 
@@ -481,9 +479,7 @@ bool SetOracleConfigDir(const std::string& folder) {
 }
 
 std::string LoadedOracleClientDir() {
-    std::string dir;
-    dl_iterate_phdr(FindClientLibrary, &dir);
-    return dir;
+    return sys::LoadedLibraryDir(kClientLibrary);
 }
 
 }  // namespace db

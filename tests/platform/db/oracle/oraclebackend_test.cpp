@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/db/oracle/OracleBackend.h"
+#include "support/ClientLibrary.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -117,7 +119,7 @@ TEST(OracleNoClient, ConnectAndDetectReportTheLoaderMessage) {
     } catch (const db::ClientError& e) {
         const std::string message = e.what();
         EXPECT_NE(message.find("DPI-1047"), std::string::npos) << message;
-        EXPECT_NE(message.find("libclntsh"), std::string::npos) << message;
+        EXPECT_NE(message.find(kClientLoaderWords), std::string::npos) << message;
         EXPECT_FALSE(backend->ClientPrepared());
         db::ConnectSettings settings;
         settings.user = "scott";
@@ -139,7 +141,7 @@ TEST(OracleHome, LibraryFolderOfAHome) {
     TempDir dir;
     dir.Write("full/lib/libclntsh.so", "");
     dir.Write("instant/libclntsh.so", "");
-    EXPECT_EQ(ora::HomeLibDir(dir.File("full")), dir.File("full") + "/lib");
+    EXPECT_EQ(ora::HomeLibDir(dir.File("full")), (std::filesystem::path(dir.File("full")) / "lib").string());
     EXPECT_EQ(ora::HomeLibDir(dir.File("instant")), dir.File("instant"));
     EXPECT_EQ(ora::HomeLibDir(dir.File("missing")), "");
     EXPECT_EQ(ora::HomeLibDir(""), "");
@@ -163,7 +165,9 @@ TEST(OracleHome, ChosenHomeReachesTheClientLoader) {
         backend->DetectClient();
         GTEST_SKIP() << "the stand-in library loaded";
     } catch (const db::ClientError& e) {
+#ifndef _WIN32  // ODPI-C's Windows message does not name the folder it tried
         EXPECT_NE(std::string(e.what()).find(dir.File("homeA") + "/lib"), std::string::npos) << e.what();
+#endif
     }
     EXPECT_EQ(backend->UseClientHome(dir.File("homeB")), dir.File("homeA"));
     EXPECT_THROW(backend->DetectClient(), db::ClientError);

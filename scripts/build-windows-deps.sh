@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Builds the libraries of the Windows cross-build (x86_64-w64-mingw32, static) from
+# Debian's own source packages into a prefix, and installs the cross compiler and wine.
+# Idempotent: a library whose stamp is in the prefix is skipped.
+#
+#   LORVANE_WIN_DEPS   the prefix (default build/windows-deps); CI keeps it in a cache folder
+#   LORVANE_WIN_JOBS   parallel jobs (default: all cores)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+PREFIX=${LORVANE_WIN_DEPS:-$ROOT/build/windows-deps}
+JOBS=${LORVANE_WIN_JOBS:-$(nproc)}
+HOST=x86_64-w64-mingw32
+CC=$HOST-gcc-posix
+CXX=$HOST-g++-posix
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
+install_packages() {
+  local packages=(g++-mingw-w64-x86-64-posix wine wine64 tcl dpkg-dev cmake ninja-build
+                  libsimpleini-dev googletest xz-utils autoconf automake libtool)
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  local need_src=0
+  grep -Eqs '^Types:.*deb-src|^deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/* || need_src=1
+  [ ${#missing[@]} -eq 0 ] && [ $need_src -eq 0 ] && return 0
+  # Source packages: add deb-src to the machine's own Debian entries (no address written here).
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    grep -q '^URIs:.*debian' "$f" || continue
+    $SUDO sed -i -E '/^Types:/{/deb-src/!s/$/ deb-src/}' "$f"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    while read -r line; do
+      grep -qxF "deb-src${line#deb}" /etc/apt/sources.list || echo "deb-src${line#deb}" | $SUDO tee -a /etc/apt/sources.list >/dev/null
+    done < <(grep -E '^deb[[:space:]].*debian' /etc/apt/sources.list || true)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  [ ${#missing[@]} -eq 0 ] || $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+mkdir -p "$PREFIX"/{include,lib/pkgconfig,src}
+SRC=$PREFIX/src
+
+# fetch PACKAGE[=VERSION] DIRGLOB: the upstream tarball of a Debian source package, unpacked.
+fetch() {
+  local pkg=$1 glob=$2
+  cd "$SRC"
+  if ! ls -d $glob >/dev/null 2>&1; then
+    apt-get source --download-only "$pkg" >/dev/null 2>&1 || apt-get source --download-only "$pkg"
+    local name=${pkg%%=*}
+    local tarball
+    tarball=$(ls "${name}"_*.orig.tar.* | grep -v -- '-www' | head -n1)
+    tar xf "$tarball"
+  fi
+  cd "$ROOT"
+  ls -d "$SRC"/$glob | head -n1
+}
+
+done_stamp() { [ -f "$PREFIX/.built-$1" ]; }
+stamp() { touch "$PREFIX/.built-$1"; echo "built $1"; }
+
+build_pcre2() {
+  done_stamp pcre2 && return 0
+  # The security update's source is not served; the release version is.
+  local dir; dir=$(fetch pcre2=10.42-1 'pcre2-10*')
+  rm -rf "$dir/_win" && mkdir "$dir/_win" && cd "$dir/_win"
+  ../configure --host=$HOST CC=$CC --prefix="$PREFIX" --disable-shared --enable-static \
+      --enable-unicode --disable-pcre2grep-libz --disable-pcre2grep-libbz2 >/dev/null
+  make -j"$JOBS" libpcre2-8.la >/dev/null
+  make install-libLTLIBRARIES install-includeHEADERS install-nodist_includeHEADERS install-pkgconfigDATA >/dev/null
+  cd "$ROOT"; stamp pcre2
+}
+
+build_sqlite() {
+  done_stamp sqlite3 && return 0
+  local dir; dir=$(fetch sqlite3 'sqlite3-*')
+  # The amalgamation is made with the build machine's tools (tclsh), then cross-compiled.
+  rm -rf "$dir/_amal" && mkdir "$dir/_amal" && cd "$dir/_amal"
+  ../configure --disable-tcl >/dev/null
+  make -j"$JOBS" sqlite3.c >/dev/null
+  $CC -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA -c sqlite3.c -o sqlite3.o
+  $HOST-ar rcs "$PREFIX/lib/libsqlite3.a" sqlite3.o
+  cp sqlite3.h sqlite3ext.h "$PREFIX/include/"
+  cd "$ROOT"; stamp sqlite3
+}
+
+build_odpic() {
+  done_stamp odpic && return 0
+  local dir; dir=$(fetch odpic 'odpi-*')
+  rm -rf "$dir/_win" && mkdir "$dir/_win" && cd "$dir/_win"
+  local c
+  for c in ../src/*.c; do $CC -O2 -I../include -c "$c" & done; wait
+  $HOST-ar rcs "$PREFIX/lib/libodpic.a" ./*.o
+  cp ../include/dpi.h "$PREFIX/include/"
+  cd "$ROOT"; stamp odpic
+}
+
+build_sodium() {
+  done_stamp sodium && return 0
+  local dir; dir=$(fetch libsodium 'libsodium-*')
+  # Debian's upstream tarball is the repository snapshot: configure is generated here.
+  [ -x "$dir/configure" ] || (cd "$dir" && autoreconf -fi >/dev/null 2>&1)
+  rm -rf "$dir/_win" && mkdir "$dir/_win" && cd "$dir/_win"
+  ../configure --host=$HOST CC=$CC --prefix="$PREFIX" --disable-shared --enable-static >/dev/null
+  make -j"$JOBS" >/dev/null && make install >/dev/null
+  cd "$ROOT"; stamp sodium
+}
+
+build_gtest() {
+  done_stamp gtest && return 0
+  rm -rf "$SRC/gtest-build"
+  cmake -S /usr/src/googletest -B "$SRC/gtest-build" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF >/dev/null
+  cmake --build "$SRC/gtest-build" -j"$JOBS" >/dev/null
+  cmake --install "$SRC/gtest-build" >/dev/null
+  stamp gtest
+}
+
+install_simpleini() {
+  done_stamp simpleini && return 0
+  cp /usr/include/SimpleIni.h "$PREFIX/include/"
+  [ -f /usr/include/ConvertUTF.h ] && cp /usr/include/ConvertUTF.h "$PREFIX/include/"
+  stamp simpleini
+}
+
+install_packages
+export LORVANE_WIN_DEPS=$PREFIX
+start=$SECONDS
+build_pcre2 &
+build_sqlite &
+build_odpic &
+build_sodium &
+install_simpleini
+wait
+build_gtest
+for lib in pcre2 sqlite3 odpic sodium gtest simpleini; do
+  done_stamp $lib || { echo "the $lib build failed" >&2; exit 1; }
+done
+echo "Windows dependencies ready in $PREFIX ($((SECONDS - start)) s)"

@@ -1,0 +1,50 @@
+// Tested by tests/platform/sys/sys_test.cpp
+#pragma once
+
+// The few operating-system calls the logic needs, one function each, with a POSIX and a
+// Windows branch. Files are plain descriptors; paths are UTF-8.
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace sys {
+
+// Opens an existing file for reading and writing (binary, not inherited). -1 on failure
+// with errno set.
+int OpenReadWrite(const std::string& path);
+// Opens or creates a file for reading and writing. -1 on failure with errno set.
+int OpenOrCreate(const std::string& path);
+void CloseFile(int fd);
+
+// Advisory whole-file lock held by this descriptor: a second holder is refused
+// (wait = false) or waits (wait = true); shared holders exclude only an exclusive one.
+// Released by UnlockFile, by closing, or by the process ending.
+bool LockFile(int fd, bool exclusive, bool wait);
+void UnlockFile(int fd);
+
+// Positional reads and writes that do not move the descriptor. Bytes moved, or -1.
+std::int64_t ReadAt(int fd, void* data, std::size_t size, std::int64_t at);
+std::int64_t WriteAt(int fd, const void* data, std::size_t size, std::int64_t at);
+bool Truncate(int fd, std::int64_t size);
+std::int64_t FileSize(int fd);  // -1 on failure
+
+// Pushes a stream's written data down to the disk.
+bool SyncStream(std::FILE* f);
+// Replaces `to` by `from` in one step (the target may exist).
+bool RenameOver(const std::string& from, const std::string& to);
+
+std::tm LocalTime(std::time_t t);
+// Clears memory in a way the compiler does not drop.
+void SecureZero(void* data, std::size_t size);
+int ProcessId();
+// Sets an environment variable of this process (on Windows an empty value removes it).
+void SetEnv(const std::string& name, const std::string& value);
+void UnsetEnv(const std::string& name);
+
+// The folder of the first loaded library whose file name contains `name` (POSIX) or
+// whose module name is `name` (Windows); empty when none is loaded.
+std::string LoadedLibraryDir(const std::string& name);
+
+}  // namespace sys

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/sys/Sys.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct SysFile : ::testing::Test {
+    TempDir dir;
+    std::string path;
+
+    void SetUp() override {
+        dir.Write("t.bin", "0123456789");
+        path = dir.File("t.bin");
+    }
+};
+
+// Two descriptors of one file stand for two programs: the locks are per descriptor.
+TEST_F(SysFile, LocksExcludeTheWayTheTablesNeed) {
+    struct Row {
+        const char* name;
+        bool firstExclusive;
+        bool secondExclusive;
+        bool secondGets;
+    } rows[] = {
+        {"shared beside shared", false, false, true},
+        {"exclusive refuses shared", true, false, false},
+        {"shared refuses exclusive", false, true, false},
+        {"exclusive refuses exclusive", true, true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const int a = sys::OpenReadWrite(path);
+        const int b = sys::OpenReadWrite(path);
+        ASSERT_GE(a, 0);
+        ASSERT_GE(b, 0);
+        ASSERT_TRUE(sys::LockFile(a, r.firstExclusive, false));
+        EXPECT_EQ(sys::LockFile(b, r.secondExclusive, false), r.secondGets);
+        sys::CloseFile(a);  // closing releases the lock
+        EXPECT_TRUE(sys::LockFile(b, true, false) || r.secondGets);
+        sys::CloseFile(b);
+    }
+}
+
+TEST_F(SysFile, LockHoldersStillReadAndWriteTheirData) {
+    const int a = sys::OpenReadWrite(path);
+    const int b = sys::OpenReadWrite(path);
+    ASSERT_TRUE(sys::LockFile(a, false, false));
+    ASSERT_TRUE(sys::LockFile(b, false, false));
+    EXPECT_EQ(sys::WriteAt(a, "AB", 2, 3), 2);
+    char buf[10] = {};
+    EXPECT_EQ(sys::ReadAt(b, buf, 10, 0), 10);
+    EXPECT_EQ(std::string(buf, 10), "012AB56789");
+    sys::UnlockFile(a);
+    EXPECT_TRUE(sys::LockFile(b, false, false));
+    sys::CloseFile(a);
+    sys::CloseFile(b);
+}
+
+TEST_F(SysFile, PositionalIoSizeAndTruncate) {
+    const int fd = sys::OpenReadWrite(path);
+    ASSERT_GE(fd, 0);
+    char buf[8] = {};
+    EXPECT_EQ(sys::ReadAt(fd, buf, 8, 6), 4);  // short read at the end
+    EXPECT_EQ(std::string(buf, 4), "6789");
+    EXPECT_EQ(sys::ReadAt(fd, buf, 8, 10), 0);  // at the end: nothing, no error
+    EXPECT_EQ(sys::WriteAt(fd, "\r\n\x1A", 3, 12), 3);  // bytes stay bytes, past the end too
+    EXPECT_EQ(sys::FileSize(fd), 15);
+    EXPECT_TRUE(sys::Truncate(fd, 4));
+    EXPECT_EQ(sys::FileSize(fd), 4);
+    sys::CloseFile(fd);
+    EXPECT_EQ(dir.Read("t.bin"), "0123");
+    EXPECT_LT(sys::OpenReadWrite(dir.File("missing.bin")), 0);
+}
+
+TEST_F(SysFile, RenameOverReplacesAnExistingTarget) {
+    dir.Write("new.ini", "new");
+    EXPECT_TRUE(sys::RenameOver(dir.File("new.ini"), path));
+    EXPECT_EQ(dir.Read("t.bin"), "new");
+    EXPECT_FALSE(sys::RenameOver(dir.File("gone.ini"), path));
+    EXPECT_EQ(dir.Read("t.bin"), "new");
+}
+
+TEST(Sys, ProcessFacts) {
+    EXPECT_GT(sys::ProcessId(), 0);
+    const std::tm tm = sys::LocalTime(0);
+    EXPECT_TRUE(tm.tm_year == 69 || tm.tm_year == 70);  // 1970-01-01 in UTC, 1969 west of it
+    char secret[] = "tiger";
+    sys::SecureZero(secret, sizeof secret);
+    EXPECT_EQ(std::memcmp(secret, "\0\0\0\0\0", 6), 0);
+    EXPECT_EQ(sys::LoadedLibraryDir("no-such-library-xyz"), "");
+    sys::SetEnv("LORVANE_SYS_TEST", "v");
+    EXPECT_STREQ(std::getenv("LORVANE_SYS_TEST"), "v");
+    sys::UnsetEnv("LORVANE_SYS_TEST");
+    EXPECT_EQ(std::getenv("LORVANE_SYS_TEST"), nullptr);
+}
+
+}  // namespace
