@@ -106,10 +106,15 @@ std::string HomeLibDir(const std::string& home) {
     std::error_code ec;
     if (home.empty() || !fs::is_directory(home, ec))
         return {};
+    // A full client keeps libclntsh under lib/ on Unix and oci.dll under bin\ on
+    // Windows; an Instant Client keeps its library in the home itself.
     const fs::path lib = fs::path(home) / "lib";
-    for (const char* name : {"libclntsh.so", "libclntsh.dylib", "oci.dll"})
+    for (const char* name : {"libclntsh.so", "libclntsh.dylib"})
         if (fs::exists(lib / name, ec))
             return lib.string();
+    const fs::path bin = fs::path(home) / "bin";
+    if (fs::exists(bin / "oci.dll", ec))
+        return bin.string();
     return home;
 }
 

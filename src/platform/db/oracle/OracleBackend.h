@@ -37,8 +37,9 @@ std::uint32_t AuthMode(const std::string& connectModeName);
 std::optional<std::string> SchemaName(const std::string& user);
 
 // The folder holding the client library of an Oracle home: its lib folder when that
-// holds libclntsh.so (a full client), else the home itself (an Instant Client); ""
-// when the home is no folder.
+// holds libclntsh (a full client on Unix), its bin folder when that holds oci.dll (a
+// full client on Windows), else the home itself (an Instant Client); "" when the home
+// is no folder.
 std::string HomeLibDir(const std::string& home);
 
 // Whether an error means the session is gone.

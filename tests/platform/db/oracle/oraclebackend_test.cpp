@@ -141,8 +141,12 @@ TEST(OracleHome, LibraryFolderOfAHome) {
     TempDir dir;
     dir.Write("full/lib/libclntsh.so", "");
     dir.Write("instant/libclntsh.so", "");
+    dir.Write("winfull/bin/oci.dll", "");
+    dir.Write("wininstant/oci.dll", "");
     EXPECT_EQ(ora::HomeLibDir(dir.File("full")), (std::filesystem::path(dir.File("full")) / "lib").string());
     EXPECT_EQ(ora::HomeLibDir(dir.File("instant")), dir.File("instant"));
+    EXPECT_EQ(ora::HomeLibDir(dir.File("winfull")), (std::filesystem::path(dir.File("winfull")) / "bin").string());
+    EXPECT_EQ(ora::HomeLibDir(dir.File("wininstant")), dir.File("wininstant"));
     EXPECT_EQ(ora::HomeLibDir(dir.File("missing")), "");
     EXPECT_EQ(ora::HomeLibDir(""), "");
 }
