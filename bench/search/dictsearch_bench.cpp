@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "bench/search/BenchSupport.h"
+#include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
 #include "core/session/DictLevel.h"
 #include "platform/db/localdict/LocalDict.h"
@@ -16,7 +17,6 @@
 #include "search/criteria/CriteriaCheck.h"
 #include "search/list/ListWriter.h"
 #include "search/load/SourceLoaders.h"
-#include "core/run/RunControl.h"
 
 namespace {
 

@@ -32,39 +32,19 @@ std::string MakeFile(Lcg& rng, std::size_t bytes, int fileNo) {
         const std::uint32_t r = rng.Next();
         const std::string n = std::to_string(r % 1000);
         switch (r % 11) {
-            case 0:
-                out += "  l_total := l_total + p_amount_" + n + "; -- running sum\n";
-                break;
-            case 1:
-                out += "  SELECT emp_id, v$session_id INTO l_id FROM hr_emp WHERE dept#no = p_dept;\n";
-                break;
-            case 2:
-                out += "  /* block comment " + n + " about the totals\n     still inside the block */\n";
-                break;
-            case 3:
-                out += "  pkg#util.log('step ' || i_" + n + ");\n";
-                break;
+            case 0: out += "  l_total := l_total + p_amount_" + n + "; -- running sum\n"; break;
+            case 1: out += "  SELECT emp_id, v$session_id INTO l_id FROM hr_emp WHERE dept#no = p_dept;\n"; break;
+            case 2: out += "  /* block comment " + n + " about the totals\n     still inside the block */\n"; break;
+            case 3: out += "  pkg#util.log('step ' || i_" + n + ");\n"; break;
             case 4:
                 out += "  IF l_count_" + n + " > 0 THEN\n    RAISE_APPLICATION_ERROR(-20001, 'bad');\n  END IF;\n";
                 break;
-            case 5:
-                out += "  select count(*) into l_n from all_objects where owner = user;\n";
-                break;
-            case 6:
-                out += "  FOR r IN (SELECT * FROM emp WHERE sal > " + n + ") LOOP NULL; END LOOP;\n";
-                break;
-            case 7:
-                out += "  -- dept#no is checked above\n";
-                break;
-            case 8:
-                out += "  l_depth#" + n + " := sys$context('USERENV', 'SESSION_USER');\n";
-                break;
-            case 9:
-                out += "  procedure p_" + n + "(p_a in number, p_b out varchar2) is begin null; end;\n";
-                break;
-            default:
-                out += "\n";
-                break;
+            case 5: out += "  select count(*) into l_n from all_objects where owner = user;\n"; break;
+            case 6: out += "  FOR r IN (SELECT * FROM emp WHERE sal > " + n + ") LOOP NULL; END LOOP;\n"; break;
+            case 7: out += "  -- dept#no is checked above\n"; break;
+            case 8: out += "  l_depth#" + n + " := sys$context('USERENV', 'SESSION_USER');\n"; break;
+            case 9: out += "  procedure p_" + n + "(p_a in number, p_b out varchar2) is begin null; end;\n"; break;
+            default: out += "\n"; break;
         }
         if (r % 40000 == 17)
             out += "  l_x := 'ZQX_RARE_TOKEN';\n";

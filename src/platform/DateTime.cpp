@@ -9,8 +9,7 @@ namespace {
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
 
-const char* const kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kMonthLong[] = {"January", "February", "March",     "April",   "May",      "June",
                                   "July",    "August",   "September", "October", "November", "December"};
 const char* const kDayShort[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
@@ -48,9 +47,7 @@ std::int64_t DaysFromCivil(int y, int m, int d) {
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468 + 719162;
 }
 
-bool DateTime::Valid() const {
-    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
+bool DateTime::Valid() const { return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 31; }
 
 std::int64_t DateTime::ToMsec() const {
     return DaysFromCivil(year, month, day) * kMsPerDay +
@@ -92,15 +89,15 @@ DateTime DateTime::Now() {
     const std::time_t tt = std::chrono::system_clock::to_time_t(now);
     const std::tm tm = sys::LocalTime(tt);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    return Date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                static_cast<int>(ms));
+    return Date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
 }
 
 std::string FormatDateTime(const DateTime& v, const std::string& pattern) {
     std::string out;
     const bool pm = v.hour >= 12;
     const bool hasAmPm = pattern.find("AP") != std::string::npos || pattern.find("ap") != std::string::npos;
-    const int weekday = static_cast<int>(((DaysFromCivil(v.year, v.month, v.day) % 7) + 7) % 7);  // 0001-01-01 is a Monday
+    const int weekday =
+        static_cast<int>(((DaysFromCivil(v.year, v.month, v.day) % 7) + 7) % 7);  // 0001-01-01 is a Monday
     for (std::size_t i = 0; i < pattern.size();) {
         const char c = pattern[i];
         if (c == '\'') {
@@ -128,44 +125,54 @@ std::string FormatDateTime(const DateTime& v, const std::string& pattern) {
         while (i + n < pattern.size() && pattern[i + n] == c)
             ++n;
         switch (c) {
-        case 'd':
-            if (n == 1) out += std::to_string(v.day);
-            else if (n == 2) out += Pad(v.day, 2);
-            else if (n == 3) out += kDayShort[weekday];
-            else out += kDayLong[weekday];
-            break;
-        case 'M':
-            if (n == 1) out += std::to_string(v.month);
-            else if (n == 2) out += Pad(v.month, 2);
-            else if (v.month >= 1 && v.month <= 12) out += (n == 3 ? kMonthShort : kMonthLong)[v.month - 1];
-            break;
-        case 'y':
-            if (n >= 4) out += Pad(v.year, 4);
-            else out += Pad(v.year % 100, 2);
-            break;
-        case 'h':
-        case 'H': {
-            int h = v.hour;
-            if (c == 'h' && hasAmPm) {
-                h %= 12;
-                if (h == 0) h = 12;
+            case 'd':
+                if (n == 1)
+                    out += std::to_string(v.day);
+                else if (n == 2)
+                    out += Pad(v.day, 2);
+                else if (n == 3)
+                    out += kDayShort[weekday];
+                else
+                    out += kDayLong[weekday];
+                break;
+            case 'M':
+                if (n == 1)
+                    out += std::to_string(v.month);
+                else if (n == 2)
+                    out += Pad(v.month, 2);
+                else if (v.month >= 1 && v.month <= 12)
+                    out += (n == 3 ? kMonthShort : kMonthLong)[v.month - 1];
+                break;
+            case 'y':
+                if (n >= 4)
+                    out += Pad(v.year, 4);
+                else
+                    out += Pad(v.year % 100, 2);
+                break;
+            case 'h':
+            case 'H': {
+                int h = v.hour;
+                if (c == 'h' && hasAmPm) {
+                    h %= 12;
+                    if (h == 0)
+                        h = 12;
+                }
+                out += n >= 2 ? Pad(h, 2) : std::to_string(h);
+                break;
             }
-            out += n >= 2 ? Pad(h, 2) : std::to_string(h);
-            break;
-        }
-        case 'm': out += n >= 2 ? Pad(v.minute, 2) : std::to_string(v.minute); break;
-        case 's': out += n >= 2 ? Pad(v.second, 2) : std::to_string(v.second); break;
-        case 'z': out += n >= 3 ? Pad(v.msec, 3) : std::to_string(v.msec); break;
-        case 'A':
-        case 'a':
-            if (i + 1 < pattern.size() && (pattern[i + 1] == 'P' || pattern[i + 1] == 'p')) {
-                out += c == 'A' ? (pm ? "PM" : "AM") : (pm ? "pm" : "am");
-                i += 2;
-                continue;
-            }
-            out.append(n, c);
-            break;
-        default: out.append(n, c); break;
+            case 'm': out += n >= 2 ? Pad(v.minute, 2) : std::to_string(v.minute); break;
+            case 's': out += n >= 2 ? Pad(v.second, 2) : std::to_string(v.second); break;
+            case 'z': out += n >= 3 ? Pad(v.msec, 3) : std::to_string(v.msec); break;
+            case 'A':
+            case 'a':
+                if (i + 1 < pattern.size() && (pattern[i + 1] == 'P' || pattern[i + 1] == 'p')) {
+                    out += c == 'A' ? (pm ? "PM" : "AM") : (pm ? "pm" : "am");
+                    i += 2;
+                    continue;
+                }
+                out.append(n, c);
+                break;
+            default: out.append(n, c); break;
         }
         i += n;
     }

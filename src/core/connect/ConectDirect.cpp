@@ -16,7 +16,8 @@ TConDirect::TConDirect(AppState& state, Rec_Prj& rec, QWidget* parent)
     : TConBase(state, rec, QStringLiteral("Connect to Oracle (Direct mode)"), parent) {
     UsrLstD = AddHistoryRow(QStringLiteral("Username:"), QStringLiteral("UsrLstD"), QStringLiteral("DelUsrD"));
     AddPasswordRow();
-    LstServerD = AddHistoryRow(QStringLiteral("Service Name:"), QStringLiteral("LstServerD"), QStringLiteral("DelServer"));
+    LstServerD =
+        AddHistoryRow(QStringLiteral("Service Name:"), QStringLiteral("LstServerD"), QStringLiteral("DelServer"));
     HostD = AddHistoryRow(QStringLiteral("Host:"), QStringLiteral("HostD"), QStringLiteral("DelHostD"));
     Port = new QLineEdit(this);
     Port->setObjectName(QStringLiteral("Port"));

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <tuple>
 
-#include "core/session/ConnEvents.h"
-#include "core/session/DictLevel.h"
 #include "core/connect/DialogRules.h"
 #include "core/lines/CmpParsG.h"
 #include "core/lines/Templates.h"
 #include "core/run/RunControl.h"
+#include "core/session/ConnEvents.h"
+#include "core/session/DictLevel.h"
 #include "core/settings/History.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
@@ -31,14 +31,14 @@ struct ConnField {
     T Rec_Sel::*lastGood;
 };
 
-const auto kConnFields = std::make_tuple(
-    ConnField<std::string>{&Rec_Prj::LoginUser, &Rec_Prj::SavedUser, &Rec_Sel::PgUser},
-    ConnField<SecretText>{&Rec_Prj::LoginPassword, &Rec_Prj::SavedPassword, &Rec_Sel::PgPassword},
-    ConnField<std::string>{&Rec_Prj::LoginServer, &Rec_Prj::SavedServer, &Rec_Sel::PgServer},
-    ConnField<std::string>{&Rec_Prj::LoginHost, &Rec_Prj::SavedHost, &Rec_Sel::PgHost},
-    ConnField<int>{&Rec_Prj::LoginPort, &Rec_Prj::SavedPort, &Rec_Sel::PgPort},
-    ConnField<int>{&Rec_Prj::ConnectAs, &Rec_Prj::SavedConnectAs, &Rec_Sel::PgConnectAs},
-    ConnField<int>{&Rec_Prj::HomeIdx, &Rec_Prj::SavedHomeIdx, &Rec_Sel::PgHomeIdx});
+const auto kConnFields =
+    std::make_tuple(ConnField<std::string>{&Rec_Prj::LoginUser, &Rec_Prj::SavedUser, &Rec_Sel::PgUser},
+                    ConnField<SecretText>{&Rec_Prj::LoginPassword, &Rec_Prj::SavedPassword, &Rec_Sel::PgPassword},
+                    ConnField<std::string>{&Rec_Prj::LoginServer, &Rec_Prj::SavedServer, &Rec_Sel::PgServer},
+                    ConnField<std::string>{&Rec_Prj::LoginHost, &Rec_Prj::SavedHost, &Rec_Sel::PgHost},
+                    ConnField<int>{&Rec_Prj::LoginPort, &Rec_Prj::SavedPort, &Rec_Sel::PgPort},
+                    ConnField<int>{&Rec_Prj::ConnectAs, &Rec_Prj::SavedConnectAs, &Rec_Sel::PgConnectAs},
+                    ConnField<int>{&Rec_Prj::HomeIdx, &Rec_Prj::SavedHomeIdx, &Rec_Sel::PgHomeIdx});
 
 template <class F>
 void ForEachConnField(F&& f) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/state/ConnRecord.h"
 #include "core/connect/TnsNames.h"
+#include "core/state/ConnRecord.h"
 #include "core/state/RecSel.h"
-#include "platform/db/Db.h"
 #include "platform/DateTime.h"
+#include "platform/db/Db.h"
 
 struct AppState;
 

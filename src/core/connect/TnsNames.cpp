@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "core/util/TextUtil.h"
-#include "platform/text/Unicode.h"
 #include "platform/db/oracle/OracleBackend.h"
+#include "platform/text/Unicode.h"
 
 namespace fs = std::filesystem;
 
@@ -177,8 +177,8 @@ std::vector<std::string> TnsAliases(std::string_view text, int clientVersion) {
     std::string alias;
     bool afterDot = false;
     for (TTNSParser::Token t = parser.Next(); t.kind != Kind::End; t = parser.Next()) {
-        const bool part = t.kind == Kind::Identifier || t.kind == Kind::Number ||
-                          (t.kind == Kind::Symbol && t.text == "-");
+        const bool part =
+            t.kind == Kind::Identifier || t.kind == Kind::Number || (t.kind == Kind::Symbol && t.text == "-");
         if (depth == 0 && part) {
             if (!afterDot)
                 alias += t.text;

@@ -138,7 +138,9 @@ const std::vector<ToggleField>& CodeDialogToggles() {
     return kToggles;
 }
 
-void LoadToggle(AppState& state, const ToggleField& field) { state.*(field.member) = Rd_YN(state.InstanceIniPath, field.control); }
+void LoadToggle(AppState& state, const ToggleField& field) {
+    state.*(field.member) = Rd_YN(state.InstanceIniPath, field.control);
+}
 
 void WriteToggle(AppState& state, const ToggleField& field, bool down) {
     state.*(field.member) = down;

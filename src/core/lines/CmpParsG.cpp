@@ -233,8 +233,8 @@ bool LoadColourRules(const std::string& path, ColourRules& rules, std::string& e
 }
 
 std::string EscapeMarkup(std::string_view value) {
-    const bool plain = value.find_first_of(kMarkerChars) == std::string_view::npos &&
-                       value.find("\xEF\xB7") == std::string_view::npos;
+    const bool plain =
+        value.find_first_of(kMarkerChars) == std::string_view::npos && value.find("\xEF\xB7") == std::string_view::npos;
     if (plain)
         return std::string(value);
     std::string out;
@@ -323,9 +323,9 @@ StyledLine CmpParsLinePass::Process(std::string_view line) {
                 if (close != std::string::npos && close < s.size())
                     end = close + 1;
             }
-            bool accept = everywhere ||
-                          ((p == 0 || kWordNeighbours.find(work[p - 1]) != std::string_view::npos) &&
-                           (end >= work.size() || kWordNeighbours.find(work[end]) != std::string_view::npos));
+            bool accept =
+                everywhere || ((p == 0 || kWordNeighbours.find(work[p - 1]) != std::string_view::npos) &&
+                               (end >= work.size() || kWordNeighbours.find(work[end]) != std::string_view::npos));
             if (rule.zone == "R")
                 accept = accept && !commentLine && column[p] < codeLimit;
             else if (rule.zone == "C")

@@ -27,9 +27,7 @@ struct LineColour {
     static constexpr TColor Cream = 0xF0FBFF;
 
     // $00BBGGRR -> 0xRRGGBB.
-    static constexpr std::uint32_t ToRgb(TColor c) {
-        return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-    }
+    static constexpr std::uint32_t ToRgb(TColor c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 };
 
 // R red, A blue, N black, M maroon, G green, L lime, O olive, C cream; any other

@@ -10,8 +10,6 @@
 #include "core/lines/CmpParsG.h"
 #include "core/state/Sinks.h"
 
-
-
 // The coloured line writer bound to a read-only text view: every line becomes
 // exactly one block of the view's document, so line n of a list is block n.
 // The view is emptied only through ClearLines (or Clear).
@@ -24,9 +22,9 @@ public:
     // Published properties with their defaults.
     QString ColorParsFile = QStringLiteral("Pars.txt");
     QString MemRzFntNm = QStringLiteral("Courier New");
-    bool ParsNumber = false;  // kept for the settings that carry it; no effect
-    TColor Color = LineColour::Black;   // no effect
-    QFont Font;               // no effect on writing
+    bool ParsNumber = false;           // kept for the settings that carry it; no effect
+    TColor Color = LineColour::Black;  // no effect
+    QFont Font;                        // no effect on writing
 
     // The comment and hidden markers (StrComment, StrCommentStart, ...).
     CmpParsLinePass& Pass() { return pass_; }

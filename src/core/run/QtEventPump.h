@@ -1,8 +1,8 @@
 // Tested by tests/core/run/qteventpump_test.cpp
 #pragma once
 
-#include "core/state/Sinks.h"
 #include "core/run/RunControl.h"
+#include "core/state/Sinks.h"
 
 // The window's "process pending events": Qt's event loop, throttled.
 class QtEventPump : public EventPump {

@@ -36,21 +36,22 @@ void ConectOraError(AppState& s, const db::Error& e) {
 
 std::string LostCauseText(int cause) {
     switch (cause) {
-    case 0: return "for reasons not known";
-    case 1: return "during SQL execution";
-    case 2: return "during query opening";
-    case 4: return "during DataSet.ApplyUpdates";
-    case 5: return "during service information request";
-    case 6: return "during transaction start";
-    case 7: return "during Connection.ApplyUpdates";
-    case 8: return "during connection establishing";
-    default: return "";
+        case 0: return "for reasons not known";
+        case 1: return "during SQL execution";
+        case 2: return "during query opening";
+        case 4: return "during DataSet.ApplyUpdates";
+        case 5: return "during service information request";
+        case 6: return "during transaction start";
+        case 7: return "during Connection.ApplyUpdates";
+        case 8: return "during connection establishing";
+        default: return "";
     }
 }
 
 void ConectOraConnectionLost(AppState& s, const std::string& componentName, int cause) {
     if (s.LogWriter)
-        s.LogWriter->AddLine(TimeOfDayText(s.UserFormats) + " " + componentName + " - Connection lost " + LostCauseText(cause));
+        s.LogWriter->AddLine(TimeOfDayText(s.UserFormats) + " " + componentName + " - Connection lost " +
+                             LostCauseText(cause));
     ShowPhase(s, RunPhase::Waiting);
     ProcessPendingEvents(s);
 }
@@ -86,5 +87,6 @@ void LogQueryFailure(AppState& s, int site, const std::string& message) {
         time.insert(0, 8 - time.size(), ' ');
     char code[8];
     std::snprintf(code, sizeof code, "%02d", site);
-    s.LogWriter->AddLine("<^A>" + time + "  ^><^R>Except^>" + ": ErrExecute_N" + code + ":" + " <^r>" + EscapeMarkup(message) + "^>");
+    s.LogWriter->AddLine("<^A>" + time + "  ^><^R>Except^>" + ": ErrExecute_N" + code + ":" + " <^r>" +
+                         EscapeMarkup(message) + "^>");
 }

@@ -13,28 +13,35 @@ const std::array<DictViewName, 28> DictViewNames = {{
     {"DictMViews", &S::DictMViews, {"USER_MVIEWS", "SYS.ALL_MVIEWS", "SYS.DBA_MVIEWS"}},
     {"DictJobs", &S::DictJobs, {"USER_JOBS", "ALL_JOBS", "DBA_JOBS"}},
     {"DictSchedJobs", &S::DictSchedJobs, {"USER_SCHEDULER_JOBS", "sys.ALL_SCHEDULER_JOBS", "sys.DBA_SCHEDULER_JOBS"}},
-    {"DictSchedPrograms", &S::DictSchedPrograms,
+    {"DictSchedPrograms",
+     &S::DictSchedPrograms,
      {"USER_SCHEDULER_PROGRAMS", "sys.ALL_SCHEDULER_PROGRAMS", "sys.DBA_SCHEDULER_PROGRAMS"}},
     {"DictTabColumns", &S::DictTabColumns, {"USER_TAB_COLUMNS", "SYS.ALL_TAB_COLUMNS", "SYS.DBA_TAB_COLUMNS"}},
     {"DictColComments", &S::DictColComments, {"USER_COL_COMMENTS", "SYS.ALL_COL_COMMENTS", "SYS.DBA_COL_COMMENTS"}},
     {"DictTriggerCols", &S::DictTriggerCols, {"USER_TRIGGER_COLS", "SYS.ALL_TRIGGER_COLS", "SYS.DBA_TRIGGER_COLS"}},
     {"DictIndColumns", &S::DictIndColumns, {"USER_IND_COLUMNS", "SYS.ALL_IND_COLUMNS", "SYS.DBA_IND_COLUMNS"}},
-    {"DictIndExpressions", &S::DictIndExpressions,
+    {"DictIndExpressions",
+     &S::DictIndExpressions,
      {"USER_IND_EXPRESSIONS", "SYS.ALL_IND_EXPRESSIONS", "SYS.DBA_IND_EXPRESSIONS"}},
     {"DictIndexes", &S::DictIndexes, {"USER_INDEXES", "SYS.ALL_INDEXES", "SYS.DBA_INDEXES"}},
     {"DictConsColumns", &S::DictConsColumns, {"USER_CONS_COLUMNS", "SYS.ALL_CONS_COLUMNS", "SYS.DBA_CONS_COLUMNS"}},
-    {"DictSnapshotLogs", &S::DictSnapshotLogs, {"USER_SNAPSHOT_LOGS", "SYS.ALL_SNAPSHOT_LOGS", "SYS.DBA_SNAPSHOT_LOGS"}},
+    {"DictSnapshotLogs",
+     &S::DictSnapshotLogs,
+     {"USER_SNAPSHOT_LOGS", "SYS.ALL_SNAPSHOT_LOGS", "SYS.DBA_SNAPSHOT_LOGS"}},
     {"DictConstraints", &S::DictConstraints, {"USER_CONSTRAINTS", "SYS.ALL_CONSTRAINTS", "SYS.DBA_CONSTRAINTS"}},
     {"DictRoles", &S::DictRoles, {"", "", "SYS.DBA_ROLES"}},
     {"DictTablespaces", &S::DictTablespaces, {"USER_TABLESPACES", "", "SYS.DBA_TABLESPACES"}},
     {"DictUsers", &S::DictUsers, {"USER_USERS", "SYS.ALL_USERS", "SYS.DBA_USERS"}},
-    {"DictSysPrivMap", &S::DictSysPrivMap,
+    {"DictSysPrivMap",
+     &S::DictSysPrivMap,
      {"SYS.SYSTEM_PRIVILEGE_MAP", "SYS.SYSTEM_PRIVILEGE_MAP", "SYS.SYSTEM_PRIVILEGE_MAP"}},
     {"DictRefresh", &S::DictRefresh, {"USER_REFRESH", "SYS.ALL_REFRESH", "SYS.DBA_REFRESH"}},
     {"DictQueueTables", &S::DictQueueTables, {"USER_QUEUE_TABLES", "SYS.ALL_QUEUE_TABLES", "SYS.DBA_QUEUE_TABLES"}},
     {"DictProfiles", &S::DictProfiles, {"", "", "SYS.DBA_PROFILES"}},
     {"DictPolicies", &S::DictPolicies, {"USER_POLICIES", "SYS.ALL_POLICIES", "SYS.DBA_POLICIES"}},
-    {"DictPolicyGroups", &S::DictPolicyGroups, {"USER_POLICY_GROUPS", "SYS.ALL_POLICY_GROUPS", "SYS.DBA_POLICY_GROUPS"}},
+    {"DictPolicyGroups",
+     &S::DictPolicyGroups,
+     {"USER_POLICY_GROUPS", "SYS.ALL_POLICY_GROUPS", "SYS.DBA_POLICY_GROUPS"}},
     {"DictFlashbackArchive", &S::DictFlashbackArchive, {"USER_FLASHBACK_ARCHIVE", "", "SYS.DBA_FLASHBACK_ARCHIVE"}},
     {"DictRecycleBin", &S::DictRecycleBin, {"USER_RECYCLEBIN", "", "SYS.DBA_RECYCLEBIN"}},
 }};
@@ -168,8 +175,8 @@ void AnalizaAcces(AppState& s, Rec_Prj& rec) {
     rec.SelAnyDict = Get_SesPriv(s, "SELECT ANY DICTIONARY");
     rec.SelAnyTable = Get_SesPriv(s, "SELECT ANY TABLE");
 
-    SetDictLevel(s, ChooseDictLevel(s.OptUserSchema_P1, s.SearchTypeIdx, rec.SelAnyDict, rec.O7DictAccess,
-                                    rec.SelAnyTable));
+    SetDictLevel(
+        s, ChooseDictLevel(s.OptUserSchema_P1, s.SearchTypeIdx, rec.SelAnyDict, rec.O7DictAccess, rec.SelAnyTable));
 
     // The probes' errors passed the error event: the connect result and the last error
     // stay as they were.

@@ -6,8 +6,8 @@
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
-#include "platform/text/Unicode.h"
 #include "platform/settings/IniFile.h"
+#include "platform/text/Unicode.h"
 
 namespace {
 
@@ -141,8 +141,7 @@ void DelRCBox(AppState& state, HistoryBox& box) {
         box.SetText(items.front());
     }
     const std::string section = Section(box);
-    StoreSection(state, section, items, items.empty() ? -1 : 0,
-                 ReadCntMax(state.InstanceIniPath, section));
+    StoreSection(state, section, items, items.empty() ? -1 : 0, ReadCntMax(state.InstanceIniPath, section));
 }
 
 void SetPendingCombo(HistoryState& state, HistoryBox* box) { state.PendingCombo = box; }

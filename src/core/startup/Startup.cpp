@@ -43,9 +43,10 @@ SlotOutcome TakeSlot(AppState& state, InstanceLock& lock) {
     int value = 0;
     if (!TryStrToInt(text, value)) {
         out.kind = SlotOutcome::Kind::BadSetting;
-        out.message = "The copy limit is missing or not a whole number: key \"MAXCOPIES\" of section "
-                      "\"SYSTEM\" in " + state.ProgramIniPath +
-                      (text.empty() ? std::string(" is empty or missing.") : " holds \"" + text + "\".");
+        out.message =
+            "The copy limit is missing or not a whole number: key \"MAXCOPIES\" of section "
+            "\"SYSTEM\" in " +
+            state.ProgramIniPath + (text.empty() ? std::string(" is empty or missing.") : " holds \"" + text + "\".");
         return out;
     }
     state.MaxCopies = value;

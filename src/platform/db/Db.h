@@ -39,9 +39,9 @@ enum class LostCause { Unknown = 0, Execute = 1, Open = 2, Connect = 8 };
 // One column value of a fetched row.
 struct Value {
     bool isNull = true;
-    std::string text;   // the value as Oracle prints it (numbers without ".0", dates dd.mm.yyyy hh:mm:ss)
+    std::string text;  // the value as Oracle prints it (numbers without ".0", dates dd.mm.yyyy hh:mm:ss)
     bool isDate = false;
-    DateTime date;      // for date columns
+    DateTime date;  // for date columns
 };
 
 // A bind value by name, matched without regard to case (":Priv" and ":PRIV" are one).
@@ -65,8 +65,8 @@ public:
 // What a backend receives when the connection opens.
 struct ConnectSettings {
     std::string user;
-    std::string password;  // clear text; a backend never logs or keeps it beyond the connect
-    std::string server;    // client mode: the alias; direct mode: host:port:service
+    std::string password;                        // clear text; a backend never logs or keeps it beyond the connect
+    std::string server;                          // client mode: the alias; direct mode: host:port:service
     std::map<std::string, std::string> options;  // provider options without the "Oracle." prefix
 };
 
@@ -146,9 +146,9 @@ class Field {
 public:
     explicit Field(const Value* value) : value_(value) {}
     std::string AsString() const;
-    int AsInteger() const;           // NULL gives 0
-    double AsFloat() const;          // NULL gives 0
-    DateTime AsDateTime() const;     // NULL gives an invalid date
+    int AsInteger() const;        // NULL gives 0
+    double AsFloat() const;       // NULL gives 0
+    DateTime AsDateTime() const;  // NULL gives an invalid date
     bool IsNull() const;
 
 private:
@@ -167,11 +167,11 @@ public:
     void SetParamNull(const std::string& name);
     void ClearParams();
 
-    void Open();   // runs the statement and reads the first row; throws Error
+    void Open();  // runs the statement and reads the first row; throws Error
     void Close();
     bool Active() const;
     bool Eof() const;
-    void Next();   // throws Error
+    void Next();                                       // throws Error
     Field FieldByName(const std::string& name) const;  // without regard to case; throws Error when missing
     bool HasField(const std::string& name) const;
     std::vector<std::string> FieldNames() const;

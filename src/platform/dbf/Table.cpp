@@ -122,8 +122,7 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields) {
         throw Error("dBase table " + path + ": a table needs 1 to 255 fields");
     std::uint32_t recLen = 1;
     for (const FieldDef& f : fields) {
-        if (f.name.empty() || f.name.size() > 10 || f.length < 1 || f.length > 254 ||
-            (f.type != 'C' && f.type != 'N'))
+        if (f.name.empty() || f.name.size() > 10 || f.length < 1 || f.length > 254 || (f.type != 'C' && f.type != 'N'))
             throw Error("dBase table " + path + ": bad field definition \"" + f.name + "\"");
         recLen += static_cast<std::uint32_t>(f.length);
     }
@@ -260,8 +259,8 @@ void Table::ReadHeader() {
     recordLength_ = GetLe16(h + 10);
     language_ = h[29];
     if (headerLength_ < kFieldDescSize * 2 + 1 || recordLength_ < 2)
-        Fail("the header is corrupt (lengths " + std::to_string(headerLength_) + ", " +
-             std::to_string(recordLength_) + ")");
+        Fail("the header is corrupt (lengths " + std::to_string(headerLength_) + ", " + std::to_string(recordLength_) +
+             ")");
     if (size < headerLength_)
         Fail("the file is truncated (inside the field descriptors)");
     std::string desc(headerLength_ - kFieldDescSize, '\0');
@@ -281,7 +280,8 @@ void Table::ReadHeader() {
             break;
         const auto* d = reinterpret_cast<const unsigned char*>(desc.data() + pos);
         FieldDef f;
-        f.name = ascii::Upper(std::string(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11)));
+        f.name =
+            ascii::Upper(std::string(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11)));
         f.type = static_cast<char>(d[11]);
         f.length = d[16];
         f.decimals = d[17];
@@ -314,13 +314,15 @@ void Table::WriteCount() {
 
 void Table::ReadRecord(std::uint32_t recNo, std::string& buf) const {
     buf.resize(recordLength_);
-    const std::int64_t at = static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(recNo - 1) * recordLength_;
+    const std::int64_t at =
+        static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(recNo - 1) * recordLength_;
     if (FullPread(fd_, buf.data(), recordLength_, at) != recordLength_)
         Fail("row " + std::to_string(recNo) + " cannot be read (the file is truncated)");
 }
 
 void Table::WriteRecord(std::uint32_t recNo, const std::string& buf, bool atEnd) {
-    const std::int64_t at = static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(recNo - 1) * recordLength_;
+    const std::int64_t at =
+        static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(recNo - 1) * recordLength_;
     bool ok;
     if (atEnd) {
         writeBuf_.assign(buf);
@@ -513,7 +515,8 @@ std::string Table::KeyOf(const Tag& tag, const std::string& record) const {
     if (tag.numeric) {
         const int i = tag.fieldIdx.front();
         double v = 0;
-        std::string_view raw(record.data() + offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length));
+        std::string_view raw(record.data() + offsets_[static_cast<std::size_t>(i)],
+                             static_cast<std::size_t>(FieldAt(i).length));
         if (!ParseNumber(raw, v))
             v = 0;
         return NumericKey(v);
@@ -535,7 +538,8 @@ Table::Tag Table::MakeTag(const std::string& name, const std::string& expression
     std::size_t start = 0;
     while (true) {
         const std::size_t plus = expression.find('+', start);
-        const std::string part = ascii::Trim(expression.substr(start, plus == std::string::npos ? std::string::npos : plus - start), kPadding);
+        const std::string part = ascii::Trim(
+            expression.substr(start, plus == std::string::npos ? std::string::npos : plus - start), kPadding);
         const auto it = byName_.find(ascii::Upper(part));
         if (part.empty() || it == byName_.end())
             Fail("index tag " + name + " (" + file + "): bad key expression \"" + expression + "\"");
@@ -566,7 +570,8 @@ void Table::BuildKeys(Tag& tag) const {
     for (std::uint32_t first = 1; first <= count_; first += perBlock) {
         const std::uint32_t n = std::min(perBlock, count_ - first + 1);
         block.resize(static_cast<std::size_t>(n) * recordLength_);
-        const std::int64_t at = static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(first - 1) * recordLength_;
+        const std::int64_t at =
+            static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(first - 1) * recordLength_;
         if (FullPread(fd_, block.data(), block.size(), at) != block.size())
             Fail("the file is truncated (rows from " + std::to_string(first) + " cannot be read)");
         std::string row;

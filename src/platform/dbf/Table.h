@@ -162,8 +162,7 @@ private:
     void ReadRecord(std::uint32_t recNo, std::string& buf) const;
     void WriteRecord(std::uint32_t recNo, const std::string& buf, bool atEnd);
     std::string KeyOf(const Tag& tag, const std::string& record) const;
-    Tag MakeTag(const std::string& name, const std::string& expression, const std::string& file,
-                bool descending) const;
+    Tag MakeTag(const std::string& name, const std::string& expression, const std::string& file, bool descending) const;
     void LoadIndexFile(const std::string& indexPath);
     void BuildKeys(Tag& tag) const;
     bool Seek(const std::string& key);
@@ -197,7 +196,7 @@ private:
     mutable std::string current_;  // the current row's bytes, once read
     mutable bool loaded_ = false;
     bool countDirty_ = false;
-    std::string edit_;     // the row being appended or edited
+    std::string edit_;  // the row being appended or edited
     std::string writeBuf_;
     unsigned char stamp_[3] = {};  // date of this session's changes (YY MM DD)
 };

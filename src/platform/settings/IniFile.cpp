@@ -256,8 +256,7 @@ Entries ReadSection(const std::string& path, const std::string& section) {
     return out;
 }
 
-void Write(const std::string& path, const std::string& section, const std::string& key,
-           const std::string& value) {
+void Write(const std::string& path, const std::string& section, const std::string& key, const std::string& value) {
     const std::string clean = SanitizeValue(value);
     CheckName(path, "section", section);
     CheckName(path, "key", key);

@@ -28,8 +28,7 @@ Entries ReadSection(const std::string& path, const std::string& section);
 // Writes one value. CR and LF in the value become blanks, so a value can never
 // add keys or sections. Throws ini::Error when the file cannot be written, and
 // for a section or key name holding CR or LF.
-void Write(const std::string& path, const std::string& section, const std::string& key,
-           const std::string& value);
+void Write(const std::string& path, const std::string& section, const std::string& key, const std::string& value);
 
 // Removes a section with all its keys. Throws ini::Error when the file cannot be written.
 void EraseSection(const std::string& path, const std::string& section);

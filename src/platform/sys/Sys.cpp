@@ -42,9 +42,7 @@ constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
 }  // namespace
 
-int OpenReadWrite(const std::string& path) {
-    return ::_wopen(Wide(path).c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT);
-}
+int OpenReadWrite(const std::string& path) { return ::_wopen(Wide(path).c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT); }
 
 int OpenOrCreate(const std::string& path) {
     return ::_wopen(Wide(path).c_str(), _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
@@ -128,8 +126,8 @@ std::string LoadedLibraryDir(const std::string& name) {
     path.resize(n);
     const auto sep = path.find_last_of(L"\\/");
     path.resize(sep == std::wstring::npos ? 0 : sep);
-    const int len = ::WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0,
-                                          nullptr, nullptr);
+    const int len =
+        ::WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(len), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), out.data(), len, nullptr, nullptr);
     return out;

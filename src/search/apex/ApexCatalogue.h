@@ -24,13 +24,13 @@ struct ApexKind {
 };
 
 struct ApexCode {
-    const char* code;        // TIP_S
-    int position;            // field position 1..12 within the kind
-    const char* column;      // searched column
-    const char* label;       // US_TYPE of the hits
-    const char* name;        // column returned as the component's name, or a fixed text
-    bool nameIsText;         // name is a fixed text, not a column
-    char tipS1;              // 'C': the value goes to TxtSrc, 'L': to TxtSrc2
+    const char* code;    // TIP_S
+    int position;        // field position 1..12 within the kind
+    const char* column;  // searched column
+    const char* label;   // US_TYPE of the hits
+    const char* name;    // column returned as the component's name, or a fixed text
+    bool nameIsText;     // name is a fixed text, not a column
+    char tipS1;          // 'C': the value goes to TxtSrc, 'L': to TxtSrc2
     char Letter() const { return code[0]; }
 };
 

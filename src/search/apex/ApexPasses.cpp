@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
+#include "core/run/RunControl.h"
+#include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "search/check/HitCheck.h"
 #include "search/load/MemoText.h"
-#include "core/run/RunControl.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ void LogApexLocalFailure(AppState& s, int site, const std::string& message) {
         return;
     char code[8];
     std::snprintf(code, sizeof code, "%02d", site);
-    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "  ^><^R>Except^>: ErrLocal_N" + code + ": hit table: <^r>" +
-                         EscapeMarkup(message) + "^>");
+    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "  ^><^R>Except^>: ErrLocal_N" + code +
+                         ": hit table: <^r>" + EscapeMarkup(message) + "^>");
 }
 
 void FormezLst_02(AppState& s, Rec_Sel& rec, dbf::Table& table, const ApexFilter& filter) {

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
+#include "core/run/RunControl.h"
+#include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "platform/text/Unicode.h"
 #include "search/check/CommentBlocks.h"
@@ -12,7 +13,6 @@
 #include "search/load/FileLoader.h"
 #include "search/load/MemoText.h"
 #include "search/load/SourceLoaders.h"
-#include "core/run/RunControl.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ void ReportSkippedLine(AppState& s, const Rec_Sel& rec) {
         return;
     const std::string object =
         IsApex(s) ? ApexObjectText(rec) : (rec.TIP == "FOLDER" ? FileOfHit(rec) : CodeObjectText(rec));
-    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "^>  <^R>Line not checked^><^ai>: the search expression " +
+    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) +
+                         "^>  <^R>Line not checked^><^ai>: the search expression " +
                          "gave up (too many steps) on ^><^r>" + EscapeMarkup(object) + "^><^ai>, line ^><^r>" +
                          std::to_string(rec.LINE) + "^>");
 }

@@ -3,9 +3,9 @@
 #include "core/lines/CmpParsG.h"
 #include "core/lines/Templates.h"
 #include "core/regex/RegExpr.h"
+#include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "search/criteria/Criteria.h"
-#include "core/run/RunControl.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 #include <system_error>
 #include <vector>
 
-#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
 #include "core/regex/RegExpr.h"
+#include "core/run/RunControl.h"
+#include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
@@ -17,7 +18,6 @@
 #include "search/hits/HitTables.h"
 #include "search/load/FileLoader.h"
 #include "search/load/MemoText.h"
-#include "core/run/RunControl.h"
 
 namespace fs = std::filesystem;
 

@@ -20,19 +20,19 @@ std::string KeyHash(std::string_view text) { return crypto::HashHex(text, KeyHas
 
 std::vector<dbf::FieldDef> HitTableFields1() {
     return {
-        {"OWNER", 'C', 168, 0},  {"KEY0", 'C', 238, 0},    {"NAME", 'C', 128, 0},     {"TIP", 'C', 30, 0},
-        {"LINE", 'N', 10, 0},    {"CNTLIN", 'N', 10, 0},   {"NRRND", 'N', 10, 0},     {"T", 'C', 254, 0},
-        {"FILTRU", 'C', 1, 0},   {"INS_SPL1", 'C', 1, 0},  {"INS_SPL2", 'C', 1, 0},   {"WRAPPED", 'C', 1, 0},
-        {"TIP_S", 'C', 1, 0},    {"NMOB", 'C', 128, 0},
+        {"OWNER", 'C', 168, 0}, {"KEY0", 'C', 238, 0},   {"NAME", 'C', 128, 0},   {"TIP", 'C', 30, 0},
+        {"LINE", 'N', 10, 0},   {"CNTLIN", 'N', 10, 0},  {"NRRND", 'N', 10, 0},   {"T", 'C', 254, 0},
+        {"FILTRU", 'C', 1, 0},  {"INS_SPL1", 'C', 1, 0}, {"INS_SPL2", 'C', 1, 0}, {"WRAPPED", 'C', 1, 0},
+        {"TIP_S", 'C', 1, 0},   {"NMOB", 'C', 128, 0},
     };
 }
 
 std::vector<dbf::FieldDef> HitTableFields2() {
     return {
-        {"APP_ID", 'C', 10, 0},   {"PAGE_ID", 'C', 10, 0},  {"SEQUENCE", 'C', 10, 0}, {"OBJ_ID", 'C', 20, 0},
-        {"OBJNAME", 'C', 254, 0}, {"OBJTYPE", 'C', 64, 0},  {"US_TYPE", 'C', 64, 0},  {"TEXT", 'C', 200, 0},
-        {"KEY0", 'C', 238, 0},    {"LINE", 'N', 10, 0},     {"CNTLIN", 'N', 10, 0},   {"NRRND", 'N', 10, 0},
-        {"FILTRU", 'C', 1, 0},    {"INS_SPL1", 'C', 1, 0},  {"INS_SPL2", 'C', 1, 0},  {"WRAPPED", 'C', 1, 0},
+        {"APP_ID", 'C', 10, 0},   {"PAGE_ID", 'C', 10, 0}, {"SEQUENCE", 'C', 10, 0}, {"OBJ_ID", 'C', 20, 0},
+        {"OBJNAME", 'C', 254, 0}, {"OBJTYPE", 'C', 64, 0}, {"US_TYPE", 'C', 64, 0},  {"TEXT", 'C', 200, 0},
+        {"KEY0", 'C', 238, 0},    {"LINE", 'N', 10, 0},    {"CNTLIN", 'N', 10, 0},   {"NRRND", 'N', 10, 0},
+        {"FILTRU", 'C', 1, 0},    {"INS_SPL1", 'C', 1, 0}, {"INS_SPL2", 'C', 1, 0},  {"WRAPPED", 'C', 1, 0},
         {"TIP_S", 'C', 2, 0},     {"TIP_F", 'C', 8, 0},
     };
 }

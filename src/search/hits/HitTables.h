@@ -36,7 +36,8 @@ std::string IndexFilePath(const dbf::Table& table);
 
 // (Re)builds the table's index and makes the tag active ("1" means "Tag1"). kind
 // 0 builds Tag1 on KEY0; any other kind, or any kind asked for Tag2 or Tag3,
-// builds Tag2 on that sort key (outside 1..6: the key of 1) and Tag3 on NRRND. openMode after the build: 0 leave open, 1 close, 2 restore.
+// builds Tag2 on that sort key (outside 1..6: the key of 1) and Tag3 on NRRND. openMode after the build: 0 leave open,
+// 1 close, 2 restore.
 void CreareIndex(const OptionState& options, dbf::Table& table, std::string_view tag, int kind, bool rebuild,
                  int openMode);
 // The Tag2 key expression of a sort option for code (apex false) or APEX hits.

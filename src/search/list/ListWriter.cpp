@@ -2,13 +2,13 @@
 
 #include "core/lines/CmpParsG.h"
 #include "core/lines/Templates.h"
+#include "core/run/RunControl.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/dbf/Table.h"
 #include "search/criteria/Criteria.h"
 #include "search/list/ListLines.h"
-#include "core/run/RunControl.h"
 
 namespace {
 
@@ -103,8 +103,8 @@ void FrmLstEcr1(AppState& state, Rec_Sel& rec, dbf::Table& table, int searchType
             aw = ApexWidths(rec, state.FoundCount2, titles);
             const std::string schema = EscapeMarkup(rec.SnapSchemas);
             // The installed heading names the APEX schema in <#2#>, older wordings in <#3#>.
-            Write(list,
-                  GetIniTxt(state.ProgramIniPath, "GrP1", "02a", ApexTitleLine(GetValoareIni(ini, "GrP1", "02"), aw), schema, schema));
+            Write(list, GetIniTxt(state.ProgramIniPath, "GrP1", "02a",
+                                  ApexTitleLine(GetValoareIni(ini, "GrP1", "02"), aw), schema, schema));
         }
 
         int count = 0;
@@ -132,7 +132,8 @@ void FrmLstEcr1(AppState& state, Rec_Sel& rec, dbf::Table& table, int searchType
             }
         }
 
-        std::string closing = GetIniTxt(state.ProgramIniPath, "File Header", "56", std::to_string(state.ListRowsWritten), "A", "A");
+        std::string closing =
+            GetIniTxt(state.ProgramIniPath, "File Header", "56", std::to_string(state.ListRowsWritten), "A", "A");
         if (state.RegexSkippedLines > 0)
             closing += "<^R>  (" + std::to_string(state.RegexSkippedLines) +
                        " line(s) not checked: the search expression gave up on them, see the log)^>";

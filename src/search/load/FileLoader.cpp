@@ -2,20 +2,20 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <mutex>
-#include <chrono>
-#include <cstdio>
 
-#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
+#include "core/run/RunControl.h"
+#include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
 #include "search/load/SourceLoaders.h"
-#include "core/run/RunControl.h"
 
 namespace {
 

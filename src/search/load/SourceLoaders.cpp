@@ -62,9 +62,9 @@ std::string FirstRowText(AppState& s, int site, std::vector<std::string> sql) {
 }
 
 std::string ViewText(AppState& s, const Rec_Sel& rec) {
-    return FirstRowText(s, SiteView,
-                        {"SELECT TEXT FROM " + s.DictViews,
-                         " WHERE VIEW_NAME = " + SqlQuote(rec.NAME) + OwnerPredicate(s, rec.OWNER)});
+    return FirstRowText(
+        s, SiteView,
+        {"SELECT TEXT FROM " + s.DictViews, " WHERE VIEW_NAME = " + SqlQuote(rec.NAME) + OwnerPredicate(s, rec.OWNER)});
 }
 
 std::string MViewText(AppState& s, const Rec_Sel& rec) {

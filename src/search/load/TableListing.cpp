@@ -119,10 +119,10 @@ void LoadNmToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view) {
         std::string def = CutChars(q.FieldByName("DATA_DEF").AsString(), wDef);
         if (wDef > 0)
             def = PadRight(def, wDef);
-        view.push_back(PadLeft(q.FieldByName("ID").AsString(), wId) + ".  " +
-                       PadRight(q.FieldByName("NAME").AsString(), wName) + "  " +
-                       PadRight(ColumnTypeText(ReadTypeFields(q)), wType) + "  " + q.FieldByName("NULLABLE").AsString() +
-                       "    " + def + "  " + PadRight(q.FieldByName("COMMENTS").AsString(), wCmt));
+        view.push_back(
+            PadLeft(q.FieldByName("ID").AsString(), wId) + ".  " + PadRight(q.FieldByName("NAME").AsString(), wName) +
+            "  " + PadRight(ColumnTypeText(ReadTypeFields(q)), wType) + "  " + q.FieldByName("NULLABLE").AsString() +
+            "    " + def + "  " + PadRight(q.FieldByName("COMMENTS").AsString(), wCmt));
         return true;
     });
 }

@@ -16,12 +16,12 @@ void LoadNmToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view);
 
 // One column row of the dictionary, as the column table reads it.
 struct TableColumnRow {
-    std::string type;       // TYPE
-    std::string clen;       // CLEN, "" when NULL
-    std::string len;        // LEN
-    std::string pr1, pr2;   // PR1, PR2 ("N" when there is no precision)
-    std::string sc1, sc2;   // SC1, SC2 ("N" when there is no scale)
-    std::string charUsed;   // CHAR_USED
+    std::string type;      // TYPE
+    std::string clen;      // CLEN, "" when NULL
+    std::string len;       // LEN
+    std::string pr1, pr2;  // PR1, PR2 ("N" when there is no precision)
+    std::string sc1, sc2;  // SC1, SC2 ("N" when there is no scale)
+    std::string charUsed;  // CHAR_USED
 };
 // The data type as the column table prints it: "VARCHAR2(30 Char)", "NUMBER(10,2)",
 // "INTEGER", "RAW(16)" ...

@@ -33,20 +33,11 @@ std::string Fill(const std::string& s, int width) {
 std::string HeaderValue(const ReportHeader& h, const ApexReportHit& hit, const ReportRow& row) {
     std::string id;
     switch (h.id) {
-    case HeaderId::None:
-        break;
-    case HeaderId::AppId:
-        id = std::to_string(hit.appId);
-        break;
-    case HeaderId::PageId:
-        id = std::to_string(hit.pageId);
-        break;
-    case HeaderId::Sequence:
-        id = hit.sequence;
-        break;
-    case HeaderId::Column:
-        id = std::to_string(ReportWhole(row, h.idColumn));
-        break;
+        case HeaderId::None: break;
+        case HeaderId::AppId: id = std::to_string(hit.appId); break;
+        case HeaderId::PageId: id = std::to_string(hit.pageId); break;
+        case HeaderId::Sequence: id = hit.sequence; break;
+        case HeaderId::Column: id = std::to_string(ReportWhole(row, h.idColumn)); break;
     }
     std::string v = RightAlign(id, 8);
     if (h.nameColumn)
@@ -60,12 +51,9 @@ std::string HeaderValue(const ReportHeader& h, const ApexReportHit& hit, const R
 
 std::string DetailValue(const ReportDetail& d, const ReportRow& row) {
     switch (d.kind) {
-    case DetailKind::Whole:
-        return std::to_string(ReportWhole(row, d.column));
-    case DetailKind::Parent:
-        return BreadcrumbParentText(row);
-    case DetailKind::Text:
-        break;
+        case DetailKind::Whole: return std::to_string(ReportWhole(row, d.column));
+        case DetailKind::Parent: return BreadcrumbParentText(row);
+        case DetailKind::Text: break;
     }
     return ReportText(row, d.column);
 }
@@ -74,8 +62,8 @@ std::string DetailValue(const ReportDetail& d, const ReportRow& row) {
 
 const char* const kApexReportNotReadNotice = "The report could not be read; the log names the cause.";
 
-const char* const kRptColsHeadingWords[13] = {"_Alias_",     "_Heading_",  "_Col",         "Alig_",       "_Head",
-                                              "_Show_",      "_Sum_",      "_Sort_",       "_Link_Url_",  "_Link_Text_",
+const char* const kRptColsHeadingWords[13] = {"_Alias_",      "_Heading_",   "_Col",        "Alig_",      "_Head",
+                                              "_Show_",       "_Sum_",       "_Sort_",      "_Link_Url_", "_Link_Text_",
                                               "_Ref_Schema_", "_Ref_Table_", "_Ref_Column_"};
 
 ApexReportHit ApexReportHit::From(const Rec_Sel& rec) {
@@ -170,8 +158,8 @@ std::vector<std::string> RptColsSql(const ApexReportHit& hit, const std::string&
     const auto select = RptColsSecondSelect();
     std::vector<std::string> sql(select.begin(), select.end());
     sql.push_back("From " + schema + ".APEX_APPLICATION_PAGE_RPT_COLS");
-    sql.push_back("WHERE APPLICATION_ID = " + std::to_string(hit.appId) + " AND PAGE_ID = " +
-                  std::to_string(hit.pageId));
+    sql.push_back("WHERE APPLICATION_ID = " + std::to_string(hit.appId) +
+                  " AND PAGE_ID = " + std::to_string(hit.pageId));
     sql.push_back(" AND TO_CHAR(REGION_ID) = " + SqlQuote(hit.text));
     sql.emplace_back("ORDER BY DISPLAY_SEQUENCE");
     return sql;
@@ -219,10 +207,10 @@ std::vector<std::string> RptColsTableLines(const std::vector<ReportRow>& rows) {
         const struct {
             const char* column;
             int width;
-        } cells[] = {{"COLUMN_ALIAS", a},         {"HEADING", h + 4},          {"COLUMN_ALIGNMENT", 12},
-                     {"HEADING_ALIGNMENT", 12},   {"COLUMN_IS_HIDDEN", 8},     {"SUM_COLUMN", 7},
-                     {"SORTABLE_COLUMN", 5},      {"REFERENCE_SCHEMA", s},     {"REFERENCE_TABLE_NAME", t},
-                     {"REFERENCE_COLUMN_NAME", c}, {"COLUMN_LINK_URL", u},     {"COLUMN_LINK_TEXT", x}};
+        } cells[] = {{"COLUMN_ALIAS", a},          {"HEADING", h + 4},      {"COLUMN_ALIGNMENT", 12},
+                     {"HEADING_ALIGNMENT", 12},    {"COLUMN_IS_HIDDEN", 8}, {"SUM_COLUMN", 7},
+                     {"SORTABLE_COLUMN", 5},       {"REFERENCE_SCHEMA", s}, {"REFERENCE_TABLE_NAME", t},
+                     {"REFERENCE_COLUMN_NAME", c}, {"COLUMN_LINK_URL", u},  {"COLUMN_LINK_TEXT", x}};
         std::string line = RightAlign(std::to_string(ReportWhole(r, "DISPLAY_SEQUENCE")), 2) + "  ";
         for (const auto& cell : cells)
             line += Fill(ReportText(r, cell.column), cell.width);

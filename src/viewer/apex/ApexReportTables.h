@@ -47,9 +47,9 @@ struct ApexReportTable {
     std::span<const char* const> select;
     std::span<const char* const> from;  // each written after the APEX schema and "."
     bool pageLevel;
-    const char* wherePrefix;        // "WHERE APPLICATION_ID = " or the aliased form
-    const char* sequenceColumn;     // nullptr: no sequence key
-    const char* idColumn;           // nullptr: no component key
+    const char* wherePrefix;     // "WHERE APPLICATION_ID = " or the aliased form
+    const char* sequenceColumn;  // nullptr: no sequence key
+    const char* idColumn;        // nullptr: no component key
     std::span<const char* const> extraKeys;
     std::span<const ReportHeader> headers;
     std::span<const ReportHitBlock> hitBlocks;

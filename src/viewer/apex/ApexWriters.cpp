@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
+#include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "core/state/RecSel.h"
 #include "platform/db/Db.h"
@@ -138,9 +138,9 @@ bool LoadDinApexReport(AppState& s, const Rec_Sel& rec, ReportView& view) {
         Writer writer;
     };
     static constexpr Entry kWriters[] = {
-        {'R', LoadDinREGION}, {'I', LoadDinPITEMS},  {'B', LoadDinPBUT},    {'P', LoadDinPPROC},
-        {'S', LoadDinPBRANC}, {'V', LoadDinPVAL},    {'C', LoadDinPCOMP},   {'L', LoadDinPREP},
-        {'A', LoadDinApp},    {'G', LoadDinPage},    {'D', LoadDinPageIr},  {'E', LoadDinPageGr},
+        {'R', LoadDinREGION},  {'I', LoadDinPITEMS},  {'B', LoadDinPBUT},   {'P', LoadDinPPROC},
+        {'S', LoadDinPBRANC},  {'V', LoadDinPVAL},    {'C', LoadDinPCOMP},  {'L', LoadDinPREP},
+        {'A', LoadDinApp},     {'G', LoadDinPage},    {'D', LoadDinPageIr}, {'E', LoadDinPageGr},
         {'F', LoadDinAppLovE}, {'H', LoadDinAppComp}, {'Q', LoadDinAppBcE}, {'T', LoadDinDbItems}};
     if (rec.TIP_S.empty())
         return false;

@@ -9,7 +9,7 @@
 
 struct FindOptions {
     bool matchCase = false;
-    bool wholeWord = false;    // no [A-Za-z0-9_] right before or right after the match
+    bool wholeWord = false;  // no [A-Za-z0-9_] right before or right after the match
     bool backwards = false;
     bool entireScope = false;  // from the start of the text (its end when backwards)
 };

@@ -103,8 +103,7 @@ std::uint8_t SynHashTable::Hash(std::string_view text, std::size_t pos, std::siz
 
 void SynHashTable::Insert(Entry e, std::uint8_t hash) {
     auto& chain = slots_[hash];
-    const auto at = std::find_if(chain.begin(), chain.end(),
-                                 [&](const Entry& x) { return x.length > e.length; });
+    const auto at = std::find_if(chain.begin(), chain.end(), [&](const Entry& x) { return x.length > e.length; });
     chain.insert(at, std::move(e));
     ++count_;
 }
@@ -130,8 +129,7 @@ bool SynHashTable::AddExtra(std::string_view word, std::uint8_t kind) {
     return true;
 }
 
-std::uint8_t SynHashTable::Lookup(std::string_view text, std::size_t pos, std::size_t length,
-                                   std::uint8_t hash) const {
+std::uint8_t SynHashTable::Lookup(std::string_view text, std::size_t pos, std::size_t length, std::uint8_t hash) const {
     const std::uint8_t* folded = Tables().hash;
     for (const Entry& e : slots_[hash]) {
         if (e.length > length)
@@ -210,15 +208,31 @@ TSynGR001Syn::TSynGR001Syn() {
         attrs_[i] = std::make_unique<SynHighlighterAttributes>(kDefs[i].name, kDefs[i].style, this);
     for (auto& a : attrs_)
         sorted_.push_back(a.get());
-    std::stable_sort(sorted_.begin(), sorted_.end(), [](auto* a, auto* b) {
-        return utf8::Lower(a->Name()) < utf8::Lower(b->Name());
-    });
-    byKind_ = {&CommentAttri(),    &DataTypeAttri(),  &DefaultPackageAttri(),     &ExceptionAttri(),
-               &FunctionAttri(),   &IdentifierAttri(), &KeyAttri(),               nullptr,
-               &NumberAttri(),     &SpaceAttri(),     &PLSQLAttri(),              &SQLPlusAttri(),
-               &StringAttri(),     &SymbolAttri(),    &TableNameAttri(),          &IdentifierAttri(),
-               &VariableAttri(),   &ConditionalCommentAttri(), &DelimitedIdentifierAttri(),
-               &SuplInd01Attri(),  &SuplInd02Attri(), &SuplInd03Attri(),          &SuplInd04Attri(),
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](auto* a, auto* b) { return utf8::Lower(a->Name()) < utf8::Lower(b->Name()); });
+    byKind_ = {&CommentAttri(),
+               &DataTypeAttri(),
+               &DefaultPackageAttri(),
+               &ExceptionAttri(),
+               &FunctionAttri(),
+               &IdentifierAttri(),
+               &KeyAttri(),
+               nullptr,
+               &NumberAttri(),
+               &SpaceAttri(),
+               &PLSQLAttri(),
+               &SQLPlusAttri(),
+               &StringAttri(),
+               &SymbolAttri(),
+               &TableNameAttri(),
+               &IdentifierAttri(),
+               &VariableAttri(),
+               &ConditionalCommentAttri(),
+               &DelimitedIdentifierAttri(),
+               &SuplInd01Attri(),
+               &SuplInd02Attri(),
+               &SuplInd03Attri(),
+               &SuplInd04Attri(),
                &SuplInd05Attri()};
     MakeDispatch();
     filter_ = DefaultFilterText();
@@ -421,8 +435,8 @@ TRangeState TSynGR001Syn::ScanLine(std::string_view line, TRangeState start, std
     SetRange(start);
     SetLine(line, 0);
     while (!GetEol()) {
-        out.push_back(Token{tokenKind_, static_cast<std::uint32_t>(tokenPos_),
-                            static_cast<std::uint32_t>(run_ - tokenPos_)});
+        out.push_back(
+            Token{tokenKind_, static_cast<std::uint32_t>(tokenPos_), static_cast<std::uint32_t>(run_ - tokenPos_)});
         Next();
     }
     return range_;
@@ -609,8 +623,7 @@ void TSynGR001Syn::VariableProc() {
         return;
     }
     const bool atIsSymbol = c == '@' && (dialect_ == TSQLDialect::sqlMySQL || dialect_ == TSQLDialect::sqlOracle);
-    const bool colonIsSymbol =
-        c == ':' && dialect_ != TSQLDialect::sqlOracle && dialect_ != TSQLDialect::sqlIngres;
+    const bool colonIsSymbol = c == ':' && dialect_ != TSQLDialect::sqlOracle && dialect_ != TSQLDialect::sqlIngres;
     if (atIsSymbol || colonIsSymbol) {
         tokenKind_ = tkSymbol;
         ++run_;

@@ -148,9 +148,9 @@ public:
     explicit SynWordList(TSynGR001Syn* owner) : owner_(owner) {}
     const std::vector<std::string>& Items() const { return items_; }
     std::size_t Count() const { return items_.size(); }
-    void Clear();                                       // one rebuild when it held words
-    void Add(const std::string& word);                  // one rebuild
-    void Assign(const std::vector<std::string>& items); // one rebuild, whatever the count
+    void Clear();                                        // one rebuild when it held words
+    void Add(const std::string& word);                   // one rebuild
+    void Assign(const std::vector<std::string>& items);  // one rebuild, whatever the count
 
 private:
     std::vector<std::string> items_;

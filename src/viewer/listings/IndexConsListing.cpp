@@ -95,8 +95,7 @@ void LoadIndToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view) {
     });
     const std::size_t wNr = last.size();
     const std::string title = ColumnTitle(wNr == 1 ? "Nr" : "_Nr", wNr + 3) + ColumnTitle("_Column", wCol + 2) +
-                              ColumnTitle("__Index", wInd) + ColumnTitle("___Table", wTab) +
-                              ColumnTitle("_Order", 8);
+                              ColumnTitle("__Index", wInd) + ColumnTitle("___Table", wTab) + ColumnTitle("_Order", 8);
     // Lines go below the title, which needs the widths first.
     MemoLines rows;
     ForEachRow(s, SiteIndexLines, IndexColumnsSql(s, rec), [&](const db::Query& q) {
@@ -147,8 +146,10 @@ std::string ConstraintTypeText(const std::string& letter) {
 
 std::vector<std::string> ConstraintSql(const Rec_Sel& rec, const std::string& dictConstraints) {
     return {
-        "Select  owner,  constraint_name, constraint_type,status, table_name,   r_owner, r_constraint_name, delete_rule,",
-        "deferrable, deferred, validated, generated,  bad, last_change  ,rely  ,index_owner, index_name,SEARCH_CONDITION",
+        "Select  owner,  constraint_name, constraint_type,status, table_name,   r_owner, r_constraint_name, "
+        "delete_rule,",
+        "deferrable, deferred, validated, generated,  bad, last_change  ,rely  ,index_owner, "
+        "index_name,SEARCH_CONDITION",
         "FROM " + dictConstraints,
         "WHERE owner =  " + SqlQuote(rec.OWNER) + " and constraint_name = " + SqlQuote(rec.NAME),
     };
@@ -183,14 +184,22 @@ void LoadConsToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view) {
     Row r;
     ForEachRow(s, SiteConstraint, ConstraintSql(rec, s.DictConstraints), [&](const db::Query& q) {
         found = true;
-        r = {ColText(q, "OWNER"),        ColText(q, "CONSTRAINT_NAME"),
-             ColText(q, "CONSTRAINT_TYPE"), ColText(q, "STATUS"),
-             ColText(q, "TABLE_NAME"),   ColText(q, "R_OWNER"),
-             ColText(q, "R_CONSTRAINT_NAME"), ColText(q, "DELETE_RULE"),
-             ColText(q, "DEFERRABLE"),   ColText(q, "DEFERRED"),
-             ColText(q, "VALIDATED"),    ColText(q, "GENERATED"),
-             ColDate(q, "LAST_CHANGE", "00", s.UserFormats), ColText(q, "RELY"),
-             ColText(q, "INDEX_OWNER"),  ColText(q, "INDEX_NAME"),
+        r = {ColText(q, "OWNER"),
+             ColText(q, "CONSTRAINT_NAME"),
+             ColText(q, "CONSTRAINT_TYPE"),
+             ColText(q, "STATUS"),
+             ColText(q, "TABLE_NAME"),
+             ColText(q, "R_OWNER"),
+             ColText(q, "R_CONSTRAINT_NAME"),
+             ColText(q, "DELETE_RULE"),
+             ColText(q, "DEFERRABLE"),
+             ColText(q, "DEFERRED"),
+             ColText(q, "VALIDATED"),
+             ColText(q, "GENERATED"),
+             ColDate(q, "LAST_CHANGE", "00", s.UserFormats),
+             ColText(q, "RELY"),
+             ColText(q, "INDEX_OWNER"),
+             ColText(q, "INDEX_NAME"),
              ColText(q, "SEARCH_CONDITION")};
         return true;
     });

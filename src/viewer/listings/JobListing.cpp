@@ -157,7 +157,8 @@ std::vector<std::string> SchedJobPropertiesSql(const AppState& s, const Rec_Sel&
     std::vector<std::string> sql = {
         v11 ? "Select  JOB_NAME,JOB_STYLE, JOB_CREATOR, CLIENT_ID, GLOBAL_UID, PROGRAM_OWNER, PROGRAM_NAME, JOB_TYPE, "
               "JOB_ACTION, NUMBER_OF_ARGUMENTS,"
-            : "Select  JOB_NAME, JOB_CREATOR, CLIENT_ID, GLOBAL_UID, PROGRAM_OWNER, PROGRAM_NAME, JOB_TYPE, JOB_ACTION, "
+            : "Select  JOB_NAME, JOB_CREATOR, CLIENT_ID, GLOBAL_UID, PROGRAM_OWNER, PROGRAM_NAME, JOB_TYPE, "
+              "JOB_ACTION, "
               "NUMBER_OF_ARGUMENTS,",
         "   SCHEDULE_OWNER, SCHEDULE_NAME,SCHEDULE_TYPE, REPEAT_INTERVAL, JOB_CLASS, ENABLED, AUTO_DROP, RESTARTABLE, "
         "STATE, JOB_PRIORITY, RUN_COUNT,",
@@ -170,7 +171,8 @@ std::vector<std::string> SchedJobPropertiesSql(const AppState& s, const Rec_Sel&
         "hh24:mi:ss.ff tzh:tzm') end_date,",
         "   to_char(LAST_START_DATE, 'yyyy/mm/dd hh24:mi:ss.ff tzh:tzm') LAST_START_DATE, to_char(NEXT_RUN_DATE, "
         "'yyyy/mm/dd hh24:mi:ss.ff tzh:tzm') NEXT_RUN_DATE",
-        v11 ? "   ,event_condition, event_queue_owner, event_queue_name, event_queue_agent, raise_events,DEFERRED_DROP, "
+        v11 ? "   ,event_condition, event_queue_owner, event_queue_name, event_queue_agent, "
+              "raise_events,DEFERRED_DROP, "
               "ALLOW_RUNS_IN_RESTRICTED_MODE"
             : "   ,event_condition, event_queue_owner, event_queue_name, event_queue_agent, raise_events",
         "FROM " + s.DictSchedJobs,

@@ -27,15 +27,15 @@ public:
     static constexpr std::uint32_t kFormerLine = 0x00C8F5FA;    // the lists' cream
 
     struct Wiring {
-        int searchType = 0;                      // 0 code list, 1 APEX list
-        QTextEdit* list = nullptr;               // RichEd2_01 / RichEd2_02
-        TSourcePage* page = nullptr;             // TabSh3_01 / TabSh3_02
-        std::function<dbf::Table*()> table;      // HDS_Sel1 / HDS_Sel2, open with its tags
+        int searchType = 0;                       // 0 code list, 1 APEX list
+        QTextEdit* list = nullptr;                // RichEd2_01 / RichEd2_02
+        TSourcePage* page = nullptr;              // TabSh3_01 / TabSh3_02
+        std::function<dbf::Table*()> table;       // HDS_Sel1 / HDS_Sel2, open with its tags
         std::function<SearchTexts()> typedTexts;  // the search texts of the list's page and text 3
-        std::function<bool()> wholeWord;         // Whole_P1T1 / Whole_P2T1
-        std::function<bool()> caseSensitive;     // Case_P1T1 / Case_P2T1
-        std::function<void()> showSourcePage;    // TabSh3_01 / TabSh3_02
-        std::function<void()> showLogPage;       // TabSh3_1a
+        std::function<bool()> wholeWord;          // Whole_P1T1 / Whole_P2T1
+        std::function<bool()> caseSensitive;      // Case_P1T1 / Case_P2T1
+        std::function<void()> showSourcePage;     // TabSh3_01 / TabSh3_02
+        std::function<void()> showLogPage;        // TabSh3_1a
     };
 
     // Makes the list read-only, without wrapping and without Qt's own context

@@ -39,8 +39,8 @@ std::string FullPiece(const std::string& head, std::size_t chars, const std::str
 }
 
 bool IsStoredSourceType(const std::string& tip) {
-    static const std::array<const char*, 9> kTypes = {"PROCEDURE", "FUNCTION",  "PACKAGE",     "PACKAGE BODY", "TYPE",
-                                                      "TYPE BODY", "TRIGGER", "JAVA SOURCE", "LIBRARY"};
+    static const std::array<const char*, 9> kTypes = {"PROCEDURE", "FUNCTION", "PACKAGE",     "PACKAGE BODY", "TYPE",
+                                                      "TYPE BODY", "TRIGGER",  "JAVA SOURCE", "LIBRARY"};
     for (const char* t : kTypes)
         if (tip == t)
             return true;
@@ -110,8 +110,7 @@ bool GetDinLst(Rec_Sel& rec, dbf::Table& table, const std::vector<std::string>& 
         if (tipS == "F") {
             // A file hit: folder over OWNER and T, file name over NAME and NMOB.
             const auto longFolder = IsLongRef(t) ? LongValue(longValues, t) : FullPiece(owner, FolderHeadChars, t);
-            const auto longName =
-                IsLongRef(nmob) ? LongValue(longValues, nmob) : FullPiece(name, NameHeadChars, nmob);
+            const auto longName = IsLongRef(nmob) ? LongValue(longValues, nmob) : FullPiece(name, NameHeadChars, nmob);
             found = longFolder.has_value() && longName.has_value();
             if (found) {
                 folder = *longFolder;
@@ -306,7 +305,7 @@ std::optional<std::string> FirstMatch(TRegExpr& re, const FindPlan& plan, const 
         re.AssignInputString(text);
         if (re.Exec())
             match = text.substr(static_cast<std::size_t>(re.MatchStart(0) - 1),  // 1-based
-                                 static_cast<std::size_t>(re.MatchLength(0)));
+                                static_cast<std::size_t>(re.MatchLength(0)));
     } catch (const std::exception&) {
         match.reset();  // an expression that does not compile finds nothing
     }

@@ -116,9 +116,9 @@ SourcePageNames SourcePageNames::Page2() {
     return MakeNames({"TabSh3_02", "cbSearchText_2", "tbtnSearchReplace_2", "ToolButton_2", "CautLaInceput2",
                       "IndWholeWord2", "IndCaseSens2", "SynMemo2", "SynGR002Syn1"},
                      "RxPopupMenu2", "msBtnRaised",
-                     {"CopySelectedSourcetoClipboard3", "CopytoClipboard1", "SelectAll2", "Find2",
-                      "FindfromBeginning2", "FindNext2", "FindPrevious2", "FindSelectedTextfromBeginning1",
-                      "FindNextSelectedText2", "FindPreviousSelectedText1", "CopyObjectNameToClipboard2"});
+                     {"CopySelectedSourcetoClipboard3", "CopytoClipboard1", "SelectAll2", "Find2", "FindfromBeginning2",
+                      "FindNext2", "FindPrevious2", "FindSelectedTextfromBeginning1", "FindNextSelectedText2",
+                      "FindPreviousSelectedText1", "CopyObjectNameToClipboard2"});
 }
 
 SourcePageNames SourcePageNames::Page3() {
@@ -197,8 +197,8 @@ TSourcePage::TSourcePage(AppState& state, const SourcePageNames& names, QWidget*
 
     findBox_ = new TFindCombo(state, names.findBox);
     findBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    next_ = MakeButton(names.next, QStringLiteral("Next"),
-                       QStringLiteral("Next search using the current template"), false);
+    next_ =
+        MakeButton(names.next, QStringLiteral("Next"), QStringLiteral("Next search using the current template"), false);
     previous_ = MakeButton(names.previous, QStringLiteral("Previous"),
                            QStringLiteral("Previous search using the current template"), false);
     fromBeginning_ = MakeButton(
@@ -302,9 +302,7 @@ QAction* TSourcePage::MenuAction(int index) const {
     return index >= 0 && index < 11 ? actions_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void TSourcePage::Status(const std::string& text) {
-    SetStatusPanel(state_, PanelState, text, ClrRed);
-}
+void TSourcePage::Status(const std::string& text) { SetStatusPanel(state_, PanelState, text, ClrRed); }
 
 void TSourcePage::SetFromBeginning(bool down) { fromBeginning_->setChecked(down); }
 
@@ -404,9 +402,7 @@ void TSourcePage::CopySelected() { QApplication::clipboard()->setText(view_->Sel
 
 void TSourcePage::CopyAll() { QApplication::clipboard()->setText(view_->PlainText()); }
 
-void TSourcePage::CopyObjectName() {
-    QApplication::clipboard()->setText(objectName_ ? Q(objectName_()) : QString());
-}
+void TSourcePage::CopyObjectName() { QApplication::clipboard()->setText(objectName_ ? Q(objectName_()) : QString()); }
 
 void TSourcePage::SelectAll() { view_->selectAll(); }
 

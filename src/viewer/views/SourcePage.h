@@ -59,7 +59,7 @@ class TSourcePage : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::uint32_t kFindMarkColor = 0x004080FF;  // orange, $00BBGGRR
-    static constexpr int kFindMarkAttribute = 18;  // "SuplInd05"
+    static constexpr int kFindMarkAttribute = 18;                // "SuplInd05"
 
     TSourcePage(AppState& state, const SourcePageNames& names, QWidget* parent = nullptr);
     ~TSourcePage() override;

@@ -78,8 +78,8 @@ void SynGR001Adapter::highlightBlock(const QString& text) {
     auto pos = [&](std::size_t b) { return ascii ? static_cast<int>(b) : unitAt_[b]; };
 
     tokens_.clear();
-    const TRangeState end = syn_.ScanLine(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                          start, tokens_);
+    const TRangeState end =
+        syn_.ScanLine(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), start, tokens_);
     // Adjacent tokens of the same kind are painted in one go.
     std::size_t i = 0;
     while (i < tokens_.size()) {

@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QTextDocument>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include "viewer/views/SynGR001Adapter.h"
 

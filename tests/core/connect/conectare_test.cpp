@@ -6,18 +6,18 @@
 
 #include "core/connect/Conectare.h"
 #include "core/connect/DialogRules.h"
-#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
+#include "core/session/ConnEvents.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "platform/db/Db.h"
+#include "platform/db/LocalDictFixture.h"
 #include "platform/db/localdict/LocalDict.h"
 #include "platform/db/oracle/OracleBackend.h"
-#include "platform/db/LocalDictFixture.h"
+#include "support/ClientLibrary.h"
 #include "support/RecordingLineSink.h"
 #include "support/RecordingPanels.h"
 #include "support/TempDir.h"
-#include "support/ClientLibrary.h"
 
 namespace {
 
@@ -183,8 +183,8 @@ TEST_F(ConnectFixture, ClientConnectSucceeds) {
     EXPECT_EQ(ora.options, (std::map<std::string, std::string>{
                                {"ConnectMode", "cmNormal"}, {"HomeName", "OraClient21"}, {"Schema", "scott"}}));
     EXPECT_EQ(rec.HomeIdx, 1);
-    EXPECT_EQ(log.lines, (Lines{"T24 1=09:05:07 2=19.3.0.0.0 3=21.1.0.0.0",
-                                "T15 3=scott 4=/ 5=*** 6=ORCL 7=OraClient21"}));
+    EXPECT_EQ(log.lines,
+              (Lines{"T24 1=09:05:07 2=19.3.0.0.0 3=21.1.0.0.0", "T15 3=scott 4=/ 5=*** 6=ORCL 7=OraClient21"}));
     EXPECT_FALSE(LogHas("tiger"));
     EXPECT_EQ(host.selectedHome, 1);
     EXPECT_EQ(ora.executes, 1);  // the dictionary level was chosen once
@@ -232,29 +232,50 @@ TEST_F(ConnectFixture, FailedConnectOutcomes) {
         bool connectTried;
         Lines lines;
     } rows[] = {
-        {"Cancel", [](FakeHost& h, FakeDb&) { h.dialog = [](Rec_Prj& r) { SetCancelled(r); }; }, -2,
-         "User clicked \"Cancel\"", false, {"T13 1=09:05:07 2=User clicked \"Cancel\""}},
-        {"empty password", [](FakeHost& h, FakeDb&) { h.dialog = [](Rec_Prj& r) { ClientConnect(r, ""); }; }, -3,
-         "T55", false, {"T13 1=09:05:07 2=T55", "T15 3=scott 4=/ 5=*** 6=ORCL 7=OraClient21"}},
+        {"Cancel",
+         [](FakeHost& h, FakeDb&) { h.dialog = [](Rec_Prj& r) { SetCancelled(r); }; },
+         -2,
+         "User clicked \"Cancel\"",
+         false,
+         {"T13 1=09:05:07 2=User clicked \"Cancel\""}},
+        {"empty password",
+         [](FakeHost& h, FakeDb&) { h.dialog = [](Rec_Prj& r) { ClientConnect(r, ""); }; },
+         -3,
+         "T55",
+         false,
+         {"T13 1=09:05:07 2=T55", "T15 3=scott 4=/ 5=*** 6=ORCL 7=OraClient21"}},
         {"wrong password rewritten",
          [](FakeHost&, FakeDb& d) {
-             d.onConnect = [] { throw db::Error(1017, "ORA-01017: invalid credential or not authorized; logon denied"); };
+             d.onConnect = [] {
+                 throw db::Error(1017, "ORA-01017: invalid credential or not authorized; logon denied");
+             };
          },
-         -1, "ORA-01017: invalid username/password", true,
+         -1,
+         "ORA-01017: invalid username/password",
+         true,
          {"T13 1=09:05:07 2=" + EscapeMarkup("ORA-01017: invalid username/password"),
           "T15 3=scott 4=/ 5=*** 6=ORCL 7=OraClient21"}},
-        {"error without the event", [](FakeHost&, FakeDb& d) { d.onConnect = [] { throw db::Error(0, "boom"); }; },
-         -4, "boom", true, {"T13 1=09:05:07 2=boom", "T15 3=scott 4=/ 5=*** 6=ORCL 7=OraClient21"}},
+        {"error without the event",
+         [](FakeHost&, FakeDb& d) { d.onConnect = [] { throw db::Error(0, "boom"); }; },
+         -4,
+         "boom",
+         true,
+         {"T13 1=09:05:07 2=boom", "T15 3=scott 4=/ 5=*** 6=ORCL 7=OraClient21"}},
         {"client missing",
          [](FakeHost&, FakeDb& d) {
              d.prepared = false;
              d.onDetect = [] { throw db::ClientError("DPI-1047: Cannot locate libclntsh.so"); };
          },
-         -6, "Logon Failure: DPI-1047: Cannot locate libclntsh.so", false,
+         -6,
+         "Logon Failure: DPI-1047: Cannot locate libclntsh.so",
+         false,
          {"T13 1=09:05:07 2=" + EscapeMarkup("Logon Failure: DPI-1047: Cannot locate libclntsh.so"), ""}},
         {"dialog raises",
-         [](FakeHost& h, FakeDb&) { h.dialog = [](Rec_Prj&) { throw std::runtime_error("no window"); }; }, -5,
-         "Logon Failure: no window", false, {"T13 1=09:05:07 2=Logon Failure: no window", "T15 3= 4=/ 5=*** 6= 7="}},
+         [](FakeHost& h, FakeDb&) { h.dialog = [](Rec_Prj&) { throw std::runtime_error("no window"); }; },
+         -5,
+         "Logon Failure: no window",
+         false,
+         {"T13 1=09:05:07 2=Logon Failure: no window", "T15 3= 4=/ 5=*** 6= 7="}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

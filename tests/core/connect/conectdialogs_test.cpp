@@ -19,9 +19,7 @@
 namespace {
 
 struct ConDialogFixture : ::testing::Test {
-    static void SetUpTestSuite() {
-        EnsureQApplication();
-    }
+    static void SetUpTestSuite() { EnsureQApplication(); }
     TempDir dir;
     AppState state;
     Rec_Prj rec;
@@ -38,8 +36,9 @@ struct ConDialogFixture : ::testing::Test {
 };
 
 TEST_F(ConDialogFixture, DirectOpensWithHistoriesPortAndRule) {
-    dir.Write("Lorvane.ini", "[SETUP]\nPort=1522\n[GR_UsrLstD]\n101=>system\nCNT=1\nIND=1\n"
-                             "[GR_LstServerD]\n101=>XEPDB1\n102=>ORCL\nCNT=2\nIND=2\n[GR_HostD]\n101=>dbhost\nCNT=1\n");
+    dir.Write("Lorvane.ini",
+              "[SETUP]\nPort=1522\n[GR_UsrLstD]\n101=>system\nCNT=1\nIND=1\n"
+              "[GR_LstServerD]\n101=>XEPDB1\n102=>ORCL\nCNT=2\nIND=2\n[GR_HostD]\n101=>dbhost\nCNT=1\n");
     TConDirect dlg(state, rec);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Connect to Oracle (Direct mode)"));
     EXPECT_FALSE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
@@ -91,7 +90,9 @@ TEST_F(ConDialogFixture, DirectConnectFillsTheRecord) {
         const char* name;
         const char* port;
         int expected;
-    } rows[] = {{"port as typed", "1522", 1522}, {"empty port", "", 1521}, {"port above cap", "99999", 65535},
+    } rows[] = {{"port as typed", "1522", 1522},
+                {"empty port", "", 1521},
+                {"port above cap", "99999", 65535},
                 {"port zero", "0", 1}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -19,9 +19,8 @@ TEST(NormalPortText, EmptyDefaultsAndClamps) {
     const struct {
         const char* text;
         const char* port;
-    } rows[] = {{"", "1521"},     {"  ", "1521"},  {"1522", "1522"},   {"70000", "65535"}, {"65535", "65535"},
-                {"0", "1"},       {"00", "1"},     {"01521", "1521"},  {"99999999999", "65535"},
-                {"12a", "1521"}};
+    } rows[] = {{"", "1521"}, {"  ", "1521"}, {"1522", "1522"},  {"70000", "65535"},       {"65535", "65535"},
+                {"0", "1"},   {"00", "1"},    {"01521", "1521"}, {"99999999999", "65535"}, {"12a", "1521"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(NormalPortText(row.text), row.port);

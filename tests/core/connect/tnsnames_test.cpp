@@ -90,8 +90,9 @@ TEST_F(TnsFiles, SelfIncludeDepthIsCapped) {
 }
 
 TEST_F(TnsFiles, MissingAndCommentedIncludes) {
-    dir.Write("tnsnames.ora", "A=(x)\n# IFILE = c.ora\nIFILE = /nonexistent/x.ora\nIFILE = /nonexistent/x.ora\nB=(x)\n"
-                              "MYIFILEDB=(x)\n");
+    dir.Write("tnsnames.ora",
+              "A=(x)\n# IFILE = c.ora\nIFILE = /nonexistent/x.ora\nIFILE = /nonexistent/x.ora\nB=(x)\n"
+              "MYIFILEDB=(x)\n");
     dir.Write("c.ora", "C=(x)\n");
     // The commented include is not read; the missing one is skipped, reported once,
     // and its path does not leak into the next alias.
@@ -109,7 +110,9 @@ TEST_F(TnsFiles, LocatorOrder) {
     const std::string admin = dir.File("admin"), home = dir.File("home"), client = dir.File("client");
     const TnsEnvironment env{admin, home, client};
     // The locator joins with the system's own separator.
-    const auto file = [&](const std::string& name) { return std::filesystem::path(dir.File(name)).make_preferred().string(); };
+    const auto file = [&](const std::string& name) {
+        return std::filesystem::path(dir.File(name)).make_preferred().string();
+    };
     EXPECT_EQ(GetTNSFileName(env), "");
     dir.Write("home/net80/admin/tnsnames.ora", "");
     EXPECT_EQ(GetTNSFileName(env), file("home/net80/admin/tnsnames.ora"));

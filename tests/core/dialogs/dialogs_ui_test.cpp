@@ -27,9 +27,7 @@
 namespace {
 
 struct DialogFixture : ::testing::Test {
-    static void SetUpTestSuite() {
-        EnsureQApplication();
-    }
+    static void SetUpTestSuite() { EnsureQApplication(); }
     TempDir dir;
     AppState state;
     std::vector<std::string> errors;
@@ -337,7 +335,7 @@ TEST_F(DialogFixture, ErrorBoxShowsItsTextAsPlainText) {
         shown = box->text();
         box->accept();
     });
-    dialogs::MessageBoxReport(&owner)("Cannot write /tmp/<b>x</b>/Lorvane.ini");
+    dialogs::MessageBoxReport (&owner)("Cannot write /tmp/<b>x</b>/Lorvane.ini");
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(shown, QStringLiteral("Cannot write /tmp/<b>x</b>/Lorvane.ini"));
 }

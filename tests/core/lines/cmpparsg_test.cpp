@@ -119,9 +119,9 @@ TEST(CmpParsLinePass, BlockCommentsAcrossLines) {
         int depth;
     };
     const std::vector<Step> steps = {
-        {"a /* b */ c", true, 0},  {"plain", false, 0},  {"begin /*", true, 1}, {"inside", true, 1},
-        {"end */", true, 0},       {"after", false, 0},  {"stray */", true, -1},
-        {"again /*", false, 0},  // the depth is never clamped
+        {"a /* b */ c", true, 0}, {"plain", false, 0},    {"begin /*", true, 1},
+        {"inside", true, 1},      {"end */", true, 0},    {"after", false, 0},
+        {"stray */", true, -1},   {"again /*", false, 0},  // the depth is never clamped
         {"x", false, 0},
     };
     CmpParsLinePass pass = PlainPass();
@@ -196,8 +196,8 @@ TEST(CmpParsLinePass, CodeZoneEndsBeforeColumn400) {
 }
 
 TEST(ColourRulesFile, ParsesBaseStylesAndRules) {
-    const ColourRules r = ParseColourRules(
-        "\xEF\xBB\xBF[]|[B]|a\r\n[1]|[I]\r\nSELECT|A\nSOLO\n\n<@!@>|R|A|BI|A\n[x]|[B]|R\n");
+    const ColourRules r =
+        ParseColourRules("\xEF\xBB\xBF[]|[B]|a\r\n[1]|[I]\r\nSELECT|A\nSOLO\n\n<@!@>|R|A|BI|A\n[x]|[B]|R\n");
     EXPECT_EQ(r.base[0], (LineFormat{LineColour::Blue, true, false}));
     EXPECT_EQ(r.base[1], (LineFormat{LineColour::Black, false, true}));  // colour field missing: "[I]" again
     EXPECT_EQ(r.base[2], (LineFormat{LineColour::Green, false, true}));  // untouched default

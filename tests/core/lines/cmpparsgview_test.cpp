@@ -31,9 +31,7 @@ std::vector<Piece> PiecesOf(const QTextBlock& block) {
 }
 
 struct WriterFixture : ::testing::Test {
-    static void SetUpTestSuite() {
-        EnsureQApplication();
-    }
+    static void SetUpTestSuite() { EnsureQApplication(); }
     TempDir dir;
     QTextEdit view;
     TCmpParsG writer;

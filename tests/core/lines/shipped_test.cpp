@@ -94,8 +94,8 @@ TEST(ShippedTemplates, ConnectionLinesShowThePasswordOnlyAsStars) {
     for (const char* key : {"14", "15"}) {
         SCOPED_TRACE(key);
         std::string t = ini::Read(state.ProgramIniPath, "File Header", key);
-        const std::vector<std::pair<int, std::string>> fill = {{7, "h"},     {8, "1521"}, {3, "SCOTT"},
-                                                                {4, "/"},     {5, "***"},  {6, "ORCL"}};
+        const std::vector<std::pair<int, std::string>> fill = {{7, "h"}, {8, "1521"}, {3, "SCOTT"},
+                                                               {4, "/"}, {5, "***"},  {6, "ORCL"}};
         for (const auto& [n, v] : fill)
             t = Repl_Prm(t, v, n);
         EXPECT_NE(MarkupToPlain(t).find("SCOTT/***@"), std::string::npos) << t;

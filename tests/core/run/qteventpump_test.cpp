@@ -14,7 +14,8 @@ TEST(QtEventPump, RunsPendingEvents) {
     EnsureQApplication();
     QtEventPump pump;
     int ran = 0;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ++ran; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { ++ran; }, Qt::QueuedConnection);
     EXPECT_EQ(ran, 0);
     pump.ProcessEvents();
     EXPECT_EQ(ran, 1);

@@ -20,9 +20,9 @@ TEST(RunControl, PhasesShowTheirTextsAndColours) {
         std::uint32_t color;
     };
     const Row rows[] = {
-        {RunPhase::Search, "Search", 0x008000},          {RunPhase::Waiting, "Waiting to start", 0x800080},
-        {RunPhase::CanStop, "Can Stop", 0x0000FF},       {RunPhase::Stopped, "Stop of Search", 0x0000FF},
-        {RunPhase::Ended, "End of Search", 0x0000FF},    {RunPhase::TextNotFound, "Text not found", 0x0000FF},
+        {RunPhase::Search, "Search", 0x008000},       {RunPhase::Waiting, "Waiting to start", 0x800080},
+        {RunPhase::CanStop, "Can Stop", 0x0000FF},    {RunPhase::Stopped, "Stop of Search", 0x0000FF},
+        {RunPhase::Ended, "End of Search", 0x0000FF}, {RunPhase::TextNotFound, "Text not found", 0x0000FF},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);

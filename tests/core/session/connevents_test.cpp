@@ -3,8 +3,8 @@
 #include <regex>
 
 #include "ConnFakes.h"
-#include "core/session/ConnEvents.h"
 #include "core/lines/CmpParsG.h"
+#include "core/session/ConnEvents.h"
 
 namespace {
 
@@ -44,24 +44,19 @@ TEST(ConectOraConnectionLost, LogsTheCause) {
         int cause;
         const char* text;
     } rows[] = {
-        {0, "for reasons not known"},
-        {1, "during SQL execution"},
-        {2, "during query opening"},
-        {3, ""},
-        {4, "during DataSet.ApplyUpdates"},
-        {5, "during service information request"},
-        {6, "during transaction start"},
-        {7, "during Connection.ApplyUpdates"},
-        {8, "during connection establishing"},
-        {9, ""},
+        {0, "for reasons not known"},          {1, "during SQL execution"},
+        {2, "during query opening"},           {3, ""},
+        {4, "during DataSet.ApplyUpdates"},    {5, "during service information request"},
+        {6, "during transaction start"},       {7, "during Connection.ApplyUpdates"},
+        {8, "during connection establishing"}, {9, ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.cause);
         WiredState w;
         ConectOraConnectionLost(w.s, "ConectOra", r.cause);
         ASSERT_EQ(w.log.lines.size(), 1u);
-        EXPECT_TRUE(std::regex_match(w.log.lines[0], std::regex(R"(\d\d:\d\d:\d\d ConectOra - Connection lost )" +
-                                                                std::string(r.text))))
+        EXPECT_TRUE(std::regex_match(
+            w.log.lines[0], std::regex(R"(\d\d:\d\d:\d\d ConectOra - Connection lost )" + std::string(r.text))))
             << w.log.lines[0];
         ASSERT_EQ(w.panels.calls.size(), 1u);
         EXPECT_EQ(w.panels.calls[0], std::make_tuple(5, std::string("Waiting to start"), std::uint32_t{0x800080}));

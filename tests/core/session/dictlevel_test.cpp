@@ -47,9 +47,10 @@ TEST(DictLevel, NamesAndHeadsPerLevel) {
     for (auto* head : {&s.SelHeadSource, &s.SelHeadViews, &s.SelHeadMViews, &s.SelHeadSchedJobs, &s.SelHeadPrograms,
                        &s.SelHeadObjNames, &s.SelHeadRecycleBin, &s.SelHeadTabCols, &s.SelHeadIndCols})
         EXPECT_NE(head->find("USER OWNER"), std::string::npos) << *head;
-    EXPECT_EQ(s.SelHeadObjNames,
-              "SELECT /*+FIRST_ROWS*/ USER OWNER,CASE   WHEN INSTR (object_type, 'PARTITION') <> 0  THEN subobject_name  "
-              "ELSE object_name    END NAME, object_type TYPE,1 LINE,'OBJECT_NAME' TEXT,'' NMOB");
+    EXPECT_EQ(
+        s.SelHeadObjNames,
+        "SELECT /*+FIRST_ROWS*/ USER OWNER,CASE   WHEN INSTR (object_type, 'PARTITION') <> 0  THEN subobject_name  "
+        "ELSE object_name    END NAME, object_type TYPE,1 LINE,'OBJECT_NAME' TEXT,'' NMOB");
 
     SetDictLevel(s, 2);
     for (auto* empty : {&s.DictRoles, &s.DictTablespaces, &s.DictProfiles, &s.DictFlashbackArchive, &s.DictRecycleBin})
@@ -58,7 +59,8 @@ TEST(DictLevel, NamesAndHeadsPerLevel) {
     EXPECT_EQ(s.DictJobs, "ALL_JOBS");
     EXPECT_EQ(s.SelHeadTabCols, "SELECT /*+FIRST_ROWS*/ A.OWNER,C.COLUMN_NAME NAME,");
     EXPECT_EQ(s.SelHeadIndCols, "SELECT /*+FIRST_ROWS*/ C.index_owner owner, C.column_name NAME,");
-    EXPECT_EQ(s.SelHeadOldJobs, "SELECT /*+FIRST_ROWS*/ schema_user OWNER, to_char(job) NAME,'OLD_JOB' TYPE,1 LINE,WHAT TEXT");
+    EXPECT_EQ(s.SelHeadOldJobs,
+              "SELECT /*+FIRST_ROWS*/ schema_user OWNER, to_char(job) NAME,'OLD_JOB' TYPE,1 LINE,WHAT TEXT");
 
     SetDictLevel(s, 3);
     std::set<std::string> names;
@@ -76,7 +78,8 @@ TEST(DictLevel, NamesAndHeadsPerLevel) {
 struct Session {
     WiredState w;
     explicit Session(const FixtureDict& dict, const std::string& user, const std::string& password) {
-        BindConectOra(w.s, [path = dict.Path()](const db::ConnectSettings&) { return db::localdict::MakeBackend(path); });
+        BindConectOra(w.s,
+                      [path = dict.Path()](const db::ConnectSettings&) { return db::localdict::MakeBackend(path); });
         w.s.ConectOra->Username = user;
         w.s.ConectOra->Password = password;
         w.s.ConectOra->Connect();
@@ -195,7 +198,8 @@ TEST(AnalizaAcces, ProbeTextAsWritten) {
     Get_OraPar_Val(w.s, "O'7");
     EXPECT_TRUE(w.s.ConnParams.O7DictAccess);
     EXPECT_EQ(block.substr(0, 9), "\nDeclare\n");
-    EXPECT_NE(block.find("\n    TipPar := dbms_utility.get_parameter_value('O''7', intval,strval);\n"), std::string::npos);
+    EXPECT_NE(block.find("\n    TipPar := dbms_utility.get_parameter_value('O''7', intval,strval);\n"),
+              std::string::npos);
     EXPECT_NE(block.find("\n         RAISE_APPLICATION_ERROR(-20001, 'FALSE (O''7)');\n"), std::string::npos);
     EXPECT_EQ(block.substr(block.size() - 6), "\n End;");
     EXPECT_FALSE(Get_SesPriv(w.s, "SELECT ANY TABLE"));
@@ -246,7 +250,8 @@ TEST(AnalizaAcces, EveryStatementRunsOnTheDemoDictionary) {
             run({s.SelHeadOldJobs, "FROM " + s.DictJobs}, base);
             run({s.SelHeadObjNames, "FROM " + s.DictObjects}, {"OWNER", "NAME", "TYPE", "LINE", "TEXT", "NMOB"});
             if (!s.DictRecycleBin.empty())
-                run({s.SelHeadRecycleBin, "FROM " + s.DictRecycleBin}, {"OWNER", "NAME", "TYPE", "LINE", "TEXT", "NMOB"});
+                run({s.SelHeadRecycleBin, "FROM " + s.DictRecycleBin},
+                    {"OWNER", "NAME", "TYPE", "LINE", "TEXT", "NMOB"});
             run({s.SelHeadTabCols + "1 LINE", "FROM " + s.DictTabColumns + " C, " + s.DictObjects + " A",
                  "WHERE A.OBJECT_NAME = C.TABLE_NAME"},
                 {"OWNER", "NAME"});

@@ -34,13 +34,14 @@ TEST(OracleHomes, FoundOnAFakeRoot) {
 
     std::map<std::string, std::string> env = {{"ORACLE_HOME", "/env/home/"},
                                               {"LD_LIBRARY_PATH", "/srv/other:/srv/libs::relative"}};
-    const auto homes = HomesFromFileSystem(root.Path().string(), [&](const std::string& n) -> std::optional<std::string> {
-        auto it = env.find(n);
-        return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
-    });
-    EXPECT_EQ(homes, (std::vector<std::string>{"/env/home", "/u01/app/oracle/product/19/dbhome_1", "/opt/xe/home",
-                                               "/srv/libs", "/usr/lib/oracle/21/client64/lib",
-                                               "/opt/oracle/instantclient_19_8"}));
+    const auto homes =
+        HomesFromFileSystem(root.Path().string(), [&](const std::string& n) -> std::optional<std::string> {
+            auto it = env.find(n);
+            return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
+        });
+    EXPECT_EQ(homes,
+              (std::vector<std::string>{"/env/home", "/u01/app/oracle/product/19/dbhome_1", "/opt/xe/home", "/srv/libs",
+                                        "/usr/lib/oracle/21/client64/lib", "/opt/oracle/instantclient_19_8"}));
 
     TempDir empty;
     EXPECT_TRUE(HomesFromFileSystem(empty.Path().string(), [](const std::string&) { return std::nullopt; }).empty());
@@ -71,7 +72,7 @@ TEST(OracleHomes, FromTheRegistryInItsOrder) {
     EXPECT_TRUE(HomesFromRegistry(reg).empty());  // no SOFTWARE\ORACLE
     reg.subkeys["SOFTWARE\\ORACLE"] = {"KEY_OraClient19Home1", "ODP.NET", "KEY_Locked", "KEY_NoName"};
     reg.values["SOFTWARE\\ORACLE\\KEY_OraClient19Home1"] = {{"ORACLE_HOME", "C:\\app\\client"},
-                                                           {"ORACLE_HOME_NAME", "OraClient19Home1"}};
+                                                            {"ORACLE_HOME_NAME", "OraClient19Home1"}};
     reg.values["SOFTWARE\\ORACLE\\ODP.NET"] = {{"Version", "4"}};
     reg.values["SOFTWARE\\ORACLE\\KEY_Locked"] = {{"ORACLE_HOME", "C:\\x"}, {"ORACLE_HOME_NAME", "Locked"}};
     reg.unopenable = {"SOFTWARE\\ORACLE\\KEY_Locked"};

@@ -15,9 +15,7 @@
 namespace {
 
 struct ComboFixture : ::testing::Test {
-    static void SetUpTestSuite() {
-        EnsureQApplication();
-    }
+    static void SetUpTestSuite() { EnsureQApplication(); }
     TempDir dir;
     AppState state;
     void SetUp() override {

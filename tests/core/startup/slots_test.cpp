@@ -72,10 +72,8 @@ TEST_F(SlotFixture, CopyLimitTable) {
         int workspaces;
         const char* expected;
     } rows[] = {
-        {"20", 9, "slot 1"},       // only slots 1 to 9 are tried
-        {"0", 9, "refused"},
-        {"-4", 9, "refused"},
-        {" 3 ", 9, "slot 1"},
+        {"20", 9, "slot 1"},  // only slots 1 to 9 are tried
+        {"0", 9, "refused"}, {"-4", 9, "refused"}, {" 3 ", 9, "slot 1"},
 #ifdef _WIN32
         {"1", 0, "slot 1"},  // the named mutex does not need the workspace folder
 #else

@@ -15,8 +15,6 @@ TEST(SearchRecord, StartsEmptyWithOwnCommentTablesAndHeldPassword) {
     EXPECT_TRUE(state.SelP1.PgPassword.empty());
 }
 
-TEST(AppState, ProgramVersionIsTheBuildsVersion) {
-    EXPECT_EQ(AppState().ProgramVersion, LORVANE_VERSION);
-}
+TEST(AppState, ProgramVersionIsTheBuildsVersion) { EXPECT_EQ(AppState().ProgramVersion, LORVANE_VERSION); }
 
 }  // namespace

@@ -11,9 +11,8 @@
 namespace {
 
 std::unique_ptr<db::Connection> Login(const FixtureDict& dict, const std::string& user, const std::string& password) {
-    auto c = std::make_unique<db::Connection>([path = dict.Path()](const db::ConnectSettings&) {
-        return db::localdict::MakeBackend(path);
-    });
+    auto c = std::make_unique<db::Connection>(
+        [path = dict.Path()](const db::ConnectSettings&) { return db::localdict::MakeBackend(path); });
     c->Username = user;
     c->Password = password;
     c->Server = "DEMO";
@@ -91,10 +90,12 @@ TEST_F(LocalDictTest, OracleSqlBehavesAsOnTheServer) {
         {"integer division is exact", "SELECT TO_CHAR(7/2) FROM DUAL", "3.5"},
         {"whole quotient prints without .0", "SELECT 4/2 FROM DUAL", "2"},
         {"TO_CHAR with a number model", "SELECT TO_CHAR(1234.5, 'FM9990.00') FROM DUAL", "1234.50"},
-        {"TO_CHAR of a date", "SELECT TO_CHAR(CREATED, 'DD.MM.YYYY HH24:MI:SS') FROM USER_OBJECTS", "05.03.2024 14:07:09"},
+        {"TO_CHAR of a date", "SELECT TO_CHAR(CREATED, 'DD.MM.YYYY HH24:MI:SS') FROM USER_OBJECTS",
+         "05.03.2024 14:07:09"},
         {"TO_CHAR timestamp model", "SELECT to_char(CREATED, 'yyyy/mm/dd hh24:mi:ss.ff tzh:tzm') FROM USER_OBJECTS",
          "2024/03/05 14:07:09.000000 +00:00"},
-        {"TO_CHAR month and day names", "SELECT TO_CHAR(CREATED, 'Dy DD-MON-YYYY') FROM USER_OBJECTS", "Tue 05-MAR-2024"},
+        {"TO_CHAR month and day names", "SELECT TO_CHAR(CREATED, 'Dy DD-MON-YYYY') FROM USER_OBJECTS",
+         "Tue 05-MAR-2024"},
         {"TO_CHAR of an interval text", "SELECT TO_CHAR('+000 01:00:00') FROM DUAL", "+000 01:00:00"},
         {"INSTR second occurrence", "SELECT INSTR('abcabc', 'b', 1, 2) FROM DUAL", "5"},
         {"INSTR from the end", "SELECT INSTR('abcabc', 'b', -1) FROM DUAL", "5"},
@@ -121,7 +122,8 @@ TEST_F(LocalDictTest, OracleSqlBehavesAsOnTheServer) {
         {"line comment before the FROM", "SELECT 1 X -- a comment\nFROM DUAL", "1"},
         {"hint comment", "SELECT /*+FIRST_ROWS*/ 'h' FROM DUAL", "h"},
         {"empty texts are NULL in the data", "SELECT COUNT(*) FROM CHILDREN WHERE KIND IS NULL", "1"},
-        {"a denied name as a text value", "SELECT COUNT(*) FROM DUAL WHERE 'DBA_SOURCE' IN ('LD_PASSWORDS', 'DBA_SOURCE')", "1"},
+        {"a denied name as a text value",
+         "SELECT COUNT(*) FROM DUAL WHERE 'DBA_SOURCE' IN ('LD_PASSWORDS', 'DBA_SOURCE')", "1"},
         {"a denied name as a selected text", "SELECT 'DBA_SOURCE', 1 FROM DUAL", "DBA_SOURCE"},
     };
     for (const Row& r : rows) {
@@ -173,7 +175,8 @@ TEST_F(LocalDictTest, FieldsBindsAndLongValues) {
     q.SQL = {"SELECT :Missing FROM DUAL"};
     EXPECT_THROW(q.Open(), db::Error);
 
-    FixtureDict big(false, "INSERT INTO DBA_SOURCE VALUES ('SCOTT', 'BIG', 'PACKAGE BODY', 1, printf('%.*c', 100000, 'x'));");
+    FixtureDict big(false,
+                    "INSERT INTO DBA_SOURCE VALUES ('SCOTT', 'BIG', 'PACKAGE BODY', 1, printf('%.*c', 100000, 'x'));");
     auto c2 = Login(big, "SCOTT", "tiger");
     EXPECT_EQ(First(*c2, "SELECT TEXT FROM USER_SOURCE WHERE NAME = 'BIG'").size(), 100000u);
 }
@@ -236,8 +239,8 @@ TEST_F(LocalDictTest, LogonChecksTheSaltedPassword) {
         } catch (const db::Error& e) {
             code = e.Code();
             EXPECT_EQ(std::string(e.what()).find(r.password), std::string(e.what()).size() > 0 && *r.password
-                                                                   ? std::string::npos
-                                                                   : std::string(e.what()).find(r.password));
+                                                                  ? std::string::npos
+                                                                  : std::string(e.what()).find(r.password));
         }
         EXPECT_EQ(code, r.code);
     }
@@ -286,8 +289,7 @@ TEST_F(LocalDictTest, ViewFamiliesFollowTheSession) {
 }
 
 TEST_F(LocalDictTest, ParameterProbeAnswersThroughTheErrorPath) {
-    const std::string probe =
-        "\nDeclare\n    IntVal number;\n Begin\n    TipPar := dbms_utility.get_parameter_value('" ;
+    const std::string probe = "\nDeclare\n    IntVal number;\n Begin\n    TipPar := dbms_utility.get_parameter_value('";
     auto block = [&](const std::string& name) {
         return probe + name + "', intval,strval);\n RAISE_APPLICATION_ERROR(-20001, 'FALSE (" + name +
                ")');\n RAISE_APPLICATION_ERROR(-20002, 'TRUE');\n End;";
@@ -377,10 +379,12 @@ TEST(LocalDictBuilder, RefusesAccountsThatAreNoUsers) {
     EXPECT_THROW(db::localdict::BuildDictionary(dir.File("d.db"), {"CREATE TABLE"}, {}, 10), db::Error);
     // A failed build leaves no half-built file behind either.
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "left behind in " << dir.Path();
-    for (const char* row : {"('DBA_NONE', 'OWNER', 'USER_NONE', NULL, NULL)", "('DBA_SOURCE2', 'OWNR', 'U', NULL, NULL)",
-                            "('DBA_SOURCE2', 'OWNER', 'U', NULL, 'OWNER,NAMEX')"}) {
+    for (const char* row :
+         {"('DBA_NONE', 'OWNER', 'USER_NONE', NULL, NULL)", "('DBA_SOURCE2', 'OWNR', 'U', NULL, NULL)",
+          "('DBA_SOURCE2', 'OWNER', 'U', NULL, 'OWNER,NAMEX')"}) {
         SCOPED_TRACE(row);
-        const std::string sql = std::string("CREATE TABLE DBA_SOURCE2(OWNER, NAME); INSERT INTO LD_DICT_VIEWS VALUES ") + row;
+        const std::string sql =
+            std::string("CREATE TABLE DBA_SOURCE2(OWNER, NAME); INSERT INTO LD_DICT_VIEWS VALUES ") + row;
         EXPECT_THROW(db::localdict::BuildDictionary(dir.File("d.db"), {kFixtureSchema, sql}, {}, 10), db::Error);
     }
     const auto accounts = db::localdict::ParseAccounts("# demo\r\nscott=ti=ger\r\n\nHR = x\n");

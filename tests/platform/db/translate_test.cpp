@@ -20,10 +20,12 @@ TEST(SqlTranslate, RewritesTheOracleDialect) {
         const char* in;
         const char* out;
     } rows[] = {
-        {"USER", "SELECT USER OWNER, USERNAME, A.USER, \"USER\" FROM X", "SELECT 'SCOTT' OWNER, USERNAME, A.USER, \"USER\" FROM X"},
+        {"USER", "SELECT USER OWNER, USERNAME, A.USER, \"USER\" FROM X",
+         "SELECT 'SCOTT' OWNER, USERNAME, A.USER, \"USER\" FROM X"},
         {"user name with an apostrophe is quoted", "SELECT USER FROM X", "SELECT 'SCOTT' FROM X"},
         {"empty literal", "WHERE a = '' AND b = 'it''s'", "WHERE a = NULL AND b = 'it''s'"},
-        {"prefixes", "FROM sys.dba_SOURCE, APEX_240200.APEX_APPLICATIONS, HR.T", "FROM dba_SOURCE, APEX_APPLICATIONS, HR.T"},
+        {"prefixes", "FROM sys.dba_SOURCE, APEX_240200.APEX_APPLICATIONS, HR.T",
+         "FROM dba_SOURCE, APEX_APPLICATIONS, HR.T"},
         {"binds", "where privilege= :Priv", "where privilege= :PRIV"},
         {"division", "SELECT a/b FROM X", "SELECT a*1.0/b FROM X"},
         {"hint stays", "SELECT /*+FIRST_ROWS*/ 1 FROM X", "SELECT /*+FIRST_ROWS*/ 1 FROM X"},
@@ -38,10 +40,12 @@ TEST(SqlTranslate, RewritesTheOracleDialect) {
          "SELECT * FROM  A a LEFT JOIN B b ON b.id = a.id  ORDER BY 1 NULLS LAST"},
         {"trailing semicolon", "SELECT 1 FROM X;", "SELECT 1 FROM X"},
         {"null order", "SELECT a FROM X ORDER BY a, b DESC, c ASC, d NULLS FIRST, f(e, g) desc",
-         "SELECT a FROM X ORDER BY a NULLS LAST, b DESC NULLS FIRST, c ASC NULLS LAST, d NULLS FIRST, f(e, g) desc NULLS FIRST"},
+         "SELECT a FROM X ORDER BY a NULLS LAST, b DESC NULLS FIRST, c ASC NULLS LAST, d NULLS FIRST, f(e, g) desc "
+         "NULLS FIRST"},
         {"null order in a window and a subquery",
          "SELECT ROW_NUMBER() OVER (ORDER BY x) FROM (SELECT x FROM Y ORDER BY x) UNION SELECT 1 FROM Z ORDER BY 1",
-         "SELECT ROW_NUMBER() OVER (ORDER BY x NULLS LAST) FROM (SELECT x FROM Y ORDER BY x NULLS LAST) UNION SELECT 1 FROM Z ORDER BY 1 NULLS LAST"},
+         "SELECT ROW_NUMBER() OVER (ORDER BY x NULLS LAST) FROM (SELECT x FROM Y ORDER BY x NULLS LAST) UNION SELECT 1 "
+         "FROM Z ORDER BY 1 NULLS LAST"},
         {"null order after a concatenation", "SELECT 1 FROM X ORDER BY a || b",
          "SELECT 1 FROM X ORDER BY LD_CONCAT(a , b) NULLS LAST"},
         {"whole numbers beyond 64 bits keep their digits",
@@ -58,9 +62,10 @@ TEST(SqlTranslate, RewritesTheOracleDialect) {
 
 TEST(SqlTranslate, BrokenInputStaysBroken) {
     // Malformed statements pass through for the database to reject; nothing is read out of bounds.
-    for (const char* sql : {"|| a", "a ||", "SELECT (a || b FROM X", "SELECT a) || b FROM X", "SELECT 1 FROM",
-                            "FROM A, B WHERE b.x(+) = ", "SELECT 'open", "SELECT \"open", "SELECT q'[open",
-                            "SELECT END || CASE FROM X", "FROM , WHERE a(+)=1", "(+)", "SELECT x FROM A a WHERE (+) = 1"}) {
+    for (const char* sql :
+         {"|| a", "a ||", "SELECT (a || b FROM X", "SELECT a) || b FROM X", "SELECT 1 FROM",
+          "FROM A, B WHERE b.x(+) = ", "SELECT 'open", "SELECT \"open", "SELECT q'[open", "SELECT END || CASE FROM X",
+          "FROM , WHERE a(+)=1", "(+)", "SELECT x FROM A a WHERE (+) = 1"}) {
         SCOPED_TRACE(sql);
         EXPECT_NO_THROW(TranslateSql(sql, TranslateContext{"U", "", {}}));
     }

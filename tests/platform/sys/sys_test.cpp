@@ -68,7 +68,7 @@ TEST_F(SysFile, PositionalIoSizeAndTruncate) {
     char buf[8] = {};
     EXPECT_EQ(sys::ReadAt(fd, buf, 8, 6), 4);  // short read at the end
     EXPECT_EQ(std::string(buf, 4), "6789");
-    EXPECT_EQ(sys::ReadAt(fd, buf, 8, 10), 0);  // at the end: nothing, no error
+    EXPECT_EQ(sys::ReadAt(fd, buf, 8, 10), 0);          // at the end: nothing, no error
     EXPECT_EQ(sys::WriteAt(fd, "\r\n\x1A", 3, 12), 3);  // bytes stay bytes, past the end too
     EXPECT_EQ(sys::FileSize(fd), 15);
     EXPECT_TRUE(sys::Truncate(fd, 4));

@@ -23,7 +23,11 @@ TEST(Ascii, Trim) {
         {"controls and blanks", ascii::Trim(padded), "x y"},
         {"only blanks and controls", ascii::Trim(std::string(" \0\x1F ", 4)), ""},
         {"empty", ascii::Trim(""), ""},
-        {"a character above 32 stays", ascii::Trim("\x7F" "a\xC2\xA0"), "\x7F" "a\xC2\xA0"},
+        {"a character above 32 stays",
+         ascii::Trim("\x7F"
+                     "a\xC2\xA0"),
+         "\x7F"
+         "a\xC2\xA0"},
         {"chosen set", ascii::Trim(std::string("\0 a\tb \0", 7), std::string_view(" \0", 2)), "a\tb"},
         {"chosen set keeps other controls", ascii::Trim("\tx ", " "), "\tx"},
         {"chosen set, nothing left", ascii::Trim("   ", " "), ""},

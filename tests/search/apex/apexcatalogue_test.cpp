@@ -11,8 +11,8 @@ namespace {
 TEST(ApexCatalogue, KindsInBuilderOrderWithTheirCodeCounts) {
     const std::string order = "RAIBPSVCLGDEFHQT";
     const std::map<char, int> counts = {{'R', 7}, {'A', 4}, {'I', 11}, {'B', 6}, {'P', 10}, {'S', 3},
-                                        {'V', 6}, {'C', 5}, {'L', 11}, {'G', 6}, {'D', 3}, {'E', 2},
-                                        {'F', 6}, {'H', 5}, {'Q', 4}, {'T', 5}};
+                                        {'V', 6}, {'C', 5}, {'L', 11}, {'G', 6}, {'D', 3},  {'E', 2},
+                                        {'F', 6}, {'H', 5}, {'Q', 4},  {'T', 5}};
     ASSERT_EQ(ApexKinds().size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         const ApexKind& k = ApexKinds()[i];

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/run/RunControl.h"
 #include "core/util/TextUtil.h"
 #include "search/check/CommentBlocks.h"
 #include "search/check/HitCheck.h"
 #include "search/hits/HitFixture.h"
 #include "search/load/SourceLoaders.h"
-#include "core/run/RunControl.h"
 #include "support/CommentRows.h"
 #include "support/DemoDict.h"
 #include "support/RecordingLineSink.h"
@@ -58,15 +58,15 @@ protected:
 };
 
 const std::vector<std::string> kSource = {
-    "procedure p is",               // 1
-    "  /* header FOO",              // 2 opens a block
-    "     FOO FOO */ x := 1;",      // 3 closes it: both FOO in the comment
-    "  y := FOO; -- FOO",           // 4 code
-    "  -- FOO",                     // 5 line comment
-    "  /* FOO */ z := 2; -- FOO",   // 6 block, then a line comment
-    "  a := 'FOO'; /* -- FOO",      // 7 code before an opening block
-    "  FOO",                        // 8 inside
-    "  */ FOO",                     // 9 after the close
+    "procedure p is",              // 1
+    "  /* header FOO",             // 2 opens a block
+    "     FOO FOO */ x := 1;",     // 3 closes it: both FOO in the comment
+    "  y := FOO; -- FOO",          // 4 code
+    "  -- FOO",                    // 5 line comment
+    "  /* FOO */ z := 2; -- FOO",  // 6 block, then a line comment
+    "  a := 'FOO'; /* -- FOO",     // 7 code before an opening block
+    "  FOO",                       // 8 inside
+    "  */ FOO",                    // 9 after the close
 };
 
 TEST_F(HitCheck, SourceLinesAgainstTheirObjectsCommentBlocks) {
@@ -223,7 +223,6 @@ TEST_F(HitCheck, EachApexValueIsJudgedAgainstItsOwnCommentBlocks) {
     EXPECT_TRUE(log.lines.empty());
 }
 
-
 // A stored-source pass over the demo: the candidate rows of a plain statement go
 // through the check into the hit table, each object at its first confirmed line.
 TEST_F(HitCheck, DemoSourceThroughTheCheckIntoTheHitTable) {
@@ -244,8 +243,8 @@ TEST_F(HitCheck, DemoSourceThroughTheCheckIntoTheHitTable) {
         r.CurWhole = true;
         Search("salary");
         db::Query q(*state.ConectOra);
-        q.SQL = {state.SelHeadSource, "FROM " + state.DictSource,
-                 "WHERE OWNER = 'HRM' AND UPPER(TEXT) LIKE '%SALARY%'", "ORDER BY OWNER, NAME, TYPE, LINE"};
+        q.SQL = {state.SelHeadSource, "FROM " + state.DictSource, "WHERE OWNER = 'HRM' AND UPPER(TEXT) LIKE '%SALARY%'",
+                 "ORDER BY OWNER, NAME, TYPE, LINE"};
         for (q.Open(); !q.Eof() && state.ContinueFlag; q.Next()) {
             r.OWNER = q.FieldByName("OWNER").AsString();
             r.NAME = q.FieldByName("NAME").AsString();

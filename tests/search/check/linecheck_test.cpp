@@ -29,7 +29,11 @@ TEST(AcceptedMatches, WholeWords) {
     } rows[] = {
         {"inside a longer word", "XABC ABC_1", true, {}},
         {"after a dot and at both ends", "ABC X.ABC ABC", true, {0, 6, 10}},
-        {"next to a non-ASCII letter", "\xC3\xA9" "ABC", true, {2}},
+        {"next to a non-ASCII letter",
+         "\xC3\xA9"
+         "ABC",
+         true,
+         {2}},
         {"digits join words", "1ABC ABC2", true, {}},
         {"any match without whole words", "XABC ABC_1", false, {1, 5}},
     };
@@ -69,10 +73,9 @@ TEST(PlaceOfLine, AmongTheBlocks) {
         int line;
         LinePlace place;
     } rows[] = {
-        {1, LinePlace::Code},        {3, LinePlace::Code},        {4, LinePlace::InsideBlock},
-        {5, LinePlace::ClosesBlock}, {6, LinePlace::Code},        {7, LinePlace::Code},
-        {8, LinePlace::InsideBlock}, {9, LinePlace::ClosesBlock}, {10, LinePlace::Code},
-        {12, LinePlace::Code},       {13, LinePlace::InsideBlock}, {500, LinePlace::InsideBlock},
+        {1, LinePlace::Code},  {3, LinePlace::Code},  {4, LinePlace::InsideBlock},  {5, LinePlace::ClosesBlock},
+        {6, LinePlace::Code},  {7, LinePlace::Code},  {8, LinePlace::InsideBlock},  {9, LinePlace::ClosesBlock},
+        {10, LinePlace::Code}, {12, LinePlace::Code}, {13, LinePlace::InsideBlock}, {500, LinePlace::InsideBlock},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.line);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "search/code/NameQueries.h"
 #include "core/run/RunControl.h"
+#include "search/code/NameQueries.h"
 #include "support/CodeSearchFixture.h"
 #include "support/ZebraDict.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "search/folder/FileHits.h"
 #include "core/run/RunControl.h"
+#include "search/folder/FileHits.h"
 #include "support/CodeSearchFixture.h"
 
 namespace {
@@ -210,8 +210,14 @@ TEST_F(FolderSearch, HitLineByCommentsAndWholeWords) {
         std::vector<std::string> rows;
     } cases[] = {
         {"comments counted", false, true, {"F FOLDER " + root + ".a.sql:2", "F FOLDER " + root + ".b.sql:2"}},
-        {"comments counted, whole words", true, true, {"F FOLDER " + root + ".a.sql:2", "F FOLDER " + root + ".b.sql:2"}},
-        {"outside comments, whole words", true, false, {"F FOLDER " + root + ".a.sql:4", "F FOLDER " + root + ".b.sql:2"}},
+        {"comments counted, whole words",
+         true,
+         true,
+         {"F FOLDER " + root + ".a.sql:2", "F FOLDER " + root + ".b.sql:2"}},
+        {"outside comments, whole words",
+         true,
+         false,
+         {"F FOLDER " + root + ".a.sql:4", "F FOLDER " + root + ".b.sql:2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

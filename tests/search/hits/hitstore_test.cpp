@@ -171,7 +171,8 @@ TEST_F(HitStore, ApexRowRoundTripAndProgress) {
     Rec_Sel& rec = Apex(100, 5, " 10 ", "RS", std::string(25, '9'));
     rec.TEXT = std::string(300, 't');
     SalvezInDbfApex(state, rec, *apex);
-    EXPECT_EQ(panels.last[7].first, "Found: App.Id: 100  Page Id: 5  Sequence: 10 (Region " + std::string(25, '9') + ")");
+    EXPECT_EQ(panels.last[7].first,
+              "Found: App.Id: 100  Page Id: 5  Sequence: 10 (Region " + std::string(25, '9') + ")");
     EXPECT_EQ(panels.last[6].first, "Found: 1 (2)");
     Apex(100, 5, "10", "RN", std::string(25, '9'));  // another field code of the same component
     SalvezInDbfApex(state, rec, *apex);

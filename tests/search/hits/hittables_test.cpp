@@ -73,8 +73,8 @@ std::vector<std::uint32_t> WalkTag2(dbf::Table& t) {
 TEST_F(HitTags, CodeSortOrdersInBothDirections) {
     // NAME, TIP, OWNER; duplicates of every field and one full tie (rows 1 and 5).
     const std::vector<std::vector<std::string>> rows = {
-        {"B", "VIEW", "HR"}, {"A", "VIEW", "SCOTT"}, {"B", "PACKAGE", "SCOTT"}, {"A", "TRIGGER", "HR"},
-        {"B", "VIEW", "HR"}, {"C", "PACKAGE", "APP"},
+        {"B", "VIEW", "HR"},    {"A", "VIEW", "SCOTT"}, {"B", "PACKAGE", "SCOTT"},
+        {"A", "TRIGGER", "HR"}, {"B", "VIEW", "HR"},    {"C", "PACKAGE", "APP"},
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         code->Append();
@@ -92,7 +92,8 @@ TEST_F(HitTags, CodeSortOrdersInBothDirections) {
             SCOPED_TRACE("option " + std::to_string(option) + " direction " + std::to_string(direction));
             CreareIndex(state, *code, "Tag2", option, true, 0);
             const int effective = option >= 1 && option <= 6 ? option : 1;
-            EXPECT_EQ(WalkTag2(*code), Expected(rows, keys[static_cast<std::size_t>(effective - 1)], widths, direction != 1));
+            EXPECT_EQ(WalkTag2(*code),
+                      Expected(rows, keys[static_cast<std::size_t>(effective - 1)], widths, direction != 1));
         }
     }
 }
@@ -121,7 +122,8 @@ TEST_F(HitTags, ApexSortOrdersInBothDirections) {
         for (int option = 1; option <= 6; ++option) {
             SCOPED_TRACE("option " + std::to_string(option) + " direction " + std::to_string(direction));
             CreareIndex(state, *apex, "Tag2", option, true, 0);
-            EXPECT_EQ(WalkTag2(*apex), Expected(rows, keys[static_cast<std::size_t>(option - 1)], widths, direction != 1));
+            EXPECT_EQ(WalkTag2(*apex),
+                      Expected(rows, keys[static_cast<std::size_t>(option - 1)], widths, direction != 1));
         }
     }
 }

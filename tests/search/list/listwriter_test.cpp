@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/run/RunControl.h"
 #include "search/hits/HitFixture.h"
 #include "search/list/ListWriter.h"
-#include "core/run/RunControl.h"
 #include "support/RecordingLineSink.h"
 
 namespace {

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // From the typed criteria to the written list: the criteria build the condition and
 // the local pattern, a plain statement over the demo's stored source fetches the
 // candidates, the hit check confirms them into the hit table, and the list writer

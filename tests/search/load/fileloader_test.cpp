@@ -243,7 +243,7 @@ TEST_F(FileLoader, MemoryRefusalInTheSearchAndInTheViewer) {
     rec().Memo1 = {"previous"};
     EXPECT_TRUE(LoadFileToMemo(s, rec()));  // 0.099: searched
     MemoLines view;
-    EXPECT_FALSE(LoadFileToMemo(s, rec(), view));  // but not shown
+    EXPECT_FALSE(LoadFileToMemo(s, rec(), view));               // but not shown
     const std::string path = dir.Path().string() + "/big.sql";  // folder and name joined by '/' on every system
     EXPECT_EQ(view, (MemoLines{"The file is not displayed due to lack of available memory.",
                                "File " + path + " is too large.  Size: 99"}));

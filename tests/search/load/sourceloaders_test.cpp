@@ -98,7 +98,7 @@ TEST(ChkIsWrapped, EveryReturnedRowIsTested) {
         const char* type;
         bool wrapped;
     } rows[] = {
-        {"OPS", "CRYPTO_UTIL", "PACKAGE BODY", true},  {"OPS", "CRYPTO_UTIL", "PACKAGE", false},
+        {"OPS", "CRYPTO_UTIL", "PACKAGE BODY", true},   {"OPS", "CRYPTO_UTIL", "PACKAGE", false},
         {"OPS", "LICENSE_KEY_VALID", "FUNCTION", true}, {"HRM", "T_LATE_WRAP", "TYPE", true},
         {"HRM", "T_LATE_WRAP", "TYPE BODY", false},     {"HRM", "O'BRIEN", "PROCEDURE", false},
         {"HRM", "NO_SUCH_UNIT", "PROCEDURE", false},

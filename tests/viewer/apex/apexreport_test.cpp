@@ -42,37 +42,50 @@ TEST(ApexReportSql, FromAndKeyLinesOfEveryWriter) {
     const std::string k = "  AND TO_CHAR(";
     const std::string id = "'31864501427630337'";
     const Row rows[] = {
-        {'R', {"From APEX_X.APEX_APPLICATION_PAGE_REGIONS", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
-               k + "DISPLAY_SEQUENCE) = '10' AND TO_CHAR(REGION_ID) = " + id}},
-        {'I', {"From APEX_X.APEX_APPLICATION_PAGE_ITEMS", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
-               k + "DISPLAY_SEQUENCE) = '10' AND TO_CHAR(ITEM_ID) = " + id}},
-        {'B', {"From APEX_X.APEX_APPLICATION_PAGE_BUTTONS", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
-               k + "BUTTON_SEQUENCE) = '10' AND TO_CHAR(BUTTON_ID) = " + id}},
-        {'P', {"From APEX_X.APEX_APPLICATION_PAGE_PROC", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
-               k + "EXECUTION_SEQUENCE) = '10' AND TO_CHAR(PROCESS_ID) = " + id}},
-        {'S', {"From APEX_X.APEX_APPLICATION_PAGE_BRANCHES", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
-               k + "PROCESS_SEQUENCE) = '10' AND TO_CHAR(BRANCH_ID) = " + id}},
-        {'V', {"From APEX_X.APEX_APPLICATION_PAGE_VAL", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
-               k + "VALIDATION_SEQUENCE) = '10' AND TO_CHAR(VALIDATION_ID) = " + id}},
-        {'C', {"From APEX_X.APEX_APPLICATION_PAGE_COMP", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
-               k + "EXECUTION_SEQUENCE) = '10' AND TO_CHAR(COMPUTATION_ID) = " + id}},
-        {'L', {"From APEX_X.APEX_APPLICATION_PAGE_RPT_COLS", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
-               k + "DISPLAY_SEQUENCE) = '10' AND TO_CHAR(REGION_REPORT_COLUMN_ID) = " + id}},
+        {'R',
+         {"From APEX_X.APEX_APPLICATION_PAGE_REGIONS", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
+          k + "DISPLAY_SEQUENCE) = '10' AND TO_CHAR(REGION_ID) = " + id}},
+        {'I',
+         {"From APEX_X.APEX_APPLICATION_PAGE_ITEMS", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
+          k + "DISPLAY_SEQUENCE) = '10' AND TO_CHAR(ITEM_ID) = " + id}},
+        {'B',
+         {"From APEX_X.APEX_APPLICATION_PAGE_BUTTONS", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
+          k + "BUTTON_SEQUENCE) = '10' AND TO_CHAR(BUTTON_ID) = " + id}},
+        {'P',
+         {"From APEX_X.APEX_APPLICATION_PAGE_PROC", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
+          k + "EXECUTION_SEQUENCE) = '10' AND TO_CHAR(PROCESS_ID) = " + id}},
+        {'S',
+         {"From APEX_X.APEX_APPLICATION_PAGE_BRANCHES", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
+          k + "PROCESS_SEQUENCE) = '10' AND TO_CHAR(BRANCH_ID) = " + id}},
+        {'V',
+         {"From APEX_X.APEX_APPLICATION_PAGE_VAL", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
+          k + "VALIDATION_SEQUENCE) = '10' AND TO_CHAR(VALIDATION_ID) = " + id}},
+        {'C',
+         {"From APEX_X.APEX_APPLICATION_PAGE_COMP", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
+          k + "EXECUTION_SEQUENCE) = '10' AND TO_CHAR(COMPUTATION_ID) = " + id}},
+        {'L',
+         {"From APEX_X.APEX_APPLICATION_PAGE_RPT_COLS", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
+          k + "DISPLAY_SEQUENCE) = '10' AND TO_CHAR(REGION_REPORT_COLUMN_ID) = " + id}},
         {'A', {"From APEX_X.APEX_APPLICATIONS", "WHERE APPLICATION_ID = 100"}},
         {'G', {"From APEX_X.APEX_APPLICATION_PAGES", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3"}},
-        {'D', {"From APEX_X.APEX_APPLICATION_PAGE_IR", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
-               k + "INTERACTIVE_REPORT_ID) = " + id}},
+        {'D',
+         {"From APEX_X.APEX_APPLICATION_PAGE_IR", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
+          k + "INTERACTIVE_REPORT_ID) = " + id}},
         {'E', {"From APEX_X.APEX_APPLICATION_PAGE_GROUPS", "WHERE APPLICATION_ID = 100", k + "GROUP_ID) = " + id}},
-        {'F', {"From APEX_X.APEX_APPLICATION_LOV_ENTRIES", "WHERE APPLICATION_ID = 100",
-               k + "DISPLAY_SEQUENCE) = '10' AND TO_CHAR(LOV_ENTRY_ID) = " + id}},
-        {'H', {"From APEX_X.APEX_APPLICATION_COMPUTATIONS", "WHERE APPLICATION_ID = 100",
-               k + "COMPUTATION_SEQUENCE) = '10' AND TO_CHAR(APPLICATION_COMPUTATION_ID) = " + id}},
-        {'Q', {"From APEX_X.APEX_APPLICATION_BC_ENTRIES A,APEX_X.APEX_APPLICATION_BC_ENTRIES B,"
-               "APEX_X.APEX_APPLICATION_BREADCRUMBS C",
-               "WHERE A.APPLICATION_ID = 100", k + "A.BREADCRUMB_ENTRY_ID) = " + id,
-               "  AND A.PARENT_BREADCRUMB_ID = B.BREADCRUMB_ENTRY_ID(+)  AND  A.BREADCRUMB_ID = C.BREADCRUMB_ID(+)"}},
-        {'T', {"From APEX_X.APEX_APPLICATION_PAGE_DB_ITEMS A", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
-               k + "DISPLAY_SEQUENCE) = '10' AND TO_CHAR(ITEM_ID) = " + id}},
+        {'F',
+         {"From APEX_X.APEX_APPLICATION_LOV_ENTRIES", "WHERE APPLICATION_ID = 100",
+          k + "DISPLAY_SEQUENCE) = '10' AND TO_CHAR(LOV_ENTRY_ID) = " + id}},
+        {'H',
+         {"From APEX_X.APEX_APPLICATION_COMPUTATIONS", "WHERE APPLICATION_ID = 100",
+          k + "COMPUTATION_SEQUENCE) = '10' AND TO_CHAR(APPLICATION_COMPUTATION_ID) = " + id}},
+        {'Q',
+         {"From APEX_X.APEX_APPLICATION_BC_ENTRIES A,APEX_X.APEX_APPLICATION_BC_ENTRIES B,"
+          "APEX_X.APEX_APPLICATION_BREADCRUMBS C",
+          "WHERE A.APPLICATION_ID = 100", k + "A.BREADCRUMB_ENTRY_ID) = " + id,
+          "  AND A.PARENT_BREADCRUMB_ID = B.BREADCRUMB_ENTRY_ID(+)  AND  A.BREADCRUMB_ID = C.BREADCRUMB_ID(+)"}},
+        {'T',
+         {"From APEX_X.APEX_APPLICATION_PAGE_DB_ITEMS A", "WHERE APPLICATION_ID = 100 AND PAGE_ID = 3",
+          k + "DISPLAY_SEQUENCE) = '10' AND TO_CHAR(ITEM_ID) = " + id}},
     };
     ASSERT_EQ(std::size(rows), ApexReportTables().size());
     for (const Row& r : rows) {
@@ -84,10 +97,12 @@ TEST(ApexReportSql, FromAndKeyLinesOfEveryWriter) {
 TEST(ApexReportSql, RegionSelectKeepsItsCommentsVerbatim) {
     const Lines sql = ApexReportSql(T('R'), Hit("R1"), "APEX_240200");
     ASSERT_EQ(sql.size(), 16u);
-    EXPECT_EQ(sql[0], "SELECT WORKSPACE,  APPLICATION_NAME,PAGE_NAME, REGION_NAME, TEMPLATE, --TEMPLATE_ID,  "
-                      "--APPLICATION_ID,PAGE_ID,DISPLAY_SEQUENCE,");
-    EXPECT_EQ(sql[2], "   BREADCRUMB_TEMPLATE, BREADCRUMB_TEMPLATE_ID, LIST_TEMPLATE_OVERRIDE, "
-                      "LIST_TEMPLATE_OVERRIDE_ID, SOURCE_TYPE, ON_ERROR_MESSAGE, ");
+    EXPECT_EQ(sql[0],
+              "SELECT WORKSPACE,  APPLICATION_NAME,PAGE_NAME, REGION_NAME, TEMPLATE, --TEMPLATE_ID,  "
+              "--APPLICATION_ID,PAGE_ID,DISPLAY_SEQUENCE,");
+    EXPECT_EQ(sql[2],
+              "   BREADCRUMB_TEMPLATE, BREADCRUMB_TEMPLATE_ID, LIST_TEMPLATE_OVERRIDE, "
+              "LIST_TEMPLATE_OVERRIDE_ID, SOURCE_TYPE, ON_ERROR_MESSAGE, ");
     EXPECT_EQ(sql[12], "   ITEMS, BUTTONS --, COMPONENT_SIGNATURE");
 }
 
@@ -103,9 +118,11 @@ TEST(ApexReportSql, ValuesBetweenApostrophesAreQuoted) {
 TEST(ApexReportSql, ReportColumnsOfTheRegion) {
     const Lines sql = RptColsSql(Hit("L1", 4), "APEX_240200");
     ASSERT_EQ(sql.size(), 15u);
-    EXPECT_EQ(sql[3], "   DEFAULT_SORT_DIRECTION, Decode(SORTABLE_COLUMN,'Yes','+','-') SORTABLE_COLUMN, "
-                      "Decode(SUM_COLUMN,'Yes','+','-') SUM_COLUMN,");
-    EXPECT_EQ(sql[4], "   Decode(COLUMN_IS_HIDDEN,'Yes','-','+')  COLUMN_IS_HIDDEN , CONDITION_TYPE, CONDITION_EXPRESSION1,");
+    EXPECT_EQ(sql[3],
+              "   DEFAULT_SORT_DIRECTION, Decode(SORTABLE_COLUMN,'Yes','+','-') SORTABLE_COLUMN, "
+              "Decode(SUM_COLUMN,'Yes','+','-') SUM_COLUMN,");
+    EXPECT_EQ(sql[4],
+              "   Decode(COLUMN_IS_HIDDEN,'Yes','-','+')  COLUMN_IS_HIDDEN , CONDITION_TYPE, CONDITION_EXPRESSION1,");
     EXPECT_EQ(sql[5], "   CONDITION_EXPRESSION2, AUTHORIZATION_SCHEME,  LAST_UPDATED_BY, LAST_UPDATED_ON, DISPLAY_AS,");
     EXPECT_EQ(sql[6], T('L').select[5]);
     EXPECT_EQ(sql[9], T('L').select[8]);
@@ -136,11 +153,9 @@ std::string Dotted(const std::string& label, int width, const std::string& value
 // A button whose label holds the hit: the label entry is left out, a multi-line
 // condition is a block, the one-line value after it gets a separator.
 TEST(ApexReportLines, HitInADetailColumnIsLeftOutOfTheList) {
-    ReportRow row = {{"WORKSPACE", "WS"},          {"APPLICATION_NAME", "App"},
-                     {"PAGE_NAME", "Form"},        {"BUTTON_NAME", "CREATE"},
-                     {"LABEL", "Create"},          {"CONDITION_EXPRESSION1", "a\nb"},
-                     {"IMAGE_NAME", "add.gif  "},  {"REGION", "Employee"},
-                     {"LAST_UPD_DT", "18.11.2026 15:45:30"}};
+    ReportRow row = {{"WORKSPACE", "WS"},         {"APPLICATION_NAME", "App"}, {"PAGE_NAME", "Form"},
+                     {"BUTTON_NAME", "CREATE"},   {"LABEL", "Create"},         {"CONDITION_EXPRESSION1", "a\nb"},
+                     {"IMAGE_NAME", "add.gif  "}, {"REGION", "Employee"},      {"LAST_UPD_DT", "18.11.2026 15:45:30"}};
     const Lines lines = ApexReportLines(T('B'), Hit("B5"), row);
     const Lines expected = {
         "APEX_APPLICATION_PAGE_BUTTONS - Buttons associated with a Page and Region",
@@ -213,9 +228,14 @@ TEST(BreadcrumbParentText, WithAndWithoutParent) {
 }
 
 ReportRow Col(int seq, const std::string& alias, const std::string& heading, const std::string& hidden = "+") {
-    return {{"DISPLAY_SEQUENCE", std::to_string(seq)}, {"COLUMN_ALIAS", alias}, {"HEADING", heading},
-            {"COLUMN_ALIGNMENT", "left"}, {"HEADING_ALIGNMENT", "center"}, {"COLUMN_IS_HIDDEN", hidden},
-            {"SUM_COLUMN", "-"}, {"SORTABLE_COLUMN", "+"}};
+    return {{"DISPLAY_SEQUENCE", std::to_string(seq)},
+            {"COLUMN_ALIAS", alias},
+            {"HEADING", heading},
+            {"COLUMN_ALIGNMENT", "left"},
+            {"HEADING_ALIGNMENT", "center"},
+            {"COLUMN_IS_HIDDEN", hidden},
+            {"SUM_COLUMN", "-"},
+            {"SORTABLE_COLUMN", "+"}};
 }
 
 TEST(RptColsTableLines, FixedHeadingWithoutReferencesOrLinks) {

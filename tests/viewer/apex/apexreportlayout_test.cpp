@@ -46,7 +46,14 @@ TEST(LdStrToMemo, WritesOneValueByItsShape) {
         {"a block", "a\nb\n\n", false, false, false, "Lab:", {sepT, "a", "b", ""}, true},
         {"CR LF and CR split lines, trailing blanks stay", "a  \r\nb\rc", false, false, false, "L", {}, false},
         {"CR alone is one piece", "a\rb", false, false, false, "L:", {"L:........ a\rb"}, false},
-        {"label longer than its width", "v", false, false, false, "Label longer than ten:", {"Label longer than ten: v"}, false},
+        {"label longer than its width",
+         "v",
+         false,
+         false,
+         false,
+         "Label longer than ten:",
+         {"Label longer than ten: v"},
+         false},
         {"skip writes nothing, flag passes", "abc", true, true, false, "Lab:", {}, true},
         {"strong one line keeps the flag", "abc", false, true, true, "", {strongT, "abc"}, true},
         {"strong block", "x\ny", false, true, true, "", {strongT, "x", "y"}, true},
@@ -84,7 +91,9 @@ TEST(LdStrToMemo, HeaderBlockThenHeaderLine) {
     flag = LdStrToMemo(80, 25, "2", "       3 Employee", lines, false, flag, false, "Page:", "");
     EXPECT_FALSE(flag);
     EXPECT_EQ(lines, (Lines{Dashes(80), "         Title one", "line two", Dashes(80),
-                            "Page:...................." " " "       3 Employee"}));
+                            "Page:...................."
+                            " "
+                            "       3 Employee"}));
 }
 
 TEST(SplitReportLines, TrailingBreakAddsNoLine) {

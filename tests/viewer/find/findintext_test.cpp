@@ -32,16 +32,15 @@ TEST(FindInText, Table) {
         {"case on skips other cases", "beta", Opt(true, false, false, false), 6, 10, true, 27, 31, 31},
         {"whole word skips BETA_x", "beta", Opt(false, true, false, false), 6, 10, true, 27, 31, 31},
         {"whole word skips alphabet", "alpha", Opt(false, true, false, false), 1, 1, true, 33, 38, 38},
-        {"whole word skips a hit with a word character before it", "bet", Opt(false, true, false, false), 0, 0,
-         false, 0, 0, 0},
+        {"whole word skips a hit with a word character before it", "bet", Opt(false, true, false, false), 0, 0, false,
+         0, 0, 0},
         {"a dot ends a word", "beta", Opt(true, true, false, false), 11, 11, true, 27, 31, 31},
         {"from beginning ignores the caret", "alpha", Opt(false, false, false, true), 30, 30, true, 0, 5, 5},
         {"backward from the selection start", "beta", Opt(false, false, true, false), 27, 31, true, 20, 24, 20},
-        {"backward needs the whole match before the start", "beta", Opt(false, false, true, false), 8, 8, false,
-         8, 8, 8},
+        {"backward needs the whole match before the start", "beta", Opt(false, false, true, false), 8, 8, false, 8, 8,
+         8},
         {"backward from the end", "alpha", Opt(false, false, true, true), 0, 0, true, 33, 38, 33},
-        {"forward failure collapses to the end", "zeta", Opt(false, false, false, false), 6, 10, false, 10, 10,
-         10},
+        {"forward failure collapses to the end", "zeta", Opt(false, false, false, false), 6, 10, false, 10, 10, 10},
         {"backward failure collapses to the start", "zeta", Opt(false, false, true, false), 6, 10, false, 6, 6, 6},
         {"an empty text finds nothing", "", Opt(false, false, false, true), 0, 0, false, 0, 0, 0},
         {"blanks are part of the text", "a beta", Opt(false, false, false, false), 0, 0, true, 4, 10, 10},
@@ -59,7 +58,7 @@ TEST(FindInText, Table) {
 }
 
 TEST(FindInText, CaseFoldsBeyondAscii) {
-    const std::string text = "x \xC3\x89T\xC3\x89 y";  // "x ÉTÉ y"
+    const std::string text = "x \xC3\x89T\xC3\x89 y";                                  // "x ÉTÉ y"
     const FindOutcome r = FindInText(text, "\xC3\xA9t\xC3\xA9", FindOptions{}, 0, 0);  // "été"
     ASSERT_TRUE(r.found);
     EXPECT_EQ(r.selStart, 2u);

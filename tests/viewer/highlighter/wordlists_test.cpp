@@ -14,8 +14,8 @@ std::vector<std::string> Split(const char* text) {
     std::string cur;
     for (const char* p = text;; ++p) {
         const char c = *p;
-        const bool ident = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '_' || c == '#' || c == '$';
+        const bool ident = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                           c == '#' || c == '$';
         if (ident) {
             cur += c;
             continue;

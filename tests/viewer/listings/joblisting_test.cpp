@@ -171,7 +171,8 @@ TEST(JobListing, SplittingTexts) {
     } nls[] = {
         {"empty", "", {""}},
         {"one setting", "NLS_SORT='BINARY'", {"NLS_SORT='BINARY'"}},
-        {"five settings", "NLS_A='1' NLS_B='2' nls_c='3' NLS_D='4' NLS_E='5'",
+        {"five settings",
+         "NLS_A='1' NLS_B='2' nls_c='3' NLS_D='4' NLS_E='5'",
          {"NLS_A='1'", "NLS_B='2'", "nls_c='3'", "NLS_D='4'", "NLS_E='5'"}},
     };
     for (const auto& row : nls) {

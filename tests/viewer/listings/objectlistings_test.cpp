@@ -94,10 +94,9 @@ TEST(ConstraintListing, Kinds) {
           "Type .................... Referential integrity", "System Named ............ No (user name)",
           "Status .................. ENABLED", "Table Name............... EMPLOYEES (Column: department_id)",
           "Ref Constraint .......... HRM.DEPARTMENTS_PK",
-          "Ref Table ............... HRM.DEPARTMENTS (Column: department_id)",
-          "Delete Rule ............. SET NULL", "Deferrable .............. NOT DEFERRABLE",
-          "Deferred ................ IMMEDIATE", "Validated ............... VALIDATED",
-          "Last Change ............. 14.03.2025 09:12:41"}},
+          "Ref Table ............... HRM.DEPARTMENTS (Column: department_id)", "Delete Rule ............. SET NULL",
+          "Deferrable .............. NOT DEFERRABLE", "Deferred ................ IMMEDIATE",
+          "Validated ............... VALIDATED", "Last Change ............. 14.03.2025 09:12:41"}},
         {"unknown type letter, no last change",
          3,
          "FUTURE_KIND",
@@ -183,8 +182,8 @@ TEST(UserListing, NamesItsColumnsAndSkipsMissingOnes) {
     EXPECT_EQ(UserColumns(3, 11).size(), 14u);
     EXPECT_EQ(UserColumns(2, 19), (std::vector<std::string>{"USER_ID", "USERNAME", "CREATED"}));
     const std::vector<std::string> sql = UserSql(s, r, {"USER_ID", "USERNAME"});
-    EXPECT_EQ(sql, (std::vector<std::string>{"SELECT USER_ID, USERNAME FROM DBA_USERS A",
-                                             "WHERE a.username = 'O''NEIL'"}));
+    EXPECT_EQ(sql,
+              (std::vector<std::string>{"SELECT USER_ID, USERNAME FROM DBA_USERS A", "WHERE a.username = 'O''NEIL'"}));
 
     // A server whose administrator view lacks EDITIONS_ENABLED (11.1).
     const DemoDict dict(

@@ -65,7 +65,7 @@ TEST(GetDinLst, ReadsTheNumberedRowAndRestoresTheTable) {
 
 TEST(GetDinLst, FileHitsPutTogetherAgain) {
     const std::string folder168 = "/data/" + std::string(161, 'f') + " ";  // 168th character a blank
-    const std::string name50 = std::string(49, 'n') + " ";                  // 50th character a blank
+    const std::string name50 = std::string(49, 'n') + " ";                 // 50th character a blank
     const std::vector<std::string> longs = {"/a/very/long/folder/", "a very long file name.sql"};
     const struct {
         const char* name;

@@ -14,9 +14,7 @@
 namespace {
 
 struct AdapterFixture : ::testing::Test {
-    static void SetUpTestSuite() {
-        EnsureQApplication();
-    }
+    static void SetUpTestSuite() { EnsureQApplication(); }
     QTextDocument doc;
     SynGR001Adapter* hl = nullptr;
     void SetUp() override {

@@ -32,9 +32,7 @@ const QString kSource = QStringLiteral(
     "end p;");
 
 struct PageFixture : ::testing::Test {
-    static void SetUpTestSuite() {
-        EnsureQApplication();
-    }
+    static void SetUpTestSuite() { EnsureQApplication(); }
     TempDir dir;
     AppState state;
     RecordingPanels panels;
@@ -367,7 +365,6 @@ TEST_F(PageFixture, ThirdPageWorksOnTheFirst) {
     EXPECT_EQ(page->Syn().SuplInd05().Items(), std::vector<std::string>{""});
     EXPECT_EQ(third.SavedFindText(), QString());
 }
-
 
 // A character outside the Basic Multilingual Plane is two UTF-16 units in the view
 // and four bytes in the searched text: the positions on both sides of it must agree.

@@ -112,8 +112,8 @@ std::string AllViewSelect(const std::string& allView, const std::string& baseTab
         if (view == s.view)
             shape = &s;
     auto has = [&](const std::string& column) {
-        return !column.empty() && std::any_of(columns.begin(), columns.end(),
-                                              [&](const std::string& c) { return Upper(c) == column; });
+        return !column.empty() &&
+               std::any_of(columns.begin(), columns.end(), [&](const std::string& c) { return Upper(c) == column; });
     };
     const std::string base = "main." + QuoteName(baseTable);
     auto col = [&](const std::string& column) { return base + "." + QuoteName(column); };
@@ -147,7 +147,8 @@ std::string AllViewSelect(const std::string& allView, const std::string& baseTab
         }
         if (*rule.objectPrivs && rights.grantTable && shape && has(shape->grantOwner) && has(shape->grantName)) {
             std::string grant = "EXISTS (SELECT 1 FROM main.DBA_TAB_PRIVS P WHERE P.OWNER = " + col(shape->grantOwner) +
-                                " AND P.TABLE_NAME = " + col(shape->grantName) + " AND P.GRANTEE IN " + InList(grantees);
+                                " AND P.TABLE_NAME = " + col(shape->grantName) + " AND P.GRANTEE IN " +
+                                InList(grantees);
             if (std::string(rule.objectPrivs) != "*")
                 grant += " AND P.PRIVILEGE IN " + InList(Split(rule.objectPrivs));
             grant += ")";

@@ -22,7 +22,7 @@ struct ViewShape {
     const char* typeColumn;  // the row's object type ("" where the view holds one kind)
     const char* grantOwner;  // the granted object's owner and name
     const char* grantName;
-    const char* columns;     // the view's columns where Oracle's differ ("" for all of the table's)
+    const char* columns;  // the view's columns where Oracle's differ ("" for all of the table's)
 };
 
 // The whole rule table (the reader checks it here; each rule has its test row).

@@ -92,7 +92,8 @@ void RunScript(BuildDb& db, std::istream& in, std::size_t number) {
     std::size_t lineNo = 0, firstLine = 1;
     auto run = [&] {
         if (!TrimBlanks(statement).empty())
-            db.Exec(EncodeBigLiterals(statement), "script " + std::to_string(number) + " line " + std::to_string(firstLine));
+            db.Exec(EncodeBigLiterals(statement),
+                    "script " + std::to_string(number) + " line " + std::to_string(firstLine));
         statement.clear();
         firstLine = lineNo + 1;
     };
@@ -165,10 +166,11 @@ void CheckWholeNumbers(BuildDb& db) {
     db.Exec("CREATE TABLE LD_NEGATIVE_BIG(TABLE_NAME TEXT, COLUMN_NAME TEXT)");
     for (const auto& t : db.Rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")) {
         std::string which, where, negative;
-        for (const auto& c : db.Rows("SELECT name FROM pragma_table_info(?1, 'main') WHERE upper(type) LIKE 'NUMBER%'", t, true)) {
+        for (const auto& c :
+             db.Rows("SELECT name FROM pragma_table_info(?1, 'main') WHERE upper(type) LIKE 'NUMBER%'", t, true)) {
             const std::string q = QuoteName(c);
-            const std::string rounded =
-                "(typeof(" + q + ") = 'real' AND abs(" + q + ") >= 9223372036854775807.0 AND " + q + " = round(" + q + "))";
+            const std::string rounded = "(typeof(" + q + ") = 'real' AND abs(" + q + ") >= 9223372036854775807.0 AND " +
+                                        q + " = round(" + q + "))";
             which += " WHEN " + rounded + " THEN " + QuoteLiteral(c);
             where += (where.empty() ? "" : " OR ") + rounded;
             negative += std::string(negative.empty() ? "" : " UNION ALL ") + "SELECT " + QuoteLiteral(c) +
@@ -177,7 +179,8 @@ void CheckWholeNumbers(BuildDb& db) {
         }
         if (where.empty())
             continue;
-        const auto found = db.Rows("SELECT CASE" + which + " END FROM " + QuoteName(t) + " WHERE " + where + " LIMIT 1");
+        const auto found =
+            db.Rows("SELECT CASE" + which + " END FROM " + QuoteName(t) + " WHERE " + where + " LIMIT 1");
         if (!found.empty())
             throw Error(0, t + "." + found.front() +
                                " holds a whole number of more than 19 digits that is not a plain literal, which the "
@@ -246,7 +249,8 @@ void BuildDictionary(const std::string& outPath, const std::vector<std::istream*
         // Key columns the program reads by, and every id column of the APEX views.
         std::vector<DictIndex> indexes = DictIndexes();
         std::vector<std::string> apexIds;
-        for (const auto& t : db.Rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'APEX\\_%' ESCAPE '\\'"))
+        for (const auto& t :
+             db.Rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'APEX\\_%' ESCAPE '\\'"))
             for (const auto& c : db.Columns(t))
                 if (Upper(c).size() > 3 && Upper(c).compare(Upper(c).size() - 3, 3, "_ID") == 0)
                     apexIds.push_back(t), apexIds.push_back(c);

@@ -35,7 +35,8 @@ Error MapError(const std::string& msg) {
     if (StartsWith(msg, "ORA-") && msg.size() > 9)
         return Error(std::atoi(msg.c_str() + 4), msg);
     auto after = [&](const char* prefix) { return Upper(TrimBlanks(msg.substr(std::string(prefix).size()))); };
-    if (StartsWith(msg, "no such table:") || (StartsWith(msg, "access to ") && msg.find("prohibited") != std::string::npos) ||
+    if (StartsWith(msg, "no such table:") ||
+        (StartsWith(msg, "access to ") && msg.find("prohibited") != std::string::npos) ||
         StartsWith(msg, "unknown database"))
         return Error(942, "ORA-00942: table or view does not exist");
     if (StartsWith(msg, "no such column:"))
@@ -150,14 +151,11 @@ int Authorize(void* data, int action, const char* table, const char*, const char
     if (s->internal)
         return SQLITE_OK;
     switch (action) {
-    case SQLITE_READ:
-        return table && StartsWith(Upper(table), "LD_") ? SQLITE_DENY : SQLITE_OK;
-    case SQLITE_SELECT:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    default:
-        return SQLITE_DENY;
+        case SQLITE_READ: return table && StartsWith(Upper(table), "LD_") ? SQLITE_DENY : SQLITE_OK;
+        case SQLITE_SELECT:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE: return SQLITE_OK;
+        default: return SQLITE_DENY;
     }
 }
 
@@ -190,21 +188,16 @@ public:
         const int i = static_cast<int>(index);
         Value v;
         switch (sqlite3_column_type(st, i)) {
-        case SQLITE_NULL:
-            return v;
-        case SQLITE_INTEGER:
-            v.text = std::to_string(sqlite3_column_int64(st, i));
-            break;
-        case SQLITE_FLOAT:
-            v.text = FormatOraNumber(sqlite3_column_double(st, i));
-            break;
-        default: {
-            const void* blob = sqlite3_column_blob(st, i);
-            v.text.assign(static_cast<const char*>(blob), static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
-            std::string digits;
-            if (DecodeBigNumber(v.text, digits))
-                v.text = std::move(digits);
-        }
+            case SQLITE_NULL: return v;
+            case SQLITE_INTEGER: v.text = std::to_string(sqlite3_column_int64(st, i)); break;
+            case SQLITE_FLOAT: v.text = FormatOraNumber(sqlite3_column_double(st, i)); break;
+            default: {
+                const void* blob = sqlite3_column_blob(st, i);
+                v.text.assign(static_cast<const char*>(blob), static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+                std::string digits;
+                if (DecodeBigNumber(v.text, digits))
+                    v.text = std::move(digits);
+            }
         }
         v.isNull = false;
         if (dates_[index]) {
@@ -261,8 +254,9 @@ public:
         }
         serverVersion_.clear();
         if (TableExists(*s, "PRODUCT_COMPONENT_VERSION")) {
-            Stmt st(*s, "SELECT VERSION FROM main.PRODUCT_COMPONENT_VERSION "
-                        "ORDER BY CASE WHEN upper(PRODUCT) GLOB 'ORACLE*' THEN 0 ELSE 1 END, rowid");
+            Stmt st(*s,
+                    "SELECT VERSION FROM main.PRODUCT_COMPONENT_VERSION "
+                    "ORDER BY CASE WHEN upper(PRODUCT) GLOB 'ORACLE*' THEN 0 ELSE 1 END, rowid");
             if (st.Step())
                 serverVersion_ = st.Col(0);
         }
@@ -284,7 +278,8 @@ public:
         for (int i = 1; i <= n; ++i) {
             const char* raw = sqlite3_bind_parameter_name(st->get(), i);
             const std::string name = Upper(raw ? std::string(raw + 1) : std::string());
-            const auto p = std::find_if(params.begin(), params.end(), [&](const Param& x) { return Upper(x.name) == name; });
+            const auto p =
+                std::find_if(params.begin(), params.end(), [&](const Param& x) { return Upper(x.name) == name; });
             if (p == params.end())
                 throw Error(1008, "ORA-01008: not all variables bound");
             if (!p->isNull && !p->text.empty())  // Oracle binds the empty text as NULL
@@ -298,8 +293,9 @@ public:
         static const std::regex kProbe(R"(get_parameter_value\s*\(\s*'([^']*)')", std::regex::icase);
         std::smatch m;
         if (!std::regex_search(block, m, kProbe) || block.find("-20002") == std::string::npos)
-            throw Error(6550, "ORA-06550: line 1, column 1:\nthe local dictionary runs no PL/SQL block but the "
-                              "parameter probe");
+            throw Error(6550,
+                        "ORA-06550: line 1, column 1:\nthe local dictionary runs no PL/SQL block but the "
+                        "parameter probe");
         if (!privs_.count("SELECT ANY DICTIONARY") && !privs_.count("SELECT ANY TABLE"))
             throw Error(1031, "ORA-01031: insufficient privileges");
         const std::string name = Upper(m[1].str());
@@ -321,7 +317,8 @@ public:
         }
         s.internal = false;
         if (!found)
-            throw Error(20000, "ORA-20000: get_parameter_value: invalid or unsupported parameter\nORA-06512: at line 8");
+            throw Error(20000,
+                        "ORA-20000: get_parameter_value: invalid or unsupported parameter\nORA-06512: at line 8");
         const std::string upper = Upper(TrimBlanks(value));
         char* end = nullptr;
         const long long number = std::strtoll(upper.c_str(), &end, 10);
@@ -445,8 +442,8 @@ private:
                 for (const auto& c : cols)
                     if (!drops.count(Upper(c)))
                         list += (list.empty() ? "" : ", ") + QuoteName(c);
-                Exec(s, "CREATE TEMP VIEW IF NOT EXISTS " + QuoteName(r.userView) + " AS SELECT " + list + " FROM " + base +
-                            (owner.empty() ? "" : " WHERE " + owner + " = " + user));
+                Exec(s, "CREATE TEMP VIEW IF NOT EXISTS " + QuoteName(r.userView) + " AS SELECT " + list + " FROM " +
+                            base + (owner.empty() ? "" : " WHERE " + owner + " = " + user));
             }
             if (!r.allView.empty())
                 Exec(s, "CREATE TEMP VIEW IF NOT EXISTS " + QuoteName(r.allView) + " AS " +

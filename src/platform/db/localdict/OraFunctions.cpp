@@ -45,10 +45,10 @@ bool Numeric(sqlite3_value* v) {
 // text that is no number.
 bool NumberOf(sqlite3_value* v, OraNum& out) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: out = FromInt(sqlite3_value_int64(v)); return true;
-    case SQLITE_FLOAT: out = FromReal(sqlite3_value_double(v)); return true;
-    case SQLITE_NULL: return false;
-    default: return ParseOraNum(Text(v), out);
+        case SQLITE_INTEGER: out = FromInt(sqlite3_value_int64(v)); return true;
+        case SQLITE_FLOAT: out = FromReal(sqlite3_value_double(v)); return true;
+        case SQLITE_NULL: return false;
+        default: return ParseOraNum(Text(v), out);
     }
 }
 
@@ -63,14 +63,14 @@ int Compare(sqlite3_value* a, sqlite3_value* b) {
 
 void ResultNumber(sqlite3_context* ctx, const OraNum& n) {
     switch (n.kind) {
-    case OraNum::Kind::Int: sqlite3_result_int64(ctx, n.i); break;
-    case OraNum::Kind::Real: sqlite3_result_double(ctx, n.d); break;
-    // Beyond a 64-bit integer the digits travel as their encoded text, so that none is lost.
-    case OraNum::Kind::Big: {
-        const std::string t = EncodeBigNumber(n.big);
-        sqlite3_result_text(ctx, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-        break;
-    }
+        case OraNum::Kind::Int: sqlite3_result_int64(ctx, n.i); break;
+        case OraNum::Kind::Real: sqlite3_result_double(ctx, n.d); break;
+        // Beyond a 64-bit integer the digits travel as their encoded text, so that none is lost.
+        case OraNum::Kind::Big: {
+            const std::string t = EncodeBigNumber(n.big);
+            sqlite3_result_text(ctx, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
     }
 }
 
@@ -143,8 +143,8 @@ namespace {
 void FnSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
     const DateTime now = DateTime::Now();
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
-                  now.minute, now.second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute,
+                  now.second);
     ResultText(ctx, buf);
 }
 
@@ -167,8 +167,8 @@ void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     for (int i = 1; i + 1 < argc; i += 2) {
-        const bool match = IsNull(argv[0]) || IsNull(argv[i]) ? IsNull(argv[0]) && IsNull(argv[i])
-                                                               : Compare(argv[0], argv[i]) == 0;
+        const bool match =
+            IsNull(argv[0]) || IsNull(argv[i]) ? IsNull(argv[0]) && IsNull(argv[i]) : Compare(argv[0], argv[i]) == 0;
         if (match) {
             sqlite3_result_value(ctx, argv[i + 1]);
             return;
@@ -341,12 +341,12 @@ void FnRegexpLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const std::string flags = argc > 2 && !IsNull(argv[2]) ? Text(argv[2]) : std::string();
     for (char f : flags) {
         switch (f) {
-        case 'i': options |= PCRE2_CASELESS; break;
-        case 'c': options &= ~PCRE2_CASELESS; break;
-        case 'n': options |= PCRE2_DOTALL; break;
-        case 'm': options |= PCRE2_MULTILINE; break;
-        case 'x': options |= PCRE2_EXTENDED; break;
-        default: Fail(ctx, "ORA-01760: illegal argument for function"); return;
+            case 'i': options |= PCRE2_CASELESS; break;
+            case 'c': options &= ~PCRE2_CASELESS; break;
+            case 'n': options |= PCRE2_DOTALL; break;
+            case 'm': options |= PCRE2_MULTILINE; break;
+            case 'x': options |= PCRE2_EXTENDED; break;
+            default: Fail(ctx, "ORA-01760: illegal argument for function"); return;
         }
     }
     const std::string pattern = Text(argv[1]);
@@ -374,8 +374,8 @@ void FnRegexpLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const std::string subject = Text(argv[0]);
     pcre2_match_data* md = pcre2_match_data_create_from_pattern(code, nullptr);
-    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0, md,
-                               impl->matchContext);
+    const int rc =
+        pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0, md, impl->matchContext);
     pcre2_match_data_free(md);
     if (rc < 0 && rc != PCRE2_ERROR_NOMATCH) {
         Fail(ctx, "ORA-12733: regular expression too long");
@@ -484,18 +484,30 @@ void FunctionSet::Register(sqlite3* db) {
         bool deterministic;
     };
     static const Fn kFns[] = {
-        {"LD_SYSDATE", 0, Guarded<FnSysdate>, false}, {"LD_CONCAT", -1, Guarded<FnConcat>, true},
-        {"DECODE", -1, Guarded<FnDecode>, true},      {"NVL", 2, Guarded<FnNvl>, true},
-        {"NVL2", 3, Guarded<FnNvl2>, true},  {"TO_CHAR", 1, Guarded<FnToChar>, true},
-        {"TO_CHAR", 2, Guarded<FnToChar>, true},      {"INSTR", 2, Guarded<FnInstr>, true},
-        {"INSTR", 3, Guarded<FnInstr>, true},         {"INSTR", 4, Guarded<FnInstr>, true},
-        {"SUBSTR", 2, Guarded<FnSubstr>, true},       {"SUBSTR", 3, Guarded<FnSubstr>, true},
-        {"UPPER", 1, Guarded<FnUpper>, true},         {"LOWER", 1, Guarded<FnLower>, true},
-        {"LIKE", 2, Guarded<FnLike>, true},           {"LIKE", 3, Guarded<FnLike>, true},
-        {"REGEXP_LIKE", 2, Guarded<FnRegexpLike>, true}, {"REGEXP_LIKE", 3, Guarded<FnRegexpLike>, true},
-        {"LEAST", -1, Guarded<FnLeast>, true},        {"GREATEST", -1, Guarded<FnGreatest>, true},
-        {"TRIM", 1, Guarded<FnTrim>, true},           {"REPLACE", 2, Guarded<FnReplace>, true},
-        {"REPLACE", 3, Guarded<FnReplace>, true},     {"TO_NUMBER", 1, Guarded<FnToNumber>, true},
+        {"LD_SYSDATE", 0, Guarded<FnSysdate>, false},
+        {"LD_CONCAT", -1, Guarded<FnConcat>, true},
+        {"DECODE", -1, Guarded<FnDecode>, true},
+        {"NVL", 2, Guarded<FnNvl>, true},
+        {"NVL2", 3, Guarded<FnNvl2>, true},
+        {"TO_CHAR", 1, Guarded<FnToChar>, true},
+        {"TO_CHAR", 2, Guarded<FnToChar>, true},
+        {"INSTR", 2, Guarded<FnInstr>, true},
+        {"INSTR", 3, Guarded<FnInstr>, true},
+        {"INSTR", 4, Guarded<FnInstr>, true},
+        {"SUBSTR", 2, Guarded<FnSubstr>, true},
+        {"SUBSTR", 3, Guarded<FnSubstr>, true},
+        {"UPPER", 1, Guarded<FnUpper>, true},
+        {"LOWER", 1, Guarded<FnLower>, true},
+        {"LIKE", 2, Guarded<FnLike>, true},
+        {"LIKE", 3, Guarded<FnLike>, true},
+        {"REGEXP_LIKE", 2, Guarded<FnRegexpLike>, true},
+        {"REGEXP_LIKE", 3, Guarded<FnRegexpLike>, true},
+        {"LEAST", -1, Guarded<FnLeast>, true},
+        {"GREATEST", -1, Guarded<FnGreatest>, true},
+        {"TRIM", 1, Guarded<FnTrim>, true},
+        {"REPLACE", 2, Guarded<FnReplace>, true},
+        {"REPLACE", 3, Guarded<FnReplace>, true},
+        {"TO_NUMBER", 1, Guarded<FnToNumber>, true},
     };
     for (const Fn& f : kFns)
         sqlite3_create_function_v2(db, f.name, f.argc, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),

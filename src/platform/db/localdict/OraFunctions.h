@@ -1,4 +1,5 @@
-// Tested by tests/platform/db/translate_test.cpp, tests/platform/db/localdict_test.cpp and tests/platform/db/localdict/orafunctions_test.cpp
+// Tested by tests/platform/db/translate_test.cpp, tests/platform/db/localdict_test.cpp and
+// tests/platform/db/localdict/orafunctions_test.cpp
 #pragma once
 
 #include <memory>

@@ -1,11 +1,11 @@
 #include "platform/db/localdict/OraNumber.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
-#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -24,18 +24,18 @@ std::string MagnitudeDigits(const OraNum& v) {
 
 bool Negative(const OraNum& v) {
     switch (v.kind) {
-    case OraNum::Kind::Int: return v.i < 0;
-    case OraNum::Kind::Big: return v.big[0] == '-';
-    case OraNum::Kind::Real: return v.d < 0;
+        case OraNum::Kind::Int: return v.i < 0;
+        case OraNum::Kind::Big: return v.big[0] == '-';
+        case OraNum::Kind::Real: return v.d < 0;
     }
     return false;
 }
 
 long double AsLongDouble(const OraNum& v) {
     switch (v.kind) {
-    case OraNum::Kind::Int: return static_cast<long double>(v.i);
-    case OraNum::Kind::Big: return std::strtold(v.big.c_str(), nullptr);
-    case OraNum::Kind::Real: return v.d;
+        case OraNum::Kind::Int: return static_cast<long double>(v.i);
+        case OraNum::Kind::Big: return std::strtold(v.big.c_str(), nullptr);
+        case OraNum::Kind::Real: return v.d;
     }
     return 0;
 }
@@ -175,9 +175,9 @@ int CompareOraNum(const OraNum& a, const OraNum& b) {
 
 std::string FormatOraNum(const OraNum& value) {
     switch (value.kind) {
-    case OraNum::Kind::Int: return std::to_string(value.i);
-    case OraNum::Kind::Big: return value.big;
-    case OraNum::Kind::Real: return FormatOraNumber(value.d);
+        case OraNum::Kind::Int: return std::to_string(value.i);
+        case OraNum::Kind::Big: return value.big;
+        case OraNum::Kind::Real: return FormatOraNumber(value.d);
     }
     return {};
 }

@@ -23,11 +23,11 @@ std::size_t QQuoteLength(std::string_view s, std::size_t pos) {
     const char open = s[pos + 2];
     char close = open;
     switch (open) {
-    case '[': close = ']'; break;
-    case '(': close = ')'; break;
-    case '{': close = '}'; break;
-    case '<': close = '>'; break;
-    default: break;
+        case '[': close = ']'; break;
+        case '(': close = ')'; break;
+        case '{': close = '}'; break;
+        case '<': close = '>'; break;
+        default: break;
     }
     for (std::size_t i = pos + 3; i + 1 < s.size(); ++i)
         if (s[i] == close && s[i + 1] == '\'')
@@ -101,14 +101,14 @@ struct SigView {
     }
 };
 
-const std::set<std::string> kNotFunctions = {"IN", "AND", "OR", "NOT", "EXISTS", "SELECT", "WHERE", "ON",
-                                             "THEN", "ELSE", "WHEN", "AS", "FROM", "BY", "VALUES", "CASE"};
+const std::set<std::string> kNotFunctions = {"IN",   "AND",  "OR",   "NOT", "EXISTS", "SELECT", "WHERE",  "ON",
+                                             "THEN", "ELSE", "WHEN", "AS",  "FROM",   "BY",     "VALUES", "CASE"};
 
 // Whether the text at p stands where a table name goes: SQLite takes a string literal
 // there as the name of a table.
 bool TableSlot(SigView& v, std::size_t p) {
-    static const std::set<std::string> kOtherClauses = {"SELECT", "WHERE", "GROUP", "ORDER", "HAVING", "ON",
-                                                        "USING",  "SET",   "VALUES", "BY"};
+    static const std::set<std::string> kOtherClauses = {"SELECT", "WHERE", "GROUP", "ORDER",  "HAVING",
+                                                        "ON",     "USING", "SET",   "VALUES", "BY"};
     if (p == 0)
         return false;
     if (v.Word(p - 1, "FROM") || v.Word(p - 1, "JOIN"))
@@ -147,8 +147,9 @@ constexpr std::size_t kMaxIdentifier = 128;
 
 // Whether the sign at p stands before an operand rather than between two.
 bool UnarySign(SigView& v, std::size_t p) {
-    static const std::set<std::string> kBefore = {"SELECT", "WHERE", "AND", "OR", "NOT", "THEN", "ELSE", "WHEN",
-                                                  "IN", "BY", "ON", "VALUES", "BETWEEN", "LIKE", "IS", "CASE"};
+    static const std::set<std::string> kBefore = {"SELECT",  "WHERE", "AND", "OR",  "NOT", "THEN",
+                                                  "ELSE",    "WHEN",  "IN",  "BY",  "ON",  "VALUES",
+                                                  "BETWEEN", "LIKE",  "IS",  "CASE"};
     if (p == 0)
         return true;
     if (v[p - 1].kind == TokKind::Op)
@@ -307,8 +308,8 @@ void ConcatPass(std::vector<Token>& toks) {
 // ORDER BY keeps Oracle's NULL order: last when ascending, first when descending,
 // unless the statement names one.
 void NullOrderPass(std::vector<Token>& toks) {
-    static const std::set<std::string> kEnds = {"LIMIT", "OFFSET", "FETCH", "FOR", "UNION", "INTERSECT",
-                                                "EXCEPT", "MINUS"};
+    static const std::set<std::string> kEnds = {"LIMIT", "OFFSET",    "FETCH",  "FOR",
+                                                "UNION", "INTERSECT", "EXCEPT", "MINUS"};
     SigView v(toks);
     auto close = [&](std::size_t a, std::size_t b) {
         bool named = false;
@@ -323,8 +324,8 @@ void NullOrderPass(std::vector<Token>& toks) {
         const int d = v.depth[p];
         std::size_t start = p + 2, q = p + 2;
         for (; q < v.size(); ++q) {
-            if (v.depth[q] < d || v.Is(q, ";") || (v.depth[q] == d && v[q].kind == TokKind::Ident &&
-                                                   kEnds.count(ascii::Upper(v[q].text))))
+            if (v.depth[q] < d || v.Is(q, ";") ||
+                (v.depth[q] == d && v[q].kind == TokKind::Ident && kEnds.count(ascii::Upper(v[q].text))))
                 break;
             if (v.depth[q] == d && v.Is(q, ",")) {
                 if (q > start)
@@ -339,8 +340,8 @@ void NullOrderPass(std::vector<Token>& toks) {
 }
 
 bool ClauseEnd(SigView& v, std::size_t p) {
-    static const std::set<std::string> kEnds = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "EXCEPT",
-                                                "INTERSECT", "CONNECT", "START"};
+    static const std::set<std::string> kEnds = {"WHERE",  "GROUP",     "ORDER",   "HAVING", "UNION",
+                                                "EXCEPT", "INTERSECT", "CONNECT", "START"};
     return v.Is(p, ";") || (v[p].kind == TokKind::Ident && kEnds.count(ascii::Upper(v[p].text)));
 }
 
@@ -380,8 +381,7 @@ std::optional<BlockClauses> FindClauses(SigView& v, std::size_t fromTok) {
         return std::nullopt;
     c.where = listEnd;
     c.whereEnd = c.where + 1;
-    while (c.whereEnd < v.size() && v.depth[c.whereEnd] >= d &&
-           !(v.depth[c.whereEnd] == d && ClauseEnd(v, c.whereEnd)))
+    while (c.whereEnd < v.size() && v.depth[c.whereEnd] >= d && !(v.depth[c.whereEnd] == d && ClauseEnd(v, c.whereEnd)))
         ++c.whereEnd;
     return c;
 }
@@ -596,7 +596,8 @@ std::vector<Token> Tokenize(std::string_view s) {
             while (j < s.size() && IdentChar(static_cast<unsigned char>(s[j])))
                 ++j;
             push(TokKind::Ident, j - i);
-        } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+        } else if (std::isdigit(c) ||
+                   (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
             while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.'))
                 ++j;
             if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
@@ -646,14 +647,13 @@ namespace {
 void RefuseNegativeBigOrder(const std::vector<Token>& toks, const TranslateContext& ctx) {
     if (!ctx.negativeBigColumn)
         return;
-    static const std::set<std::string> kOrdering = {"<", ">", "<=", ">=", "BETWEEN", "ORDER", "MIN", "MAX",
-                                                    "GREATEST", "LEAST", "SUM", "AVG"};
+    static const std::set<std::string> kOrdering = {"<",   ">",   "<=",       ">=",    "BETWEEN", "ORDER",
+                                                    "MIN", "MAX", "GREATEST", "LEAST", "SUM",     "AVG"};
     bool names = false, orders = false;
     for (const auto& t : toks) {
         if (t.kind == TokKind::Ident || t.kind == TokKind::QuotedIdent) {
-            const std::string u = ascii::Upper(t.kind == TokKind::QuotedIdent && t.text.size() > 2
-                                                   ? t.text.substr(1, t.text.size() - 2)
-                                                   : t.text);
+            const std::string u = ascii::Upper(
+                t.kind == TokKind::QuotedIdent && t.text.size() > 2 ? t.text.substr(1, t.text.size() - 2) : t.text);
             names = names || ctx.negativeBigColumn(u);
             orders = orders || (t.kind == TokKind::Ident && kOrdering.count(u));
         } else if (t.kind == TokKind::Op) {

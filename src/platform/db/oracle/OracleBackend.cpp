@@ -92,8 +92,8 @@ std::optional<std::string> SchemaName(const std::string& user) {
 
 bool IsLostConnection(const Error& error) {
     // Errors by which the client or the server says the session is gone.
-    static const std::set<int> kLost = {28,    1012,  1033,  1034,  1089,  1092,  2396,  3113,  3114,
-                                        3135,  12152, 12153, 12537, 12547, 12570, 12571, 12583, 27146};
+    static const std::set<int> kLost = {28,   1012,  1033,  1034,  1089,  1092,  2396,  3113,  3114,
+                                        3135, 12152, 12153, 12537, 12547, 12570, 12571, 12583, 27146};
     if (kLost.count(error.Code()) != 0)
         return true;
     const std::string_view message = error.what();
@@ -203,35 +203,32 @@ public:
             names_.emplace_back(info.name, info.nameLength);
             raw_.push_back(false);
             switch (info.typeInfo.oracleTypeNum) {
-            // LOBs come whole, as LONG values do.
-            case DPI_ORACLE_TYPE_CLOB:
-                Check(dpiStmt_defineValue(stmt_, pos, DPI_ORACLE_TYPE_LONG_VARCHAR, DPI_NATIVE_TYPE_BYTES, 0, 0,
-                                          nullptr));
-                break;
-            case DPI_ORACLE_TYPE_NCLOB:
-                Check(dpiStmt_defineValue(stmt_, pos, DPI_ORACLE_TYPE_LONG_NVARCHAR, DPI_NATIVE_TYPE_BYTES, 0, 0,
-                                          nullptr));
-                break;
-            case DPI_ORACLE_TYPE_BLOB:
-                Check(dpiStmt_defineValue(stmt_, pos, DPI_ORACLE_TYPE_LONG_RAW, DPI_NATIVE_TYPE_BYTES, 0, 0,
-                                          nullptr));
-                raw_.back() = true;
-                break;
-            case DPI_ORACLE_TYPE_RAW:
-            case DPI_ORACLE_TYPE_LONG_RAW:
-                raw_.back() = true;
-                break;
-            // Numbers as the server writes them, without binary rounding.
-            case DPI_ORACLE_TYPE_NUMBER:
-            case DPI_ORACLE_TYPE_NATIVE_INT:
-            case DPI_ORACLE_TYPE_NATIVE_UINT:
-            case DPI_ORACLE_TYPE_NATIVE_FLOAT:
-            case DPI_ORACLE_TYPE_NATIVE_DOUBLE:
-                Check(dpiStmt_defineValue(stmt_, pos, DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_BYTES, 0, 0,
-                                          nullptr));
-                break;
-            default:
-                break;
+                // LOBs come whole, as LONG values do.
+                case DPI_ORACLE_TYPE_CLOB:
+                    Check(dpiStmt_defineValue(stmt_, pos, DPI_ORACLE_TYPE_LONG_VARCHAR, DPI_NATIVE_TYPE_BYTES, 0, 0,
+                                              nullptr));
+                    break;
+                case DPI_ORACLE_TYPE_NCLOB:
+                    Check(dpiStmt_defineValue(stmt_, pos, DPI_ORACLE_TYPE_LONG_NVARCHAR, DPI_NATIVE_TYPE_BYTES, 0, 0,
+                                              nullptr));
+                    break;
+                case DPI_ORACLE_TYPE_BLOB:
+                    Check(dpiStmt_defineValue(stmt_, pos, DPI_ORACLE_TYPE_LONG_RAW, DPI_NATIVE_TYPE_BYTES, 0, 0,
+                                              nullptr));
+                    raw_.back() = true;
+                    break;
+                case DPI_ORACLE_TYPE_RAW:
+                case DPI_ORACLE_TYPE_LONG_RAW: raw_.back() = true; break;
+                // Numbers as the server writes them, without binary rounding.
+                case DPI_ORACLE_TYPE_NUMBER:
+                case DPI_ORACLE_TYPE_NATIVE_INT:
+                case DPI_ORACLE_TYPE_NATIVE_UINT:
+                case DPI_ORACLE_TYPE_NATIVE_FLOAT:
+                case DPI_ORACLE_TYPE_NATIVE_DOUBLE:
+                    Check(
+                        dpiStmt_defineValue(stmt_, pos, DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_BYTES, 0, 0, nullptr));
+                    break;
+                default: break;
             }
         }
     }
@@ -267,43 +264,32 @@ private:
         v.isNull = false;
         const dpiDataBuffer& b = data->value;
         switch (type) {
-        case DPI_NATIVE_TYPE_BYTES:
-            v.text = raw_[pos - 1] ? Hex(b.asBytes.ptr, b.asBytes.length)
-                                   : std::string(b.asBytes.ptr, b.asBytes.length);
-            break;
-        case DPI_NATIVE_TYPE_INT64:
-            v.text = std::to_string(b.asInt64);
-            break;
-        case DPI_NATIVE_TYPE_UINT64:
-            v.text = std::to_string(b.asUint64);
-            break;
-        case DPI_NATIVE_TYPE_DOUBLE:
-            v.text = std::to_string(b.asDouble);
-            break;
-        case DPI_NATIVE_TYPE_FLOAT:
-            v.text = std::to_string(b.asFloat);
-            break;
-        case DPI_NATIVE_TYPE_BOOLEAN:
-            v.text = b.asBoolean ? "TRUE" : "FALSE";
-            break;
-        case DPI_NATIVE_TYPE_TIMESTAMP: {
-            const dpiTimestamp& t = b.asTimestamp;
-            v.isDate = true;
-            v.date = DateTime::Date(t.year, t.month, t.day, t.hour, t.minute, t.second,
-                                    static_cast<int>(t.fsecond / 1000000u));
-            v.text = Two(t.day) + "." + Two(t.month) + "." + std::to_string(t.year) + " " + Two(t.hour) + ":" +
-                     Two(t.minute) + ":" + Two(t.second);
-            break;
-        }
-        case DPI_NATIVE_TYPE_ROWID: {
-            const char* text = nullptr;
-            std::uint32_t length = 0;
-            Check(dpiRowid_getStringValue(b.asRowid, &text, &length));
-            v.text.assign(text, length);
-            break;
-        }
-        default:
-            break;  // objects, cursors and the like have no text form here
+            case DPI_NATIVE_TYPE_BYTES:
+                v.text =
+                    raw_[pos - 1] ? Hex(b.asBytes.ptr, b.asBytes.length) : std::string(b.asBytes.ptr, b.asBytes.length);
+                break;
+            case DPI_NATIVE_TYPE_INT64: v.text = std::to_string(b.asInt64); break;
+            case DPI_NATIVE_TYPE_UINT64: v.text = std::to_string(b.asUint64); break;
+            case DPI_NATIVE_TYPE_DOUBLE: v.text = std::to_string(b.asDouble); break;
+            case DPI_NATIVE_TYPE_FLOAT: v.text = std::to_string(b.asFloat); break;
+            case DPI_NATIVE_TYPE_BOOLEAN: v.text = b.asBoolean ? "TRUE" : "FALSE"; break;
+            case DPI_NATIVE_TYPE_TIMESTAMP: {
+                const dpiTimestamp& t = b.asTimestamp;
+                v.isDate = true;
+                v.date = DateTime::Date(t.year, t.month, t.day, t.hour, t.minute, t.second,
+                                        static_cast<int>(t.fsecond / 1000000u));
+                v.text = Two(t.day) + "." + Two(t.month) + "." + std::to_string(t.year) + " " + Two(t.hour) + ":" +
+                         Two(t.minute) + ":" + Two(t.second);
+                break;
+            }
+            case DPI_NATIVE_TYPE_ROWID: {
+                const char* text = nullptr;
+                std::uint32_t length = 0;
+                Check(dpiRowid_getStringValue(b.asRowid, &text, &length));
+                v.text.assign(text, length);
+                break;
+            }
+            default: break;  // objects, cursors and the like have no text form here
         }
         return v;
     }
@@ -328,8 +314,7 @@ public:
         std::string direct = option("Direct");
         std::transform(direct.begin(), direct.end(), direct.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        const std::string target =
-            direct == "true" ? oracle::DirectDescriptor(settings.server) : settings.server;
+        const std::string target = direct == "true" ? oracle::DirectDescriptor(settings.server) : settings.server;
 
         dpiCommonCreateParams common{};
         Check(dpiContext_initCommonCreateParams(context, &common));
@@ -435,9 +420,8 @@ public:
 
 private:
     static std::string Dotted(const dpiVersionInfo& v) {
-        return std::to_string(v.versionNum) + "." + std::to_string(v.releaseNum) + "." +
-               std::to_string(v.updateNum) + "." + std::to_string(v.portReleaseNum) + "." +
-               std::to_string(v.portUpdateNum);
+        return std::to_string(v.versionNum) + "." + std::to_string(v.releaseNum) + "." + std::to_string(v.updateNum) +
+               "." + std::to_string(v.portReleaseNum) + "." + std::to_string(v.portUpdateNum);
     }
 
     dpiStmt* Prepare(const std::string& sql, const std::vector<Param>& params) {
@@ -483,8 +467,6 @@ bool SetOracleConfigDir(const std::string& folder) {
     return true;
 }
 
-std::string LoadedOracleClientDir() {
-    return sys::LoadedLibraryDir(kClientLibrary);
-}
+std::string LoadedOracleClientDir() { return sys::LoadedLibraryDir(kClientLibrary); }
 
 }  // namespace db

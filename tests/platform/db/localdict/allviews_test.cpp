@@ -97,8 +97,8 @@ protected:
             sql += "INSERT INTO DBA_USERS (USERNAME) VALUES ('G" + n + "'), ('S" + n + "');\n";
             if (*r.objectPrivs) {
                 const std::string priv = std::string(r.objectPrivs) == "*" ? "SELECT" : Split(r.objectPrivs)[0];
-                sql += "INSERT INTO DBA_TAB_PRIVS (GRANTEE, OWNER, TABLE_NAME, PRIVILEGE) VALUES ('G" + n + "', 'O" + n +
-                       "', 'X" + n + "', '" + priv + "');\n";
+                sql += "INSERT INTO DBA_TAB_PRIVS (GRANTEE, OWNER, TABLE_NAME, PRIVILEGE) VALUES ('G" + n + "', 'O" +
+                       n + "', 'X" + n + "', '" + priv + "');\n";
             }
             if (*r.systemPrivs && std::string(r.systemPrivs) != "*")
                 sql += "INSERT INTO DBA_SYS_PRIVS (GRANTEE, PRIVILEGE) VALUES ('S" + n + "', '" +
@@ -116,8 +116,7 @@ protected:
     }
 
     static std::unique_ptr<db::Connection> Login(const std::string& user) {
-        auto c = std::make_unique<db::Connection>(
-            [](const db::ConnectSettings&) { return MakeBackend(path_); });
+        auto c = std::make_unique<db::Connection>([](const db::ConnectSettings&) { return MakeBackend(path_); });
         c->Username = user;
         c->Password = "pw";
         c->Connect();
@@ -171,7 +170,8 @@ TEST_F(AllViews, GrantsShowWhatOracleShows) {
         const char* sql;
         const char* expected;
     } rows[] = {
-        {"own units whole", "APP", "SELECT TYPE FROM ALL_SOURCE WHERE NAME = 'PK' ORDER BY TYPE", "PACKAGE,PACKAGE BODY"},
+        {"own units whole", "APP", "SELECT TYPE FROM ALL_SOURCE WHERE NAME = 'PK' ORDER BY TYPE",
+         "PACKAGE,PACKAGE BODY"},
         {"nothing granted", "NOBODY", "SELECT TYPE FROM ALL_SOURCE WHERE NAME = 'PK'", ""},
         {"EXECUTE shows the specification, not the body", "U_EXEC",
          "SELECT TYPE FROM ALL_SOURCE WHERE NAME = 'PK' ORDER BY TYPE", "PACKAGE"},
@@ -181,7 +181,8 @@ TEST_F(AllViews, GrantsShowWhatOracleShows) {
         {"a grant ALL_SOURCE does not honour", "U_SELPKG", "SELECT TYPE FROM ALL_SOURCE WHERE NAME = 'PK'", ""},
         {"ALL_OBJECTS: the granted package, not its body", "U_EXEC",
          "SELECT OBJECT_TYPE FROM ALL_OBJECTS WHERE OBJECT_NAME = 'PK'", "PACKAGE"},
-        {"an unrelated ANY privilege shows nothing", "U_ANYJOB", "SELECT COUNT(*) FROM ALL_SOURCE WHERE NAME IN ('PK', 'TY', 'TR')", "0"},
+        {"an unrelated ANY privilege shows nothing", "U_ANYJOB",
+         "SELECT COUNT(*) FROM ALL_SOURCE WHERE NAME IN ('PK', 'TY', 'TR')", "0"},
         {"an unrelated ANY privilege, tables", "U_ANYJOB", "SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = 'APP'", "0"},
         {"SELECT ANY DICTIONARY shows every row", "U_DICT", "SELECT COUNT(*) FROM ALL_SOURCE WHERE OWNER = 'APP'", "6"},
         {"every user is listed", "NOBODY", "SELECT COUNT(*) FROM ALL_USERS WHERE USERNAME IN ('APP', 'U_DICT')", "2"},
@@ -201,7 +202,8 @@ TEST_F(AllViews, AllUsersHasOraclesColumns) {
     std::string names;
     for (const auto& n : q.FieldNames())
         names += (names.empty() ? "" : ",") + n;
-    EXPECT_EQ(names, "USERNAME,USER_ID,CREATED,COMMON,ORACLE_MAINTAINED,INHERITED,DEFAULT_COLLATION,IMPLICIT,ALL_SHARD");
+    EXPECT_EQ(names,
+              "USERNAME,USER_ID,CREATED,COMMON,ORACLE_MAINTAINED,INHERITED,DEFAULT_COLLATION,IMPLICIT,ALL_SHARD");
 }
 
 }  // namespace

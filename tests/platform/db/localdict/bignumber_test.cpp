@@ -2,9 +2,9 @@
 // compared and sorted exactly, or refused where SQLite cannot order them.
 #include <gtest/gtest.h>
 
+#include "../LocalDictFixture.h"
 #include "platform/db/Db.h"
 #include "platform/db/localdict/OraFunctions.h"
-#include "../LocalDictFixture.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ class BigNumbers : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dict_ = new FixtureDict(false, kBigNumbers);
-        conn_ = new db::Connection([](const db::ConnectSettings&) { return db::localdict::MakeBackend(dict_->Path()); });
+        conn_ =
+            new db::Connection([](const db::ConnectSettings&) { return db::localdict::MakeBackend(dict_->Path()); });
         conn_->Username = "SCOTT";
         conn_->Password = "tiger";
         conn_->Connect();
@@ -75,16 +76,20 @@ TEST_F(BigNumbers, ReadBackWithEveryDigit) {
         {"field text, 20 digits", "SELECT ID FROM BIGS WHERE NOTE = '20'", "12345678901234567890"},
         {"field text, 28 digits", "SELECT ID FROM BIGS WHERE NOTE = '28a'", k28a},
         {"field text, 38 digits", "SELECT ID FROM BIGS WHERE NOTE = '38'", k38},
-        {"field text, negative", "SELECT VAL FROM NEGS WHERE NOTE = 'neg38'", "-12345678901234567890123456789012345678"},
+        {"field text, negative", "SELECT VAL FROM NEGS WHERE NOTE = 'neg38'",
+         "-12345678901234567890123456789012345678"},
         {"TO_CHAR", "SELECT TO_CHAR(ID) FROM BIGS WHERE NOTE = '28b'", k28b},
         {"TO_CHAR negative", "SELECT TO_CHAR(VAL) FROM NEGS WHERE NOTE = 'neg28'", "-" + k28b},
-        {"TO_CHAR with a model", "SELECT TO_CHAR(ID, 'FM9999999999999999999999999999') FROM BIGS WHERE NOTE = '28a'", k28a},
+        {"TO_CHAR with a model", "SELECT TO_CHAR(ID, 'FM9999999999999999999999999999') FROM BIGS WHERE NOTE = '28a'",
+         k28a},
         {"NVL", "SELECT NVL(ID, 0) FROM BIGS WHERE NOTE = '38'", k38},
         {"NVL to a text", "SELECT TO_CHAR(NVL(ID, -1)) FROM BIGS WHERE NOTE = '20'", "12345678901234567890"},
         {"DECODE picks the id 1 apart",
          "SELECT DECODE(ID, " + k28a + ", 'a', " + k28b + ", 'b', 'none') FROM BIGS WHERE NOTE = '28b'", "b"},
-        {"DECODE against a small number", "SELECT DECODE(ID, 5, 'five', 'other') FROM BIGS WHERE NOTE = '28b'", "other"},
-        {"DECODE of a negative", "SELECT DECODE(VAL, -" + k28b + ", 'yes', 'no') FROM NEGS WHERE NOTE = 'neg28'", "yes"},
+        {"DECODE against a small number", "SELECT DECODE(ID, 5, 'five', 'other') FROM BIGS WHERE NOTE = '28b'",
+         "other"},
+        {"DECODE of a negative", "SELECT DECODE(VAL, -" + k28b + ", 'yes', 'no') FROM NEGS WHERE NOTE = 'neg28'",
+         "yes"},
         {"a literal", "SELECT " + k38 + " FROM DUAL", k38},
         {"TO_NUMBER", "SELECT TO_NUMBER('" + k28a + "') FROM DUAL", k28a},
     });
@@ -97,8 +102,8 @@ TEST_F(BigNumbers, ComparedAndSortedExactly) {
         {"= with a leading zero", "SELECT NOTE FROM BIGS WHERE ID = 0" + k28b, "28b"},
         {"= on a negative", "SELECT NOTE FROM NEGS WHERE VAL = -" + k28b, "neg28"},
         {"= TO_NUMBER", "SELECT NOTE FROM BIGS WHERE ID = TO_NUMBER('" + k28b + "')", "28b"},
-        {"IN mixed with small numbers", "SELECT NOTE FROM BIGS WHERE ID IN (5, " + k28b + ", 12345678901234567890) ORDER BY ID",
-         "small,20,28b"},
+        {"IN mixed with small numbers",
+         "SELECT NOTE FROM BIGS WHERE ID IN (5, " + k28b + ", 12345678901234567890) ORDER BY ID", "small,20,28b"},
         {"> a small number", "SELECT NOTE FROM BIGS WHERE ID > 100 ORDER BY ID", "19,20,28a,28b,38"},
         {"< a big number", "SELECT NOTE FROM BIGS WHERE ID < " + k28b + " ORDER BY ID", "minus,small,19,20,28a"},
         {"> a big number", "SELECT NOTE FROM BIGS WHERE ID > " + k28a + " ORDER BY ID", "28b,38"},
@@ -119,7 +124,8 @@ TEST_F(BigNumbers, NegativeOnesAreNotOrderedWrongly) {
         {"> against a big one", "SELECT NOTE FROM NEGS WHERE VAL > -" + k28b, "ORA-03001"},
         {"MIN", "SELECT MIN(VAL) FROM NEGS", "ORA-03001"},
         {"quoted column name", "SELECT NOTE FROM NEGS WHERE \"VAL\" >= 1", "ORA-03001"},
-        {"equality is exact", "SELECT NOTE FROM NEGS WHERE VAL IN (3, -12345678901234567890123456789012345678) AND NOTE <> 'x'",
+        {"equality is exact",
+         "SELECT NOTE FROM NEGS WHERE VAL IN (3, -12345678901234567890123456789012345678) AND NOTE <> 'x'",
          "neg38,three"},
         {"other columns order freely", "SELECT NOTE FROM NEGS WHERE NOTE LIKE 'neg%' ORDER BY NOTE", "neg28,neg38"},
     });

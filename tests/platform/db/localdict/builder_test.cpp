@@ -4,13 +4,14 @@
 
 #include <sstream>
 
-#include "platform/db/Db.h"
 #include "../LocalDictFixture.h"
+#include "platform/db/Db.h"
 
 namespace {
 
 std::unique_ptr<db::Connection> Login(const std::string& path, const std::string& user, const std::string& password) {
-    auto c = std::make_unique<db::Connection>([path](const db::ConnectSettings&) { return db::localdict::MakeBackend(path); });
+    auto c = std::make_unique<db::Connection>(
+        [path](const db::ConnectSettings&) { return db::localdict::MakeBackend(path); });
     c->Username = user;
     c->Password = password;
     c->Connect();
@@ -49,7 +50,8 @@ TEST(LocalDictBuild, ReadsScriptsStatementByStatement) {
     EXPECT_EQ(q.FieldByName("A").AsString(), "2");  // the empty text became NULL
     EXPECT_EQ(q.FieldByName("B").AsString(), "6");
 
-    std::istringstream broken("CREATE TABLE U(A NUMBER);\nINSERT INTO U VALUES (1);\nINSERT INTO NOWHERE VALUES (2);\n");
+    std::istringstream broken(
+        "CREATE TABLE U(A NUMBER);\nINSERT INTO U VALUES (1);\nINSERT INTO NOWHERE VALUES (2);\n");
     std::istringstream schema2(kFixtureSchema);
     try {
         db::localdict::BuildDictionary(dir.File("e.db"), std::vector<std::istream*>{&schema2, &broken}, {}, 1);
@@ -79,11 +81,13 @@ TEST(LocalDictBuild, RefusesWholeNumbersItCannotStoreExactly) {
         SCOPED_TRACE(r.name);
         const std::string path = dir.File(std::string(r.name) + ".db");
         try {
-            db::localdict::BuildDictionary(path, {kFixtureSchema, "CREATE TABLE NUMS(ID NUMBER, AMOUNT NUMBER);", r.sql}, {}, 1);
+            db::localdict::BuildDictionary(
+                path, {kFixtureSchema, "CREATE TABLE NUMS(ID NUMBER, AMOUNT NUMBER);", r.sql}, {}, 1);
             EXPECT_TRUE(r.builds);
         } catch (const db::Error& e) {
             EXPECT_FALSE(r.builds) << e.what();
-            EXPECT_NE(std::string(e.what()).find("NUMS.ID holds a whole number of more than 19 digits"), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("NUMS.ID holds a whole number of more than 19 digits"),
+                      std::string::npos)
                 << e.what();
         }
         EXPECT_EQ(std::filesystem::exists(path), r.builds);
@@ -99,11 +103,16 @@ TEST(LocalDictBuild, PerHitStatementsReadByIndex) {
         const char* password;
         std::string sql;
     } rows[] = {
-        {"source loader, DBA_", "DICTREADER", "dict", "SELECT  LINE, TEXT \nFROM DBA_SOURCE\n" + where + " AND OWNER = 'SCOTT'\nORDER BY LINE"},
-        {"source loader, ALL_", "SCOTT", "tiger", "SELECT  LINE, TEXT \nFROM ALL_SOURCE\n" + where + " AND OWNER = 'SCOTT'\nORDER BY LINE"},
-        {"source loader, USER_", "SCOTT", "tiger", "SELECT  LINE, TEXT \nFROM USER_SOURCE\n" + where + "\nORDER BY LINE"},
-        {"wrapped-unit check, DBA_", "DICTREADER", "dict", "SELECT  TEXT \nFROM DBA_SOURCE\n" + where + " AND OWNER = 'SCOTT'\nAND LINE <= 1"},
-        {"wrapped-unit check, ALL_", "SCOTT", "tiger", "SELECT  TEXT \nFROM ALL_SOURCE\n" + where + " AND OWNER = 'SCOTT'\nAND LINE <= 2"},
+        {"source loader, DBA_", "DICTREADER", "dict",
+         "SELECT  LINE, TEXT \nFROM DBA_SOURCE\n" + where + " AND OWNER = 'SCOTT'\nORDER BY LINE"},
+        {"source loader, ALL_", "SCOTT", "tiger",
+         "SELECT  LINE, TEXT \nFROM ALL_SOURCE\n" + where + " AND OWNER = 'SCOTT'\nORDER BY LINE"},
+        {"source loader, USER_", "SCOTT", "tiger",
+         "SELECT  LINE, TEXT \nFROM USER_SOURCE\n" + where + "\nORDER BY LINE"},
+        {"wrapped-unit check, DBA_", "DICTREADER", "dict",
+         "SELECT  TEXT \nFROM DBA_SOURCE\n" + where + " AND OWNER = 'SCOTT'\nAND LINE <= 1"},
+        {"wrapped-unit check, ALL_", "SCOTT", "tiger",
+         "SELECT  TEXT \nFROM ALL_SOURCE\n" + where + " AND OWNER = 'SCOTT'\nAND LINE <= 2"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -122,8 +131,10 @@ TEST(LocalDictBuild, IndexesCoverTheKeyColumns) {
         std::string sql;
         const char* table;
     } rows[] = {
-        {"objects by owner and name", "SELECT OBJECT_TYPE FROM DBA_OBJECTS WHERE OWNER = 'HR' AND OBJECT_NAME = 'PKG_B'", "DBA_OBJECTS"},
-        {"constraints by owner and name", "SELECT TABLE_NAME FROM DBA_CONSTRAINTS WHERE OWNER = 'SCOTT' AND CONSTRAINT_NAME = 'PK_EMP'",
+        {"objects by owner and name",
+         "SELECT OBJECT_TYPE FROM DBA_OBJECTS WHERE OWNER = 'HR' AND OBJECT_NAME = 'PKG_B'", "DBA_OBJECTS"},
+        {"constraints by owner and name",
+         "SELECT TABLE_NAME FROM DBA_CONSTRAINTS WHERE OWNER = 'SCOTT' AND CONSTRAINT_NAME = 'PK_EMP'",
          "DBA_CONSTRAINTS"},
         {"users by name", "SELECT USER_ID FROM DBA_USERS WHERE USERNAME = 'HR'", "DBA_USERS"},
         {"APEX ids", "SELECT APPLICATION_NAME FROM APEX_APPLICATIONS WHERE APPLICATION_ID = 100", "APEX_APPLICATIONS"},

@@ -53,7 +53,9 @@ protected:
 TEST_F(DemoDict, ApexIdsAreExactAndFindTheirRow) {
     auto c = Login("HRM");
     db::Query q(*c);
-    q.SQL = {"SELECT REGION_ID, TO_CHAR(REGION_ID) ID_TEXT FROM APEX_240200.APEX_APPLICATION_PAGE_REGIONS ORDER BY REGION_ID"};
+    q.SQL = {
+        "SELECT REGION_ID, TO_CHAR(REGION_ID) ID_TEXT FROM APEX_240200.APEX_APPLICATION_PAGE_REGIONS ORDER BY "
+        "REGION_ID"};
     q.Open();
     int regions = 0;
     for (; !q.Eof(); q.Next(), ++regions) {
@@ -61,7 +63,8 @@ TEST_F(DemoDict, ApexIdsAreExactAndFindTheirRow) {
         SCOPED_TRACE(id);
         EXPECT_EQ(id.size(), 17u);
         EXPECT_EQ(q.FieldByName("ID_TEXT").AsString(), id);
-        EXPECT_EQ(Rows(*c, "SELECT COUNT(*) FROM APEX_240200.APEX_APPLICATION_PAGE_REGIONS WHERE REGION_ID = " + id), "1");
+        EXPECT_EQ(Rows(*c, "SELECT COUNT(*) FROM APEX_240200.APEX_APPLICATION_PAGE_REGIONS WHERE REGION_ID = " + id),
+                  "1");
     }
     EXPECT_GT(regions, 0);
 }

@@ -1,9 +1,9 @@
 // Oracle's functions and number semantics as statements see them, on the fixture dictionary.
 #include <gtest/gtest.h>
 
+#include "../LocalDictFixture.h"
 #include "platform/db/Db.h"
 #include "platform/db/localdict/OraFunctions.h"
-#include "../LocalDictFixture.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ class OraFunctionsSql : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dict_ = new FixtureDict(false, kNumbers);
-        conn_ = new db::Connection([](const db::ConnectSettings&) { return db::localdict::MakeBackend(dict_->Path()); });
+        conn_ =
+            new db::Connection([](const db::ConnectSettings&) { return db::localdict::MakeBackend(dict_->Path()); });
         conn_->Username = "SCOTT";
         conn_->Password = "tiger";
         conn_->Connect();
@@ -74,20 +75,24 @@ TEST_F(OraFunctionsSql, WholeNumbersKeepEveryDigit) {
         {"ORDER BY descending", "SELECT NOTE FROM NUMS WHERE NOTE LIKE '17%' ORDER BY ID DESC", "17b,17a"},
         {"TO_NUMBER", "SELECT NOTE FROM NUMS WHERE ID = TO_NUMBER('31864501427630612')", "17b"},
         {"NVL", "SELECT TO_CHAR(NVL(ID, 0)) FROM NUMS WHERE NOTE = '17b'", "31864501427630612"},
-        {"DECODE", "SELECT DECODE(ID, 31864501427630611, 'a', 31864501427630612, 'b', 'none') FROM NUMS WHERE NOTE = '17b'",
+        {"DECODE",
+         "SELECT DECODE(ID, 31864501427630611, 'a', 31864501427630612, 'b', 'none') FROM NUMS WHERE NOTE = '17b'", "b"},
+        {"DECODE against a text", "SELECT DECODE(ID, '31864501427630612', 'b', 'none') FROM NUMS WHERE NOTE = '17b'",
          "b"},
-        {"DECODE against a text", "SELECT DECODE(ID, '31864501427630612', 'b', 'none') FROM NUMS WHERE NOTE = '17b'", "b"},
         {"20 digits", "SELECT TO_CHAR(12345678901234567890) FROM DUAL", "12345678901234567890"},
         {"28 digits", "SELECT TO_CHAR(9999999999999999999999999999) FROM DUAL", "9999999999999999999999999999"},
         {"38 digits", "SELECT TO_CHAR(-99999999999999999999999999999999999999) FROM DUAL",
          "-99999999999999999999999999999999999999"},
         {"20 digits through TO_NUMBER", "SELECT TO_CHAR(TO_NUMBER(' 012345678901234567890')) FROM DUAL",
          "12345678901234567890"},
-        {"20 digits with a model", "SELECT TO_CHAR(TO_NUMBER('12345678901234567890'), 'FM999999999999999999999') FROM DUAL",
+        {"20 digits with a model",
+         "SELECT TO_CHAR(TO_NUMBER('12345678901234567890'), 'FM999999999999999999999') FROM DUAL",
          "12345678901234567890"},
-        {"20 digits 1 apart", "SELECT DECODE(TO_NUMBER('12345678901234567891'), 12345678901234567890, 'same', 'differs') FROM DUAL",
+        {"20 digits 1 apart",
+         "SELECT DECODE(TO_NUMBER('12345678901234567891'), 12345678901234567890, 'same', 'differs') FROM DUAL",
          "differs"},
-        {"GREATEST beyond 64 bits", "SELECT GREATEST(5, TO_NUMBER('12345678901234567890')) FROM DUAL", "12345678901234567890"},
+        {"GREATEST beyond 64 bits", "SELECT GREATEST(5, TO_NUMBER('12345678901234567890')) FROM DUAL",
+         "12345678901234567890"},
         {"decimals", "SELECT TO_CHAR(1/4) FROM DUAL", ".25"},
         {"no number", "SELECT TO_NUMBER('nan') FROM DUAL", "ORA-01722"},
     });
@@ -96,8 +101,10 @@ TEST_F(OraFunctionsSql, WholeNumbersKeepEveryDigit) {
 TEST_F(OraFunctionsSql, NullsSortAsInOracle) {
     Check({
         {"ascending: last", "SELECT NOTE FROM NUMS WHERE NOTE IN ('null', 'zero', '15') ORDER BY ID", "zero,15,null"},
-        {"descending: first", "SELECT NOTE FROM NUMS WHERE NOTE IN ('null', 'zero', '15') ORDER BY ID DESC", "null,15,zero"},
-        {"named order kept", "SELECT NOTE FROM NUMS WHERE NOTE IN ('null', 'zero') ORDER BY ID NULLS FIRST", "null,zero"},
+        {"descending: first", "SELECT NOTE FROM NUMS WHERE NOTE IN ('null', 'zero', '15') ORDER BY ID DESC",
+         "null,15,zero"},
+        {"named order kept", "SELECT NOTE FROM NUMS WHERE NOTE IN ('null', 'zero') ORDER BY ID NULLS FIRST",
+         "null,zero"},
         {"by position", "SELECT ID, NOTE FROM NUMS WHERE NOTE IN ('null', 'zero') ORDER BY 1", "0,<null>"},
     });
 }
@@ -107,7 +114,8 @@ TEST_F(OraFunctionsSql, UnsupportedDateArithmeticFails) {
         {"days off SYSDATE", "SELECT TO_CHAR(SYSDATE-1,'YYYY') FROM DUAL", "ORA-03001"},
         {"a date model on a number", "SELECT TO_CHAR(CREATED + 1, 'YYYY') FROM ALL_OBJECTS WHERE OBJECT_NAME = 'PKG_A'",
          "ORA-01481"},
-        {"a date column formats", "SELECT TO_CHAR(CREATED, 'YYYY') FROM ALL_OBJECTS WHERE OBJECT_NAME = 'PKG_A'", "2024"},
+        {"a date column formats", "SELECT TO_CHAR(CREATED, 'YYYY') FROM ALL_OBJECTS WHERE OBJECT_NAME = 'PKG_A'",
+         "2024"},
         {"identifier over 128 characters", "SELECT \"" + std::string(200, 'A') + "\" FROM DUAL", "ORA-00972"},
     });
 }
@@ -134,7 +142,8 @@ TEST_F(OraFunctionsSql, ReplaceWorksInOnePassAndIsBounded) {
         {"to nothing", "SELECT REPLACE('aa', 'a', '') FROM DUAL", "<null>"},
         {"NULL text", "SELECT REPLACE(NULL, 'a', 'b') FROM DUAL", "<null>"},
         {"large but within the limit", "SELECT LENGTH(REPLACE(" + bigSource + ", 'a', 'bb')) FROM DUAL", "10000"},
-        {"past the limit", "SELECT LENGTH(REPLACE(" + bigSource + ", 'a', " + "REPLACE(hex(zeroblob(1000)), '00', 'b'))) FROM DUAL",
+        {"past the limit",
+         "SELECT LENGTH(REPLACE(" + bigSource + ", 'a', " + "REPLACE(hex(zeroblob(1000)), '00', 'b'))) FROM DUAL",
          "ORA-01489"},
     });
     static_assert(db::localdict::kMaxReplaceResult < 5000u * 1000u);

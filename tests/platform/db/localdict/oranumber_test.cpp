@@ -80,9 +80,9 @@ TEST(OraNumber, ComparesExactly) {
 // The encoded form of a number beyond 64 bits: round trip, and positive values in numeric
 // order as texts (SQLite compares them so).
 TEST(OraNumber, EncodedBigNumbers) {
-    const char* kAscending[] = {"9223372036854775808", "12345678901234567890", "12345678901234567891",
-                                "9999999999999999999999999999", "10000000000000000000000000000",
-                                "99999999999999999999999999999999999999"};
+    const char* kAscending[] = {"9223372036854775808",           "12345678901234567890",
+                                "12345678901234567891",          "9999999999999999999999999999",
+                                "10000000000000000000000000000", "99999999999999999999999999999999999999"};
     std::string previous;
     for (const char* digits : kAscending) {
         SCOPED_TRACE(digits);
@@ -100,9 +100,9 @@ TEST(OraNumber, EncodedBigNumbers) {
     }
     EXPECT_EQ(EncodeBigNumber("-00012345678901234567890"), "-00000000000000000012345678901234567890#");
     std::string out;
-    for (const char* notEncoded : {"12345678901234567890", "0000000000000000001234567890123456789#",
-                                   "000000000000000000123456789012345678901", "0000000000000000001234567890123456789x#",
-                                   "+00000000000000000012345678901234567890#", ""}) {
+    for (const char* notEncoded :
+         {"12345678901234567890", "0000000000000000001234567890123456789#", "000000000000000000123456789012345678901",
+          "0000000000000000001234567890123456789x#", "+00000000000000000012345678901234567890#", ""}) {
         SCOPED_TRACE(notEncoded);
         EXPECT_FALSE(DecodeBigNumber(notEncoded, out));
     }

@@ -74,8 +74,9 @@ TEST(OracleSchema, OnlyValidIdentifiersBecomeTheSchema) {
         {"quote inside quoted", "\"a\"\"b\"", nullptr},
         {"unbalanced quote", "\"abc", nullptr},
         {"empty quoted", "\"\"", nullptr},
-        {"too long", "A23456789012345678901234567890123456789012345678901234567890123456789012345678901234567890"
-                     "1234567890123456789012345678901234567890",
+        {"too long",
+         "A23456789012345678901234567890123456789012345678901234567890123456789012345678901234567890"
+         "1234567890123456789012345678901234567890",
          nullptr},
     };
     for (const auto& row : rows) {
