@@ -19,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto nul = rest.find('\0');
     const std::string_view pattern = rest.substr(0, nul);
     TRegExpr re;
+    // Give up sooner than the program does: a run spends its time on new inputs, not on
+    // mutations of the back-reference cases that each go to the ceiling.
+    re.AttemptStepBase = 2'000'000;
+    re.TimeLimitMs = 50;
     for (int bit = 0; bit < 6; ++bit)
         re.SetModifierFlag(kModifier[bit], (data[0] >> bit) & 1);
     try {
