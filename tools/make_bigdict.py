@@ -168,7 +168,7 @@ def folder_units(folder):
                 units.append((kind, m.group(2).upper(), body.rstrip("\n").split("\n")))
     if not units:
         raise SystemExit("no PL/SQL unit (CREATE PACKAGE/PROCEDURE/...) in %s" % folder)
-    # A specification and its body stay together, under one owner and one name.
+    # A package or type and its body stay together, under one owner and one name.
     groups = {}
     for kind, name, lines in units:
         groups.setdefault(name, []).append((kind, lines))

@@ -15,7 +15,7 @@ constexpr const char* kAnyProcedure =
     "CREATE ANY PROCEDURE,ALTER ANY PROCEDURE,DEBUG ANY PROCEDURE,EXECUTE ANY PROCEDURE";
 constexpr const char* kAnyType = "CREATE ANY TYPE,ALTER ANY TYPE,DEBUG ANY TYPE,EXECUTE ANY TYPE";
 constexpr const char* kAnyTrigger = "CREATE ANY TRIGGER,ALTER ANY TRIGGER,DEBUG ANY TRIGGER";
-// Units whose specification an EXECUTE grant shows; bodies stay hidden.
+// Units an EXECUTE grant shows (the declaring part); bodies stay hidden.
 constexpr const char* kSpecs = "PACKAGE,PROCEDURE,FUNCTION,TYPE,LIBRARY,JAVA SOURCE";
 constexpr const char* kProcedural = "PACKAGE,PACKAGE BODY,PROCEDURE,FUNCTION,LIBRARY,JAVA SOURCE";
 // Objects a grant names (never a body).

@@ -173,7 +173,7 @@ TEST_F(AllViews, GrantsShowWhatOracleShows) {
         {"own units whole", "APP", "SELECT TYPE FROM ALL_SOURCE WHERE NAME = 'PK' ORDER BY TYPE",
          "PACKAGE,PACKAGE BODY"},
         {"nothing granted", "NOBODY", "SELECT TYPE FROM ALL_SOURCE WHERE NAME = 'PK'", ""},
-        {"EXECUTE shows the specification, not the body", "U_EXEC",
+        {"EXECUTE shows the declaring unit, not the body", "U_EXEC",
          "SELECT TYPE FROM ALL_SOURCE WHERE NAME = 'PK' ORDER BY TYPE", "PACKAGE"},
         {"EXECUTE through a role: the type, not its body", "U_ROLE",
          "SELECT TYPE FROM ALL_SOURCE WHERE NAME = 'TY' ORDER BY TYPE", "TYPE"},

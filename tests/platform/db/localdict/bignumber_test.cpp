@@ -2,8 +2,7 @@
 // compared and sorted exactly, or refused where SQLite cannot order them.
 #include <gtest/gtest.h>
 
-#include "../LocalDictFixture.h"
-#include "platform/db/Db.h"
+#include "SqlSuite.h"
 #include "platform/db/localdict/OraFunctions.h"
 
 namespace {
@@ -20,52 +19,10 @@ INSERT INTO NEGS VALUES (-9999999999999999999999999999, 'neg28'), (-123456789012
   (3, 'three');
 )SQL";
 
-class BigNumbers : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        dict_ = new FixtureDict(false, kBigNumbers);
-        conn_ =
-            new db::Connection([](const db::ConnectSettings&) { return db::localdict::MakeBackend(dict_->Path()); });
-        conn_->Username = "SCOTT";
-        conn_->Password = "tiger";
-        conn_->Connect();
-    }
-    static void TearDownTestSuite() {
-        delete conn_;
-        delete dict_;
-    }
-    // Every row's first column (its field text) joined by ","; "ORA-nnnnn" when it fails.
-    static std::string Rows(const std::string& sql) {
-        db::Query q(*conn_);
-        q.SQL = {sql};
-        std::string out;
-        try {
-            q.Open();
-            for (bool first = true; !q.Eof(); q.Next(), first = false) {
-                const db::Field f = q.FieldByName(q.FieldNames().at(0));
-                out += (first ? "" : ",") + (f.IsNull() ? std::string("<null>") : f.AsString());
-            }
-        } catch (const db::Error& e) {
-            return std::string(e.what()).substr(0, 9);
-        }
-        return out;
-    }
-    struct Row {
-        const char* name;
-        std::string sql;
-        std::string expected;
-    };
-    static void Check(const std::vector<Row>& rows) {
-        for (const auto& r : rows) {
-            SCOPED_TRACE(r.name);
-            EXPECT_EQ(Rows(r.sql), r.expected) << r.sql;
-        }
-    }
-    static FixtureDict* dict_;
-    static db::Connection* conn_;
+class BigNumbers : public SqlSuite<BigNumbers> {
+public:
+    static constexpr const char*& kSql = kBigNumbers;
 };
-FixtureDict* BigNumbers::dict_ = nullptr;
-db::Connection* BigNumbers::conn_ = nullptr;
 
 const std::string k28a = "9999999999999999999999999998";
 const std::string k28b = "9999999999999999999999999999";

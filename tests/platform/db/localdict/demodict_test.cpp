@@ -76,7 +76,7 @@ TEST_F(DemoDict, LevelTwoViewsShowWhatTheServerShows) {
         const char* sql;
         const char* expected;
     } rows[] = {
-        {"EXECUTE on a package shows its specification only", "HRM",
+        {"EXECUTE on a package shows the package, not its body", "HRM",
          "SELECT DISTINCT TYPE FROM ALL_SOURCE WHERE OWNER = 'OPS' AND NAME = 'CRYPTO_UTIL'", "PACKAGE"},
         {"SELECT ANY TABLE shows no other schema's source but what PUBLIC may run", "REPORTER",
          "SELECT DISTINCT NAME FROM ALL_SOURCE WHERE OWNER <> 'REPORTER'", "LOG_MESSAGE"},

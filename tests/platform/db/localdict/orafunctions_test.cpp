@@ -1,8 +1,7 @@
 // Oracle's functions and number semantics as statements see them, on the fixture dictionary.
 #include <gtest/gtest.h>
 
-#include "../LocalDictFixture.h"
-#include "platform/db/Db.h"
+#include "SqlSuite.h"
 #include "platform/db/localdict/OraFunctions.h"
 
 namespace {
@@ -13,52 +12,10 @@ INSERT INTO NUMS VALUES (123456789012345, '15'), (1234567890123456, '16'), (3186
   (31864501427630612, '17b'), (9223372036854775807, '19'), (-31864501427630611, 'neg'), (0, 'zero'), (NULL, 'null');
 )SQL";
 
-class OraFunctionsSql : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        dict_ = new FixtureDict(false, kNumbers);
-        conn_ =
-            new db::Connection([](const db::ConnectSettings&) { return db::localdict::MakeBackend(dict_->Path()); });
-        conn_->Username = "SCOTT";
-        conn_->Password = "tiger";
-        conn_->Connect();
-    }
-    static void TearDownTestSuite() {
-        delete conn_;
-        delete dict_;
-    }
-    // Every row's first column joined by ",", "<null>" for NULL; "ORA-nnnnn" when it fails.
-    static std::string Rows(const std::string& sql) {
-        db::Query q(*conn_);
-        q.SQL = {sql};
-        std::string out;
-        try {
-            q.Open();
-            for (bool first = true; !q.Eof(); q.Next(), first = false) {
-                const db::Field f = q.FieldByName(q.FieldNames().at(0));
-                out += (first ? "" : ",") + (f.IsNull() ? std::string("<null>") : f.AsString());
-            }
-        } catch (const db::Error& e) {
-            return std::string(e.what()).substr(0, 9);
-        }
-        return out;
-    }
-    struct Row {
-        const char* name;
-        std::string sql;
-        std::string expected;
-    };
-    static void Check(const std::vector<Row>& rows) {
-        for (const auto& r : rows) {
-            SCOPED_TRACE(r.name);
-            EXPECT_EQ(Rows(r.sql), r.expected) << r.sql;
-        }
-    }
-    static FixtureDict* dict_;
-    static db::Connection* conn_;
+class OraFunctionsSql : public SqlSuite<OraFunctionsSql> {
+public:
+    static constexpr const char*& kSql = kNumbers;
 };
-FixtureDict* OraFunctionsSql::dict_ = nullptr;
-db::Connection* OraFunctionsSql::conn_ = nullptr;
 
 TEST_F(OraFunctionsSql, WholeNumbersKeepEveryDigit) {
     Check({
