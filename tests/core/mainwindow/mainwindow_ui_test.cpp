@@ -90,6 +90,28 @@ struct WindowFixture : ::testing::Test {
         return c;
     }
     std::string Setup(const char* key) { return GetValoareIni(state.InstanceIniPath, "SETUP", key); }
+    // Opens the window against the program folder's demo dictionary, the direct-mode
+    // dialog answering with this login and the client dialog cancelled (never a modal
+    // dialog in a test); null when this build has no demo dictionary.
+    TForm1* OpenOnDemo(std::string user, std::string password) {
+        const std::string demo = std::string(LORVANE_PROGRAM_DIR) + "/LocalDict/demo.db";
+        if (!fs::exists(demo))
+            return nullptr;
+        BindConectOra(state, [demo](const db::ConnectSettings&) { return db::localdict::MakeBackend(demo); });
+        TForm1& f = Open();
+        f.directDialog = [user, password](Rec_Prj& r) {
+            r.ErrMessage.clear();
+            r.LoginUser = user;
+            r.LoginPassword = password;
+            r.LoginServer = "DEMO";
+            r.LoginHost = "localhost";
+            r.LoginPort = 1521;
+            r.ConnectAs = 0;
+            r.ConResult = 0;
+        };
+        f.clientDialog = [](Rec_Prj& r) { r.ConResult = -2; };
+        return &f;
+    }
 };
 
 }  // namespace
@@ -287,25 +309,13 @@ TEST_F(WindowFixture, ChoosingTheAdditionalFolder) {
 // Through the window against the demo dictionary: connect in direct mode, then an
 // APEX search runs its pre-checks on the server and reaches the APEX pass.
 TEST_F(WindowFixture, ConnectAndApexSearchOnTheDemoDictionary) {
-    const std::string demo = std::string(LORVANE_PROGRAM_DIR) + "/LocalDict/demo.db";
-    if (!fs::exists(demo))
+    TForm1* window = OpenOnDemo("DEMO_DBA", "Lorvane#Dba1");
+    if (!window)
         GTEST_SKIP() << "no demo dictionary in this build";
-    BindConectOra(state, [demo](const db::ConnectSettings&) { return db::localdict::MakeBackend(demo); });
-    TForm1& f = Open();
+    TForm1& f = *window;
     ProbePasses passes;
     passes.accept = true;
     f.SetSearchPasses(&passes);
-    f.directDialog = [](Rec_Prj& r) {
-        r.ErrMessage.clear();
-        r.LoginUser = "DEMO_DBA";
-        r.LoginPassword = "Lorvane#Dba1";
-        r.LoginServer = "DEMO";
-        r.LoginHost = "localhost";
-        r.LoginPort = 1521;
-        r.ConnectAs = 0;
-        r.ConResult = 0;
-    };
-    f.clientDialog = [](Rec_Prj& r) { r.ConResult = -2; };  // never a modal dialog in a test
     QTest::mouseClick(Child<QToolButton>("ConTpClt"), Qt::LeftButton);
     EXPECT_TRUE(state.OptConTpCl);
     EXPECT_FALSE(Child<QToolButton>("ConTpDir")->isChecked());
@@ -351,21 +361,10 @@ TEST_F(WindowFixture, RealCriteriaRefuseAnEmptyTextAndAnAcceptedSearchWritesItsL
 // The whole APEX search with the passes of this build: the hits of the demo
 // application are stored and listed, and a supplementary pass runs over them.
 TEST_F(WindowFixture, ApexSearchListsTheDemoApplicationsHits) {
-    const std::string demo = std::string(LORVANE_PROGRAM_DIR) + "/LocalDict/demo.db";
-    if (!fs::exists(demo))
+    TForm1* window = OpenOnDemo("HRM", "Lorvane#Hrm1");
+    if (!window)
         GTEST_SKIP() << "no demo dictionary in this build";
-    BindConectOra(state, [demo](const db::ConnectSettings&) { return db::localdict::MakeBackend(demo); });
-    TForm1& f = Open();
-    f.directDialog = [](Rec_Prj& r) {
-        r.ErrMessage.clear();
-        r.LoginUser = "HRM";
-        r.LoginPassword = "Lorvane#Hrm1";
-        r.LoginServer = "DEMO";
-        r.LoginHost = "localhost";
-        r.LoginPort = 1521;
-        r.ConResult = 0;
-    };
-    f.clientDialog = [](Rec_Prj& r) { r.ConResult = -2; };
+    TForm1& f = *window;
     Child<QComboBox>("Srch_Tip")->setCurrentIndex(1);
     Child<QComboBox>("SchL_P2")->setEditText(QStringLiteral("APEX_240200"));
     Child<QComboBox>("SrhTxt_P2T1")->setEditText(QStringLiteral("employee"));
@@ -397,21 +396,10 @@ TEST_F(WindowFixture, ApexSearchListsTheDemoApplicationsHits) {
 // The whole code search on the demo dictionary: hits listed, and a click shows the
 // object's source with the found text as the find text.
 TEST_F(WindowFixture, CodeSearchListsHitsAndAClickShowsTheSource) {
-    const std::string demo = std::string(LORVANE_PROGRAM_DIR) + "/LocalDict/demo.db";
-    if (!fs::exists(demo))
+    TForm1* window = OpenOnDemo("DEMO_DBA", "Lorvane#Dba1");
+    if (!window)
         GTEST_SKIP() << "no demo dictionary in this build";
-    BindConectOra(state, [demo](const db::ConnectSettings&) { return db::localdict::MakeBackend(demo); });
-    TForm1& f = Open();
-    f.directDialog = [](Rec_Prj& r) {
-        r.ErrMessage.clear();
-        r.LoginUser = "DEMO_DBA";
-        r.LoginPassword = "Lorvane#Dba1";
-        r.LoginServer = "DEMO";
-        r.LoginHost = "localhost";
-        r.LoginPort = 1521;
-        r.ConResult = 0;
-    };
-    f.clientDialog = [](Rec_Prj& r) { r.ConResult = -2; };
+    TForm1& f = *window;
     Child<QComboBox>("SrhTxt_P1T1")->setEditText(QStringLiteral("employee"));
     QTest::mouseClick(Child<QToolButton>("Contine_P1T1"), Qt::LeftButton);
     QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
