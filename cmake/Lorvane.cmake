@@ -52,6 +52,7 @@ function(lorvane_test)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
+  lorvane_manifest(${T_NAME})
   lorvane_warnings(${T_NAME})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                               AUTOMOC ${LORVANE_GUI})
@@ -61,6 +62,28 @@ function(lorvane_test)
       LORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       LORVANE_PROGRAM_DIR="${LORVANE_PROGRAM_DIR}"
       LORVANE_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  # Under wine every window lives on one desktop: widget tests run one at a time, or they
+  # take each other's focus.
+  set(desktop_lock "")
+  if(WIN32 AND T_LIBS MATCHES "_ui|Qt6::")
+    set(desktop_lock RESOURCE_LOCK desktop)
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${T_PROPERTIES})
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${desktop_lock} ${T_PROPERTIES})
+endfunction()
+
+# The Windows build: every executable carries the application manifest (UTF-8 code page,
+# long paths, the true system version); the program adds its version record.
+if(WIN32)
+  enable_language(RC)
+  set(LORVANE_MANIFEST ${PROJECT_SOURCE_DIR}/src/app/windows/lorvane.manifest)
+  set(LORVANE_MANIFEST_RC ${PROJECT_BINARY_DIR}/generated/manifest.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/src/app/windows/manifest.rc.in ${LORVANE_MANIFEST_RC} @ONLY)
+  set_source_files_properties(${LORVANE_MANIFEST_RC} PROPERTIES OBJECT_DEPENDS ${LORVANE_MANIFEST})
+endif()
+
+function(lorvane_manifest target)
+  if(WIN32)
+    target_sources(${target} PRIVATE ${LORVANE_MANIFEST_RC})
+  endif()
 endfunction()

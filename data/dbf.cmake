@@ -1,6 +1,7 @@
 # Empty hit tables LSTBL1.DAT and LSTBL2.DAT of every workspace, written by a
 # small generator that uses the program's own table layer.
 add_executable(lorvane_mkhittables ${PROJECT_SOURCE_DIR}/src/search/hits/tool/MakeHitTables.cpp)
+lorvane_manifest(lorvane_mkhittables)
 lorvane_warnings(lorvane_mkhittables)
 target_link_libraries(lorvane_mkhittables PRIVATE search)
 set_target_properties(lorvane_mkhittables PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libraries of the Windows cross-build (x86_64-w64-mingw32, static) from
 # Debian's own source packages into a prefix, and installs the cross compiler and wine.
-# Idempotent: a library whose stamp is in the prefix is skipped.
+# Idempotent: a library whose stamp is in the prefix is skipped while its recipe (the
+# function that builds it and the toolchain file) is unchanged.
 #
+#   build-windows-deps.sh [--program]
+#   --program          also Qt 6 (as DLLs) and the help compiler, for the Windows program
 #   LORVANE_WIN_DEPS   the prefix (default build/windows-deps); CI keeps it in a cache folder
 #   LORVANE_WIN_JOBS   parallel jobs (default: all cores)
 set -euo pipefail
@@ -14,21 +17,16 @@ HOST=x86_64-w64-mingw32
 CC=$HOST-gcc-posix
 CXX=$HOST-g++-posix
 
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+source "$ROOT/scripts/apt.sh"
 
 install_packages() {
-  local packages=(g++-mingw-w64-x86-64-posix wine wine64 tcl dpkg-dev cmake ninja-build
-                  libsimpleini-dev googletest xz-utils autoconf automake libtool)
-  local missing=() p
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  local need_src=0
+  local missing need_src=0
+  mapfile -t missing < <(apt_missing g++-mingw-w64-x86-64-posix wine wine64 tcl dpkg-dev cmake ninja-build \
+                                     libsimpleini-dev googletest xz-utils autoconf automake libtool)
   grep -Eqs '^Types:.*deb-src|^deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/* || need_src=1
   [ ${#missing[@]} -eq 0 ] && [ $need_src -eq 0 ] && return 0
   # Source packages: add deb-src to the machine's own Debian entries (no address written here).
-  local f
+  local f line
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
     grep -q '^URIs:.*debian' "$f" || continue
@@ -39,9 +37,7 @@ install_packages() {
       grep -qxF "deb-src${line#deb}" /etc/apt/sources.list || echo "deb-src${line#deb}" | $SUDO tee -a /etc/apt/sources.list >/dev/null
     done < <(grep -E '^deb[[:space:]].*debian' /etc/apt/sources.list || true)
   fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  [ ${#missing[@]} -eq 0 ] || $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if [ ${#missing[@]} -eq 0 ]; then $SUDO apt-get update -qq; else apt_install "${missing[@]}"; fi
 }
 
 mkdir -p "$PREFIX"/{include,lib/pkgconfig,src}
@@ -62,8 +58,15 @@ fetch() {
   ls -d "$SRC"/$glob | head -n1
 }
 
-done_stamp() { [ -f "$PREFIX/.built-$1" ]; }
-stamp() { touch "$PREFIX/.built-$1"; echo "built $1"; }
+# A stamp holds the digest of the recipe that built it: a changed recipe builds again.
+recipe() { { declare -f "build_$1" "install_$1" 2>/dev/null || true; cat "$ROOT/cmake/mingw-w64.cmake"; } | sha256sum | cut -c1-16; }
+done_stamp() {
+  [ -f "$PREFIX/.built-$1" ] || return 1
+  [ "$(cat "$PREFIX/.built-$1")" = "$(recipe "$1")" ] && return 0
+  rm -f "$PREFIX/.built-$1"
+  return 1
+}
+stamp() { recipe "$1" >"$PREFIX/.built-$1"; echo "built $1"; }
 
 build_pcre2() {
   done_stamp pcre2 && return 0
@@ -77,7 +80,7 @@ build_pcre2() {
   cd "$ROOT"; stamp pcre2
 }
 
-build_sqlite() {
+build_sqlite3() {
   done_stamp sqlite3 && return 0
   local dir; dir=$(fetch sqlite3 'sqlite3-*')
   # The amalgamation is made with the build machine's tools (tclsh), then cross-compiled.
@@ -130,17 +133,84 @@ install_simpleini() {
   stamp simpleini
 }
 
+# Qt 6 base as DLLs for the Windows program. The source is Debian's, with Debian's patches
+# applied, of the very version installed on this machine: its moc, rcc and uic generate
+# the code of the cross-build. What the program does not use is left out.
+build_qt() {
+  done_stamp qt && return 0
+  local version dir build
+  version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+  dir=$SRC/qt6-base-$version
+  if [ ! -f "$dir/CMakeLists.txt" ]; then
+    mkdir -p "$SRC/qt"
+    (cd "$SRC/qt" && apt-get source --download-only "qt6-base=$version" >/dev/null 2>&1 ||
+      apt-get source --download-only "qt6-base=$version")
+    rm -rf "$dir"
+    dpkg-source -x "$SRC/qt/qt6-base_${version#*:}.dsc" "$dir" >/dev/null
+  fi
+  build=$SRC/qt-build
+  rm -rf "$build"
+  # The bundled image, font and compression code, so that no other DLL is needed; the
+  # Wintab headers are not in Debian's source, hence no tablet events.
+  cmake -S "$dir" -B "$build" -G Ninja -Wno-dev \
+      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DLORVANE_SHARED_RUNTIME=ON \
+      -DLORVANE_WIN_DEPS="$PREFIX" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX/qt6" \
+      -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+      -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
+      -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_zstd=OFF -DFEATURE_tabletevent=OFF \
+      -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
+      -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
+      -DFEATURE_system_doubleconversion=OFF >"$SRC/qt-configure.log" 2>&1 ||
+    { tail -n 40 "$SRC/qt-configure.log" >&2; return 1; }
+  cmake --build "$build" -j"$JOBS" >"$SRC/qt-build.log" 2>&1 || { tail -n 40 "$SRC/qt-build.log" >&2; return 1; }
+  cmake --install "$build" >/dev/null
+  rm -rf "$build"  # about 2 GB; the installed prefix is what the program needs
+  stamp qt
+}
+
+# The help compiler (chmcmd of Free Pascal's utilities). Where the package is not installed,
+# its binaries are unpacked into the prefix rather than installing it with its dependencies.
+install_chmcmd() {
+  done_stamp chmcmd && return 0
+  mkdir -p "$PREFIX/bin"
+  if command -v chmcmd >/dev/null && command -v chmls >/dev/null; then
+    ln -sf "$(command -v chmcmd)" "$PREFIX/bin/chmcmd"
+    ln -sf "$(command -v chmls)" "$PREFIX/bin/chmls"
+  else
+    local tmp; tmp=$(mktemp -d)
+    (cd "$tmp" && apt-get download fp-utils-3.2.2 >/dev/null 2>&1 || apt-get download fp-utils-3.2.2)
+    dpkg -x "$tmp"/fp-utils-3.2.2_*.deb "$tmp/root"
+    local tool path
+    for tool in chmcmd chmls; do
+      path=$(find "$tmp/root" -name "$tool*" -type f | head -n 1)
+      [ -n "$path" ] || { echo "$tool is not in fp-utils" >&2; rm -rf "$tmp"; return 1; }
+      install -m 755 "$path" "$PREFIX/bin/$tool"
+    done
+    rm -rf "$tmp"
+  fi
+  stamp chmcmd
+}
+
+program=0
+[ "${1:-}" = --program ] && program=1
+
 install_packages
 export LORVANE_WIN_DEPS=$PREFIX
 start=$SECONDS
 build_pcre2 &
-build_sqlite &
+build_sqlite3 &
 build_odpic &
 build_sodium &
 install_simpleini
 wait
 build_gtest
-for lib in pcre2 sqlite3 odpic sodium gtest simpleini; do
-  done_stamp $lib || { echo "the $lib build failed" >&2; exit 1; }
+libs=(pcre2 sqlite3 odpic sodium gtest simpleini)
+if [ $program -eq 1 ]; then
+  install_chmcmd
+  build_qt
+  libs+=(chmcmd qt)
+fi
+for lib in "${libs[@]}"; do
+  done_stamp "$lib" || { echo "the $lib build failed" >&2; exit 1; }
 done
 echo "Windows dependencies ready in $PREFIX ($((SECONDS - start)) s)"

@@ -15,14 +15,9 @@ packages=(
   fonts-dejavu-core
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+source "$(dirname "$0")/apt.sh"
+mapfile -t missing < <(apt_missing "${packages[@]}")
 [ ${#missing[@]} -eq 0 ] && exit 0
-
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
 # odpic-dev lives in Debian's contrib component: enable it on the machine's own entries.
 enable_contrib() {
@@ -37,7 +32,4 @@ enable_contrib() {
   fi
 }
 enable_contrib
-
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_install "${missing[@]}"

@@ -11,8 +11,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // No display name: the platforms would append it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Lorvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Lorvane"));
 
     AppState state;
     SetProgramPaths(state, QCoreApplication::applicationDirPath().toUtf8().toStdString());

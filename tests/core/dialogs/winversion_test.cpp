@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <utility>
 
 #ifdef _WIN32
@@ -144,29 +143,23 @@ std::pair<std::uint32_t, std::uint32_t> TrueVersion() {
     return {v.dwMajorVersion, v.dwMinorVersion};
 }
 
-// The running system's own record (under wine in the cross-build's tests; set the wine
-// prefix's Windows version to see another row).
+// The running system's own record: the version is the one ntdll reports, since the
+// manifest's supportedOS entries keep Windows 8.1 and later from being told 6.2. The
+// scripts have wine report Windows 10, whose text is checked to the letter.
 TEST(WinVersionRecord, OfThisSystemGivesTheTextOfItsVersion) {
     const WinVersionRecord r = ReadWinVersionRecord();
     ASSERT_TRUE(r.extendedOk);
     ASSERT_TRUE(r.basicOk);
     EXPECT_EQ(r.platformId, 2u);
     EXPECT_EQ(r.processorArchitecture, kArchAmd64);
-    // A program without a supportedOS manifest entry is told 6.2 by Windows 8.1 and later.
-    auto [major, minor] = TrueVersion();
-    if (major > 6 || (major == 6 && minor > 2))
-        major = 6, minor = 2;
+    const auto [major, minor] = TrueVersion();
     ASSERT_EQ(r.major, major);
     ASSERT_EQ(r.minor, minor);
     ASSERT_TRUE(r.hasProductInfo);
-    const bool workstation = r.productType == 1;
-    const std::map<std::uint32_t, std::string> names = {
-        {0, workstation ? "Windows Vista " : "Windows Server 2008 "},
-        {1, workstation ? "Windows 7 " : "Windows Server 2008 R2 "},
-        {2, workstation ? "Windows 8 " : "Windows Server 2012 "},
-    };
-    ASSERT_EQ(r.major, 6u) << "wine reports a version before Vista";
-    EXPECT_EQ(WinVersionText(r), names.at(r.minor) + ProductInfoText(r.productCode) + " 64-bit");
     EXPECT_EQ(HostVersionText(), WinVersionText(r));
+    if (r.major == 10 && r.productType == 1 && r.build < 22000)
+        EXPECT_EQ(WinVersionText(r), "Windows 10 " + ProductInfoText(r.productCode) + " 64-bit");
+    else
+        GTEST_SKIP() << "the text of " << WinVersionText(r) << " is not checked to the letter";
 }
 #endif

@@ -285,8 +285,14 @@ TEST_F(WindowFixture, TypeSwitchHelpAndStop) {
     QString help;
     f.openHelp = [&](const QString& path) { help = path; };
     QTest::mouseClick(Child<QWidget>("HelpBtn"), Qt::LeftButton);
-    EXPECT_TRUE(help.endsWith(QStringLiteral("/Lorvane.html")));
-    EXPECT_TRUE(QFileInfo::exists(QString::fromUtf8(LORVANE_PROGRAM_DIR) + QStringLiteral("/Lorvane.html")));
+    // Windows opens the compiled help file, other systems the page it is compiled from.
+#ifdef _WIN32
+    const QString helpFile = QStringLiteral("/Lorvane.chm");
+#else
+    const QString helpFile = QStringLiteral("/Lorvane.html");
+#endif
+    EXPECT_TRUE(help.endsWith(helpFile)) << help.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromUtf8(LORVANE_PROGRAM_DIR) + helpFile));
 
     QTest::mouseClick(Child<QWidget>("RzBtnStop"), Qt::LeftButton);
     EXPECT_TRUE(state.StopFlag);

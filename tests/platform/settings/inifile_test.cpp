@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/settings/IniFile.h"
 #include "support/TempDir.h"
 
@@ -121,6 +123,20 @@ TEST(IniFile, SectionEraseAndReplace) {
 
 TEST(IniFile, UnwritableFolderThrows) {
     EXPECT_THROW(ini::Write("/proc/lorvane-no-such-folder/x.ini", "S", "K", "V"), ini::Error);
+}
+
+// A program folder whose name is not ASCII: paths are UTF-8 text on every system (on
+// Windows through the manifest's code page), so the file lands in the folder of that name.
+TEST(IniFile, FolderWithANonAsciiName) {
+    TempDir dir;
+    const std::u8string name = u8"josé 東京";
+    const std::filesystem::path folder = dir.Path() / name;
+    std::filesystem::create_directory(folder);
+    const std::string file = dir.Path().string() + "/" + std::string(name.begin(), name.end()) + "/Lorvane.ini";
+    ini::Write(file, "SETUP", "Case_T1", "Y");
+    ini::Write(file, "SETUP", "Case_T1", "N");  // the second write replaces the file
+    EXPECT_EQ(ini::Read(file, "SETUP", "Case_T1"), "N");
+    EXPECT_TRUE(std::filesystem::exists(folder / u8"Lorvane.ini"));
 }
 
 // Hand-edited files: a section line without its "]", lone CRs, a first key whose

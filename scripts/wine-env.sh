@@ -1,0 +1,43 @@
+# Sourced by the scripts that run the Windows build under wine: one wine set-up for all.
+#   wine_start [--screen WxH]   starts one persistent wineserver (stopped when the script
+#                               exits), creates the prefix on first use and has wine report
+#                               Windows 10; with --screen, first a virtual X screen of that
+#                               size, so that wine's desktop takes its size.
+# The prefix is build/wine of the checkout (the windows test presets name the same one).
+WINE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WINEPREFIX=$WINE_ROOT/build/wine
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+XVFB_PID=""
+
+wine_stop() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  return 0
+}
+
+wine_start() {
+  if [ "${1:-}" = --screen ]; then
+    source "$WINE_ROOT/scripts/apt.sh"
+    local missing
+    mapfile -t missing < <(apt_missing xvfb xauth)
+    apt_install "${missing[@]}"
+    # Xvfb picks a free display and writes its number to the descriptor.
+    local fifo; fifo=$(mktemp -u) && mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "$2x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    local display; read -r display <"$fifo"; rm -f "$fifo"
+    export DISPLAY=:$display
+  fi
+  mkdir -p "$WINEPREFIX"
+  trap wine_stop EXIT
+  # One wineserver for the whole run: without it every program start pays for a new one,
+  # and now and then a start fails to connect to a server that is just going away.
+  "$WINESERVER" -p
+  # Warm-up: creates the prefix on first use. A first start inside a build step would leave
+  # wine's services holding the step's output open, and the build would wait for ever.
+  "$WINE" cmd /c exit >/dev/null 2>&1 || true
+  "$WINE" reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1 || true
+}
