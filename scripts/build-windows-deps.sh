@@ -164,7 +164,8 @@ build_qt() {
     { tail -n 40 "$SRC/qt-configure.log" >&2; return 1; }
   cmake --build "$build" -j"$JOBS" >"$SRC/qt-build.log" 2>&1 || { tail -n 40 "$SRC/qt-build.log" >&2; return 1; }
   cmake --install "$build" >/dev/null
-  rm -rf "$build"  # about 2 GB; the installed prefix is what the program needs
+  # The build tree (about 2 GB) and the unpacked source go; the downloaded source stays.
+  rm -rf "$build" "$dir"
   stamp qt
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <cstdlib>
 #include <string>
 
@@ -41,6 +43,8 @@ TEST(UserLocale, NamedLocales) {
     EXPECT_EQ(us.longTime, "h:mm:ss AP");
 }
 
+// Windows keeps the user's formats in the user's settings, not in locale variables.
+#ifndef _WIN32
 namespace {
 
 // The system formats as a fresh process sees them with the given locale variables
@@ -84,3 +88,4 @@ TEST(UserLocale, SystemFormatsFollowTheEnvironment) {
     EXPECT_EQ(SystemFormatsUnder(nullptr, nullptr, "en_US.UTF-8"), "M/d/yy|h:mm:ss AP");
     EXPECT_EQ(SystemFormatsUnder("de_DE.UTF-8", "en_US.UTF-8", "en_US.UTF-8"), "dd.MM.yy|HH:mm:ss");
 }
+#endif
