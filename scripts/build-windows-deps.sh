@@ -21,7 +21,7 @@ source "$ROOT/scripts/apt.sh"
 
 install_packages() {
   local missing need_src=0
-  mapfile -t missing < <(apt_missing g++-mingw-w64-x86-64-posix wine wine64 tcl dpkg-dev cmake ninja-build \
+  mapfile -t missing < <(apt_missing g++-mingw-w64-x86-64-posix wine wine64 fonts-dejavu-core tcl dpkg-dev cmake ninja-build \
                                      libsimpleini-dev googletest xz-utils autoconf automake libtool)
   grep -Eqs '^Types:.*deb-src|^deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/* || need_src=1
   [ ${#missing[@]} -eq 0 ] && [ $need_src -eq 0 ] && return 0
