@@ -14,8 +14,10 @@ XVFB_PID=""
 
 wine_stop() {
   "$WINESERVER" -k >/dev/null 2>&1 || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  return 0
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  fi
 }
 
 wine_start() {
@@ -40,12 +42,12 @@ wine_start() {
   # wine's services holding the step's output open, and the build would wait for ever.
   "$WINE" cmd /c exit >/dev/null 2>&1 || true
   "$WINE" reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1 || true
-  # The dialog fonts: Windows has Tahoma and Segoe UI, a bare wine prefix neither, and falls
-  # back to whatever font it finds first, here a math font whose tall lines push the text of
-  # entry fields out of sight. DejaVu Sans (installed with the program's packages) stands in
-  # under their names.
+  # Windows' own fonts: a bare wine prefix has none of them and falls back to whatever font
+  # it finds first, here a math font whose tall lines push the text of entry fields out of
+  # sight. The DejaVu fonts (installed with the program's packages) stand in under their names.
   local font
   for font in Tahoma "Segoe UI"; do
     "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "DejaVu Sans" /f >/dev/null
   done
+  "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /d "DejaVu Sans Mono" /f >/dev/null
 }
