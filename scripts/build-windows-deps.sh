@@ -20,9 +20,11 @@ CXX=$HOST-g++-posix
 source "$ROOT/scripts/apt.sh"
 
 install_packages() {
-  local missing need_src=0
-  mapfile -t missing < <(apt_missing g++-mingw-w64-x86-64-posix wine wine64 fonts-dejavu-core tcl dpkg-dev cmake ninja-build \
-                                     libsimpleini-dev googletest xz-utils autoconf automake libtool)
+  local missing need_src=0 packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-dejavu-core tcl dpkg-dev cmake
+                                     ninja-build libsimpleini-dev googletest xz-utils autoconf automake libtool)
+  # Qt for Windows is built from the source of the build machine's Qt, whose tools it uses.
+  [ $program -eq 1 ] && packages+=(qt6-base-dev)
+  mapfile -t missing < <(apt_missing "${packages[@]}")
   grep -Eqs '^Types:.*deb-src|^deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/* || need_src=1
   [ ${#missing[@]} -eq 0 ] && [ $need_src -eq 0 ] && return 0
   # Source packages: add deb-src to the machine's own Debian entries (no address written here).

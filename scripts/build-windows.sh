@@ -57,7 +57,7 @@ done
 
 # The help file the build compiled must hold the help page.
 readback=$(mktemp)
-"$DEPS/bin/chmls" extract "$dist/Lorvane.chm" /Lorvane.html "$readback" >/dev/null
+"$DEPS/bin/chmls" extract "$dist/Lorvane.chm" /Lorvane.html "$readback" >/dev/null 2>&1 || true
 cmp -s "$readback" data/program/Lorvane.html || { echo "Lorvane.chm does not hold the help page" >&2; exit 1; }
 rm -f "$readback"
 
