@@ -1,8 +1,9 @@
 # Sourced by the scripts that run the Windows build under wine: one wine set-up for all.
 #   wine_start [--screen WxH]   starts one persistent wineserver (stopped when the script
-#                               exits), creates the prefix on first use and has wine report
-#                               Windows 10; with --screen, first a virtual X screen of that
-#                               size, so that wine's desktop takes its size.
+#                               exits), creates the prefix on first use, has wine report
+#                               Windows 10 and gives it stand-ins for Windows' own fonts;
+#                               with --screen, first a virtual X screen of that size, so
+#                               that wine's desktop takes its size.
 # The prefix is build/wine of the checkout (the windows test presets name the same one).
 WINE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEPREFIX=$WINE_ROOT/build/wine
