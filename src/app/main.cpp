@@ -2,12 +2,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "core/mainwindow/FormCreate.h"
-#include "core/mainwindow/LorvaneP.h"
 #include "core/startup/Startup.h"
 #include "core/state/AppState.h"
 #include "core/util/QtText.h"
 #include "platform/instance/InstanceLock.h"
+#include "window/FormCreate.h"
+#include "window/LorvaneP.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

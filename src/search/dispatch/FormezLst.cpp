@@ -2,7 +2,6 @@
 
 #include "core/lines/CmpParsG.h"
 #include "core/lines/Templates.h"
-#include "core/mainwindow/PageRules.h"
 #include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
 #include "core/session/DictLevel.h"
@@ -10,6 +9,7 @@
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "platform/text/Unicode.h"
+#include "search/dispatch/PageRules.h"
 #include "search/hits/HitTables.h"
 
 namespace {

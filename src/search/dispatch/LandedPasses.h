@@ -1,4 +1,4 @@
-// Tested by tests/core/mainwindow/mainwindow_ui_test.cpp (the window runs its searches through it)
+// Tested by tests/window/window_ui_test.cpp (the window runs its searches through it)
 #pragma once
 
 #include <functional>

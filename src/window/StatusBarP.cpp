@@ -1,0 +1,65 @@
+#include "window/StatusBarP.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QSysInfo>
+
+#include <cstdlib>
+
+#include "core/lines/CmpParsG.h"
+
+namespace {
+QString UserName() {
+    for (const char* var : {"USER", "LOGNAME", "USERNAME"})
+        if (const char* v = std::getenv(var); v && *v)
+            return QString::fromLocal8Bit(v);
+    return {};
+}
+// A panel asks for no more than its set width: a long text (the object at hand)
+// is cut at the panel's edge instead of widening the window.
+class PanelLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {minimumWidth(), QLabel::sizeHint().height()}; }
+};
+
+}  // namespace
+
+TStatusBarP::TStatusBarP(QWidget* parent) : QStatusBar(parent) {
+    setObjectName(QStringLiteral("fcStBarP"));
+    setSizeGripEnabled(true);
+    const int widths[8] = {110, 90, 150, 110, 150, 110, 150, 0};
+    for (int i = 0; i < 8; ++i) {
+        auto* l = new PanelLabel(this);
+        l->setObjectName(QStringLiteral("Panel%1").arg(i));
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setContentsMargins(4, 0, 4, 0);
+        l->setMinimumWidth(widths[i] > 0 ? widths[i] : 60);
+        panels_[i] = l;
+        addPermanentWidget(l, i == 7 ? 1 : 0);
+    }
+    panels_[0]->setText(QSysInfo::machineHostName());
+    panels_[0]->setToolTip(QStringLiteral("Computer"));
+    panels_[1]->setText(UserName());
+    panels_[1]->setToolTip(QStringLiteral("User"));
+    Tick();
+    connect(&clock_, &QTimer::timeout, this, &TStatusBarP::Tick);
+    clock_.start(1000);
+}
+
+void TStatusBarP::Tick() {
+    panels_[2]->setText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+}
+
+void TStatusBarP::SetPanel(int index, const std::string& text, std::uint32_t color) {
+    if (index < 0 || index > 7)
+        return;
+    QLabel* l = panels_[index];
+    l->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    l->setToolTip(l->text());
+    if (index == 5 || index == 7)
+        l->setStyleSheet(QStringLiteral("color: #%1;").arg(LineColour::ToRgb(color), 6, 16, QLatin1Char('0')));
+}

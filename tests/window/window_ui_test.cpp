@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/session/ConnEvents.h"
+#include "core/settings/Settings.h"
+#include "core/startup/Startup.h"
+#include "core/state/AppState.h"
+#include "platform/db/localdict/LocalDict.h"
+#include "platform/settings/IniFile.h"
+#include "search/dispatch/SearchPasses.h"
+#include "search/hits/HitTables.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+#include "viewer/views/SourcePage.h"
+#include "viewer/views/TSynMemo.h"
+#include "window/CritPage1.h"
+#include "window/LorvaneP.h"
+#include "window/ResultLists.h"
+#include "window/SourceArea.h"
+#include "window/StatusBarP.h"
+#include "window/ToolPanel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Passes that refuse every search, running a probe first.
+struct ProbePasses : SearchPasses {
+    std::function<void()> probe;
+    int checks = 0;
+    bool FormCS_UW_CB(Rec_Sel&) override {
+        ++checks;
+        if (probe)
+            probe();
+        return accept;
+    }
+    std::string GetLstChkNm(const std::string&, const std::string&) override { return {}; }
+    void FormezLst_01(Rec_Sel&, dbf::Table&) override {}
+    void FormezLst_And(Rec_Sel&, dbf::Table&) override {}
+    void FormezLst_02(Rec_Sel&, dbf::Table&) override { ++apexPasses; }
+    int apexPasses = 0;
+    bool accept = false;
+    void FormezLst_And2(Rec_Sel&, dbf::Table&) override {}
+    void FrmLstEcr1(Rec_Sel&, dbf::Table&, int) override {}
+};
+
+// A copy of the installed program folder in a temporary folder, slot 1.
+struct WindowFixture : ::testing::Test {
+    static void SetUpTestSuite() { EnsureQApplication(); }
+    TempDir dir;
+    AppState state;
+    std::unique_ptr<TForm1> w;
+
+    void SetUp() override {
+        const fs::path program(LORVANE_PROGRAM_DIR);
+        for (const char* f : {"Lorvane.ini", "Pars2_01.txt", "Pars3_01a.txt"})
+            fs::copy_file(program / f, dir.Path() / f);
+        fs::create_directories(dir.Path() / "LPrj/1");
+        // The installed workspace settings, as a fresh installation has them.
+        fs::copy_file(fs::path(LORVANE_SOURCE_DIR) / "data/workspace/Lorvane.ini", dir.Path() / "LPrj/1/Lorvane.ini");
+        CreateHitTables(dir.File("LPrj/1"));
+        SetProgramPaths(state, dir.Path().string());
+        state.SlotNumber = "1";
+        SetWorkspacePaths(state);
+    }
+    void TearDown() override { w.reset(); }
+    TForm1& Open() {
+        w = std::make_unique<TForm1>(state);
+        return *w;
+    }
+    template <typename T>
+    T* Child(const char* name) {
+        T* c = w->findChild<T*>(QString::fromLatin1(name));
+        if (!c)
+            throw std::runtime_error(std::string("no control ") + name);
+        return c;
+    }
+    std::string Setup(const char* key) { return GetValoareIni(state.InstanceIniPath, "SETUP", key); }
+    // Opens the window against the program folder's demo dictionary, the direct-mode
+    // dialog answering with this login and the client dialog cancelled (never a modal
+    // dialog in a test); null when this build has no demo dictionary.
+    TForm1* OpenOnDemo(std::string user, std::string password) {
+        const std::string demo = std::string(LORVANE_PROGRAM_DIR) + "/LocalDict/demo.db";
+        if (!fs::exists(demo))
+            return nullptr;
+        BindConectOra(state, [demo](const db::ConnectSettings&) { return db::localdict::MakeBackend(demo); });
+        TForm1& f = Open();
+        f.directDialog = [user, password](Rec_Prj& r) {
+            r.ErrMessage.clear();
+            r.LoginUser = user;
+            r.LoginPassword = password;
+            r.LoginServer = "DEMO";
+            r.LoginHost = "localhost";
+            r.LoginPort = 1521;
+            r.ConnectAs = 0;
+            r.ConResult = 0;
+        };
+        f.clientDialog = [](Rec_Prj& r) { r.ConResult = -2; };
+        return &f;
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowFixture, StartUpEndState) {
+    ini::Write(state.InstanceIniPath, "GR_SrhTxt_P1T1", "101", ">employee");
+    ini::Write(state.InstanceIniPath, "GR_SrhTxt_P1T1", "CNT", "1");
+    ini::Write(state.InstanceIniPath, "GR_SrhTxt_P1T1", "IND", "1");
+    TForm1& f = Open();
+    EXPECT_TRUE(f.StartupFailures().empty());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Lorvane (Ver. 1.4)"));
+    EXPECT_EQ(f.StatusBarP()->Panel(5)->text(), QStringLiteral("Waiting to start"));
+    EXPECT_FALSE(f.StatusBarP()->Panel(0)->text().isEmpty());
+    EXPECT_EQ(Child<QLabel>("lSPthPrjN")->text(), QStringLiteral("1"));
+    EXPECT_TRUE(state.StartupDone && state.IdleFlag);
+    EXPECT_EQ(Child<QComboBox>("SrhTxt_P1T1")->currentText(), QStringLiteral("employee"));
+    EXPECT_EQ(Child<QComboBox>("Srch_Tip")->count(), 2);
+    EXPECT_EQ(f.CriteriaPages()->currentIndex(), 0);
+    EXPECT_TRUE(Child<QToolButton>("Proc_P1")->isChecked());  // installed "Y"
+    EXPECT_TRUE(Child<QToolButton>("None_P1")->isChecked());
+    EXPECT_FALSE(Child<QTextEdit>("RichEd3_1a")->toPlainText().isEmpty());  // system information
+    EXPECT_EQ(Child<QTextEdit>("RichEd2_01")->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_EQ(Child<QTextEdit>("RichEd3_1a")->lineWrapMode(), QTextEdit::WidgetWidth);
+    EXPECT_TRUE(f.HitTable(0).Active());
+}
+
+TEST_F(WindowFixture, AMissingRulesFileIsLoggedAndStartUpCompletes) {
+    fs::remove(dir.Path() / "Pars2_01.txt");
+    TForm1& f = Open();
+    EXPECT_EQ(f.StartupFailures(), std::vector<std::string>{"line writers"});
+    EXPECT_TRUE(state.StartupDone && state.IdleFlag);
+    EXPECT_EQ(f.StatusBarP()->Panel(5)->text(), QStringLiteral("Waiting to start"));
+    EXPECT_TRUE(Child<QTextEdit>("RichEd3_1a")->toPlainText().contains(QStringLiteral("Pars2_01.txt")));
+}
+
+TEST_F(WindowFixture, PressesRouteToTheirPagesSettings) {
+    TForm1& f = Open();
+    std::vector<OptionDialog> opened;
+    f.openOptions = [&](OptionDialog d) { opened.push_back(d); };
+    QTest::mouseClick(Child<QToolButton>("ConTpClt"), Qt::RightButton);
+    QTest::mouseClick(Child<QToolButton>("And_P2"), Qt::RightButton);
+    QTest::mouseClick(f.CritPage1()->Panel(), Qt::RightButton, {}, QPoint(2, 2));
+    EXPECT_EQ(opened, (std::vector<OptionDialog>{OptionDialog::Code, OptionDialog::Apex, OptionDialog::Code}));
+    // No option dialog while a search runs.
+    state.IdleFlag = false;
+    QTest::mouseClick(Child<QToolButton>("ConTpClt"), Qt::RightButton);
+    state.IdleFlag = true;
+    EXPECT_EQ(opened.size(), 3u);
+
+    // A left press flips a text-1 toggle and stores it at once.
+    QToolButton* whole = Child<QToolButton>("Whole_P1T1");
+    QTest::mouseClick(whole, Qt::LeftButton);
+    EXPECT_TRUE(whole->isChecked());
+    EXPECT_TRUE(state.OptWhole_P1T1);
+    EXPECT_EQ(Setup("Whole_P1T1"), "Y");
+    QTest::mouseClick(whole, Qt::LeftButton);
+    EXPECT_FALSE(state.OptWhole_P1T1);
+    EXPECT_EQ(Setup("Whole_P1T1"), "N");
+}
+
+TEST_F(WindowFixture, PairsGroupsScopeAndObjectTypes) {
+    Open();
+    QToolButton* contains = Child<QToolButton>("Contine_P1T1");
+    QTest::mouseClick(contains, Qt::LeftButton);
+    EXPECT_TRUE(state.OptConBeg_P1T1);
+    EXPECT_EQ(Setup("ConBeg_P1T1"), "Y");
+    QTest::mouseClick(contains, Qt::LeftButton);  // pressing the down one raises it
+    EXPECT_FALSE(contains->isChecked());
+    EXPECT_TRUE(Child<QToolButton>("BegT_P1T1")->isChecked());
+    EXPECT_EQ(Setup("ConBeg_P1T1"), "N");
+
+    QTest::mouseClick(Child<QToolButton>("And_P1"), Qt::LeftButton);
+    EXPECT_EQ(state.OptAndOrP1, 1);
+    QTest::mouseClick(Child<QToolButton>("And_P1"), Qt::LeftButton);
+    EXPECT_TRUE(Child<QToolButton>("None_P1")->isChecked());
+    EXPECT_FALSE(Child<QToolButton>("And_P1")->isChecked() || Child<QToolButton>("Or_P1")->isChecked());
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "SETUP", "AndOrP1"), "3");
+
+    QTest::mouseClick(Child<QToolButton>("UserSchema_P1"), Qt::LeftButton);
+    EXPECT_TRUE(state.OptUserSchema_P1 && !state.OptAllSchema_P1);
+    EXPECT_FALSE(Child<QComboBox>("SchL_P1")->isEnabled());
+    EXPECT_EQ(Setup("AllSchema_P1"), "N");
+    QTest::mouseClick(Child<QToolButton>("UserSchema_P1"), Qt::LeftButton);
+    EXPECT_FALSE(state.OptUserSchema_P1 || state.OptAllSchema_P1 || state.OptRegExSchem_P1);
+    EXPECT_TRUE(Child<QComboBox>("SchL_P1")->isEnabled());
+
+    QTest::mouseClick(Child<QToolButton>("UnSel_P1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>("Proc_P1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>("Inv_P1"), Qt::LeftButton);
+    EXPECT_FALSE(state.OptProc_P1);
+    EXPECT_TRUE(state.OptPkg_P1 && state.OptOthType_P1 && state.OptView_P1);
+    EXPECT_EQ(Setup("Proc_P1"), "N");
+    EXPECT_EQ(Setup("OthType_P1"), "Y");
+}
+
+TEST_F(WindowFixture, IdFieldsAndLikeKindBoxes) {
+    Open();
+    auto* app = Child<QComboBox>("EnterAppId");
+    EXPECT_EQ(app->currentText(), QStringLiteral("All"));  // an empty field reads as All
+    QTest::keyClicks(app, QStringLiteral("5"));
+    EXPECT_EQ(app->currentText(), QStringLiteral("All"));  // typing next to All gives All
+    app->setEditText(QString());
+    QTest::keyClicks(app, QStringLiteral("12,b3"));
+    EXPECT_EQ(app->currentText(), QStringLiteral("12,3"));
+    QTest::keyClicks(app, QStringLiteral("*"));
+    EXPECT_EQ(app->currentText(), QStringLiteral("*"));
+    app->setEditText(QStringLiteral("7,"));
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(app, &leave);
+    EXPECT_EQ(app->currentText(), QStringLiteral("7"));
+
+    auto* like = Child<QComboBox>("TipLIKE_P1T2");
+    QTest::keyClicks(like, QStringLiteral("O"));
+    EXPECT_EQ(like->currentIndex(), 0);
+    like->setCurrentIndex(2);
+    EXPECT_EQ(state.OptTipLIKE_P1T2, 2);
+    EXPECT_EQ(Setup("TipLIKE_P1T2"), "2");
+    EXPECT_EQ(Child<QComboBox>("TipLIKE_T3")->itemText(2), QStringLiteral("Ora.-RegExp_Lile"));
+}
+
+TEST_F(WindowFixture, SearchLocksThePagesAndAlwaysEndsIdle) {
+    TForm1& f = Open();
+    ProbePasses passes;
+    f.SetSearchPasses(&passes);
+    state.OptOnly_P1 = true;  // folder only: no connect
+    bool pagesEnabled = true, typeEnabled = true, idle = true;
+    passes.probe = [&] {
+        pagesEnabled = f.CriteriaPages()->isEnabled();
+        typeEnabled = Child<QComboBox>("Srch_Tip")->isEnabled();
+        idle = state.IdleFlag;
+    };
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    EXPECT_EQ(passes.checks, 1);
+    EXPECT_FALSE(pagesEnabled || typeEnabled || idle);
+    EXPECT_TRUE(f.CriteriaPages()->isEnabled());
+    EXPECT_TRUE(state.IdleFlag);
+
+    passes.probe = [] { throw std::runtime_error("engine failure"); };
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    EXPECT_TRUE(state.IdleFlag);
+    EXPECT_TRUE(f.CriteriaPages()->isEnabled());
+    EXPECT_TRUE(Child<QTextEdit>("RichEd3_1a")->toPlainText().contains(QStringLiteral("engine failure")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WindowFixture, ClosingDuringASearchStopsItAndClosesAfterwards) {
+    TForm1& f = Open();
+    f.show();
+    ProbePasses passes;
+    f.SetSearchPasses(&passes);
+    state.OptOnly_P1 = true;
+    bool stayedOpen = false;
+    passes.probe = [&] {
+        f.close();
+        stayedOpen = f.isVisible();
+    };
+    f.BtnSearchClick();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(state.StopFlag);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(WindowFixture, TypeSwitchHelpAndStop) {
+    TForm1& f = Open();
+    Child<QComboBox>("Srch_Tip")->setCurrentIndex(1);
+    EXPECT_EQ(state.SearchTypeIdx, 1);
+    EXPECT_EQ(f.CriteriaPages()->currentIndex(), 1);
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_Srch_Tip", "IND"), "2");
+
+    QString help;
+    f.openHelp = [&](const QString& path) { help = path; };
+    QTest::mouseClick(Child<QWidget>("HelpBtn"), Qt::LeftButton);
+    // Windows opens the compiled help file, other systems the page it is compiled from.
+#ifdef _WIN32
+    const QString helpFile = QStringLiteral("/Lorvane.chm");
+#else
+    const QString helpFile = QStringLiteral("/Lorvane.html");
+#endif
+    EXPECT_TRUE(help.endsWith(helpFile)) << help.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromUtf8(LORVANE_PROGRAM_DIR) + helpFile));
+
+    QTest::mouseClick(Child<QWidget>("RzBtnStop"), Qt::LeftButton);
+    EXPECT_TRUE(state.StopFlag);
+}
+
+TEST_F(WindowFixture, ChoosingTheAdditionalFolder) {
+    TForm1& f = Open();
+    f.CritPage1()->chooseFolder = [](const QString&) { return QString(); };
+    state.FolderNoticePending = false;
+    f.CritPage1()->ChooseFolder();
+    EXPECT_FALSE(state.FolderNoticePending);  // cancelled: nothing changes
+    f.CritPage1()->chooseFolder = [](const QString&) { return QStringLiteral("/srv/code"); };
+    f.CritPage1()->ChooseFolder();
+    EXPECT_TRUE(state.FolderNoticePending);
+    EXPECT_EQ(state.ExtraSearchDir, "/srv/code");
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "Path", "AdditBtnSrhFld_P1"), "/srv/code");
+    EXPECT_TRUE(f.CritPage1()->FolderEdit()->toolTip().startsWith(QStringLiteral("/srv/code\r\n")));
+}
+
+// Through the window against the demo dictionary: connect in direct mode, then an
+// APEX search runs its pre-checks on the server and reaches the APEX pass.
+TEST_F(WindowFixture, ConnectAndApexSearchOnTheDemoDictionary) {
+    TForm1* window = OpenOnDemo("DEMO_DBA", "Lorvane#Dba1");
+    if (!window)
+        GTEST_SKIP() << "no demo dictionary in this build";
+    TForm1& f = *window;
+    ProbePasses passes;
+    passes.accept = true;
+    f.SetSearchPasses(&passes);
+    QTest::mouseClick(Child<QToolButton>("ConTpClt"), Qt::LeftButton);
+    EXPECT_TRUE(state.OptConTpCl);
+    EXPECT_FALSE(Child<QToolButton>("ConTpDir")->isChecked());
+    QTest::mouseClick(Child<QToolButton>("ConTpDir"), Qt::LeftButton);
+    EXPECT_FALSE(state.OptConTpCl);
+    QTest::mouseClick(Child<QWidget>("StartRBtn"), Qt::LeftButton);
+    ASSERT_EQ(state.ConnParams.ConResult, 0) << state.ConnParams.ErrMessage;
+    EXPECT_EQ(Child<QLabel>("RzLbUser")->text(), QStringLiteral("DEMO_DBA"));
+    EXPECT_TRUE(state.IdleFlag);
+
+    Child<QComboBox>("Srch_Tip")->setCurrentIndex(1);
+    Child<QComboBox>("SchL_P2")->setEditText(QStringLiteral("APEX_240200"));
+    Child<QComboBox>("SrhTxt_P2T1")->setEditText(QStringLiteral("EMPLOYEE"));
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    EXPECT_EQ(passes.apexPasses, 1);
+    const QString log = Child<QTextEdit>("RichEd3_1a")->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Oracle Application Express (APEX) 24.2.0"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("ErrExecute"))) << log.toStdString();
+    EXPECT_TRUE(state.IdleFlag);
+    EXPECT_EQ(f.ResultLists()->currentIndex(), 1);
+}
+
+// With the passes of this build: the real criteria refuse an empty text before the
+// table is touched; an accepted search writes its list.
+TEST_F(WindowFixture, RealCriteriaRefuseAnEmptyTextAndAnAcceptedSearchWritesItsList) {
+    Open();
+    state.OptOnly_P1 = true;
+    state.OptAddSrh_P1 = true;
+    auto* list = Child<QTextEdit>("RichEd2_01");
+    list->setPlainText(QStringLiteral("the last list"));
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    const QString log = Child<QTextEdit>("RichEd3_1a")->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("No search string has been specified"))) << log.toStdString();
+    EXPECT_EQ(list->toPlainText(), QStringLiteral("the last list"));
+
+    Child<QComboBox>("SrhTxt_P1T1")->setEditText(QStringLiteral("EMPLOYEE"));
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    EXPECT_NE(list->toPlainText(), QStringLiteral("the last list"));
+    EXPECT_FALSE(list->toPlainText().isEmpty());
+    EXPECT_TRUE(state.IdleFlag);
+}
+
+// The whole APEX search with the passes of this build: the hits of the demo
+// application are stored and listed, and a supplementary pass runs over them.
+TEST_F(WindowFixture, ApexSearchListsTheDemoApplicationsHits) {
+    TForm1* window = OpenOnDemo("HRM", "Lorvane#Hrm1");
+    if (!window)
+        GTEST_SKIP() << "no demo dictionary in this build";
+    TForm1& f = *window;
+    Child<QComboBox>("Srch_Tip")->setCurrentIndex(1);
+    Child<QComboBox>("SchL_P2")->setEditText(QStringLiteral("APEX_240200"));
+    Child<QComboBox>("SrhTxt_P2T1")->setEditText(QStringLiteral("employee"));
+    QTest::mouseClick(Child<QToolButton>("Contine_P2T1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    const QString log = Child<QTextEdit>("RichEd3_1a")->toPlainText();
+    EXPECT_FALSE(log.contains(QStringLiteral("ErrExecute"))) << log.toStdString();
+    EXPECT_GT(state.FoundCount2, 0);
+    EXPECT_GT(state.LastListRows2, 0);
+    const QString list = Child<QTextEdit>("RichEd2_02")->toPlainText();
+    EXPECT_TRUE(list.contains(QStringLiteral("Employee Self Service"))) << list.toStdString();
+    EXPECT_TRUE(state.IdleFlag);
+
+    // A click on the first hit shows its report in the APEX source page.
+    QTextEdit* apexList = Child<QTextEdit>("RichEd2_02");
+    const QRect line1 = apexList->cursorRect(QTextCursor(apexList->document()->findBlockByNumber(1)));
+    QTest::mousePress(apexList->viewport(), Qt::LeftButton, {}, line1.center());
+    EXPECT_EQ(f.SourceArea()->currentIndex(), 1);
+    EXPECT_FALSE(f.SourceArea()->Page(1)->View()->toPlainText().isEmpty());
+
+    Child<QComboBox>("SrhTxt_T3")->setEditText(QStringLiteral("Self"));
+    QTest::mouseClick(Child<QToolButton>("Contine_P2T2"), Qt::LeftButton);
+    QTest::mouseClick(Child<QWidget>("BtnSearchSpl"), Qt::LeftButton);
+    EXPECT_EQ(state.SuplPass2, 1);
+    EXPECT_TRUE(Child<QTextEdit>("RichEd2_02")->toPlainText().contains(QStringLiteral("Employee Self Service")));
+    EXPECT_TRUE(state.IdleFlag);
+}
+
+// The whole code search on the demo dictionary: hits listed, and a click shows the
+// object's source with the found text as the find text.
+TEST_F(WindowFixture, CodeSearchListsHitsAndAClickShowsTheSource) {
+    TForm1* window = OpenOnDemo("DEMO_DBA", "Lorvane#Dba1");
+    if (!window)
+        GTEST_SKIP() << "no demo dictionary in this build";
+    TForm1& f = *window;
+    Child<QComboBox>("SrhTxt_P1T1")->setEditText(QStringLiteral("employee"));
+    QTest::mouseClick(Child<QToolButton>("Contine_P1T1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    const QString log = Child<QTextEdit>("RichEd3_1a")->toPlainText();
+    EXPECT_FALSE(log.contains(QStringLiteral("ErrExecute"))) << log.toStdString();
+    EXPECT_GT(state.FoundCount1, 0) << log.toStdString();
+    EXPECT_GT(state.LastListRows1, 0);
+    EXPECT_TRUE(state.IdleFlag);
+
+    QTextEdit* list = Child<QTextEdit>("RichEd2_01");
+    const QRect line1 = list->cursorRect(QTextCursor(list->document()->findBlockByNumber(1)));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, line1.center());
+    EXPECT_EQ(f.SourceArea()->currentIndex(), 0);
+    EXPECT_FALSE(f.SourceArea()->Page(0)->View()->toPlainText().isEmpty());
+    EXPECT_TRUE(
+        f.SourceArea()->Page(0)->FindBox()->currentText().contains(QStringLiteral("employee"), Qt::CaseInsensitive));
+}
