@@ -74,6 +74,7 @@ void SearchDispatcher::BtnSearchClick() {
 
 void SearchDispatcher::FormezLst(int t) {
     AppState& s = state_;
+    panelsBefore_ = SavePanels(s);
     s.SelP1.StoredWalk = false;
     s.SearchStartTime = DateTime::Now();
     ShowStartTime(s);
@@ -134,8 +135,10 @@ void SearchDispatcher::CodeSearch() {
     // The criteria are checked before anything is emptied: a refused search
     // leaves the table, its tags, the long values and the list as they were.
     r.TextNo = 1;
-    if (!passes_.FormCS_UW_CB(r))
+    if (!passes_.FormCS_UW_CB(r)) {
+        RestorePanels(s, panelsBefore_);  // the log line says why
         return;
+    }
 
     s.LongValueList.clear();
     s.LastListRows1 = 0;
