@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QMouseEvent>
-#include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -33,10 +32,9 @@ THitListClick::THitListClick(AppState& state, Wiring wiring, QObject* parent)
     w_.list->setReadOnly(true);
     w_.list->setLineWrapMode(QTextEdit::NoWrap);
     w_.list->setContextMenuPolicy(Qt::NoContextMenu);
-    // A line clicked before is painted back in this colour, so it must be the list's own.
-    QPalette palette = w_.list->palette();
-    palette.setColor(QPalette::Base, SynGR001Adapter::ToQColor(kListBackground));
-    w_.list->setPalette(palette);
+    // A style sheet, not a palette: the window's style sheet would override a palette.
+    w_.list->setStyleSheet(
+        QStringLiteral("QTextEdit { background-color: %1; }").arg(SynGR001Adapter::ToQColor(kListBackground).name()));
     viewport_ = w_.list->viewport();
     viewport_->installEventFilter(this);
     // The list's destroyed() comes while its parts are already gone.
@@ -89,6 +87,25 @@ void THitListClick::CLineF(QTextEdit* list, int line, std::uint32_t colour) {
     c.mergeCharFormat(f);
 }
 
+void THitListClick::UnmarkLine(QTextEdit* list, int line) {
+    const QTextBlock block = list->document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    // The pieces first: changing a format merges the block's fragments under the iterator.
+    std::vector<std::pair<int, int>> pieces;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().hasProperty(QTextFormat::BackgroundBrush))
+            pieces.emplace_back(it.fragment().position(), it.fragment().length());
+    for (const auto& [start, length] : pieces) {
+        QTextCursor c(list->document());
+        c.setPosition(start);
+        c.setPosition(start + length, QTextCursor::KeepAnchor);
+        QTextCharFormat f = c.charFormat();  // of the piece's last character: the piece's own
+        f.clearBackground();
+        c.setCharFormat(f);
+    }
+}
+
 void THitListClick::ClickLine(int line) {
     if (!w_.list)
         return;
@@ -99,7 +116,7 @@ void THitListClick::ClickLine(int line) {
         return;
     int& prev = code ? state_.PrevHitLine1 : state_.PrevHitLine2;
     if (prev >= 0)
-        CLineF(w_.list, prev, kListBackground);
+        UnmarkLine(w_.list, prev);
     if (action == ListClick::ShowHit) {
         ShowHit(line);
     } else {

@@ -24,7 +24,7 @@ class THitListClick : public QObject {
     Q_OBJECT
 public:
     static constexpr std::uint32_t kSelectedLine = 0x0069CEF6;    // orange, $00BBGGRR
-    static constexpr std::uint32_t kListBackground = 0x00C8F5FA;  // cream: the list and every unmarked line
+    static constexpr std::uint32_t kListBackground = 0x00C8F5FA;  // cream
 
     struct Wiring {
         int searchType = 0;                       // 0 code list, 1 APEX list
@@ -53,6 +53,9 @@ public:
     // Paints the background of one list line; the list's caret and scroll position
     // stay as they are.
     static void CLineF(QTextEdit* list, int line, std::uint32_t colour);
+    // Takes the mark off a line: it shows the list's own background again, whatever
+    // the list's style makes that.
+    static void UnmarkLine(QTextEdit* list, int line);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -130,7 +130,8 @@ struct ClickFixture : ::testing::Test {
     static QColor LineBackground(QTextEdit* list, int line) {
         QTextCursor c(list->document()->findBlockByNumber(line));
         c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-        return c.charFormat().background().color();
+        const QBrush own = c.charFormat().background();
+        return own.style() == Qt::NoBrush ? QColor() : own.color();  // none: the list's own shows
     }
 };
 
@@ -225,7 +226,7 @@ TEST_F(ClickFixture, EveryKindOfCodeHitShowsItsTextWithTheFoundTextSelected) {
         EXPECT_EQ(state.PrevHitLine1, i + 1);
         EXPECT_EQ(LineBackground(list1, i + 1), SynGR001Adapter::ToQColor(THitListClick::kSelectedLine));
         if (i > 0) {
-            EXPECT_EQ(LineBackground(list1, i), SynGR001Adapter::ToQColor(THitListClick::kListBackground));
+            EXPECT_EQ(LineBackground(list1, i), QColor());
         }
     }
     EXPECT_EQ(sourceShown, count);
@@ -347,7 +348,7 @@ TEST_F(ClickFixture, HeadingIdleFlagAndLinesOutsideTheList) {
 
     ClickOn(list1, 1);
     EXPECT_TRUE(page1->WholeWordButton()->isChecked());  // from the search page's text 1
-    EXPECT_EQ(LineBackground(list1, 0), SynGR001Adapter::ToQColor(THitListClick::kListBackground));
+    EXPECT_EQ(LineBackground(list1, 0), QColor());
     EXPECT_EQ(state.LastHitLine[0], 1);
     EXPECT_EQ(page1->View()->PlainText().section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("Object: TABLE, Name: DEPARTMENTS"));
@@ -375,12 +376,17 @@ TEST_F(ClickFixture, ClickLeavesTheListInPlaceAndMarksOneLine) {
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(0);
 
-    // The background a line shows: its own, or the list's where it has none.
+    // As in the window, a style sheet above the list (it overrides palettes).
+    window.setStyleSheet(QStringLiteral("QToolButton { padding: 1px; }"));
+    QApplication::processEvents();
+    // The colour shown between a line's first two words, as drawn.
     auto shown = [this](int line) {
-        QTextCursor c(list1->document()->findBlockByNumber(line));
-        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-        const QBrush own = c.charFormat().background();
-        return own.style() != Qt::NoBrush ? own.color() : list1->viewport()->palette().color(QPalette::Base);
+        const QTextBlock block = list1->document()->findBlockByNumber(line);
+        QTextCursor a(block), b(block);
+        a.setPosition(block.position() + 2);  // the blank after "n."
+        b.setPosition(block.position() + 3);
+        const QPoint p((list1->cursorRect(a).x() + list1->cursorRect(b).x()) / 2, list1->cursorRect(a).center().y());
+        return list1->viewport()->grab().toImage().pixelColor(p * list1->viewport()->devicePixelRatio());
     };
     auto clickVisible = [this](int line) {
         const QRect r = list1->cursorRect(QTextCursor(list1->document()->findBlockByNumber(line)));
@@ -393,7 +399,12 @@ TEST_F(ClickFixture, ClickLeavesTheListInPlaceAndMarksOneLine) {
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(state.PrevHitLine1, 5);
     const QColor unmarked = shown(10);
-    for (int line = 0; line <= count + 1; ++line) {
+    // Unmarked lines show the list's own background (the right end of a line).
+    const QRect lineRect = list1->cursorRect(QTextCursor(list1->document()->findBlockByNumber(3)));
+    EXPECT_EQ(
+        list1->viewport()->grab().toImage().pixelColor(QPoint(list1->viewport()->width() - 3, lineRect.center().y())),
+        unmarked);
+    for (int line = 0; line <= 12; ++line) {
         SCOPED_TRACE(line);
         if (line == 5)
             EXPECT_EQ(shown(line), SynGR001Adapter::ToQColor(THitListClick::kSelectedLine));
