@@ -6,7 +6,7 @@
 // Prints Google Benchmark's table, then one "ratio <name> <x>" line per goal:
 //   first_paint_20k, first_paint_200k  time from setPlainText to the first paint at the
 //                                      hit line, ours / the same view without highlighter
-//                                      (medians of interleaved runs, wall time)
+//                                      (medians of interleaved runs, CPU time of the thread)
 //   idle_gap_200k                      longest event-loop turn while the rest of a
 //                                      200,000-line source is painted / 50 ms
 //   recolour_gap_20k, recolour_gap_200k  longest turn of the event loop from a colour
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,14 @@ struct ShownView {
 
 double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
+// CPU time of this thread in ms: everything measured runs in the GUI thread, and on a
+// shared machine wall time mostly measures the other processes.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -181,18 +190,32 @@ void FirstPaintRatio(int lines, int runs, double* idleGap) {
     std::vector<double> tp;
     std::vector<double> to;
     double gap = 0;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        plain.Show(text);
-        tp.push_back(Ms(t));
-        plain.Clear();
-        t.start();
-        ours.Show(text);
-        to.push_back(Ms(t));
-        gap = std::max(gap, ours.RunUntilPainted());
-        ours.Clear();
+    auto timeShow = [&](ShownView& v) {
+        const double start = ThreadCpuMs();
+        v.Show(text);
+        return ThreadCpuMs() - start;
+    };
+    // Each goes first every other run: the one after pays for what the other left.
+    // The first pair warms up and is not counted.
+    for (int i = -2; i < runs; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            if ((i + k) % 2 == 0) {
+                const double ms = timeShow(plain);
+                if (i >= 0)
+                    tp.push_back(ms);
+                plain.Clear();
+            } else {
+                const double ms = timeShow(ours);
+                if (i >= 0)
+                    to.push_back(ms);
+                gap = std::max(gap, ours.RunUntilPainted());
+                ours.Clear();
+            }
+        }
     }
+    if (std::getenv("LORVANE_BENCH_SAMPLES"))
+        for (std::size_t k = 0; k < tp.size(); ++k)
+            std::printf("  plain %.1f ms  highlighted %.1f ms\n", tp[k], to[k]);
     const double p = Median(tp);
     const double o = Median(to);
     std::printf("first paint, %d lines: plain %.1f ms, highlighted %.1f ms; longest turn painting the rest %.1f ms\n",
@@ -304,8 +327,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("\n");
     double idle200k = 0;
-    FirstPaintRatio(20000, 9, nullptr);
-    FirstPaintRatio(200000, 5, &idle200k);
+    FirstPaintRatio(20000, 16, nullptr);
+    FirstPaintRatio(200000, 6, &idle200k);
     std::printf("ratio idle_gap_200k %.3f\n", idle200k / kGapBudgetMs);
     RecolourGap(20000);
     RecolourGap(200000);

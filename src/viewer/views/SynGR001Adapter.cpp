@@ -196,27 +196,25 @@ TRangeState SynGR001Adapter::LineEndRange(QStringView line, TRangeState start) {
     line = ScannedPart(line);
     // Only "/*" and a quote open a range, only "*/" and a quote close one: a line
     // without their characters leaves the range as it found it.
-    const auto lacks = [&](char16_t a, char16_t b) {
-        for (const QChar c : line)
-            if (c.unicode() == a || c.unicode() == b)
-                return false;
-        return true;
-    };
-    switch (start) {
-        case rsUnknown:
-            if (lacks(u'/', u'\''))
-                return start;
-            break;
-        case rsComment:
-        case rsConditionalComment:
-            if (lacks(u'*', u'*'))
-                return start;
-            break;
-        case rsString:
-            if (lacks(u'\'', u'\''))
-                return start;
-            break;
+    char16_t a = u'/';
+    char16_t b = u'\'';
+    if (start == rsComment || start == rsConditionalComment)
+        a = b = u'*';
+    else if (start == rsString)
+        a = u'\'';
+    bool concerned = false;
+    bool ascii = true;
+    ascii_.resize(static_cast<std::size_t>(line.size()));
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        concerned = concerned || c == a || c == b;
+        ascii = ascii && c < 0x80;
+        ascii_[static_cast<std::size_t>(i)] = static_cast<char>(c);
     }
+    if (!concerned)
+        return start;
+    if (ascii)
+        return syn_.EndRange(ascii_, start);
     bytes_ = line.toUtf8();
     return syn_.EndRange(Line(), start);
 }

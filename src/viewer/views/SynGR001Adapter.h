@@ -117,6 +117,7 @@ private:
     bool inChange_ = false;              // our own format changes tell the document nothing new
     std::vector<TSynGR001Syn::Token> tokens_;
     QByteArray bytes_;
+    std::string ascii_;        // an ASCII line as bytes, without an allocation per line
     std::vector<int> unitAt_;  // UTF-16 index of every UTF-8 byte of a non-ASCII line
     int lineUnits_ = 0;        // units of the scanned part of the last block
 };
