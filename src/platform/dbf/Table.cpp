@@ -110,6 +110,15 @@ std::string TrimKey(std::string k) {
     return k;
 }
 
+// One field of a key of several fields: its length byte and its text without trailing blanks.
+void AppendField(std::string& key, std::string_view field) {
+    std::size_t e = field.size();
+    while (e > 0 && field[e - 1] == ' ')
+        --e;
+    key += static_cast<char>(e);  // fields are at most 254 bytes wide
+    key.append(field.substr(0, e));
+}
+
 bool ParseNumber(std::string_view text, double& out) {
     const std::string t = ascii::Trim(text, kPadding);
     if (t.empty()) {
@@ -337,12 +346,14 @@ void Table::ReadRecord(std::uint32_t recNo, std::string& buf) const {
 }
 
 // Appended rows wait in a block of about this size: one write per block, not per row.
-constexpr std::size_t kAppendBlock = std::size_t{1} << 18;
+constexpr std::size_t kAppendBlock = std::size_t{1} << 16;
 
 void Table::WriteRecord(std::uint32_t recNo, const std::string& buf, bool atEnd) {
     if (atEnd) {
-        if (pending_.empty())
+        if (pending_.empty()) {
             pendingFirst_ = recNo;
+            pending_.reserve(kAppendBlock + recordLength_ + 1);  // a block, the last row and the end mark
+        }
         pending_ += buf;
         if (pending_.size() >= kAppendBlock)
             WriteAppended();
@@ -583,11 +594,44 @@ std::string Table::KeyOf(const Tag& tag, std::string_view record) const {
             v = 0;
         return TrimKey(NumericKey(v));
     }
+    if (tag.fieldIdx.size() == 1) {
+        const int i = tag.fieldIdx.front();
+        return TrimKey(std::string(
+            record.substr(offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length))));
+    }
     std::string k;
-    k.reserve(tag.keyLength);
     for (int i : tag.fieldIdx)
-        k.append(record.substr(offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length)));
-    return TrimKey(std::move(k));
+        AppendField(k,
+                    record.substr(offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length)));
+    return k;
+}
+
+// The key of a text tag from the text of its fields joined with their full width.
+std::string Table::TextKey(const Tag& tag, std::string_view padded) const {
+    std::string joined(padded.substr(0, tag.keyLength));
+    joined.resize(tag.keyLength, ' ');
+    if (tag.fieldIdx.size() == 1)
+        return TrimKey(std::move(joined));
+    std::string k;
+    std::size_t at = 0;
+    for (int i : tag.fieldIdx) {
+        const auto width = static_cast<std::size_t>(FieldAt(i).length);
+        AppendField(k, std::string_view(joined).substr(at, width));
+        at += width;
+    }
+    return k;
+}
+
+int Table::CompareFields(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const std::size_t la = static_cast<unsigned char>(a[i]), lb = static_cast<unsigned char>(b[j]);
+        if (const int c = ComparePadded(a.substr(i + 1, la), b.substr(j + 1, lb)))
+            return c;
+        i += 1 + la;
+        j += 1 + lb;
+    }
+    return 0;  // the keys of one tag have the same fields
 }
 
 int Table::ComparePadded(std::string_view a, std::string_view b) {
@@ -633,22 +677,19 @@ Table::Tag Table::MakeTag(const std::string& name, const std::string& expression
     t.numeric = anyNumeric;
     if (t.numeric)
         t.keyLength = 8;
+    t.keys = KeySet(EntryLess{t.fieldIdx.size() > 1});
     return t;
 }
 
-// One pass over the rows for all the tags; each tag's keys are sorted once and
-// the set made from the sorted run.
+// One pass over the rows for all the tags.
 void Table::BuildKeys(const std::vector<Tag*>& tags) const {
-    std::vector<std::vector<Entry>> runs(tags.size());
     for (Tag* tag : tags)
         tag->keys.clear();
     if (count_ == 0)
         return;
     WriteAppended();  // the rows are read from the file
-    for (auto& run : runs)
-        run.reserve(count_);
-    // Read the rows in large blocks: a rebuild is one pass over the file.
-    const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 20) / recordLength_);
+    // Read the rows in blocks: a rebuild is one pass over the file.
+    const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 17) / recordLength_);
     std::string block;
     for (std::uint32_t first = 1; first <= count_; first += perBlock) {
         const std::uint32_t n = std::min(perBlock, count_ - first + 1);
@@ -661,13 +702,9 @@ void Table::BuildKeys(const std::vector<Tag*>& tags) const {
             const std::string_view row(block.data() + static_cast<std::size_t>(j) * recordLength_, recordLength_);
             if (row[0] == '*')
                 continue;  // deleted rows stay hidden
-            for (std::size_t t = 0; t < tags.size(); ++t)
-                runs[t].push_back(Entry{KeyOf(*tags[t], row), first + j});
+            for (Tag* tag : tags)
+                tag->keys.insert(tag->keys.end(), Entry{KeyOf(*tag, row), first + j});
         }
-    }
-    for (std::size_t t = 0; t < tags.size(); ++t) {
-        std::sort(runs[t].begin(), runs[t].end(), EntryLess());
-        tags[t]->keys = KeySet(std::make_move_iterator(runs[t].begin()), std::make_move_iterator(runs[t].end()));
     }
 }
 
@@ -844,7 +881,7 @@ bool Table::Find(std::string_view key) {
         }
         return Seek(TrimKey(NumericKey(v)));
     }
-    return Seek(TrimKey(std::string(key.substr(0, active_->keyLength))));
+    return Seek(TextKey(*active_, key));
 }
 
 bool Table::FindNumber(double value) {

@@ -123,25 +123,29 @@ public:
     bool Eof() const { return eof_; }
 
 private:
-    // Keys are kept without their trailing blanks (a key tag's keys are mostly
-    // padding) and compared as if padded to the tag's width with blanks.
+    // Keys are kept without their padding (a key tag's keys are mostly padding) and
+    // ordered as the blank-padded keys: a one-field key is the field without its
+    // trailing blanks; a key of several fields holds each field so, after a byte
+    // with its length.
     struct Entry {
         std::string key;
         std::uint32_t rec;
     };
     static int ComparePadded(std::string_view a, std::string_view b);
+    static int CompareFields(std::string_view a, std::string_view b);
     struct KeyRef {
         std::string_view key;
         std::uint32_t rec;
     };
     struct EntryLess {
         using is_transparent = void;
+        bool fields = false;  // keys of several fields
         static KeyRef V(const Entry& e) { return {e.key, e.rec}; }
         static KeyRef V(const KeyRef& k) { return k; }
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
             const KeyRef x = V(a), y = V(b);
-            const int c = ComparePadded(x.key, y.key);
+            const int c = fields ? CompareFields(x.key, y.key) : ComparePadded(x.key, y.key);
             return c < 0 || (c == 0 && x.rec < y.rec);
         }
     };
@@ -168,6 +172,7 @@ private:
     void WriteRecord(std::uint32_t recNo, const std::string& buf, bool atEnd);
     void WriteAppended() const;
     std::string KeyOf(const Tag& tag, std::string_view record) const;
+    std::string TextKey(const Tag& tag, std::string_view padded) const;
     bool SameKey(const Tag& tag, std::string_view a, std::string_view b) const;
     Tag MakeTag(const std::string& name, const std::string& expression, const std::string& file, bool descending) const;
     void LoadIndexFile(const std::string& indexPath);

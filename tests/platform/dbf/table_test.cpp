@@ -271,6 +271,22 @@ TEST_F(DbfTable, KeysOrderAsBlankPaddedKeys) {
     EXPECT_EQ(table.RecNo(), 3u);  // the next key in tag order
 }
 
+// A key of several fields orders field by field, each as if padded.
+TEST_F(DbfTable, KeysOfSeveralFieldsOrderFieldByField) {
+    Tag("TagNT", "NAME+TIP");
+    Add("ab!", "A", 1);
+    Add("ab", "B", 2);
+    Add("ab\t", "Z", 3);
+    Add("ab", "A", 4);
+    Add("ab", "A\t", 5);
+    table.SetActiveIndex("TagNT");
+    EXPECT_EQ(Walk(), (Recs{3, 5, 4, 2, 1}));
+    EXPECT_TRUE(table.Find("ab      B"));  // NAME is 8 wide
+    EXPECT_EQ(table.RecNo(), 2u);
+    EXPECT_FALSE(table.Find("ab      C"));
+    EXPECT_EQ(table.RecNo(), 1u);
+}
+
 // Appended rows reach the file in blocks: until then they read, change and find as
 // written, and another reader sees all of them after Flush.
 TEST_F(DbfTable, AppendedRowsReadAndChangeBeforeTheyReachTheFile) {
