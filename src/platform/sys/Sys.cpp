@@ -44,6 +44,8 @@ constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
 int OpenReadWrite(const std::string& path) { return ::_wopen(Wide(path).c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT); }
 
+int OpenRead(const std::string& path) { return ::_wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+
 int OpenOrCreate(const std::string& path) {
     return ::_wopen(Wide(path).c_str(), _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
@@ -136,6 +138,8 @@ std::string LoadedLibraryDir(const std::string& name) {
 #else
 
 int OpenReadWrite(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CLOEXEC); }
+
+int OpenRead(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
 int OpenOrCreate(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); }
 

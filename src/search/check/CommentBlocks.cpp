@@ -1,5 +1,6 @@
 #include "search/check/CommentBlocks.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/state/RecSel.h"
@@ -80,10 +81,15 @@ void FrmLstCmnt(Rec_Sel& rec, int tabWidth) {
 
     bool inside = false;
     int lineNo = 0;
+    std::string s;
     for (std::string& line : rec.Memo1) {
         ++lineNo;
         ExpandTabs(line, tabWidth);
-        const std::string s = line + " ";
+        // Every delimiter holds a '*' or a '-': a line without them starts and ends nothing.
+        if (!std::memchr(line.data(), '*', line.size()) && !std::memchr(line.data(), '-', line.size()))
+            continue;
+        s.assign(line);
+        s += ' ';
         int open = BMSearch2(1, s, "/*", t.start);
         int close = BMSearch2(1, s, "*/", t.end);
         int dash = BMSearch2(1, s, "--", t.line);

@@ -35,17 +35,18 @@ std::vector<Entry> ListFolder(const std::string& folder) {
     std::error_code ec;
     fs::directory_iterator it(fs::path(folder), fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        // The entry's own type comes with the folder listing: only a link (or an entry
+        // of unknown type) costs a look at the file itself.
         std::error_code sec;
-        const fs::file_status own = it->symlink_status(sec);
-        if (sec)
-            continue;
         bool isFolder = false;
-        if (fs::is_directory(own)) {
-            isFolder = true;
-        } else if (fs::is_symlink(own)) {
-            if (!fs::is_regular_file(it->status(sec)) || sec)
+        if (it->is_symlink(sec)) {
+            if (sec || !fs::is_regular_file(it->status(sec)) || sec)
                 continue;
-        } else if (!fs::is_regular_file(own)) {
+        } else if (sec) {
+            continue;
+        } else if (it->is_directory(sec)) {
+            isFolder = true;
+        } else if (sec || !it->is_regular_file(sec) || sec) {
             continue;  // FIFOs, sockets, devices: reading them could block or never end
         }
         entries.push_back({it->path().filename().string(), isFolder});
@@ -94,8 +95,9 @@ int FirstMatchingLine(TRegExpr& re, std::string_view crLfText) {
     return FirstMatchingLine(re, [&](std::string_view& line) { return lines.Next(line); });
 }
 
-// One file of the walk.
-void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name, dbf::Table& table) {
+// One file of the walk; text is the walk's buffer for a file's text, reused file after file.
+void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name, dbf::Table& table,
+                 std::string& text) {
     Rec_Sel& rec = s.SelP1;
     const std::string fullName = Trim(name);
     ++s.AnalyzedCount1;
@@ -110,7 +112,6 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
     bool contentHit = false;
     bool asTested = false;
-    std::string text;
     if (LoadFileForSearch(s, rec, text, asTested)) {
         // Lines were made only when the check needs them (text left empty).
         // When the lines are not checked one by one, the hit is at the first line
@@ -146,6 +147,7 @@ void CautFi(AppState& s, const std::string& folder, const std::string& masks, db
     };
     std::vector<Level> stack;
     stack.push_back({folder, ListFolder(folder)});
+    std::string text;
     while (!stack.empty() && s.FolderWalkOn) {
         Level& level = stack.back();
         if (level.next >= level.entries.size()) {
@@ -163,7 +165,7 @@ void CautFi(AppState& s, const std::string& folder, const std::string& masks, db
         }
         if (!MatchesAnyMask(entry.name, maskList))
             continue;
-        AnalyzeFile(s, level.folder, entry.name, table);
+        AnalyzeFile(s, level.folder, entry.name, table, text);
         if (s.StopFlag)
             s.FolderWalkOn = false;
     }

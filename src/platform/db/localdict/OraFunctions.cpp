@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "platform/DateTime.h"
@@ -34,6 +37,13 @@ std::string Text(sqlite3_value* v) {
     const unsigned char* t = sqlite3_value_text(v);
     return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
              : std::string();
+}
+
+// The value's text without a copy; valid until the value changes.
+std::string_view View(sqlite3_value* v) {
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
+             : std::string_view();
 }
 
 bool Numeric(sqlite3_value* v) {
@@ -89,11 +99,17 @@ const char* const kTooLong = "ORA-01489: result of string concatenation is too l
 
 // ---- like
 
-bool LikeMatch(const std::u32string& v, const std::u32string& p, char32_t esc) {
-    std::size_t vi = 0, pi = 0, starP = std::u32string::npos, starV = 0;
+char32_t Unit(char32_t c) { return c; }
+char32_t Unit(char c) { return static_cast<unsigned char>(c); }
+
+// Over code points, or over bytes where that gives the same answer (see AsciiLikeApplies).
+template <class Str>
+bool LikeMatch(const Str& v, const Str& p, char32_t esc) {
+    constexpr std::size_t npos = Str::npos;
+    std::size_t vi = 0, pi = 0, starP = npos, starV = 0;
     while (vi < v.size()) {
         if (pi < p.size()) {
-            char32_t pc = p[pi];
+            const char32_t pc = Unit(p[pi]);
             if (esc && pc == esc && pi + 1 < p.size()) {
                 if (p[pi + 1] == v[vi]) {
                     pi += 2;
@@ -104,25 +120,60 @@ bool LikeMatch(const std::u32string& v, const std::u32string& p, char32_t esc) {
                 starP = pi++;
                 starV = vi;
                 continue;
-            } else if (pc == U'_' || pc == v[vi]) {
+            } else if (pc == U'_' || p[pi] == v[vi]) {
                 ++pi;
                 ++vi;
                 continue;
             }
         }
-        if (starP == std::u32string::npos)
+        if (starP == npos)
             return false;
         pi = starP + 1;
         vi = ++starV;
     }
-    while (pi < p.size() && p[pi] == U'%')
+    while (pi < p.size() && Unit(p[pi]) == U'%')
         ++pi;
     return pi == p.size();
+}
+
+// ---- ASCII fast paths: these functions run once per row of a dictionary scan, and
+// nearly all stored source is ASCII.
+
+bool AllAscii(std::string_view s) {
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, sizeof w);
+        if (w & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) & 0x80)
+            return false;
+    return true;
+}
+
+// Byte matching answers as code-point matching when the pattern is ASCII (its
+// literals cannot meet part of a character) and "_" (one character) meets only ASCII.
+bool AsciiLikeApplies(std::string_view value, std::string_view pattern, char32_t esc) {
+    return esc < 0x80 && AllAscii(pattern) && (pattern.find('_') == std::string_view::npos || AllAscii(value));
+}
+
+bool AsciiLike(std::string_view value, std::string_view pattern, char esc) {
+    // "%text%" without other wildcards, the search's own form: a plain find.
+    if (pattern.size() >= 2 && pattern.front() == '%' && pattern.back() == '%') {
+        const std::string_view inner = pattern.substr(1, pattern.size() - 2);
+        if (inner.find_first_of("%_") == std::string_view::npos && (!esc || inner.find(esc) == std::string_view::npos))
+            return value.find(inner) != std::string_view::npos;
+    }
+    return LikeMatch(value, pattern, static_cast<unsigned char>(esc));
 }
 
 }  // namespace
 
 bool OraLike(const std::string& value, const std::string& pattern, char32_t escape) {
+    if (AsciiLikeApplies(value, pattern, escape))
+        return AsciiLike(value, pattern, static_cast<char>(escape));
     return LikeMatch(Decode(value), Decode(pattern), escape);
 }
 
@@ -240,6 +291,16 @@ void FnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             sqlite3_result_null(ctx);
             return;
         }
+    if (argc == 2) {
+        // The first occurrence from the start: found in the bytes, its place counted in characters.
+        const std::string_view text = View(argv[0]), part = View(argv[1]);
+        if (!part.empty() && AllAscii(part)) {
+            const std::size_t at = text.find(part);
+            sqlite3_result_int64(
+                ctx, at == std::string_view::npos ? 0 : static_cast<long long>(utf8::Length(text.substr(0, at))) + 1);
+            return;
+        }
+    }
     const std::u32string s = Decode(Text(argv[0])), sub = Decode(Text(argv[1]));
     const long long n = static_cast<long long>(s.size()), m = static_cast<long long>(sub.size());
     // Positions beyond the text find nothing, so they are clamped to just past it.
@@ -295,10 +356,31 @@ void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 void FnCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper) {
-    if (IsNull(argv[0]))
+    if (IsNull(argv[0])) {
         sqlite3_result_null(ctx);
-    else
-        ResultText(ctx, MapCase(Text(argv[0]), upper));
+        return;
+    }
+    const std::string_view text = View(argv[0]);
+    if (!AllAscii(text)) {
+        ResultText(ctx, MapCase(std::string(text), upper));
+        return;
+    }
+    if (text.empty()) {
+        sqlite3_result_null(ctx);  // Oracle has no empty text
+        return;
+    }
+    // Written straight into the result's own buffer, which SQLite takes over.
+    auto* out = static_cast<char*>(sqlite3_malloc64(text.size()));
+    if (!out) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    const char from = upper ? 'a' : 'A';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        out[i] = static_cast<unsigned char>(c - from) < 26 ? static_cast<char>(c ^ 0x20) : c;
+    }
+    sqlite3_result_text64(ctx, out, text.size(), sqlite3_free, SQLITE_UTF8);
 }
 void FnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) { FnCase(ctx, argv, true); }
 void FnLower(sqlite3_context* ctx, int, sqlite3_value** argv) { FnCase(ctx, argv, false); }
@@ -310,6 +392,24 @@ void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             sqlite3_result_null(ctx);
             return;
         }
+    const std::string_view pattern = View(argv[0]);
+    const std::string_view value = View(argv[1]);
+    const std::string_view escText = argc > 2 ? View(argv[2]) : std::string_view();
+    const bool asciiEscape = argc <= 2 || (escText.size() == 1 && static_cast<unsigned char>(escText[0]) < 0x80);
+    if (asciiEscape && AsciiLikeApplies(value, pattern, 0)) {
+        const char esc = argc > 2 ? escText[0] : '\0';
+        for (std::size_t i = 0; esc && i < pattern.size(); ++i)
+            if (pattern[i] == esc) {
+                if (i + 1 >= pattern.size() ||
+                    (pattern[i + 1] != '%' && pattern[i + 1] != '_' && pattern[i + 1] != esc)) {
+                    Fail(ctx, "ORA-01424: missing or illegal character following the escape character");
+                    return;
+                }
+                ++i;
+            }
+        sqlite3_result_int(ctx, AsciiLike(value, pattern, esc) ? 1 : 0);
+        return;
+    }
     char32_t esc = 0;
     if (argc > 2) {
         const std::u32string e = Decode(Text(argv[2]));

@@ -90,6 +90,39 @@ TEST_F(OraFunctionsSql, PositionsAndLengthsAreClamped) {
     });
 }
 
+// ASCII texts take a byte path; texts with other characters take the character
+// path. Both must answer alike.
+TEST_F(OraFunctionsSql, CaseLikeAndInstrAgreeOnAsciiAndOtherText) {
+    Check({
+        {"UPPER ASCII", "SELECT UPPER('select x_1 from Dual;') FROM DUAL", "SELECT X_1 FROM DUAL;"},
+        {"LOWER ASCII", "SELECT LOWER('SELECT X_1 [@`{] FROM Dual') FROM DUAL", "select x_1 [@`{] from dual"},
+        {"UPPER of an empty text", "SELECT NVL(UPPER(''), 'null') FROM DUAL", "null"},
+        {"UPPER of a number", "SELECT UPPER(12) FROM DUAL", "12"},
+        {"UPPER mixed", "SELECT UPPER('abc é x') FROM DUAL", "ABC É X"},
+        {"LIKE %text% in ASCII", "SELECT COUNT(*) FROM DUAL WHERE 'l_total := 1' LIKE '%TOTAL%'", "0"},
+        {"LIKE %text% matches", "SELECT COUNT(*) FROM DUAL WHERE 'l_TOTAL := 1' LIKE '%TOTAL%'", "1"},
+        {"LIKE %text% in other text", "SELECT COUNT(*) FROM DUAL WHERE 'é TOTAL é' LIKE '%TOTAL%'", "1"},
+        {"LIKE _ is one character", "SELECT COUNT(*) FROM DUAL WHERE 'aéb' LIKE 'a_b'", "1"},
+        {"LIKE _ is not one byte", "SELECT COUNT(*) FROM DUAL WHERE 'aéb' LIKE 'a__b'", "0"},
+        {"LIKE _ in %_% over other text", "SELECT COUNT(*) FROM DUAL WHERE 'é' LIKE '%_%'", "1"},
+        {"LIKE with an ASCII escape", "SELECT COUNT(*) FROM DUAL WHERE 'a%é' LIKE '%!%%' ESCAPE '!'", "1"},
+        {"LIKE %text% with an escaped _", "SELECT COUNT(*) FROM DUAL WHERE 'AxB' LIKE '%A!_B%' ESCAPE '!'", "0"},
+        {"LIKE %text% with an escaped _ matches", "SELECT COUNT(*) FROM DUAL WHERE 'xA_By' LIKE '%A!_B%' ESCAPE '!'",
+         "1"},
+        {"LIKE bad escape on the byte path", "SELECT COUNT(*) FROM DUAL WHERE 'a' LIKE '%a!' ESCAPE '!'", "ORA-01424"},
+        {"LIKE with an other pattern", "SELECT COUNT(*) FROM DUAL WHERE 'xéy' LIKE '%é%'", "1"},
+        {"INSTR in ASCII", "SELECT INSTR('select end;', 'end') FROM DUAL", "8"},
+        {"INSTR counts characters", "SELECT INSTR('ééé end', 'end') FROM DUAL", "5"},
+        {"INSTR not found", "SELECT INSTR('ééé', 'end') FROM DUAL", "0"},
+        {"INSTR of an other text", "SELECT INSTR('aéb', 'éb') FROM DUAL", "2"},
+    });
+    using db::localdict::OraLike;
+    EXPECT_TRUE(OraLike("xA_By", "%A\\_B%", U'\\'));
+    EXPECT_FALSE(OraLike("aéb", "a__b", 0));
+    EXPECT_TRUE(OraLike("aéb", "a_b", 0));
+    EXPECT_TRUE(OraLike(std::string("a\xFF"), "a_", 0));  // a stray byte is one character
+}
+
 TEST_F(OraFunctionsSql, ReplaceWorksInOnePassAndIsBounded) {
     const std::string bigSource = "REPLACE(hex(zeroblob(5000)), '00', 'a')";  // 5,000 characters
     Check({
