@@ -1,6 +1,9 @@
 // Oracle's functions and number semantics as statements see them, on the fixture dictionary.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <tuple>
+
 #include "SqlSuite.h"
 #include "platform/db/localdict/OraFunctions.h"
 
@@ -107,3 +110,53 @@ TEST_F(OraFunctionsSql, ReplaceWorksInOnePassAndIsBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The process under a German locale (decimal comma), as the window sets it from the
+// environment; the C locale again afterwards.
+class GermanLocale {
+public:
+    GermanLocale() {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+            if (std::setlocale(LC_ALL, name)) {
+                active_ = true;
+                break;
+            }
+    }
+    ~GermanLocale() { std::setlocale(LC_ALL, "C"); }
+    bool Active() const { return active_; }
+
+private:
+    bool active_ = false;
+};
+
+}  // namespace
+
+TEST_F(OraFunctionsSql, NumbersIgnoreTheProcessLocale) {
+    const std::vector<Row> rows = {
+        {"decimal literal", "SELECT 1.5 + 1 FROM DUAL", "2.5"},
+        {"quotient", "SELECT 1/4 FROM DUAL", ".25"},
+        {"text to number", "SELECT TO_NUMBER('2.75') * 2 FROM DUAL", "5.5"},
+        {"comparison with a decimal text", "SELECT COUNT(*) FROM DUAL WHERE TO_NUMBER('1.5') > 1", "1"},
+        {"model with a decimal point", "SELECT TO_CHAR(1.25, 'FM990D00') FROM DUAL", "1.25"},
+        {"large whole number held as a double", "SELECT 1e20 * 3 FROM DUAL", "300000000000000000000"},
+        {"small decimal", "SELECT 1/100000 FROM DUAL", ".00001"},
+        {"upper-cased name", "SELECT UPPER('quit') FROM DUAL", "QUIT"},
+    };
+    GermanLocale german;
+    if (!german.Active())
+        GTEST_SKIP() << "no German locale on this machine (scripts/install-deps.sh generates de_DE.UTF-8)";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+    Check(rows);
+
+    db::Value v;
+    v.isNull = false;
+    for (const auto& [text, asFloat, asInteger] :
+         {std::tuple{"1.5", 1.5, 2}, std::tuple{" -2.25 ", -2.25, -2}, std::tuple{"+3.5e1", 35.0, 35}}) {
+        SCOPED_TRACE(text);
+        v.text = text;
+        EXPECT_DOUBLE_EQ(db::Field(&v).AsFloat(), asFloat);
+        EXPECT_EQ(db::Field(&v).AsInteger(), asInteger);
+    }
+}
