@@ -10,6 +10,7 @@
 #include "core/run/RunControl.h"
 #include "search/criteria/Criteria.h"
 #include "search/folder/FileHits.h"
+#include "search/load/FileLoader.h"
 #include "support/CodeSearchFixture.h"
 
 namespace {
@@ -309,4 +310,26 @@ TEST_F(FolderSearch, AMatchOverLinesIsStoredWhereItBegins) {
     NewSearch();
     ASSERT_TRUE(RunFolderSearch(state, *code));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"F FOLDER " + root + ".a.sql:3", "F FOLDER " + root + ".b.sql:3"}));
+}
+
+TEST_F(FolderSearch, ACutLineKeepsItsComments) {
+    const std::string a1100(1100, 'a');
+    tree.Write("a.sql", "-- " + a1100 + " zebra\n");
+    tree.Write("b.sql", "-- " + a1100 + " zebra\nnothing\n");
+    tree.Write("c.sql", "x := 1; /* " + a1100 + " */ zebra := 2;\n");
+    tree.Write("d.sql", "/* open\n" + a1100 + " zebra\n*/ y;\n");
+    tree.Write("e.sql", "x := 1; " + a1100 + " -- zebra\ny := 1; " + a1100 + " zebra;\n");
+    const std::vector<std::string> rows = Search();
+    EXPECT_EQ(rows, (std::vector<std::string>{"F FOLDER " + root + ".c.sql:1", "F FOLDER " + root + ".e.sql:4"}));
+    // The viewer cuts the same way: the stored line is the one with the match.
+    for (const auto& [file, line] : {std::pair{"c.sql", 1}, std::pair{"e.sql", 4}}) {
+        SCOPED_TRACE(file);
+        Rec_Sel hit = state.SelP1;
+        hit.FolderPath = root;
+        hit.FullName = file;
+        MemoLines view;
+        ASSERT_TRUE(LoadFileToMemo(state, hit, view));
+        ASSERT_GE(view.size(), static_cast<std::size_t>(line));
+        EXPECT_NE(view[static_cast<std::size_t>(line) - 1].find("zebra"), std::string::npos);
+    }
 }
