@@ -62,7 +62,25 @@ void LogRefusal(AppState& s, const std::string& text, const std::string& folder)
                          (folder.empty() ? std::string() : "<^ai> Folder: ^><^r>" + EscapeMarkup(folder) + "^>"));
 }
 
-// The first line the expression matches; a line the engine gives up on counts.
+// The line where the first match of the whole CR LF text begins: a match that spans
+// lines is matched by none of them alone.
+int LineOfWholeTextMatch(TRegExpr& re, std::string_view crLfText) {
+    try {
+        re.AssignInputString(crLfText);
+        if (!re.Exec())
+            return 1;
+    } catch (const ERegExpr& e) {
+        if (e.ErrorCode != TRegExpr::kErrStepLimit)
+            throw;
+        return 1;
+    }
+    const auto start = static_cast<std::size_t>(re.MatchStart(0) - 1);
+    return 1 +
+           static_cast<int>(std::count(crLfText.begin(), crLfText.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+}
+
+// The first line the expression matches; a line the engine gives up on counts. 0 when
+// no line matches alone.
 template <typename NextLine>
 int FirstMatchingLine(TRegExpr& re, NextLine next) {
     std::string_view line;
@@ -77,22 +95,24 @@ int FirstMatchingLine(TRegExpr& re, NextLine next) {
             return i;
         }
     }
-    return 1;
+    return 0;
 }
 
 int FirstMatchingLine(TRegExpr& re, const std::vector<std::string>& lines) {
     std::size_t i = 0;
-    return FirstMatchingLine(re, [&](std::string_view& line) {
+    const int line = FirstMatchingLine(re, [&](std::string_view& out) {
         if (i >= lines.size())
             return false;
-        line = lines[i++];
+        out = lines[i++];
         return true;
     });
+    return line > 0 ? line : LineOfWholeTextMatch(re, MemoText(lines));
 }
 
 int FirstMatchingLine(TRegExpr& re, std::string_view crLfText) {
     CrLfLineReader lines(crLfText);
-    return FirstMatchingLine(re, [&](std::string_view& line) { return lines.Next(line); });
+    const int line = FirstMatchingLine(re, [&](std::string_view& out) { return lines.Next(out); });
+    return line > 0 ? line : LineOfWholeTextMatch(re, crLfText);
 }
 
 // One file of the walk; text is the walk's buffer for a file's text, reused file after file.
@@ -103,12 +123,10 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
     ++s.AnalyzedCount1;
     // The filter sees the whole name: two names may share their first characters.
     rec.NAME = fullName;
-    const bool accepted = GetNmInOb(rec, *s.SearchRegex, s.NameRegexLoaded);
-    FillFileHit(rec, s.LongValueList, folder, fullName);
-    if (!accepted) {
-        ProcessPendingEvents(s);
+    if (!GetNmInOb(rec, *s.SearchRegex, s.NameRegexLoaded))
         return;
-    }
+    // Only a file that may be stored adds its long folder or name to the list.
+    FillFileHit(rec, s.LongValueList, folder, fullName);
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
     bool contentHit = false;
     bool asTested = false;
@@ -161,11 +179,12 @@ void CautFi(AppState& s, const std::string& folder, const std::string& masks, db
                 std::vector<Entry> entries = ListFolder(sub);
                 stack.push_back({std::move(sub), std::move(entries)});
             }
-            continue;
+        } else if (MatchesAnyMask(entry.name, maskList)) {
+            AnalyzeFile(s, level.folder, entry.name, table, text);
         }
-        if (!MatchesAnyMask(entry.name, maskList))
-            continue;
-        AnalyzeFile(s, level.folder, entry.name, table, text);
+        // Most entries never reach the hit check (no match, another mask): the walk lets
+        // the window breathe and hears Stop after each one (the pump is throttled).
+        ProcessPendingEvents(s);
         if (s.StopFlag)
             s.FolderWalkOn = false;
     }

@@ -138,8 +138,16 @@ void ZapFiDbf(dbf::Table& table) {
 }
 
 std::string AddLongValue(std::vector<std::string>& list, std::string text) {
-    list.push_back(std::move(text));
-    return "<*" + std::to_string(list.size() - 1) + "*>";
+    // The reference is part of a file hit's key: an equal value must get the same one,
+    // or a second pass stores the same file again. The latest entries are the likeliest.
+    std::size_t index = list.size();
+    while (index > 0 && list[index - 1] != text)
+        --index;
+    if (index == 0) {
+        list.push_back(std::move(text));
+        index = list.size();
+    }
+    return "<*" + std::to_string(index - 1) + "*>";
 }
 
 std::string ResolveLongValue(const std::vector<std::string>& list, std::string_view column) {

@@ -16,6 +16,8 @@
 #include "core/util/TextUtil.h"
 #include "platform/sys/Sys.h"
 #include "platform/text/Unicode.h"
+#include "search/check/CommentBlocks.h"
+#include "search/check/LineCheck.h"
 #include "search/load/SourceLoaders.h"
 
 namespace {
@@ -127,14 +129,49 @@ void BlankOutNul(char* text, std::size_t size) {
     }
 }
 
-// Whether a line was cut.
-bool CutLongLines(TRegExpr& re, MemoLines& memo) {
+// The pieces of a cut line joined again wherever the cut would fall inside a comment (or
+// between a delimiter's two characters): each piece then begins in code, as its line
+// does, and the comment location over the pieces reads the line as it is.
+MemoLines KeepCommentsWhole(const std::string& line, MemoLines pieces, LinePlace place) {
+    if (place == LinePlace::InsideBlock)
+        return {line};
+    const std::vector<CommentSpan> spans = CommentSpans(line, place == LinePlace::ClosesBlock);
+    MemoLines kept;
+    std::size_t at = 0;
+    for (std::string& piece : pieces) {
+        const std::size_t size = piece.size();
+        const bool inComment = std::any_of(spans.begin(), spans.end(), [at](const CommentSpan& span) {
+            return span.begin < at && (at < span.end || span.toLineEnd);
+        });
+        if (kept.empty() || !inComment)
+            kept.push_back(std::move(piece));
+        else
+            kept.back() += piece;
+        at += size;
+    }
+    return kept;
+}
+
+// Whether a line was cut. withComments: the check tells code from comments, so no cut
+// may change what is comment.
+bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments) {
     bool cut = false;
+    // The comment blocks of the uncut text, located once a line is long enough to be cut.
+    Rec_Sel blocks;
+    bool located = false;
     for (std::size_t i = memo.size(); i-- > 0;) {
         if (memo[i].size() <= LongLine || utf8::Length(memo[i]) <= LongLine)
             continue;
         bool gaveUp = false;
         MemoLines pieces = CutLongLine(re, memo[i], gaveUp);
+        if (pieces.size() >= 2 && withComments) {
+            if (!located) {
+                blocks.Memo1.assign(memo.begin(), memo.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                FrmLstCmnt(blocks);
+                located = true;
+            }
+            pieces = KeepCommentsWhole(memo[i], std::move(pieces), PlaceOfLine(blocks, static_cast<int>(i) + 1));
+        }
         if (pieces.size() < 2)
             continue;
         memo[i] = std::move(pieces[0]);
@@ -259,7 +296,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     if (!matched)
         return FileLoad::NoMatch;
 
-    const bool cut = CutLongLines(re, memo);
+    const bool cut = CutLongLines(re, memo, !rec.CurComments);
     const bool cleaned = CleanUp(rec, memo);
     return cut || cleaned || gaveUp ? FileLoad::Matched : FileLoad::AsTested;
 }

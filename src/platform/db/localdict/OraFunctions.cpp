@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "platform/text/Ascii.h"
 #include "platform/text/Unicode.h"
 
 namespace db::localdict {
@@ -509,6 +511,156 @@ void FnTrim(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ResultText(ctx, b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1));
 }
 
+// A value as Oracle turns it into text: numbers as TO_CHAR prints them (".25", not "0.25").
+std::string OraText(sqlite3_value* v) {
+    OraNum n;
+    return Numeric(v) && NumberOf(v, n) ? FormatOraNum(n) : Text(v);
+}
+
+// LTRIM and RTRIM: the characters of the set (a blank by default) off one end; nothing
+// left is NULL, as Oracle has no empty text.
+void FnSideTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::u32string s = Decode(OraText(argv[0]));
+    const std::u32string set = argc > 1 ? Decode(OraText(argv[1])) : std::u32string(U" ");
+    std::size_t b = 0, e = s.size();
+    if (left)
+        while (b < e && set.find(s[b]) != std::u32string::npos)
+            ++b;
+    else
+        while (e > b && set.find(s[e - 1]) != std::u32string::npos)
+            --e;
+    ResultText(ctx, Encode(s.substr(b, e - b)));
+}
+void FnLTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) { FnSideTrim(ctx, argc, argv, true); }
+void FnRTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) { FnSideTrim(ctx, argc, argv, false); }
+
+// LENGTH in characters of the value's Oracle text.
+void FnLength(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(utf8::Length(OraText(argv[0]))));
+}
+
+// The decimal digits of a number rounded (or cut) to `places` digits after the point
+// (before it when negative), half away from zero as Oracle rounds. `fixed` is the
+// number's plain decimal form without a sign.
+std::string RoundDecimal(const std::string& fixed, int places, bool cut) {
+    const std::size_t point = fixed.find('.');
+    const std::string whole = fixed.substr(0, point);
+    std::string digits = whole + (point == std::string::npos ? std::string() : fixed.substr(point + 1));
+    const long long intDigits = static_cast<long long>(whole.size());
+    const long long keep = intDigits + places;
+    if (keep >= static_cast<long long>(digits.size()))
+        return fixed;
+    if (keep < 0)
+        return "0";
+    const bool up = !cut && digits[static_cast<std::size_t>(keep)] >= '5';
+    digits.resize(static_cast<std::size_t>(keep));
+    long long intLen = intDigits;
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+            ++intLen;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    if (static_cast<long long>(digits.size()) <= intLen)
+        return digits.empty() ? "0" : digits + std::string(static_cast<std::size_t>(intLen) - digits.size(), '0');
+    return digits.substr(0, static_cast<std::size_t>(intLen)) + "." + digits.substr(static_cast<std::size_t>(intLen));
+}
+
+// TRUNC and ROUND of a date: the day (the next day from noon on when rounding). Only the
+// day model is kept; another model is refused rather than answered wrongly.
+bool DateRound(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool cut) {
+    std::string day, hour;
+    const std::string text = Text(argv[0]);
+    if (Numeric(argv[0]) || !FormatOraDate(text, "YYYY-MM-DD", day) || !FormatOraDate(text, "HH24", hour))
+        return false;
+    if (argc > 1) {
+        const std::string model = ascii::Upper(Text(argv[1]));
+        if (model != "DD" && model != "DDD" && model != "J") {
+            Fail(ctx, "ORA-03001: unimplemented feature (date model " + model + " in the local dictionary)");
+            return true;
+        }
+    }
+    if (!cut && hour >= "12") {
+        const DateTime next = DateTime::FromMsec(
+            DateTime::Date(std::stoi(day.substr(0, 4)), std::stoi(day.substr(5, 2)), std::stoi(day.substr(8, 2)))
+                .ToMsec() +
+            std::int64_t{86'400'000});
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", next.year, next.month, next.day);
+        day = buf;
+    }
+    ResultText(ctx, day + " 00:00:00");
+    return true;
+}
+
+// TRUNC and ROUND: of a date (see DateRound) or of a number, to a number of places.
+void FnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool cut) {
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (DateRound(ctx, argc, argv, cut))
+        return;
+    OraNum n, p;
+    if (!NumberOf(argv[0], n) || (argc > 1 && !NumberOf(argv[1], p))) {
+        Fail(ctx, "ORA-01722: invalid number");
+        return;
+    }
+    long long places = 0;
+    if (argc > 1) {
+        if (p.kind == OraNum::Kind::Big) {
+            places = p.big[0] == '-' ? -1000 : 1000;
+        } else {
+            const double d = p.kind == OraNum::Kind::Int ? static_cast<double>(p.i) : p.d;
+            places = static_cast<long long>(std::clamp(std::trunc(d), -1000.0, 1000.0));
+        }
+    }
+    std::string fixed;
+    bool negative = false;
+    switch (n.kind) {
+        case OraNum::Kind::Int:
+            negative = n.i < 0;
+            fixed = std::to_string(n.i);
+            if (negative)
+                fixed.erase(0, 1);
+            break;
+        case OraNum::Kind::Big:
+            negative = n.big[0] == '-';
+            fixed = negative ? n.big.substr(1) : n.big;
+            break;
+        case OraNum::Kind::Real: {
+            // The shortest decimal that reads back as the double: the digits as typed.
+            char buf[400];
+            const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(n.d), std::chars_format::fixed);
+            fixed.assign(buf, r.ptr);
+            negative = n.d < 0;
+            break;
+        }
+    }
+    OraNum out;
+    const std::string rounded = RoundDecimal(fixed, static_cast<int>(places), cut);
+    if (!ParseOraNum((negative && rounded != "0" ? "-" : "") + rounded, out)) {
+        Fail(ctx, "ORA-01722: invalid number");
+        return;
+    }
+    ResultNumber(ctx, out);
+}
+void FnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) { FnRound(ctx, argc, argv, true); }
+void FnRoundHalfUp(sqlite3_context* ctx, int argc, sqlite3_value** argv) { FnRound(ctx, argc, argv, false); }
+
 void FnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (IsNull(argv[0])) {
         sqlite3_result_null(ctx);
@@ -608,6 +760,15 @@ void FunctionSet::Register(sqlite3* db) {
         {"REPLACE", 2, Guarded<FnReplace>, true},
         {"REPLACE", 3, Guarded<FnReplace>, true},
         {"TO_NUMBER", 1, Guarded<FnToNumber>, true},
+        {"LTRIM", 1, Guarded<FnLTrim>, true},
+        {"LTRIM", 2, Guarded<FnLTrim>, true},
+        {"RTRIM", 1, Guarded<FnRTrim>, true},
+        {"RTRIM", 2, Guarded<FnRTrim>, true},
+        {"LENGTH", 1, Guarded<FnLength>, true},
+        {"TRUNC", 1, Guarded<FnTrunc>, true},
+        {"TRUNC", 2, Guarded<FnTrunc>, true},
+        {"ROUND", 1, Guarded<FnRoundHalfUp>, true},
+        {"ROUND", 2, Guarded<FnRoundHalfUp>, true},
     };
     for (const Fn& f : kFns)
         sqlite3_create_function_v2(db, f.name, f.argc, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
