@@ -14,6 +14,7 @@
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
+#include "platform/sys/Utf8Path.h"
 #include "platform/text/Unicode.h"
 #include "search/load/SourceLoaders.h"
 
@@ -75,7 +76,7 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::uintmax_t si
     std::setvbuf(f, nullptr, _IONBF, 0);
     if (sizeHint == 0) {
         std::error_code ec;
-        sizeHint = std::filesystem::file_size(path, ec);
+        sizeHint = std::filesystem::file_size(sys::PathFromUtf8(path), ec);
         if (ec)
             sizeHint = 0;
     }
@@ -155,7 +156,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
                   std::string* asText = nullptr) {
     const std::string path = FileOfHit(rec);
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    const std::uintmax_t size = std::filesystem::file_size(sys::PathFromUtf8(path), ec);
     std::string text;
     if (!ec && MemoryRefuses(size, AvailableMemory(s), display)) {
         const std::string sizeText = std::to_string(size);
