@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -34,6 +36,30 @@ TEST(UserLocale, PatternsInTheFormatModel) {
     }
 }
 
+// Windows' own patterns, as GetLocaleInfoEx gives them for the user's regional settings.
+TEST(UserLocale, WindowsPatternsInTheFormatModel) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* model;
+    } rows[] = {
+        {"en-US time", "h:mm:ss tt", "h:mm:ss AP"},
+        {"AM/PM first (ko-KR)", "tt h:mm:ss", "AP h:mm:ss"},
+        {"one-letter AM/PM", "h:mm t", "h:mm AP"},
+        {"24 hours (de-DE)", "HH:mm:ss", "HH:mm:ss"},
+        {"dots (fi-FI)", "H.mm.ss", "H.mm.ss"},
+        {"quoted t stays", "H' tt 'mm", "H' tt 'mm"},
+        {"quoted apostrophe, then AM/PM", "h 'o''clock' tt", "h 'o''clock' AP"},
+        {"short date (en-US)", "M/d/yyyy", "M/d/yyyy"},
+        {"short date (de-DE)", "dd.MM.yyyy", "dd.MM.yyyy"},
+        {"short date (ja-JP)", "yyyy/MM/dd", "yyyy/MM/dd"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(ToFormatModel(FromWindowsPattern(r.pattern)), r.model);
+    }
+}
+
 TEST(UserLocale, NamedLocales) {
     const LocaleDateFormats de = DateFormatsOfLocale("de_DE");
     EXPECT_EQ(de.shortDate, "dd.MM.yy");
@@ -43,8 +69,32 @@ TEST(UserLocale, NamedLocales) {
     EXPECT_EQ(us.longTime, "h:mm:ss AP");
 }
 
-// Windows keeps the user's formats in the user's settings, not in locale variables.
-#ifndef _WIN32
+#ifdef _WIN32
+namespace {
+
+std::string UserLocaleText(LCTYPE what) {
+    wchar_t buffer[128] = {};
+    const int n = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, what, buffer, 128);
+    std::string out;
+    for (int i = 0; i + 1 < n; ++i)  // the patterns are ASCII
+        out += static_cast<char>(buffer[i]);
+    return out;
+}
+
+}  // namespace
+
+// Windows keeps the user's formats in the regional settings: they come from there, not
+// from Qt's locale.
+TEST(UserLocale, SystemFormatsAreTheRegionalSettings) {
+    const std::string date = UserLocaleText(LOCALE_SSHORTDATE);
+    const std::string time = UserLocaleText(LOCALE_STIMEFORMAT);
+    ASSERT_FALSE(date.empty());
+    ASSERT_FALSE(time.empty());
+    const LocaleDateFormats f = SystemDateFormats();
+    EXPECT_EQ(f.shortDate, ToFormatModel(date));
+    EXPECT_EQ(f.longTime, ToFormatModel(FromWindowsPattern(time)));
+}
+#else
 namespace {
 
 // The system formats as a fresh process sees them with the given locale variables
