@@ -11,55 +11,45 @@
 
 #include "platform/UserLocale.h"
 
+// Desktop patterns as Qt gives them, and Windows' own (GetLocaleInfoEx, the user's
+// regional settings), which go through FromWindowsPattern first.
 TEST(UserLocale, PatternsInTheFormatModel) {
     const struct {
         const char* name;
+        bool windows;
         const char* pattern;
         const char* model;
     } rows[] = {
-        {"zone dropped with its blank", "HH:mm:ss t", "HH:mm:ss"},
-        {"long zone", "h:mm:ss AP tttt", "h:mm:ss AP"},
-        {"narrow no-break space before the zone",
+        {"zone dropped with its blank", false, "HH:mm:ss t", "HH:mm:ss"},
+        {"long zone", false, "h:mm:ss AP tttt", "h:mm:ss AP"},
+        {"narrow no-break space before the zone", false,
          "h:mm:ss\xE2\x80\xAF"
          "AP\xE2\x80\xAFt",
          "h:mm:ss\xE2\x80\xAF"
          "AP"},
-        {"one-letter AM/PM", "h:mm A", "h:mm AP"},
-        {"lower-case AM/PM kept", "h:mm ap", "h:mm ap"},
-        {"quoted t stays", "HH'h't", "HH'h'"},
-        {"quoted text with an apostrophe", "H 'o''clock' t", "H 'o''clock'"},
-        {"date untouched", "dd.MM.yy", "dd.MM.yy"},
+        {"one-letter AM/PM", false, "h:mm A", "h:mm AP"},
+        {"lower-case AM/PM kept", false, "h:mm ap", "h:mm ap"},
+        {"quoted t stays", false, "HH'h't", "HH'h'"},
+        {"quoted text with an apostrophe", false, "H 'o''clock' t", "H 'o''clock'"},
+        {"date untouched", false, "dd.MM.yy", "dd.MM.yy"},
+        {"Windows en-US time", true, "h:mm:ss tt", "h:mm:ss AP"},
+        {"Windows AM/PM first (ko-KR)", true, "tt h:mm:ss", "AP h:mm:ss"},
+        {"Windows one-letter AM/PM", true, "h:mm t", "h:mm AP"},
+        {"Windows 24 hours (de-DE)", true, "HH:mm:ss", "HH:mm:ss"},
+        {"Windows dots (fi-FI)", true, "H.mm.ss", "H.mm.ss"},
+        {"Windows quoted t stays", true, "H' tt 'mm", "H' tt 'mm"},
+        {"Windows quoted apostrophe, then AM/PM", true, "h 'o''clock' tt", "h 'o''clock' AP"},
+        {"Windows short date (en-US)", true, "M/d/yyyy", "M/d/yyyy"},
+        {"Windows short date (de-DE)", true, "dd.MM.yyyy", "dd.MM.yyyy"},
+        {"Windows short date (ja-JP)", true, "yyyy/MM/dd", "yyyy/MM/dd"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(ToFormatModel(r.pattern), r.model);
+        EXPECT_EQ(ToFormatModel(r.windows ? FromWindowsPattern(r.pattern) : r.pattern), r.model);
     }
 }
 
-// Windows' own patterns, as GetLocaleInfoEx gives them for the user's regional settings.
-TEST(UserLocale, WindowsPatternsInTheFormatModel) {
-    const struct {
-        const char* name;
-        const char* pattern;
-        const char* model;
-    } rows[] = {
-        {"en-US time", "h:mm:ss tt", "h:mm:ss AP"},
-        {"AM/PM first (ko-KR)", "tt h:mm:ss", "AP h:mm:ss"},
-        {"one-letter AM/PM", "h:mm t", "h:mm AP"},
-        {"24 hours (de-DE)", "HH:mm:ss", "HH:mm:ss"},
-        {"dots (fi-FI)", "H.mm.ss", "H.mm.ss"},
-        {"quoted t stays", "H' tt 'mm", "H' tt 'mm"},
-        {"quoted apostrophe, then AM/PM", "h 'o''clock' tt", "h 'o''clock' AP"},
-        {"short date (en-US)", "M/d/yyyy", "M/d/yyyy"},
-        {"short date (de-DE)", "dd.MM.yyyy", "dd.MM.yyyy"},
-        {"short date (ja-JP)", "yyyy/MM/dd", "yyyy/MM/dd"},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        EXPECT_EQ(ToFormatModel(FromWindowsPattern(r.pattern)), r.model);
-    }
-}
-
+#ifndef LORVANE_NO_QT
 TEST(UserLocale, NamedLocales) {
     const LocaleDateFormats de = DateFormatsOfLocale("de_DE");
     EXPECT_EQ(de.shortDate, "dd.MM.yy");
@@ -68,6 +58,7 @@ TEST(UserLocale, NamedLocales) {
     EXPECT_EQ(us.shortDate, "M/d/yy");
     EXPECT_EQ(us.longTime, "h:mm:ss AP");
 }
+#endif
 
 #ifdef _WIN32
 namespace {
@@ -94,7 +85,7 @@ TEST(UserLocale, SystemFormatsAreTheRegionalSettings) {
     EXPECT_EQ(f.shortDate, ToFormatModel(date));
     EXPECT_EQ(f.longTime, ToFormatModel(FromWindowsPattern(time)));
 }
-#else
+#elif !defined(LORVANE_NO_QT)
 namespace {
 
 // The system formats as a fresh process sees them with the given locale variables
