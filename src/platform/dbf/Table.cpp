@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/sys/Sys.h"
+#include "platform/sys/Utf8Path.h"
 
 namespace dbf {
 namespace {
@@ -179,10 +180,10 @@ Table::~Table() {
     }
 }
 
-std::string Table::TableName() const { return std::filesystem::path(path_).filename().string(); }
+std::string Table::TableName() const { return sys::Utf8FromPath(sys::PathFromUtf8(path_).filename()); }
 
 std::string Table::DatabaseFolder() const {
-    std::string d = std::filesystem::path(path_).parent_path().string();
+    std::string d = sys::Utf8FromPath(sys::PathFromUtf8(path_).parent_path());
     if (d.empty())
         return "./";  // a bare file name lies in the current folder, not in "/"
     if (d.back() != '/')
@@ -757,7 +758,7 @@ void Table::CreateTag(const std::string& indexPath, const std::string& tagName, 
         Fail("bad index tag name \"" + tagName + "\"");
     Tag tag = MakeTag(tagName, expression, indexPath, descending);  // checks the expression first
     std::vector<TagDef> defs;
-    if (std::filesystem::exists(indexPath))
+    if (std::filesystem::exists(sys::PathFromUtf8(indexPath)))
         defs = ReadIndexDefs(indexPath, Err(""));
     const std::string upper = ascii::Upper(tagName);
     std::erase_if(defs, [&](const TagDef& d) { return ascii::Upper(d.name) == upper; });

@@ -1,5 +1,7 @@
 #include "platform/sys/Sys.h"
 
+#include "platform/sys/Utf8Path.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,14 +27,7 @@ namespace sys {
 #ifdef _WIN32
 namespace {
 
-std::wstring Wide(const std::string& s) {
-    if (s.empty())
-        return {};
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
+std::wstring Wide(const std::string& s) { return PathFromUtf8(s).native(); }
 
 HANDLE Handle(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 

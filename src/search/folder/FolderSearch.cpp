@@ -11,6 +11,7 @@
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
+#include "platform/sys/Utf8Path.h"
 #include "platform/text/Unicode.h"
 #include "search/check/HitCheck.h"
 #include "search/criteria/Criteria.h"
@@ -33,7 +34,7 @@ struct Entry {
 std::vector<Entry> ListFolder(const std::string& folder) {
     std::vector<Entry> entries;
     std::error_code ec;
-    fs::directory_iterator it(fs::path(folder), fs::directory_options::skip_permission_denied, ec);
+    fs::directory_iterator it(sys::PathFromUtf8(folder), fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         // The entry's own type comes with the folder listing: only a link (or an entry
         // of unknown type) costs a look at the file itself.
@@ -49,7 +50,7 @@ std::vector<Entry> ListFolder(const std::string& folder) {
         } else if (sec || !it->is_regular_file(sec) || sec) {
             continue;  // FIFOs, sockets, devices: reading them could block or never end
         }
-        entries.push_back({it->path().filename().string(), isFolder});
+        entries.push_back({sys::Utf8FromPath(it->path().filename()), isFolder});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
@@ -198,7 +199,7 @@ bool RunFolderSearch(AppState& s, dbf::Table& table) {
         return false;
     }
     std::error_code ec;
-    if (!fs::is_directory(fs::path(dir), ec)) {
+    if (!fs::is_directory(sys::PathFromUtf8(dir), ec)) {
         LogRefusal(s, "The folder search is skipped: the additional search folder does not exist.", dir);
         return false;
     }

@@ -398,3 +398,34 @@ TEST(DbfNames, FolderAndNameOfATablePath) {
         EXPECT_EQ(t.TableName(), r.name);
     }
 }
+
+// Hit tables in a workspace whose folder name is not ASCII, as in a zip unpacked into
+// such a folder: the table, its index file and a second tag written beside the first.
+TEST(DbfNames, TablesInAFolderWithANonAsciiName) {
+    TempDir dir;
+    const std::string folder = dir.File(kUnusualFolderName + "/" + kUnusualFolderName);
+    std::filesystem::create_directories(U8Path(folder));
+    const std::string path = folder + "/LSTBL1.DAT";
+    const std::string cdx = folder + "/LSTBL1.CDX";
+    dbf::CreateTable(path, Layout());
+    {
+        Table t{path};
+        t.Open();
+        t.Append();
+        t.SetField("NAME", "東京");
+        t.Post();
+        t.CreateTag(cdx, "TagA", "NAME", false);
+        t.CreateTag(cdx, "TagB", "TIP", false);
+        t.Close();
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(U8Path(path)));
+    Table t{path};
+    t.AddIndexFile(cdx);
+    t.Open();
+    EXPECT_EQ(t.TagNames(), (std::vector<std::string>{"TagA", "TagB"}));
+    t.SetActiveIndex("TagA");
+    t.First();
+    EXPECT_EQ(t.FieldAsText("NAME"), "東京");
+    EXPECT_EQ(t.TableName(), "LSTBL1.DAT");
+    EXPECT_EQ(t.DatabaseFolder(), folder + "/");
+}

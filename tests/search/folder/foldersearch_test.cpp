@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -26,7 +29,7 @@ public:
             text.compare(text.size() - 9, 9, " (folder)") != 0)
             return;
         const std::string file = text.substr(lead.size(), text.size() - lead.size() - 9);
-        if (std::filesystem::is_regular_file(root_ + file) && (files.empty() || files.back() != file))
+        if (std::filesystem::is_regular_file(U8Path(root_ + file)) && (files.empty() || files.back() != file))
             files.push_back(file);
     }
     std::vector<std::string> files;
@@ -95,6 +98,21 @@ TEST_F(FolderSearch, DepthFirstInNameOrderAndSubFoldersOff) {
     EXPECT_EQ(walk->files.size(), 6u);
 }
 
+// The search folder, a subfolder and a file named with an umlaut, a blank and CJK
+// characters, as under a zip unpacked into such a folder.
+TEST_F(FolderSearch, FolderWithANonAsciiName) {
+    const std::string& name = kUnusualFolderName;
+    tree.Write(name + "/a.sql", "x := zebra;\n");
+    tree.Write(name + "/" + name + "/東京.sql", "-- zebra\ny := zebra;\n");
+    state.ExtraSearchDir = tree.File(name);
+    root = state.ExtraSearchDir + "/";
+    walk = std::make_unique<WalkPanels>(root);
+    state.StatusBar = walk.get();
+    EXPECT_EQ(Search(),
+              (std::vector<std::string>{"F FOLDER " + root + ".a.sql:1", "F FOLDER " + root + name + "/.東京.sql:2"}));
+    EXPECT_EQ(walk->files, (std::vector<std::string>{name + "/東京.sql", "a.sql"}));  // byte order
+}
+
 TEST_F(FolderSearch, NoLinkedFolderIsEnteredAndOnlyRegularFilesAreRead) {
 #ifdef _WIN32
     GTEST_SKIP() << "needs POSIX symbolic links and a named pipe in the folder";
@@ -137,7 +155,14 @@ TEST_F(FolderSearch, NameFilterSeesTheWholeName) {
 
 TEST_F(FolderSearch, LongNamesAndFoldersAreKeptWhole) {
 #ifdef _WIN32
-    GTEST_SKIP() << "a 506-character path is beyond MAX_PATH without a longPathAware manifest";
+    // The manifest asks for long paths; Windows grants them only where the machine allows them.
+    DWORD enabled = 0;
+    DWORD size = sizeof enabled;
+    if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\FileSystem", "LongPathsEnabled",
+                       RRF_RT_REG_DWORD, nullptr, &enabled, &size) != ERROR_SUCCESS ||
+        enabled != 1)
+        GTEST_SKIP() << "paths over 260 characters need LongPathsEnabled in "
+                        "HKLM\\SYSTEM\\CurrentControlSet\\Control\\FileSystem, which this system does not set";
 #endif
     // A folder path of exactly 423 characters with its trailing separator.
     std::string folder = root;

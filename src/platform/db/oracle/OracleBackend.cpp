@@ -1,6 +1,7 @@
 #include "platform/db/oracle/OracleBackend.h"
 
 #include "platform/sys/Sys.h"
+#include "platform/sys/Utf8Path.h"
 #include "platform/text/Ascii.h"
 
 #include <dpi.h>
@@ -101,17 +102,17 @@ bool IsLostConnection(const Error& error) {
 std::string HomeLibDir(const std::string& home) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (home.empty() || !fs::is_directory(home, ec))
+    if (home.empty() || !fs::is_directory(sys::PathFromUtf8(home), ec))
         return {};
     // A full client keeps libclntsh under lib/ on Unix and oci.dll under bin\ on
     // Windows; an Instant Client keeps its library in the home itself.
-    const fs::path lib = fs::path(home) / "lib";
+    const fs::path lib = sys::PathFromUtf8(home) / "lib";
     for (const char* name : {"libclntsh.so", "libclntsh.dylib"})
         if (fs::exists(lib / name, ec))
-            return lib.string();
-    const fs::path bin = fs::path(home) / "bin";
+            return sys::Utf8FromPath(lib);
+    const fs::path bin = sys::PathFromUtf8(home) / "bin";
     if (fs::exists(bin / "oci.dll", ec))
-        return bin.string();
+        return sys::Utf8FromPath(bin);
     return home;
 }
 
