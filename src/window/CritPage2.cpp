@@ -25,10 +25,11 @@ TCritPage2::TCritPage2(AppState& state, mw::PressRouter& router, QWidget* parent
                                                            "Oracle Application Express   (APEX)"));
     av->addWidget(BoxRow({}, schema, mw::DelButton("DelSchL_P2", "APEX schema", ag)));
 
+    // The caption asks ("Enter Id of ..."); the hint names the field ("Id of ...").
     auto idField = [&](const char* name, const char* del, const char* caption, const char* delCaption,
                        const char* hintAll) {
-        const QString hint = QString::fromUtf8(caption) + QStringLiteral("\n") + QString::fromUtf8(hintAll) +
-                             QStringLiteral("\nto use: All, *, %, \"empty\"");
+        const QString hint = QString::fromUtf8(caption).remove(QStringLiteral("Enter ")) + QStringLiteral("\n") +
+                             QString::fromUtf8(hintAll) + QStringLiteral("\nto use: All, *, %, \"empty\"");
         auto* label = mw::Caption(QString::fromUtf8(caption), ag, hint);
         label->setWordWrap(true);
         av->addWidget(label);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -17,10 +18,12 @@
 #include "core/dialogs/About.h"
 #include "core/dialogs/OptMenu.h"
 #include "core/dialogs/OptMenu2.h"
+#include "core/lines/CmpParsG.h"
 #include "core/lines/CmpParsGView.h"
 #include "core/lines/Templates.h"
 #include "core/run/QtEventPump.h"
 #include "core/run/RunControl.h"
+#include "core/session/ConnEvents.h"
 #include "core/settings/History.h"
 #include "core/settings/HistoryCombo.h"
 #include "core/settings/Options.h"
@@ -426,10 +429,12 @@ void TForm1::HelpBtnClick() {
 #else
         const QString path = Q(state_.ProgramDir + "Lorvane.html");
 #endif
-        if (openHelp)
-            openHelp(path);
-        else
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));  // a missing file or viewer is the desktop's concern
+        // A desktop without a viewer for the page shows nothing, so the log says it.
+        const bool opened =
+            openHelp ? openHelp(path) : QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        if (!opened && state_.LogWriter)
+            state_.LogWriter->AddLine("<^A>" + TimeOfDayText(state_.UserFormats) +
+                                      "^>  <^R>Help could not be opened:^> <^r>" + EscapeMarkup(S(path)) + "^>");
     });
 }
 

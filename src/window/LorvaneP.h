@@ -72,8 +72,9 @@ public:
     void Srch_TipChange(int index);
     void OpenOptionDialog(OptionDialog which);
 
-    // Replaceable for tests: opening the help file, and the option dialogs.
-    std::function<void(const QString& path)> openHelp;
+    // Replaceable for tests: opening the help file (false: it did not open), and the
+    // option dialogs.
+    std::function<bool(const QString& path)> openHelp;
     std::function<void(OptionDialog)> openOptions;
     // Replaceable for tests: the connect dialogs (each fills the connection record).
     std::function<void(Rec_Prj&)> directDialog;

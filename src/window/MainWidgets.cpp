@@ -1,5 +1,6 @@
 #include "window/MainWidgets.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,6 +151,24 @@ void PressRouter::Route(QWidget* control, OptionDialog pageDialog) {
     control->installEventFilter(this);
 }
 
+namespace {
+
+// A press that a child control leaves unhandled (a button ignores the right button)
+// travels on to its parents; when that child is a control of its own that is not
+// bound (a combo box, All / No / Inv, page 2's object-type toggles), the press is
+// still that control's and opens nothing.
+bool PressOfUnboundControl(QWidget* bound, const QMouseEvent* me) {
+    for (QWidget* c = bound->childAt(me->position().toPoint()); c && c != bound; c = c->parentWidget()) {
+        if (c->property("lorvaneRoute").isValid())
+            return false;
+        if (qobject_cast<QAbstractButton*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QLineEdit*>(c))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool PressRouter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;
@@ -157,6 +176,8 @@ bool PressRouter::eventFilter(QObject* watched, QEvent* event) {
     if (!w || !w->isEnabled())
         return false;
     const auto* me = static_cast<QMouseEvent*>(event);
+    if (PressOfUnboundControl(w, me))
+        return false;
     const auto route = PressRouteFor(S(w->objectName()));
     const auto dialog = route ? route->dialog : static_cast<OptionDialog>(w->property("lorvaneRoute").toInt());
     bool consumed = false;

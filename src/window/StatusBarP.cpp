@@ -8,9 +8,14 @@
 #include <cstdlib>
 
 #include "core/lines/CmpParsG.h"
+#include "platform/sys/Sys.h"
 
 namespace {
+// The account from the system; the environment only where the system cannot tell
+// (a container's user without an entry of its own, say).
 QString UserName() {
+    if (const std::string account = sys::AccountName(); !account.empty())
+        return QString::fromUtf8(account.data(), static_cast<qsizetype>(account.size()));
     for (const char* var : {"USER", "LOGNAME", "USERNAME"})
         if (const char* v = std::getenv(var); v && *v)
             return QString::fromLocal8Bit(v);
@@ -54,9 +59,12 @@ void TStatusBarP::Tick() {
     panels_[2]->setText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
 }
 
+PanelShown TStatusBarP::Shown(int index) const { return index >= 0 && index <= 7 ? shown_[index] : PanelShown{}; }
+
 void TStatusBarP::SetPanel(int index, const std::string& text, std::uint32_t color) {
     if (index < 0 || index > 7)
         return;
+    shown_[index] = {text, color};
     QLabel* l = panels_[index];
     l->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     l->setToolTip(l->text());

@@ -16,10 +16,12 @@ public:
     explicit TStatusBarP(QWidget* parent = nullptr);
     void SetPanel(int index, const std::string& text, std::uint32_t color) override;
     QLabel* Panel(int index) const { return panels_[index]; }
+    PanelShown Shown(int index) const override;
     // Panel 2's clock text now.
     void Tick();
 
 private:
     QLabel* panels_[8];
+    PanelShown shown_[8];
     QTimer clock_;
 };

@@ -17,6 +17,10 @@ public:
         calls.emplace_back(index, text, color);
         last[index] = {text, color};
     }
+    PanelShown Shown(int index) const override {
+        const auto it = last.find(index);
+        return it == last.end() ? PanelShown{} : PanelShown{it->second.first, it->second.second};
+    }
 
     std::vector<std::tuple<int, std::string, std::uint32_t>> calls;
     std::map<int, std::pair<std::string, std::uint32_t>> last;

@@ -21,6 +21,7 @@
 #include "core/state/AppState.h"
 #include "platform/db/localdict/LocalDict.h"
 #include "platform/settings/IniFile.h"
+#include "platform/sys/Sys.h"
 #include "search/dispatch/SearchPasses.h"
 #include "search/hits/HitTables.h"
 #include "support/QtApp.h"
@@ -138,6 +139,22 @@ TEST_F(WindowFixture, StartUpEndState) {
     EXPECT_TRUE(f.HitTable(0).Active());
 }
 
+// The user panel names the account even when no variable of the environment does.
+TEST(StatusBar, UserPanelNamesTheAccountWithoutEnvironmentVariables) {
+    EnsureQApplication();
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* var : {"USER", "LOGNAME", "USERNAME"}) {
+        if (const char* v = std::getenv(var))
+            saved.emplace_back(var, v);
+        sys::UnsetEnv(var);
+    }
+    TStatusBarP bar;
+    for (const auto& [name, value] : saved)
+        sys::SetEnv(name, value);
+    EXPECT_FALSE(bar.Panel(1)->text().isEmpty());
+    EXPECT_EQ(bar.Panel(1)->text().toStdString(), sys::AccountName());
+}
+
 TEST_F(WindowFixture, AMissingRulesFileIsLoggedAndStartUpCompletes) {
     fs::remove(dir.Path() / "Pars2_01.txt");
     TForm1& f = Open();
@@ -155,6 +172,31 @@ TEST_F(WindowFixture, PressesRouteToTheirPagesSettings) {
     QTest::mouseClick(Child<QToolButton>("And_P2"), Qt::RightButton);
     QTest::mouseClick(f.CritPage1()->Panel(), Qt::RightButton, {}, QPoint(2, 2));
     EXPECT_EQ(opened, (std::vector<OptionDialog>{OptionDialog::Code, OptionDialog::Apex, OptionDialog::Code}));
+    // The controls left out of the binding keep their presses: none reaches the group
+    // box around them. (Shown, so that every control has its place.)
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    auto rightClicks = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            QWidget* c = Child<QWidget>(name);
+            ASSERT_TRUE(c->isVisible());
+            const std::size_t n = opened.size();
+            QTest::mouseClick(c, Qt::RightButton);
+            EXPECT_EQ(opened.size(), n);
+        }
+    };
+    rightClicks({"SelAll_P1", "UnSel_P1", "Inv_P1", "TipLIKE_P1T1", "TipLIKE_P1T2", "SrhTxt_P1T1"});
+    Child<QComboBox>("Srch_Tip")->setCurrentIndex(1);
+    QApplication::processEvents();
+    rightClicks({"SelAll_P2", "UnSel_P2", "Inv_P2", "Proc_P2", "View_P2", "ExclNmObj_P2", "CaseOb_P2", "RegExOb_P2",
+                 "SrchObNm_P2", "TipLIKE_P2T1", "TipLIKE_P2T2", "ObjNm_P2"});
+    // The bound controls around them still open their page's settings.
+    QTest::mouseClick(Child<QToolButton>("DelAppId"), Qt::RightButton);
+    QTest::mouseClick(Child<QToolButton>("Whole_P2T1"), Qt::RightButton);
+    EXPECT_EQ(opened.size(), 5u);
+    Child<QComboBox>("Srch_Tip")->setCurrentIndex(0);
+    opened.resize(3);
     // No option dialog while a search runs.
     state.IdleFlag = false;
     QTest::mouseClick(Child<QToolButton>("ConTpClt"), Qt::RightButton);
@@ -210,6 +252,12 @@ TEST_F(WindowFixture, PairsGroupsScopeAndObjectTypes) {
 TEST_F(WindowFixture, IdFieldsAndLikeKindBoxes) {
     Open();
     auto* app = Child<QComboBox>("EnterAppId");
+    // The caption asks for the ids; the hint names the field.
+    EXPECT_EQ(app->toolTip(), QStringLiteral("Id of applications for search(All or list):\nTo search in all "
+                                             "applications it is necessary \nto use: All, *, %, \"empty\""));
+    EXPECT_EQ(Child<QComboBox>("EnterPageId")->toolTip(),
+              QStringLiteral("Id of pages for search(All or list):\nTo search in all pages it is necessary \nto use: "
+                             "All, *, %, \"empty\""));
     EXPECT_EQ(app->currentText(), QStringLiteral("All"));  // an empty field reads as All
     QTest::keyClicks(app, QStringLiteral("5"));
     EXPECT_EQ(app->currentText(), QStringLiteral("All"));  // typing next to All gives All
@@ -283,7 +331,10 @@ TEST_F(WindowFixture, TypeSwitchHelpAndStop) {
     EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_Srch_Tip", "IND"), "2");
 
     QString help;
-    f.openHelp = [&](const QString& path) { help = path; };
+    f.openHelp = [&](const QString& path) {
+        help = path;
+        return true;
+    };
     QTest::mouseClick(Child<QWidget>("HelpBtn"), Qt::LeftButton);
     // Windows opens the compiled help file, other systems the page it is compiled from.
 #ifdef _WIN32
@@ -293,6 +344,13 @@ TEST_F(WindowFixture, TypeSwitchHelpAndStop) {
 #endif
     EXPECT_TRUE(help.endsWith(helpFile)) << help.toStdString();
     EXPECT_TRUE(QFileInfo::exists(QString::fromUtf8(LORVANE_PROGRAM_DIR) + helpFile));
+    EXPECT_FALSE(Child<QTextEdit>("RichEd3_1a")->toPlainText().contains(QStringLiteral("Help could not be opened")));
+    // Where no viewer takes the page, the log says so with the page's path.
+    f.openHelp = [](const QString&) { return false; };
+    QTest::mouseClick(Child<QWidget>("HelpBtn"), Qt::LeftButton);
+    EXPECT_TRUE(
+        Child<QTextEdit>("RichEd3_1a")->toPlainText().contains(QStringLiteral("Help could not be opened: ") + help))
+        << Child<QTextEdit>("RichEd3_1a")->toPlainText().toStdString();
 
     QTest::mouseClick(Child<QWidget>("RzBtnStop"), Qt::LeftButton);
     EXPECT_TRUE(state.StopFlag);

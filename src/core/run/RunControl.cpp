@@ -10,6 +10,21 @@ void SetStatusPanel(RunState& state, int panel, const std::string& text, std::ui
         state.StatusBar->SetPanel(panel, text, color);
 }
 
+PanelsShown SavePanels(const RunState& state) {
+    PanelsShown shown;
+    if (state.StatusBar)
+        for (int i = PanelStart; i <= PanelObject; ++i)
+            shown[static_cast<std::size_t>(i - PanelStart)] = state.StatusBar->Shown(i);
+    return shown;
+}
+
+void RestorePanels(RunState& state, const PanelsShown& shown) {
+    for (int i = PanelStart; i <= PanelObject; ++i) {
+        const PanelShown& p = shown[static_cast<std::size_t>(i - PanelStart)];
+        SetStatusPanel(state, i, p.text, p.color);
+    }
+}
+
 void ShowPhase(RunState& state, RunPhase phase) {
     switch (phase) {
         case RunPhase::Search: return SetStatusPanel(state, PanelState, "Search", ClrGreen);

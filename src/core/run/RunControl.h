@@ -1,6 +1,7 @@
 // Tested by tests/core/run/runcontrol_test.cpp
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,6 +30,11 @@ enum class RunPhase { Search, Waiting, CanStop, Stopped, Ended, TextNotFound };
 
 // Writes a panel when a status bar is bound (none in most tests).
 void SetStatusPanel(RunState& state, int panel, const std::string& text, std::uint32_t color = ClrPanelText);
+// Panels 3 to 7 as shown now, and put back as they were: a search refused before it
+// began leaves the status bar as it found it.
+using PanelsShown = std::array<PanelShown, PanelObject - PanelStart + 1>;
+PanelsShown SavePanels(const RunState& state);
+void RestorePanels(RunState& state, const PanelsShown& shown);
 void ShowPhase(RunState& state, RunPhase phase);
 // Panel 3: "Start: " + the start time of the search.
 void ShowStartTime(AppState& state);

@@ -13,6 +13,10 @@ THistCombo::THistCombo(AppState& state, const QString& controlName, QWidget* par
     : QComboBox(parent), state_(state) {
     setObjectName(controlName);
     setEditable(true);
+    // What is searched is what is typed: the history is offered in the drop-down list
+    // only. Qt's default completer would complete inline and, on leaving the box, put
+    // an entry that differs from the typed text only in case in its place.
+    setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
     connect(this, &QComboBox::editTextChanged, this, [this] {

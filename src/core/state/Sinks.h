@@ -15,11 +15,23 @@ public:
     virtual void Clear() = 0;
 };
 
+// What one status panel shows.
+struct PanelShown {
+    std::string text;
+    std::uint32_t color = 0;
+    bool operator==(const PanelShown&) const = default;
+};
+
 // The status bar panels written by the program (3 to 7). Colours are $00BBGGRR.
 class StatusPanels {
 public:
     virtual ~StatusPanels() = default;
     virtual void SetPanel(int index, const std::string& text, std::uint32_t color) = 0;
+    // What the panel shows now; a bar that cannot tell answers an empty panel.
+    virtual PanelShown Shown(int index) const {
+        (void)index;
+        return {};
+    }
 };
 
 // Lets the window handle pending events during long work (the one thread runs everything).

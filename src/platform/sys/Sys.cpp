@@ -17,6 +17,7 @@
 #else
 #include <fcntl.h>
 #include <link.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,15 @@ namespace sys {
 namespace {
 
 std::wstring Wide(const std::string& s) { return PathFromUtf8(s).native(); }
+
+std::string Narrow(const std::wstring& w) {
+    if (w.empty())
+        return {};
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<std::size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
 
 HANDLE Handle(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
@@ -123,11 +133,15 @@ std::string LoadedLibraryDir(const std::string& name) {
     path.resize(n);
     const auto sep = path.find_last_of(L"\\/");
     path.resize(sep == std::wstring::npos ? 0 : sep);
-    const int len =
-        ::WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(len), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), out.data(), len, nullptr, nullptr);
-    return out;
+    return Narrow(path);
+}
+
+std::string AccountName() {
+    wchar_t name[257];  // UNLEN + 1
+    DWORD size = 257;
+    if (!::GetUserNameW(name, &size) || size == 0)
+        return {};
+    return Narrow(std::wstring(name, size - 1));  // size counts the terminating zero
 }
 
 #else
@@ -210,6 +224,11 @@ std::string LoadedLibraryDir(const std::string& name) {
     LibrarySearch search{&name, {}};
     ::dl_iterate_phdr(FindLibrary, &search);
     return search.dir;
+}
+
+std::string AccountName() {
+    const passwd* pw = ::getpwuid(::geteuid());
+    return pw && pw->pw_name ? std::string(pw->pw_name) : std::string();
 }
 
 #endif

@@ -45,6 +45,10 @@ int ProcessId();
 void SetEnv(const std::string& name, const std::string& value);
 void UnsetEnv(const std::string& name);
 
+// The name of the account the process runs under, from the system's user database
+// (not the environment); empty when the system does not know it.
+std::string AccountName();
+
 // The folder of the first loaded library whose file name contains `name` (POSIX) or
 // whose module name is `name` (Windows); empty when none is loaded.
 std::string LoadedLibraryDir(const std::string& name);

@@ -16,10 +16,6 @@
 
 namespace {
 
-std::string CodeObjectText(const Rec_Sel& rec) {
-    return rec.OWNER + "." + rec.NAME + " (" + utf8::Lower(rec.TIP) + ")";
-}
-
 std::string ApexObjectText(const Rec_Sel& rec) {
     return "App.Id: " + std::to_string(rec.APP_ID) + "  Page Id: " + std::to_string(rec.PAGE_ID) +
            "  Sequence: " + rec.SEQUENCE + " (" + rec.OBJNAME + ")";

@@ -74,6 +74,7 @@ void SearchDispatcher::BtnSearchClick() {
 
 void SearchDispatcher::FormezLst(int t) {
     AppState& s = state_;
+    panelsBefore_ = SavePanels(s);
     s.SelP1.StoredWalk = false;
     s.SearchStartTime = DateTime::Now();
     ShowStartTime(s);
@@ -123,8 +124,10 @@ void SearchDispatcher::CodeSearch() {
     // leaves the table, its tags, the long values, the list and the options the last
     // search ran with (a supplementary pass goes on under them) as they were.
     r.TextNo = 1;
-    if (!passes_.FormCS_UW_CB(r))
+    if (!passes_.FormCS_UW_CB(r)) {
+        RestorePanels(s, panelsBefore_);  // the log line says why
         return;
+    }
 
     TakeCodeSnapshot(s, r);
     r.SnapMasks = host_.ControlText("AMsk_P1");

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/run/RunControl.h"
 #include "search/dispatch/SearchPasses.h"
 
 struct AppState;
@@ -54,4 +55,5 @@ private:
     AppState& state_;
     DispatchHost& host_;
     SearchPasses& passes_;
+    PanelsShown panelsBefore_{};  // the status bar when the Search button was pressed
 };

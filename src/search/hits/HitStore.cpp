@@ -7,6 +7,7 @@
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
 #include "search/hits/HitTables.h"
+#include "search/load/FileLoader.h"
 #include "search/load/SourceLoaders.h"
 
 namespace {
@@ -47,7 +48,7 @@ void ShowFound(AppState& state, const Rec_Sel& rec) {
     if (!state.StatusBar)
         return ProcessPendingEvents(state);
     ShowCounts(state, 0);
-    ShowObject(state, "Found: " + rec.OWNER + "." + rec.NAME + " (" + utf8::Lower(rec.TIP) + ")", ClrRed);
+    ShowObject(state, "Found: " + CodeObjectText(rec), ClrRed);
     ProcessPendingEvents(state);
 }
 
@@ -63,6 +64,13 @@ void ShowFoundApex(AppState& state, const Rec_Sel& rec) {
 }
 
 }  // namespace
+
+std::string CodeObjectText(const Rec_Sel& rec) {
+    const std::string object = rec.TIP == "FOLDER" ? FileOfHit(rec)
+                               : rec.OWNER.empty() ? rec.NAME
+                                                   : rec.OWNER + "." + rec.NAME;
+    return object + " (" + utf8::Lower(rec.TIP) + ")";
+}
 
 bool CautInLista(Rec_Sel& rec, dbf::Table& table) {
     ActivateKeyTag(table);

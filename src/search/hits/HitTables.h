@@ -50,6 +50,11 @@ void ZapFiDbf(dbf::Table& table);
 // current source row is still worth checking.
 bool CautInLista(Rec_Sel& rec, dbf::Table& table);
 
+// A code record's object as the status bar names it: OWNER + "." + NAME, a file by
+// its path, an object without an owner (a user) by its name alone; then " (" + the
+// type in lower case + ")".
+std::string CodeObjectText(const Rec_Sel& rec);
+
 // Stores or marks a confirmed code hit, and an APEX hit.
 void SalvezInDbf(AppState& state, Rec_Sel& rec, dbf::Table& table);
 void SalvezInDbfApex(AppState& state, Rec_Sel& rec, dbf::Table& table);

@@ -45,21 +45,6 @@ std::string TrimEnd(const std::string& v) {
     return v.substr(0, n);
 }
 
-// Non-empty pieces between LF characters.
-int PieceCount(const std::string& t) {
-    int n = 0;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t lf = t.find('\n', start);
-        const std::size_t end = lf == std::string::npos ? t.size() : lf;
-        if (end > start)
-            ++n;
-        if (lf == std::string::npos)
-            return n;
-        start = lf + 1;
-    }
-}
-
 }  // namespace
 
 bool LdStrToMemo(int lineWidth, int labelWidth, const std::string& mode, const std::string& value,
@@ -75,14 +60,16 @@ bool LdStrToMemo(int lineWidth, int labelWidth, const std::string& mode, const s
     if (skip)
         return result;
     const std::string t = TrimEnd(value);
-    const int n = PieceCount(t);
-    if (n == 0)
+    if (t.empty())
         return result;
-    if (n > 1)
+    // Any break left, a leading one or a lone CR too, makes the value a block of
+    // its lines: a report line never holds a line break.
+    const bool oneLine = t.find_first_of("\r\n") == std::string::npos;
+    if (!oneLine)
         result = true;
     if (result)
         lines.push_back(FrmLiniei(lineWidth, title, strong));
-    if (n == 1) {
+    if (oneLine) {
         if (label.empty()) {
             lines.push_back(t);
         } else {

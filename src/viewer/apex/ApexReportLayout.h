@@ -19,7 +19,8 @@ std::string FrmLiniei(int width, const std::string& title, bool strong);
 //   mode "2": the value; "3": lines cleared first, then as "2"; "4": the separator alone.
 // A value of one line (after dropping its trailing control characters and blanks) is
 // written as the label filled with '.' to labelWidth, a blank and the value, or bare
-// when there is no label; a longer value is written as its lines under a separator.
+// when there is no label; a longer value (any break counts, a leading one or a lone
+// CR too) is written as its lines under a separator.
 // A separator precedes the value whenever the result is a block. skip writes nothing.
 bool LdStrToMemo(int lineWidth, int labelWidth, const std::string& mode, const std::string& value,
                  std::vector<std::string>& lines, bool skip, bool blockBefore, bool strong, const std::string& label,

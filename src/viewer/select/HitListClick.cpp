@@ -8,6 +8,8 @@
 
 #include "core/settings/History.h"
 #include "core/state/AppState.h"
+#include "core/util/QtText.h"
+#include "viewer/find/FindInText.h"
 #include "viewer/views/SourcePage.h"
 #include "viewer/views/SourcePageReportView.h"
 #include "viewer/views/SynGR001Adapter.h"
@@ -30,6 +32,9 @@ THitListClick::THitListClick(AppState& state, Wiring wiring, QObject* parent)
     w_.list->setReadOnly(true);
     w_.list->setLineWrapMode(QTextEdit::NoWrap);
     w_.list->setContextMenuPolicy(Qt::NoContextMenu);
+    // A style sheet, not a palette: the window's style sheet would override a palette.
+    w_.list->setStyleSheet(
+        QStringLiteral("QTextEdit { background-color: %1; }").arg(SynGR001Adapter::ToQColor(kListBackground).name()));
     viewport_ = w_.list->viewport();
     viewport_->installEventFilter(this);
     // The list's destroyed() comes while its parts are already gone.
@@ -78,10 +83,27 @@ void THitListClick::CLineF(QTextEdit* list, int line, std::uint32_t colour) {
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     QTextCharFormat f;
     f.setBackground(SynGR001Adapter::ToQColor(colour));
+    // A cursor of the document, not the list's own: moving that one would scroll the list.
     c.mergeCharFormat(f);
-    QTextCursor end = list->textCursor();
-    end.movePosition(QTextCursor::End);
-    list->setTextCursor(end);
+}
+
+void THitListClick::UnmarkLine(QTextEdit* list, int line) {
+    const QTextBlock block = list->document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    // The pieces first: changing a format merges the block's fragments under the iterator.
+    std::vector<std::pair<int, int>> pieces;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().hasProperty(QTextFormat::BackgroundBrush))
+            pieces.emplace_back(it.fragment().position(), it.fragment().length());
+    for (const auto& [start, length] : pieces) {
+        QTextCursor c(list->document());
+        c.setPosition(start);
+        c.setPosition(start + length, QTextCursor::KeepAnchor);
+        QTextCharFormat f = c.charFormat();  // of the piece's last character: the piece's own
+        f.clearBackground();
+        c.setCharFormat(f);
+    }
 }
 
 void THitListClick::ClickLine(int line) {
@@ -94,7 +116,7 @@ void THitListClick::ClickLine(int line) {
         return;
     int& prev = code ? state_.PrevHitLine1 : state_.PrevHitLine2;
     if (prev >= 0)
-        CLineF(w_.list, prev, kFormerLine);
+        UnmarkLine(w_.list, prev);
     if (action == ListClick::ShowHit) {
         ShowHit(line);
     } else {
@@ -122,6 +144,7 @@ void THitListClick::ShowHit(int line) {
     dbf::Table* table = w_.table ? w_.table() : nullptr;
     const bool read = table && (code ? GetDinLst(rec, *table, state_.LongValueList) : GetDinLstApex(rec, *table));
     MemoLines shown;
+    std::size_t hitStart = 0;  // where the find starts: the hit's own line when a match lies there
     if (!read) {
         // Nothing of the previous hit may stay under the new selection.
         shown = {HitNotReadNotice(line)};
@@ -134,18 +157,43 @@ void THitListClick::ShowHit(int line) {
         } else {
             CompMemoOb_2(state_, rec, view, shown);
         }
-        SetFindTexts(w_.page->View()->Text());
+        hitStart = SetFindTexts(w_.page->View()->Text(), HitLineOfShown(rec, !code, shown));
     }
 
     if (w_.showSourcePage)
         w_.showSourcePage();
     w_.page->PreviousButton()->setEnabled(false);
     if (read)
-        w_.page->FindInMemo(false);
+        FindFrom(hitStart);
     w_.page->View()->setFocus();
 }
 
-void THitListClick::SetFindTexts(const std::string& shownText) {
+void THitListClick::FindFrom(std::size_t byteOffset) {
+    TSynMemo* view = w_.page->View();
+    QAbstractButton* fromBeginning = w_.page->FromBeginningButton();
+    const bool wasDown = fromBeginning->isChecked();
+    const std::string text = view->Text();
+    if (byteOffset > 0) {
+        // The page's own find (its case and whole-word buttons) may not meet the match
+        // there: then the find starts at the top, as for any other hit.
+        FindOptions options;
+        options.matchCase = w_.page->CaseButton()->isChecked();
+        options.wholeWord = w_.page->WholeWordButton()->isChecked();
+        const std::string pattern = S(w_.page->FindBox()->currentText());
+        if (!FindInText(text, pattern, options, byteOffset, byteOffset).found)
+            byteOffset = 0;
+    }
+    if (byteOffset > 0) {
+        QTextCursor c = view->textCursor();
+        c.setPosition(static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(byteOffset)).size()));
+        view->setTextCursor(c);
+        fromBeginning->setChecked(false);  // this one find starts at the hit
+    }
+    w_.page->FindInMemo(false);
+    fromBeginning->setChecked(wasDown);
+}
+
+std::size_t THitListClick::SetFindTexts(const std::string& shownText, int hitLine) {
     const bool code = w_.searchType == 0;
     const Rec_Sel& rec = code ? state_.SelP1 : state_.SelP2;
     const SearchTexts typed = w_.typedTexts ? w_.typedTexts() : SearchTexts{};
@@ -155,8 +203,17 @@ void THitListClick::SetFindTexts(const std::string& shownText) {
         box->SetText(text);
         Commit(state_, box);
     }
-    if (const auto match = FirstMatch(*state_.SearchRegex, plan, shownText)) {
+    // The match at or after the hit's line first: one before it may lie where the
+    // search refused it (inside a comment, say).
+    std::size_t start = LineStartOffset(shownText, hitLine);
+    auto match = start > 0 ? FirstMatch(*state_.SearchRegex, plan, shownText.substr(start)) : std::nullopt;
+    if (!match) {
+        start = 0;
+        match = FirstMatch(*state_.SearchRegex, plan, shownText);
+    }
+    if (match) {
         box->SetText(*match);
         Commit(state_, box);
     }
+    return start;
 }

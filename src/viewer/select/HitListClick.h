@@ -23,8 +23,8 @@ class Table;
 class THitListClick : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::uint32_t kSelectedLine = 0x0069CEF6;  // orange, $00BBGGRR
-    static constexpr std::uint32_t kFormerLine = 0x00C8F5FA;    // the lists' cream
+    static constexpr std::uint32_t kSelectedLine = 0x0069CEF6;    // orange, $00BBGGRR
+    static constexpr std::uint32_t kListBackground = 0x00C8F5FA;  // cream
 
     struct Wiring {
         int searchType = 0;                       // 0 code list, 1 APEX list
@@ -38,8 +38,8 @@ public:
         std::function<void()> showLogPage;        // TabSh3_1a
     };
 
-    // Makes the list read-only, without wrapping and without Qt's own context
-    // menu, and listens to its mouse presses. The page's "Copy Object Name" takes
+    // Makes the list read-only, without wrapping, without Qt's own context menu and
+    // with the lists' background, and listens to its mouse presses. The page's "Copy Object Name" takes
     // the shown hit's name.
     THitListClick(AppState& state, Wiring wiring, QObject* parent = nullptr);
     ~THitListClick() override;
@@ -50,15 +50,23 @@ public:
     // The press fell on list line `line` (0-based block number).
     void ClickLine(int line);
 
-    // Paints the background of one list line.
+    // Paints the background of one list line; the list's caret and scroll position
+    // stay as they are.
     static void CLineF(QTextEdit* list, int line, std::uint32_t colour);
+    // Takes the mark off a line: it shows the list's own background again, whatever
+    // the list's style makes that.
+    static void UnmarkLine(QTextEdit* list, int line);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowHit(int line);
-    void SetFindTexts(const std::string& shownText);
+    // Fills the find box; returns the byte offset where the first find starts (the
+    // start of hitLine when the expression matches at or after it, else 0).
+    std::size_t SetFindTexts(const std::string& shownText, int hitLine);
+    // The first find of a shown hit, forward from byteOffset of the view's text.
+    void FindFrom(std::size_t byteOffset);
     void Detach();
 
     AppState& state_;

@@ -12,6 +12,8 @@
 #include "search/load/Listing.h"
 #include "search/load/SourceLoaders.h"
 #include "search/load/TableListing.h"
+#include "viewer/apex/ApexReport.h"
+#include "viewer/apex/ApexReportLayout.h"
 #include "viewer/apex/ApexWriters.h"
 #include "viewer/highlighter/SynHighlighterGR001.h"
 #include "viewer/listings/JobListing.h"
@@ -120,6 +122,7 @@ bool GetDinLst(Rec_Sel& rec, dbf::Table& table, const std::vector<std::string>& 
             rec.TIP = table.FieldAsText("TIP");
             rec.WRAPPED = table.FieldAsText("WRAPPED") == "Y";
             rec.TIP_S = tipS;
+            rec.LINE = static_cast<int>(table.FieldAsNumber("LINE"));
             rec.T = t;
             rec.NMOB = nmob;
             rec.INS_SPL1 = table.FieldAsText("INS_SPL1");
@@ -285,6 +288,36 @@ FindPlan PlanFindTexts(const Rec_Sel& rec, const OptionState& o, const SearchTex
         plan.expression = apex ? rec.RegexP2T2 : rec.RegexP1T2;
     }
     return plan;
+}
+
+int HitLineOfShown(const Rec_Sel& rec, bool apex, const MemoLines& shown) {
+    if (!apex) {
+        // Only source-line and file hits store the line of the text shown; the LINE of
+        // a name hit is a mark (2: recycle bin), not a line.
+        const bool lineHit = rec.TIP_S == "S" || rec.TIP_S == "F";
+        return lineHit && rec.LINE > 1 && rec.LINE <= static_cast<int>(shown.size()) ? rec.LINE - 1 : 0;
+    }
+    const ApexReportTable* t = rec.TIP_S.empty() ? nullptr : FindApexReportTable(rec.TIP_S[0]);
+    const int idx = t ? ApexHitIndex(*t, rec.TIP_S) : -1;
+    if (idx < 0)
+        return 0;
+    // The hit block opens with the report's one strong separator, titled after the field.
+    const std::string opening = FrmLiniei(kReportWidth, t->hitBlocks[static_cast<std::size_t>(idx)].title, true);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (shown[i] == opening)
+            return static_cast<int>(i);
+    return 0;
+}
+
+std::size_t LineStartOffset(std::string_view text, int line) {
+    std::size_t at = 0;
+    for (int i = 0; i < line; ++i) {
+        const std::size_t lf = text.find('\n', at);
+        if (lf == std::string_view::npos)
+            return text.size();
+        at = lf + 1;
+    }
+    return at;
 }
 
 std::optional<std::string> FirstMatch(TRegExpr& re, const FindPlan& plan, const std::string& text) {

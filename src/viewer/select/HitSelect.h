@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "search/load/MemoText.h"
@@ -71,6 +72,14 @@ struct FindPlan {
     std::string expression;
 };
 FindPlan PlanFindTexts(const Rec_Sel& rec, const OptionState& o, const SearchTexts& typed, int suplPass, bool apex);
+
+// The line of the shown text (0-based) where the hit itself begins: the stored line
+// of a source-line or file hit, the hit block of an APEX report; 0 when the hit
+// names no line, or a line the text does not have.
+int HitLineOfShown(const Rec_Sel& rec, bool apex, const MemoLines& shown);
+// The byte offset where line `line` (0-based) of a text of '\n'-joined lines
+// begins; the text's size when it has fewer lines.
+std::size_t LineStartOffset(std::string_view text, int line);
 
 // The exact characters of the expression's first match in the text; none when it
 // does not match or does not compile. The engine's case modifier is given back.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,6 +71,47 @@ TEST_F(ComboFixture, LeavingByClickCommitsWithoutStealingFocus) {
     QApplication::processEvents();
     EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_SrhTxt_P1T1", "101"), ">second");
     EXPECT_EQ(QApplication::focusWidget(), buttonF);
+}
+
+// What is typed is what the box holds afterwards: no inline completion from the
+// history, and leaving the box keeps the typed case even when an entry differs
+// from it only in case.
+TEST_F(ComboFixture, TypedTextStaysAsTypedWhenLeavingTheBox) {
+    struct Row {
+        const char* name;
+        const char* history;
+        const char* typed;
+        Qt::FocusReason leaveBy;
+    };
+    const Row rows[] = {
+        {"other case, leaving by click", "EMPLOYEES", "employees", Qt::MouseFocusReason},
+        {"other case, leaving by Tab", "EMPLOYEES", "employees", Qt::TabFocusReason},
+        {"prefix of an entry", "employee_id", "emp", Qt::MouseFocusReason},
+        {"prefix in other case", "EMPLOYEE_ID", "emp", Qt::TabFocusReason},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dir.Write("Lorvane.ini", std::string("[GR_SrhTxt_P1T1]\n101=>") + row.history + "\nCNT=1\nIND=1\n");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new THistCombo(state, QStringLiteral("SrhTxt_P1T1"));
+        auto* other = new QPushButton(QStringLiteral("Search"));
+        layout->addWidget(box);
+        layout->addWidget(other);
+        state.FocusButtonF = [other] { other->setFocus(Qt::OtherFocusReason); };
+        GtLstCmBox(state.InstanceIniPath, *box);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        box->setFocus(Qt::OtherFocusReason);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), QString::fromLatin1(row.typed));
+        EXPECT_EQ(box->currentText().toStdString(), row.typed);  // nothing completed inline
+        other->setFocus(row.leaveBy);
+        QApplication::processEvents();
+        EXPECT_EQ(box->currentText().toStdString(), row.typed);
+        EXPECT_EQ(box->Text(), row.typed);
+        state.FocusButtonF = nullptr;
+    }
 }
 
 TEST_F(ComboFixture, ClickBeforeStartupLeavesNoFocusJumpFlagBehind) {

@@ -94,6 +94,7 @@ TEST(Sys, ProcessFacts) {
     sys::SecureZero(secret, sizeof secret);
     EXPECT_EQ(std::memcmp(secret, "\0\0\0\0\0", 6), 0);
     EXPECT_EQ(sys::LoadedLibraryDir("no-such-library-xyz"), "");
+    EXPECT_FALSE(sys::AccountName().empty());
     sys::SetEnv("LORVANE_SYS_TEST", "v");
     EXPECT_STREQ(std::getenv("LORVANE_SYS_TEST"), "v");
     sys::UnsetEnv("LORVANE_SYS_TEST");

@@ -145,6 +145,31 @@ TEST_F(HitCheck, ProgressOfEachSearchTypeUsesItsOwnCounters) {
     EXPECT_EQ(panels.last[5], std::make_pair(std::string("Stop of Search"), ClrRed));
 }
 
+// The object panel names a file by its path and a user by its name: no owner dot.
+TEST_F(HitCheck, ObjectPanelNamesFilesAndUsersWithoutADot) {
+    struct Row {
+        const char* name;
+        const char* owner;
+        const char* object;
+        const char* tip;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"stored unit", "HRM", "P", "PROCEDURE", "Analyzed: HRM.P (procedure)"},
+        {"user", "", "DEMO_DEV", "USER", "Analyzed: DEMO_DEV (user)"},
+        {"file", "/dir/", "file.sql", "FOLDER", "Analyzed: /dir/file.sql (folder)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rec_Sel& r = Code(row.object, row.tip, row.owner);
+        r.FolderPath = row.owner;
+        r.FullName = row.object;
+        WrPanels(state, r, true);
+        EXPECT_EQ(panels.last[7], std::make_pair(std::string(row.shown), ClrBlue));
+        EXPECT_EQ("Found: " + CodeObjectText(r), "Found: " + std::string(row.shown).substr(10));
+    }
+}
+
 TEST_F(HitCheck, ALineTheExpressionGivesUpOnIsLoggedAndCounted) {
     Rec_Sel& r = Unit({"x"});
     state.SearchRegex->AttemptStepBase = 200;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "core/lines/CmpParsG.h"
+#include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
 #include "core/session/DictLevel.h"
 #include "core/state/AppState.h"
@@ -168,6 +170,25 @@ TEST_F(DispatchFixture, ARefusedCodeSearchLeavesTableListAndLongValuesAsTheyWere
     d->BtnSearchClick();
     EXPECT_EQ(code->RecordCount(), 0u);  // an accepted search empties the table first
     EXPECT_TRUE(s.LongValueList.empty());
+}
+
+// A search whose criteria are refused (a schema or object-name expression that does
+// not compile, say) leaves the status bar as the click found it; the log says why.
+TEST_F(DispatchFixture, ARefusedCodeSearchLeavesTheStatusBarAsItWas) {
+    s.OptOnly_P1 = true;
+    panels.SetPanel(PanelStart, "Start: 10:00:00", ClrPanelText);
+    panels.SetPanel(PanelTime, "10:00:05 (00:00:05)", ClrPanelText);
+    panels.SetPanel(PanelState, "End of Search", ClrRed);
+    panels.SetPanel(PanelCounts, "Found: 3 (40)", ClrPanelText);
+    panels.SetPanel(PanelObject, "Found: HRM.PKG (package)", ClrRed);
+    const auto before = panels.last;
+    passes.accepts[1] = false;
+    d->BtnSearchClick();
+    EXPECT_EQ(passes.calls, std::vector<std::string>{"criteria 1"});
+    EXPECT_EQ(panels.last, before);
+    EXPECT_NE(std::find(panels.calls.begin(), panels.calls.end(),
+                        std::make_tuple(PanelState, std::string("Search"), ClrGreen)),
+              panels.calls.end());  // it did start
 }
 
 TEST_F(DispatchFixture, FolderOnlyWithoutTheFolderSearchWritesTheNotice) {

@@ -27,6 +27,7 @@ public:
 
     struct Code {
         std::string owner, name, tip, tipS = "S", t, nmob, insSpl1 = "1", wrapped = "N";
+        int line = 1;
     };
     void AddCode(int nr, const Code& c) {
         code->Append();
@@ -42,7 +43,7 @@ public:
         code->SetField("FILTRU", "Y");
         code->SetField("KEY0", c.name + "@" + c.tip + "@" + c.nmob + "@" + c.owner + "@" + std::to_string(nr));
         code->SetFieldNumber("NRRND", nr);
-        code->SetFieldNumber("LINE", 1);
+        code->SetFieldNumber("LINE", c.line);
         code->Post();
     }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -13,10 +14,12 @@
 #include <fstream>
 
 #include "SelectFixture.h"
+#include "core/util/QtText.h"
 #include "platform/dbf/Table.h"
 #include "search/apex/ApexCatalogue.h"
 #include "support/DemoDict.h"
 #include "support/QtApp.h"
+#include "viewer/apex/ApexReportLayout.h"
 #include "viewer/select/HitListClick.h"
 #include "viewer/views/SourcePage.h"
 #include "viewer/views/SynGR001Adapter.h"
@@ -127,7 +130,8 @@ struct ClickFixture : ::testing::Test {
     static QColor LineBackground(QTextEdit* list, int line) {
         QTextCursor c(list->document()->findBlockByNumber(line));
         c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-        return c.charFormat().background().color();
+        const QBrush own = c.charFormat().background();
+        return own.style() == Qt::NoBrush ? QColor() : own.color();  // none: the list's own shows
     }
 };
 
@@ -222,7 +226,7 @@ TEST_F(ClickFixture, EveryKindOfCodeHitShowsItsTextWithTheFoundTextSelected) {
         EXPECT_EQ(state.PrevHitLine1, i + 1);
         EXPECT_EQ(LineBackground(list1, i + 1), SynGR001Adapter::ToQColor(THitListClick::kSelectedLine));
         if (i > 0) {
-            EXPECT_EQ(LineBackground(list1, i), SynGR001Adapter::ToQColor(THitListClick::kFormerLine));
+            EXPECT_EQ(LineBackground(list1, i), QColor());
         }
     }
     EXPECT_EQ(sourceShown, count);
@@ -271,6 +275,55 @@ TEST_F(ClickFixture, EveryApexKindShowsItsReport) {
     EXPECT_EQ(page2->View()->Text(), UnknownApexKindNotice("Z1"));
 }
 
+// The view opens at the hit the search stored, not at an earlier match that the
+// search refused: the first match at or after the hit's line (a source line, the
+// hit block of an APEX report) is selected and becomes the find text.
+TEST_F(ClickFixture, ViewOpensAtTheStoredHit) {
+    // Line 4 of the package mentions raise_salary inside a comment; line 21 declares it.
+    SelectTables::Code spec{"HRM", "HRM_EMPLOYEE_API", "PACKAGE", "S", "x", ""};
+    spec.line = 21;
+    // A stored line beyond the text: the first match of the whole text.
+    SelectTables::Code beyond = spec;
+    beyond.line = 500;
+    tables.AddCode(1, spec);
+    tables.AddCode(2, beyond);
+    FillList(list1, 2);
+    state.ListCount1 = 2;
+    typed = {"raise_salary", "", ""};
+    state.SelP1.RegexP1T1 = "\\braise_salary\\b";
+    ClickOn(list1, 1);
+    EXPECT_EQ(page1->View()->textCursor().blockNumber(), 20);
+    EXPECT_EQ(page1->View()->SelectedText(), QStringLiteral("raise_salary"));
+    // Find Previous goes on from there.
+    page1->PreviousClick();
+    EXPECT_EQ(page1->View()->textCursor().blockNumber(), 3);
+    ClickOn(list1, 2);
+    EXPECT_EQ(page1->View()->textCursor().blockNumber(), 3);
+
+    // An APEX region hit on its source: the application's name in the header matches
+    // too, the selection lies in the hit block.
+    db::Query q(*state.ConectOra);
+    q.SQL = {"SELECT TO_CHAR(REGION_ID) OID FROM APEX_240200.APEX_APPLICATION_PAGE_REGIONS",
+             "WHERE APPLICATION_ID = 100 AND REGION_NAME = 'My Team'"};
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    tables.AddApex(1, {100, 1, "20", q.FieldByName("OID").AsString(), "My Team", "", "R1"});
+    FillList(list2, 1);
+    state.ListCount2 = 1;
+    state.SelP2.ApexSchema = "APEX_240200";
+    state.SelP2.RegexP2T1 = "employee";
+    typed = {"employee", "", ""};
+    whole = false;  // searched as part of words
+    ClickOn(list2, 1);
+    const QStringList lines = page2->View()->PlainText().split(QLatin1Char('\n'));
+    const qsizetype block = lines.indexOf(Q(FrmLiniei(kReportWidth, "Region Source", true)));
+    ASSERT_GT(block, 0);
+    ASSERT_TRUE(lines.mid(0, block).join(QLatin1Char('\n')).contains(QStringLiteral("Employee")));
+    EXPECT_GT(page2->View()->textCursor().blockNumber(), block);
+    EXPECT_EQ(page2->View()->SelectedText(), QStringLiteral("employee"));
+    EXPECT_EQ(page2->FindBox()->currentText(), QStringLiteral("employee"));
+}
+
 TEST_F(ClickFixture, HeadingIdleFlagAndLinesOutsideTheList) {
     tables.AddCode(1, {"HRM", "DEPARTMENTS", "TABLE", "N", "OBJECT_NAME", "X"});
     FillList(list1, 1);
@@ -295,7 +348,7 @@ TEST_F(ClickFixture, HeadingIdleFlagAndLinesOutsideTheList) {
 
     ClickOn(list1, 1);
     EXPECT_TRUE(page1->WholeWordButton()->isChecked());  // from the search page's text 1
-    EXPECT_EQ(LineBackground(list1, 0), SynGR001Adapter::ToQColor(THitListClick::kFormerLine));
+    EXPECT_EQ(LineBackground(list1, 0), QColor());
     EXPECT_EQ(state.LastHitLine[0], 1);
     EXPECT_EQ(page1->View()->PlainText().section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("Object: TABLE, Name: DEPARTMENTS"));
@@ -307,6 +360,62 @@ TEST_F(ClickFixture, HeadingIdleFlagAndLinesOutsideTheList) {
     EXPECT_EQ(list1->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_EQ(list1->lineWrapMode(), QTextEdit::NoWrap);
     EXPECT_TRUE(list1->isReadOnly());
+}
+
+// A click on a hit marks that line alone and leaves the list where it is: a line
+// clicked before looks like every other unmarked line.
+TEST_F(ClickFixture, ClickLeavesTheListInPlaceAndMarksOneLine) {
+    const int count = 46;
+    for (int i = 1; i <= count; ++i)
+        tables.AddCode(i, {"HRM", "DEPARTMENTS", "TABLE", "N", "OBJECT_NAME", "X"});
+    FillList(list1, count);
+    state.ListCount1 = count;
+    list1->setFixedHeight(260);
+    QApplication::processEvents();
+    QScrollBar* bar = list1->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+
+    // As in the window, a style sheet above the list (it overrides palettes).
+    window.setStyleSheet(QStringLiteral("QToolButton { padding: 1px; }"));
+    QApplication::processEvents();
+    // The colour shown between a line's first two words, as drawn.
+    auto shown = [this](int line) {
+        const QTextBlock block = list1->document()->findBlockByNumber(line);
+        QTextCursor a(block), b(block);
+        a.setPosition(block.position() + 2);  // the blank after "n."
+        b.setPosition(block.position() + 3);
+        const QPoint p((list1->cursorRect(a).x() + list1->cursorRect(b).x()) / 2, list1->cursorRect(a).center().y());
+        return list1->viewport()->grab().toImage().pixelColor(p * list1->viewport()->devicePixelRatio());
+    };
+    auto clickVisible = [this](int line) {
+        const QRect r = list1->cursorRect(QTextCursor(list1->document()->findBlockByNumber(line)));
+        ASSERT_TRUE(list1->viewport()->rect().contains(r.center())) << "line " << line << " is not shown";
+        QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, r.center() + QPoint(3, 0));
+    };
+    clickVisible(3);
+    EXPECT_EQ(bar->value(), 0);
+    clickVisible(5);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(state.PrevHitLine1, 5);
+    const QColor unmarked = shown(10);
+    // Unmarked lines show the list's own background (the right end of a line).
+    const QRect lineRect = list1->cursorRect(QTextCursor(list1->document()->findBlockByNumber(3)));
+    EXPECT_EQ(
+        list1->viewport()->grab().toImage().pixelColor(QPoint(list1->viewport()->width() - 3, lineRect.center().y())),
+        unmarked);
+    for (int line = 0; line <= 12; ++line) {
+        SCOPED_TRACE(line);
+        if (line == 5)
+            EXPECT_EQ(shown(line), SynGR001Adapter::ToQColor(THitListClick::kSelectedLine));
+        else
+            EXPECT_EQ(shown(line), unmarked);
+    }
+    // The heading and the first lines are still in view.
+    for (int line : {0, 1, 8})
+        EXPECT_TRUE(list1->viewport()->rect().contains(
+            list1->cursorRect(QTextCursor(list1->document()->findBlockByNumber(line))).center()))
+            << line;
 }
 
 // A list may go before its handler (the window closing) or after it; neither order
