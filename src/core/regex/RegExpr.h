@@ -25,7 +25,9 @@
 
 namespace regexpr {
 class Matcher;
+class PikeVm;
 class StartPositions;
+class TextScans;
 struct Program;
 struct Slots;
 }  // namespace regexpr
@@ -101,6 +103,18 @@ public:
     // Steps the last match call took (0 when no matcher ran).
     std::uint64_t LastSteps() const;
 
+    // Which matcher runs a pattern without back-references. Auto: the backtracker within
+    // a linear allowance of steps and entries (base plus per byte from the offset), and
+    // the linear matcher when it runs out, which then answers every further call on the
+    // same text; neither gives up. The bounds above then apply to back-references only.
+    // The other two force one matcher (the backtracker with its bounds), for tests.
+    enum class EngineKind { Auto, Backtrack, Linear };
+    EngineKind Engine = EngineKind::Auto;
+    std::uint64_t LinearSwitchBase = 200'000;
+    std::uint64_t LinearSwitchPerByte = 8;
+    // Whether the last match call ran the linear matcher.
+    bool LastRanLinear() const { return lastLinear_; }
+
     // Readable listing of the compiled program (compiles when needed).
     std::string DumpProgram();
     // The parse tree of the pattern with the current modifiers, on one line.
@@ -109,12 +123,23 @@ public:
 private:
     void Prepare();
     // Runs the matcher from the given start positions; no start after lastStart.
-    bool Search(regexpr::StartPositions& starts, std::size_t lastStart);
+    // from is the offset; onlyFrom: no other start can match.
+    bool Search(regexpr::StartPositions& starts, std::size_t lastStart, std::size_t from, bool onlyFrom);
+    // With ranOut, within the linear allowance: running out sets it and returns false.
+    bool Backtrack(regexpr::StartPositions& starts, std::size_t lastStart, std::size_t from, bool* ranOut);
     void ClearSlots();
 
     std::unique_ptr<regexpr::Slots> slots_;
     std::unique_ptr<regexpr::Matcher> matcher_;
+    std::unique_ptr<regexpr::PikeVm> pike_;
     bool matcherRan_ = false;
+    bool lastLinear_ = false;
+    // The backtracker ran out of its linear allowance on this text and program: the
+    // linear matcher answers from then on (reset with either).
+    std::uint64_t linearGen_ = 0;
+    // Scans of the input kept between calls, for the program of scansGen_.
+    std::unique_ptr<regexpr::TextScans> scans_;
+    std::uint64_t scansGen_ = 0;
     // Last occurrence of the program's required literal in the input, valid while the
     // input and the compiled program it was found for stay (0: not found yet).
     std::uint64_t programGen_ = 0;  // counts compiles

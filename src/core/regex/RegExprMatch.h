@@ -39,6 +39,11 @@ inline int RepeatMax(const Node& n) { return n.op == OpBraces || n.op == OpBrace
 
 inline bool IsBackRef(const Node& n) { return n.op == OpBackRef || n.op == OpBackRefCI; }
 
+inline bool IsWordByte(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
 }  // namespace matchdetail
 
 // The work bound of one match call.
@@ -56,6 +61,8 @@ struct MatchLimits {
     std::uint64_t clockAfterPerByte = 64;
     // Most backtracking entries held at once.
     std::size_t maxBacktrackEntries = 4'000'000;
+    // Steps of the whole call.
+    std::uint64_t totalSteps = static_cast<std::uint64_t>(-1);
 };
 
 // How lines end for the line nodes: CR and LF, and the paired separator when set.
@@ -65,6 +72,16 @@ struct LineSeps {
     char second = '\n';
     // The pair adds nothing to CR and LF (unset, or its first character is CR or LF).
     bool Plain() const { return !havePair || first == '\r' || first == '\n'; }
+    // Whether a line starts or ends at pos of in, and whether the character at pos is a
+    // line break for "." with s off.
+    bool LineStartAt(std::string_view in, std::size_t pos) const;
+    bool LineEndAt(std::string_view in, std::size_t pos) const;
+    bool BreakAt(std::string_view in, std::size_t pos) const {
+        const char c = in[pos];
+        return c == '\r' || c == '\n' || (havePair && c == first && pos + 1 < in.size() && in[pos + 1] == second);
+    }
+    // The zero-width test op (OpBol, OpEol, OpBolML, OpEolML, OpBound, OpNotBound) at pos.
+    bool AssertAt(std::uint8_t op, std::string_view in, std::size_t pos) const;
 };
 
 // Sub-match slots as byte positions; kUnsetPos when not set.
@@ -153,8 +170,6 @@ private:
 
     // ---- Node kinds ----
     bool Single(const Node& nd, std::size_t pos, std::size_t& len) const;
-    bool LineStartAt(std::size_t pos) const;
-    bool LineEndAt(std::size_t pos) const;
     bool Branch(std::int32_t& pc, std::size_t pos);
     bool GreedyRepeat(std::int32_t& pc, std::size_t& pos);
     bool LazyRepeat(std::int32_t& pc, std::size_t& pos);
