@@ -346,7 +346,9 @@ bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart, std::siz
     const LineSeps seps{havePair_, pairFirst_, pairSecond_};
     matcherRan_ = true;
     try {
-        return matcher_->Search(*program_, input_, seps, lim, starts, lastStart, *slots_);
+        const bool found = matcher_->Search(*program_, input_, seps, lim, starts, lastStart, *slots_);
+        matcher_->Trim();
+        return found;
     } catch (const MatchError& e) {
         matcher_->Release();
         if (ranOut && e.code == kStepLimit) {

@@ -87,19 +87,21 @@ public:
     // The text of a slot (empty when it is not set).
     std::string_view Match(int slot) const;
 
-    // Work bound of one match call, beyond which it gives up with kErrStepLimit. Each start
-    // position may take base steps plus steps per byte from there to the end (so linear
-    // work never gives up, as a start position of PCRE2 gets its own match limit); work
-    // beyond a linear allowance for the whole call (base plus per byte) stops at a ceiling
-    // in time (base plus per MiB of text); the backtracking entries held at once are
-    // bounded too. Every addition to the count is checked.
+    // Work bound of one backtracking match call, beyond which it gives up with
+    // kErrStepLimit (patterns without back-references never give up: see Engine). Each
+    // start position may take base steps plus steps per byte from there to the end;
+    // beyond a small allowance for the whole call (base plus per byte) the clock is read
+    // every 65,536 steps and the call stops at a ceiling in time (base plus per MiB of
+    // text), so that it ends within about a second on any text; the backtracking entries
+    // held at once are bounded too (by what memory holds, about 24 bytes each). Every
+    // addition to the count is checked.
     std::uint64_t AttemptStepBase = 20'000'000;
     std::uint64_t AttemptStepsPerByte = 16;
     std::uint64_t TimeLimitMs = 1000;
-    std::uint64_t TimeLimitMsPerMiB = 10;
-    std::uint64_t ClockAfterSteps = 10'000'000;
-    std::uint64_t ClockAfterStepsPerByte = 64;
-    std::size_t MaxBacktrackEntries = 4'000'000;
+    std::uint64_t TimeLimitMsPerMiB = 0;
+    std::uint64_t ClockAfterSteps = 1'000'000;
+    std::uint64_t ClockAfterStepsPerByte = 0;
+    std::size_t MaxBacktrackEntries = 16'000'000;
     // Steps the last match call took (0 when no matcher ran).
     std::uint64_t LastSteps() const;
 

@@ -52,15 +52,15 @@ struct MatchLimits {
     // (a run over the rest of the text and back is linear work, never a give-up).
     std::uint64_t attemptBase = 20'000'000;
     std::uint64_t attemptPerByte = 16;
-    // Hard ceiling in time of the work beyond a linear allowance (base steps plus so many
-    // per byte): base plus so much per MiB of text. Linear work never reads the clock, so
-    // its outcome never depends on the machine's speed or load.
+    // Hard ceiling in time of the work beyond a small allowance (base steps plus so many
+    // per byte): base plus so much per MiB of text. Work within the allowance never reads
+    // the clock.
     std::uint64_t timeLimitMs = 1000;
-    std::uint64_t timeLimitMsPerMiB = 10;
-    std::uint64_t clockAfterBase = 10'000'000;
-    std::uint64_t clockAfterPerByte = 64;
+    std::uint64_t timeLimitMsPerMiB = 0;
+    std::uint64_t clockAfterBase = 1'000'000;
+    std::uint64_t clockAfterPerByte = 0;
     // Most backtracking entries held at once.
-    std::size_t maxBacktrackEntries = 4'000'000;
+    std::size_t maxBacktrackEntries = 16'000'000;
     // Steps of the whole call.
     std::uint64_t totalSteps = static_cast<std::uint64_t>(-1);
 };
@@ -121,6 +121,11 @@ public:
     std::uint64_t Steps() const { return steps_; }
     // Frees the backtracking stack kept between searches.
     void Release() { std::vector<Frame>().swap(stack_); }
+    // Frees it when a long walk made it big: only a small one is worth keeping.
+    void Trim() {
+        if (stack_.capacity() > (1u << 16))
+            Release();
+    }
 
 private:
     // One entry of the backtracking stack: a choice point to resume or a value to put

@@ -488,6 +488,33 @@ TEST(RegExprQuick, MustHaveLiteralOnlyFromNodesEveryMatchPasses) {
     EXPECT_EQ(re.MustHaveLiteral(), "");
 }
 
+TEST(RegExprQuick, MustHaveLiteralJoinsEscapedRunsAndPrefersTheRarer) {
+    const struct {
+        const char* pattern;
+        const char* literal;
+    } rows[] = {
+        {":=\\s*\\w+\\s*\\|\\|", "||"},  // "||" is rarer in program text than ":="
+        {"\\bdbms_lock\\.sleep\\s*\\(", "dbms_lock.sleep"},
+        {"a\\.b\\.c", "a.b.c"},
+        {"select\\s+\\w+\\s+from\\s+xyz", "xyz"},  // shorter, but its letters are rare
+        {"(?x) a \\| b", "a|b"},                   // blanks in x mode pass nothing
+        {"a\\|*b", "b"},                           // a quantified escape ends the run
+    };
+    TRegExpr re;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.pattern);
+        re.AssignExpression(r.pattern);
+        EXPECT_EQ(re.MustHaveLiteral(), r.literal);
+    }
+    // Matches are unchanged.
+    re.AssignExpression(":=\\s*\\w+\\s*\\|\\|");
+    re.AssignInputString("l := a || b; l := c||");
+    std::vector<int> starts;
+    for (bool ok = re.Exec(); ok; ok = re.ExecNext())
+        starts.push_back(re.MatchStart(0));
+    EXPECT_EQ(starts, (std::vector<int>{3, 16}));
+}
+
 TEST(RegExprQuick, DumpListsNodes) {
     TRegExpr re;
     re.AssignExpression("^a(b|c)\\1?x{2,3}");

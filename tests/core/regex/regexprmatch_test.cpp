@@ -102,6 +102,33 @@ TEST(RegExprBudget, TimeCeilingHoldsWorkBeyondTheLinearAllowance) {
     EXPECT_EQ(ExecCode(re), 0);
 }
 
+TEST(RegExprBudget, BackReferencesReadTheClockEarlyOnAnyText) {
+    // A 16 MB text adds nothing before the first reading: the ceiling holds after a
+    // small allowance whatever the length.
+    TRegExpr re;
+    re.TimeLimitMs = 0;
+    re.AssignExpression("(a|aa)*c\\1");
+    re.AssignInputString(std::string(16 << 20, 'a') + "!c");
+    EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
+    EXPECT_LE(re.LastSteps(), 1'000'000 + 2 * 65'536u + 64);
+}
+
+TEST(RegExprBudget, AWalkBackThatFitsInMemoryIsNotGivenUp) {
+    // Three entries a turn of the group loop: 4.5 million, past the former cap.
+    std::string text;
+    for (int i = 0; i < 1'500'000; ++i)
+        text += "ab";
+    text += "cab";
+    TRegExpr re;
+    re.TimeLimitMs = 600'000;  // the outcome must not depend on the machine's load
+    re.AssignExpression("(ab)+c\\1");
+    re.AssignInputString(text);
+    bool found = false;
+    ASSERT_EQ(ExecCode(re, &found), 0);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(re.MatchLength(0), static_cast<int>(text.size()));
+}
+
 TEST(RegExprBudget, DefaultBoundAnswersWhatABacktrackerCan) {
     // Quadratic work of a case-insensitive back-reference on a short text is answered:
     // the empty copy before the b is the match.
