@@ -9,9 +9,10 @@ namespace regexpr {
 
 namespace {
 
-// Beyond this many instructions a written-out pattern stays with the backtracker: the
-// matcher's thread lists grow with the instruction count.
+// Beyond this many instructions, or capture slots over all of them, a written-out pattern
+// stays with the backtracker: the matcher's two thread lists hold a thread per instruction.
 constexpr std::uint64_t kMaxNfaInsts = 1 << 18;
+constexpr std::uint64_t kMaxNfaSlots = 1 << 21;
 
 bool IsLoop(const Ast& a) { return a.kind == AstKind::Repeat && !a.kids[0]->simple && (!a.greedy || a.quant == '{'); }
 
@@ -161,7 +162,8 @@ void CompileNfa(Program& p, const Ast& tree) {
     p.nfa = Nfa();
     std::uint64_t size = 0;
     int maxGroup = 0;
-    if (!Measure(tree, 0, size, maxGroup) || size > kMaxNfaInsts)
+    if (!Measure(tree, 0, size, maxGroup) || size > kMaxNfaInsts ||
+        (size + 1) * static_cast<std::uint64_t>(2 * (maxGroup + 1)) > kMaxNfaSlots)
         return;
     Nfa n;
     n.slots = 2 * (maxGroup + 1);

@@ -53,15 +53,9 @@ std::size_t PikeVm::NextStart(std::size_t pos) const {
 void PikeVm::Add(List& l, std::int32_t pc0, std::size_t pos, std::size_t* caps) {
     const std::vector<NfaInst>& insts = nfa_->insts;
     const auto nslots = static_cast<std::size_t>(nfa_->slots);
-    stack_.push_back(StackEntry{pc0, 0, 0});
-    while (!stack_.empty()) {
-        const StackEntry e = stack_.back();
-        stack_.pop_back();
-        if (e.pc < 0) {
-            caps[e.slot] = e.value;
-            continue;
-        }
-        std::int32_t pc = e.pc;
+    const std::size_t base = stack_.size();
+    std::int32_t pc = pc0;
+    for (;;) {
         for (;;) {
             auto& m = mark_[static_cast<std::size_t>(pc)];
             if (m == gen_)
@@ -91,9 +85,20 @@ void PikeVm::Add(List& l, std::int32_t pc0, std::size_t pos, std::size_t* caps) 
                 pc = in.out;
                 continue;
             }
-            l.pcs.push_back(pc);
-            l.caps.insert(l.caps.end(), caps, caps + nslots);
+            l.Push(pc, caps, nslots);
             break;
+        }
+        // The next branch left waiting, after putting back the slots set since.
+        for (;;) {
+            if (stack_.size() == base)
+                return;
+            const StackEntry e = stack_.back();
+            stack_.pop_back();
+            if (e.pc >= 0) {
+                pc = e.pc;
+                break;
+            }
+            caps[e.slot] = e.value;
         }
     }
 }
@@ -110,9 +115,13 @@ bool PikeVm::Search(const Program& p, std::string_view in, const LineSeps& seps,
         highFirst_ = highFirst_ || p.firstSet[c];
     const std::vector<NfaInst>& insts = nfa_->insts;
     const auto nslots = static_cast<std::size_t>(nfa_->slots);
-    if (mark_.size() != insts.size()) {
+    if (mark_.size() != insts.size() || cur_.caps.size() != insts.size() * nslots) {
         mark_.assign(insts.size(), 0u);
         gen_ = 0;
+        for (List* l : {&cur_, &next_}) {
+            l->pcs.assign(insts.size(), 0);
+            l->caps.assign(insts.size() * nslots, 0);
+        }
     }
     cur_.Clear();
     next_.Clear();
@@ -124,7 +133,7 @@ bool PikeVm::Search(const Program& p, std::string_view in, const LineSeps& seps,
     std::size_t pos = from;
     for (;;) {
         if (best.empty() && pos <= lastStart && (!onlyFrom || pos == from)) {
-            if (cur_.pcs.empty()) {
+            if (cur_.Empty()) {
                 // Nothing alive: jump to where a match can begin; the marks of dead ends
                 // belong to the old position.
                 const std::size_t at = onlyFrom ? pos : NextStart(pos);
@@ -145,7 +154,7 @@ bool PikeVm::Search(const Program& p, std::string_view in, const LineSeps& seps,
             c = DecodeAt(in, pos, len);
             lineBreak = seps_.BreakAt(in, pos);
         }
-        if (cur_.pcs.empty()) {
+        if (cur_.Empty()) {
             // A start that died at once: the next one from the next character.
             if (!best.empty() || onlyFrom || pos >= n || pos >= lastStart)
                 break;
@@ -154,7 +163,7 @@ bool PikeVm::Search(const Program& p, std::string_view in, const LineSeps& seps,
         }
         NewGeneration();
         next_.Clear();
-        for (std::size_t t = 0; t < cur_.pcs.size(); ++t) {
+        for (std::size_t t = 0; t < cur_.size; ++t) {
             const NfaInst& ins = insts[static_cast<std::size_t>(cur_.pcs[t])];
             const std::size_t* caps = cur_.caps.data() + t * nslots;
             bool ok = false;
@@ -163,7 +172,7 @@ bool PikeVm::Search(const Program& p, std::string_view in, const LineSeps& seps,
                     // Lower threads lose to this one; higher ones may still end later.
                     best.assign(caps, caps + nslots);
                     best[1] = pos;
-                    t = cur_.pcs.size();
+                    t = cur_.size;
                     continue;
                 case NfaChar: ok = c == ins.a; break;
                 case NfaCharCI: ok = c == ins.a || c == ins.b; break;
@@ -176,7 +185,19 @@ bool PikeVm::Search(const Program& p, std::string_view in, const LineSeps& seps,
             }
             if (!ok || pos >= n)
                 continue;
-            std::copy(caps, caps + nslots, scratch_.begin());
+            const auto out = static_cast<std::size_t>(ins.out);
+            const NfaOp nextOp = insts[out].op;
+            if (nextOp < NfaSplit) {
+                // A consuming instruction or the end follows: no empty steps to walk.
+                if (mark_[out] != gen_) {
+                    mark_[out] = gen_;
+                    ++steps_;
+                    next_.Push(ins.out, caps, nslots);
+                }
+                continue;
+            }
+            for (std::size_t i = 0; i < nslots; ++i)
+                scratch_[i] = caps[i];
             Add(next_, ins.out, pos + len, scratch_.data());
         }
         std::swap(cur_, next_);

@@ -6,6 +6,7 @@
 // backtracker in time linear in the text, with memory bounded by the NFA's size. Patterns
 // with back-references have no NFA and stay with the backtracker.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -28,12 +29,22 @@ public:
 private:
     // Threads of one position in priority order: instruction and captures; every
     // instruction reached (empty steps too) is marked with the list's generation.
+    // Room for every instruction once, so adding a thread never allocates.
     struct List {
         std::vector<std::int32_t> pcs;
-        std::vector<std::size_t> caps;  // slots() per thread
-        void Clear() {
-            pcs.clear();
-            caps.clear();
+        std::vector<std::size_t> caps;  // slots per thread
+        std::size_t size = 0;
+        void Clear() { size = 0; }
+        bool Empty() const { return size == 0; }
+        void Push(std::int32_t pc, const std::size_t* c, std::size_t nslots) {
+            pcs[size] = pc;
+            std::size_t* to = caps.data() + size * nslots;
+            // Two slots at a time: a library call per thread would cost more than the copy.
+            for (std::size_t i = 0; i < nslots; i += 2) {
+                to[i] = c[i];
+                to[i + 1] = c[i + 1];
+            }
+            ++size;
         }
     };
     struct StackEntry {

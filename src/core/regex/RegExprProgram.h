@@ -200,7 +200,7 @@ struct BranchIndex {
 // The same pattern as a Thompson NFA for the linear matcher (RegExprPike.cpp): every
 // instruction either consumes one character or is an empty step. Counted repeats are
 // written out, so the matcher keeps no counters and each instruction is live at most once
-// per position.
+// per position. The consuming instructions and the end come before the empty steps.
 enum NfaOp : std::uint8_t {
     NfaMatch,
     NfaChar,      // a
