@@ -30,6 +30,7 @@ TRegExpr::TRegExpr()
     : slots_(std::make_unique<Slots>()),
       matcher_(std::make_unique<Matcher>()),
       pike_(std::make_unique<PikeVm>()),
+      scans_(std::make_unique<TextScans>()),
       modifiers_(kModR | kModS | kModG) {}
 
 TRegExpr::~TRegExpr() = default;
@@ -172,7 +173,7 @@ void TRegExpr::AssignInputString(std::string_view text) {
     ClearSlots();
     lastLiteralGen_ = 0;
     linearGen_ = 0;
-    scans_.reset();
+    scans_->Reset();
     input_.assign(CutAtNul(text));
     hasInput_ = true;
 }
@@ -242,8 +243,8 @@ bool TRegExpr::ExecFromOffset(int offset) {
     }
 
     // Scans kept for this text and program.
-    if (scansGen_ != programGen_ || !scans_) {
-        scans_ = std::make_unique<TextScans>();
+    if (scansGen_ != programGen_) {
+        scans_->Reset();
         scansGen_ = programGen_;
     }
     TextScans& scans = *scans_;

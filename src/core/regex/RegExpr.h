@@ -112,8 +112,8 @@ public:
     // The other two force one matcher (the backtracker with its bounds), for tests.
     enum class EngineKind { Auto, Backtrack, Linear };
     EngineKind Engine = EngineKind::Auto;
-    std::uint64_t LinearSwitchBase = 200'000;
-    std::uint64_t LinearSwitchPerByte = 8;
+    std::uint64_t LinearSwitchBase = 50'000;
+    std::uint64_t LinearSwitchPerByte = 3;
     // Whether the last match call ran the linear matcher.
     bool LastRanLinear() const { return lastLinear_; }
 
@@ -134,13 +134,13 @@ private:
     std::unique_ptr<regexpr::Slots> slots_;
     std::unique_ptr<regexpr::Matcher> matcher_;
     std::unique_ptr<regexpr::PikeVm> pike_;
+    std::unique_ptr<regexpr::TextScans> scans_;
     bool matcherRan_ = false;
     bool lastLinear_ = false;
     // The backtracker ran out of its linear allowance on this text and program: the
     // linear matcher answers from then on (reset with either).
     std::uint64_t linearGen_ = 0;
     // Scans of the input kept between calls, for the program of scansGen_.
-    std::unique_ptr<regexpr::TextScans> scans_;
     std::uint64_t scansGen_ = 0;
     // Last occurrence of the program's required literal in the input, valid while the
     // input and the compiled program it was found for stay (0: not found yet).

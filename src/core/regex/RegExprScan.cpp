@@ -104,10 +104,10 @@ std::size_t TextScans::NextBreak(std::string_view in, std::size_t from) {
     return nextBreak_;
 }
 
-ByteScan& TextScans::Kept(std::unique_ptr<ByteScan>& kept, const char* s, std::size_t len, char a, int b) {
-    if (!kept || !kept->Scans(s, len, a, b))
-        kept = std::make_unique<ByteScan>(s, len, a, b);
-    return *kept;
+ByteScan& TextScans::Kept(ByteScan& kept, const char* s, std::size_t len, char a, int b) {
+    if (!kept.Scans(s, len, a, b))
+        kept = ByteScan(s, len, a, b);
+    return kept;
 }
 
 std::size_t ByteScan::Find(char c, std::size_t from) const {

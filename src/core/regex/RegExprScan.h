@@ -56,6 +56,8 @@ private:
 // rising offsets (ExecNext over a long line) then costs no rescan of the line's rest.
 class TextScans {
 public:
+    // Forgets everything (a new text or program).
+    void Reset() { *this = TextScans(); }
     // The first CR or LF at or after from, or the text's end.
     std::size_t NextBreak(std::string_view in, std::size_t from);
     // The kept scan for these bytes (a new one when they differ): one for start
@@ -68,9 +70,9 @@ public:
     std::size_t scanFrom = 0, lineStart = 0, lineEnd = 0;
 
 private:
-    static ByteScan& Kept(std::unique_ptr<ByteScan>& kept, const char* s, std::size_t len, char a, int b);
+    static ByteScan& Kept(ByteScan& kept, const char* s, std::size_t len, char a, int b);
     std::size_t breakFrom_ = static_cast<std::size_t>(-1), nextBreak_ = 0;
-    std::unique_ptr<ByteScan> bytes_, literal_;
+    ByteScan bytes_{nullptr, 0, 0, -1}, literal_{nullptr, 0, 0, -1};
 };
 
 // Only the given position.
