@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libraries of the Windows cross-build (x86_64-w64-mingw32, static) from
-# Debian's own source packages into a prefix, and installs the cross compiler and wine.
+# Debian's own source packages, Debian's patches applied, into a prefix, and installs the
+# cross compiler and wine. Each library's licence texts go to licenses/ of the prefix.
 # Idempotent: a library whose stamp is in the prefix is skipped while its recipe (the
-# function that builds it and the toolchain file) is unchanged.
+# function that builds it and the toolchain file) and its Debian source revision (for Qt:
+# the build machine's Qt) are unchanged.
 #
 #   build-windows-deps.sh [--program]
 #   --program          also Qt 6 (as DLLs) and the help compiler, for the Windows program
@@ -45,35 +47,67 @@ install_packages() {
 mkdir -p "$PREFIX"/{include,lib/pkgconfig,src}
 SRC=$PREFIX/src
 
-# fetch PACKAGE[=VERSION] DIRGLOB: the upstream tarball of a Debian source package, unpacked.
-fetch() {
-  local pkg=$1 glob=$2
-  cd "$SRC"
-  if ! ls -d $glob >/dev/null 2>&1; then
-    apt-get source --download-only "$pkg" >/dev/null 2>&1 || apt-get source --download-only "$pkg"
-    local name=${pkg%%=*}
-    local tarball
-    tarball=$(ls "${name}"_*.orig.tar.* | grep -v -- '-www' | head -n1)
-    tar xf "$tarball"
-  fi
-  cd "$ROOT"
-  ls -d "$SRC"/$glob | head -n1
-}
-
-# A stamp holds the digest of the recipe that built it: a changed recipe builds again.
-recipe() { { declare -f "build_$1" "install_$1" 2>/dev/null || true; cat "$ROOT/cmake/mingw-w64.cmake"; } | sha256sum | cut -c1-16; }
-done_stamp() {
-  [ -f "$PREFIX/.built-$1" ] || return 1
-  [ "$(cat "$PREFIX/.built-$1")" = "$(recipe "$1")" ] && return 0
-  rm -f "$PREFIX/.built-$1"
+# source_version PACKAGE: the newest revision of a Debian source package whose source the
+# archive serves (now and then a security update's source is not), its files kept in $SRC.
+source_version() {
+  local pkg=$1 v
+  for v in $(apt-cache showsrc "$pkg" | sed -n 's/^Version: //p' | sort -u -r -V); do
+    if [ -f "$SRC/${pkg}_${v#*:}.dsc" ] ||
+       (cd "$SRC" && apt-get source --download-only "$pkg=$v" >/dev/null 2>&1); then
+      echo "$v"
+      return 0
+    fi
+    echo "the source of $pkg $v is not served; an older revision is taken" >&2
+  done
+  echo "no source of $pkg can be fetched" >&2
   return 1
 }
-stamp() { recipe "$1" >"$PREFIX/.built-$1"; echo "built $1"; }
+
+# unpack PACKAGE: its source as Debian builds it (dpkg-source applies the patches) in a
+# fresh folder, whose name is printed; the licence texts go to licenses/PACKAGE.
+unpack() {
+  local pkg=$1 v=${VERSION[$1]} dir=$SRC/$1-${VERSION[$1]} f
+  rm -rf "$dir"
+  dpkg-source -x "$SRC/${pkg}_${v#*:}.dsc" "$dir" >/dev/null 2>"$SRC/$pkg-unpack.log" ||
+    { cat "$SRC/$pkg-unpack.log" >&2; return 1; }
+  mkdir -p "$PREFIX/licenses/$pkg"
+  cp "$dir/debian/copyright" "$PREFIX/licenses/$pkg/copyright"
+  for f in LICENSE LICENSE.md LICENSE.txt LICENCE COPYING; do
+    [ -f "$dir/$f" ] && cp "$dir/$f" "$PREFIX/licenses/$pkg/$f"
+  done
+  echo "$dir"
+}
+
+# A stamp (.built-LIB) holds the digest of the recipe that built it: a changed recipe
+# builds again. Beside it, .source-LIB names the Debian source revision it was built
+# from (for Qt the build machine's Qt, whose source it is): a new revision builds again.
+recipe() { { declare -f "build_$1" "install_$1" 2>/dev/null || true; cat "$ROOT/cmake/mingw-w64.cmake"; } | sha256sum | cut -c1-16; }
+source_of() {
+  case $1 in
+    qt | qtlicenses) echo "qt6-base $(dpkg-query -W -f='${Version}' qt6-base-dev)" ;;
+    pcre2 | sqlite3 | odpic) echo "$1 ${VERSION[$1]}" ;;
+    sodium) echo "libsodium ${VERSION[libsodium]}" ;;
+  esac
+}
+done_stamp() {
+  [ -f "$PREFIX/.built-$1" ] || return 1
+  if [ "$(cat "$PREFIX/.built-$1")" = "$(recipe "$1")" ]; then
+    local want; want=$(source_of "$1")
+    [ "$(cat "$PREFIX/.source-$1" 2>/dev/null)" = "$want" ] && return 0
+    # A Qt built before the revision was recorded: its source is the one kept in $SRC/qt.
+    if [ "$1" = qt ] && [ ! -f "$PREFIX/.source-qt" ] && [ -f "$SRC/qt/qt6-base_${want#* }.dsc" ]; then
+      echo "$want" >"$PREFIX/.source-qt"
+      return 0
+    fi
+  fi
+  rm -f "$PREFIX/.built-$1" "$PREFIX/.source-$1"
+  return 1
+}
+stamp() { recipe "$1" >"$PREFIX/.built-$1"; source_of "$1" >"$PREFIX/.source-$1"; echo "built $1"; }
 
 build_pcre2() {
   done_stamp pcre2 && return 0
-  # The security update's source is not served; the release version is.
-  local dir; dir=$(fetch pcre2=10.42-1 'pcre2-10*')
+  local dir; dir=$(unpack pcre2)
   rm -rf "$dir/_win" && mkdir "$dir/_win" && cd "$dir/_win"
   ../configure --host=$HOST CC=$CC --prefix="$PREFIX" --disable-shared --enable-static \
       --enable-unicode --disable-pcre2grep-libz --disable-pcre2grep-libbz2 >/dev/null
@@ -84,7 +118,7 @@ build_pcre2() {
 
 build_sqlite3() {
   done_stamp sqlite3 && return 0
-  local dir; dir=$(fetch sqlite3 'sqlite3-*')
+  local dir; dir=$(unpack sqlite3)
   # The amalgamation is made with the build machine's tools (tclsh), then cross-compiled.
   rm -rf "$dir/_amal" && mkdir "$dir/_amal" && cd "$dir/_amal"
   ../configure --disable-tcl >/dev/null
@@ -97,7 +131,7 @@ build_sqlite3() {
 
 build_odpic() {
   done_stamp odpic && return 0
-  local dir; dir=$(fetch odpic 'odpi-*')
+  local dir; dir=$(unpack odpic)
   rm -rf "$dir/_win" && mkdir "$dir/_win" && cd "$dir/_win"
   local c
   for c in ../src/*.c; do $CC -O2 -I../include -c "$c" & done; wait
@@ -108,7 +142,7 @@ build_odpic() {
 
 build_sodium() {
   done_stamp sodium && return 0
-  local dir; dir=$(fetch libsodium 'libsodium-*')
+  local dir; dir=$(unpack libsodium)
   # Debian's upstream tarball is the repository snapshot: configure is generated here.
   [ -x "$dir/configure" ] || (cd "$dir" && autoreconf -fi >/dev/null 2>&1)
   rm -rf "$dir/_win" && mkdir "$dir/_win" && cd "$dir/_win"
@@ -171,6 +205,25 @@ build_qt() {
   stamp qt
 }
 
+# Qt's licence texts and those of the code it bundles, from the kept source of the Qt built
+# above: its LICENSES folder, the bundled libraries' own files and Debian's copyright.
+install_qtlicenses() {
+  done_stamp qtlicenses && return 0
+  local version out=$PREFIX/licenses/qt6-base tmp
+  version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+  tmp=$(mktemp -d)
+  tar xf "$SRC/qt/qt6-base_${version#*:}.debian.tar.xz" -C "$tmp" debian/copyright
+  tar xf "$(ls "$SRC"/qt/qt6-base_*.orig.tar.xz | head -n 1)" -C "$tmp" --wildcards --no-wildcards-match-slash \
+      '*/LICENSES/*' '*/src/3rdparty/*/LICEN[CS]E*' '*/src/3rdparty/*/COPYING*' '*/src/3rdparty/*/*/LICENSE*'
+  rm -rf "$out" && mkdir -p "$out"
+  cp "$tmp/debian/copyright" "$out/copyright"
+  cp -r "$tmp"/*/LICENSES "$out/"
+  (cd "$tmp"/*/src/3rdparty && find . -type f | while read -r f; do
+     mkdir -p "$out/3rdparty/$(dirname "$f")" && cp "$f" "$out/3rdparty/$f"; done)
+  rm -rf "$tmp"
+  stamp qtlicenses
+}
+
 # The help compiler (chmcmd of Free Pascal's utilities). Where the package is not installed,
 # its binaries are unpacked into the prefix rather than installing it with its dependencies.
 install_chmcmd() {
@@ -200,6 +253,10 @@ program=0
 install_packages
 export LORVANE_WIN_DEPS=$PREFIX
 start=$SECONDS
+declare -A VERSION
+for pkg in pcre2 sqlite3 odpic libsodium; do
+  VERSION[$pkg]=$(source_version "$pkg")
+done
 build_pcre2 &
 build_sqlite3 &
 build_odpic &
@@ -211,7 +268,8 @@ libs=(pcre2 sqlite3 odpic sodium gtest simpleini)
 if [ $program -eq 1 ]; then
   install_chmcmd
   build_qt
-  libs+=(chmcmd qt)
+  install_qtlicenses
+  libs+=(chmcmd qt qtlicenses)
 fi
 for lib in "${libs[@]}"; do
   done_stamp "$lib" || { echo "the $lib build failed" >&2; exit 1; }

@@ -55,6 +55,46 @@ while [ ${#queue[@]} -gt 0 ]; do
   done
 done
 
+# Release binaries without their symbols: the runtime DLLs alone shrink from 26 MB to 3 MB.
+find "$dist" -iname '*.exe' -o -iname '*.dll' | while read -r f; do x86_64-w64-mingw32-strip --strip-unneeded "$f"; done
+
+# The licence texts of everything the folder holds besides the program, and a notice
+# naming each part, the Debian source revision it was built from and where that is.
+mkdir -p "$dist/licenses"
+cp -r "$DEPS/licenses/." "$dist/licenses/"
+source_of() { dpkg-query -W -f='${source:Package} ${source:Version}' "$1"; }
+declare -A host_docs=([gcc-runtime]=gcc-mingw-w64-x86-64-posix-runtime [mingw-w64]=mingw-w64-x86-64-dev
+                      [simpleini]=libsimpleini-dev)
+for part in "${!host_docs[@]}"; do
+  mkdir -p "$dist/licenses/$part"
+  cp "/usr/share/doc/${host_docs[$part]}/copyright" "$dist/licenses/$part/copyright" 2>/dev/null ||
+    cp "/usr/share/doc/$(source_of "${host_docs[$part]}" | cut -d' ' -f1)/copyright" "$dist/licenses/$part/copyright"
+done
+cp /usr/share/common-licenses/GPL-3 "$dist/licenses/gcc-runtime/GPL-3"
+built() { cat "$DEPS/.source-$1"; }
+{
+  echo "Lorvane $version for 64-bit Windows"
+  echo
+  echo "Besides Lorvane itself this folder holds the libraries below, built from Debian 12's"
+  echo "source packages with Debian's patches applied. Each line names the source package and"
+  echo "revision: its source is at https://sources.debian.org/src/<package>/<revision>/ and"
+  echo "\`apt-get source <package>=<revision>\` fetches it. The licence texts are in licenses\\."
+  echo
+  echo "- Qt 6 base ($(built qt)), LGPL-3.0: Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll,"
+  echo "  platforms\\qwindows.dll, styles\\qwindowsvistastyle.dll, with the libpng, FreeType,"
+  echo "  HarfBuzz, zlib, libjpeg, PCRE2, double-conversion and md4c code Qt bundles (licenses\\qt6-base)"
+  echo "- PCRE2 ($(built pcre2)), BSD-3-Clause, linked into lorvane.exe (licenses\\pcre2)"
+  echo "- SQLite ($(built sqlite3)), public domain, linked into lorvane.exe (licenses\\sqlite3)"
+  echo "- ODPI-C ($(built odpic)), UPL-1.0 or Apache-2.0, linked into lorvane.exe (licenses\\odpic)"
+  echo "- libsodium ($(built sodium)), ISC, linked into lorvane.exe (licenses\\libsodium)"
+  echo "- SimpleIni ($(source_of libsimpleini-dev)), MIT, compiled into lorvane.exe (licenses\\simpleini)"
+  gcc=$(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix-runtime | sed -E 's/\+[0-9.]+(\+b[0-9]+)?$//')
+  echo "- The GCC runtime ($(source_of gcc-mingw-w64-x86-64-posix-runtime), GCC $gcc), GPL-3.0 with"
+  echo "  the GCC Runtime Library Exception: libstdc++-6.dll, libgcc_s_seh-1.dll (licenses\\gcc-runtime)"
+  echo "- winpthreads of MinGW-w64 ($(source_of mingw-w64-x86-64-dev)), MIT: libwinpthread-1.dll"
+  echo "  (licenses\\mingw-w64)"
+} | sed 's/$/\r/' >"$dist/NOTICE.txt"
+
 # The help file the build compiled must hold the help page.
 readback=$(mktemp)
 "$DEPS/bin/chmls" extract "$dist/Lorvane.chm" /Lorvane.html "$readback" >/dev/null 2>&1 || true

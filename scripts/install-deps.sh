@@ -13,11 +13,24 @@ packages=(
   odpic-dev
   python3 python3-dbfread
   fonts-dejavu-core
+  locales
 )
 
 source "$(dirname "$0")/apt.sh"
 mapfile -t missing < <(apt_missing "${packages[@]}")
-[ ${#missing[@]} -eq 0 ] && exit 0
+
+# The number tests run under a German locale (decimal comma): generate it once.
+ensure_de_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8' && return 0
+  $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  ensure_de_locale
+  exit 0
+fi
 
 # odpic-dev lives in Debian's contrib component: enable it on the machine's own entries.
 enable_contrib() {
@@ -33,3 +46,4 @@ enable_contrib() {
 }
 enable_contrib
 apt_install "${missing[@]}"
+ensure_de_locale

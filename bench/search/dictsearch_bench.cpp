@@ -1,10 +1,15 @@
 // A full code search over a local dictionary (statement, fetch, hit check, hit
 // table, list of 400 rows) against the bare scan of the same statement on the same
-// file. The dictionary is LORVANE_BENCH_DICT (one made by tools/make_bigdict.py,
+// file by SQLite alone: the statement as the local dictionary translates it, run on
+// a handle of its own with SQLite's built-in functions (upper, like, instr, substr)
+// instead of the dictionary's Oracle ones. The dictionary is LORVANE_BENCH_DICT (one made by tools/make_bigdict.py,
 // searched for BENCH_NEEDLE); without it, the demo's with generated packages added
 // (LORVANE_BENCH_DICT_LINES source lines, default 450000, searched for zq_total).
-// Prints the times, the time from the start to the first stored hit, peak memory
-// and "ratio dict_search_vs_bare_scan <x>" (our time / the bare scan's).
+// Prints the times, the time from the start to the first stored hit against the time
+// to the bare scan's first row, peak memory and "ratio dict_search_vs_bare_scan <x>"
+// (our time / the bare scan's).
+#include <sqlite3.h>
+
 #include <iostream>
 #include <sstream>
 
@@ -13,6 +18,7 @@
 #include "core/session/ConnEvents.h"
 #include "core/session/DictLevel.h"
 #include "platform/db/localdict/LocalDict.h"
+#include "platform/db/localdict/SqlTranslate.h"
 #include "search/code/CodeQueries.h"
 #include "search/criteria/CriteriaCheck.h"
 #include "search/list/ListWriter.h"
@@ -68,6 +74,49 @@ public:
 private:
     std::chrono::steady_clock::time_point& start_;
 };
+
+struct BareScan {
+    double seconds = -1;
+    double firstRow = -1;
+    long rows = 0;
+};
+
+// The statement run by SQLite alone: no function of the local dictionary is registered.
+BareScan RunBare(const std::string& dict, const std::string& sql) {
+    BareScan r;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dict.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::cout << "bare scan: " << sqlite3_errmsg(db) << "\n";
+        sqlite3_close(db);
+        return r;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        std::cout << "bare scan: " << sqlite3_errmsg(db) << "\n";
+        sqlite3_close(db);
+        return r;
+    }
+    std::size_t bytes = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (r.rows++ == 0)
+            r.firstRow = bench::Seconds(start);
+        // Every column read as text, as the search reads them.
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            if (sqlite3_column_text(st, c))
+                bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+    }
+    if (rc == SQLITE_DONE)
+        r.seconds = bench::Seconds(start);
+    else
+        std::cout << "bare scan: " << sqlite3_errmsg(db) << "\n";
+    static volatile std::size_t sink;
+    sink = bytes;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return r;
+}
 
 class CountingSink : public LineSink {
 public:
@@ -127,20 +176,20 @@ int main() {
     }
 
     const std::vector<std::string> sql = StoredSourceSql(s, r);
-    double bare = 1e30;
-    long candidates = 0;
+    std::string oracleSql;
+    for (const std::string& line : sql)
+        oracleSql += line + "\n";
+    const std::string bareSql = db::localdict::TranslateSql(
+        oracleSql, {s.ConectOra->Username, "", [](const std::string&) { return false; }, {}});
+    BareScan bare;
     for (int i = 0; i < 3; ++i) {
-        const auto t = std::chrono::steady_clock::now();
-        db::Query q(*s.ConectOra);
-        q.SQL = sql;
-        long n = 0;
-        std::size_t bytes = 0;
-        for (q.Open(); !q.Eof(); q.Next(), ++n)
-            for (const char* f : {"OWNER", "NAME", "TYPE", "LINE", "TEXT"})
-                bytes += q.FieldByName(f).AsString().size();
-        bare = std::min(bare, bench::Seconds(t));
-        candidates = n;
+        const BareScan b = RunBare(dict, bareSql);
+        if (b.seconds < 0)
+            return 1;
+        if (bare.seconds < 0 || b.seconds < bare.seconds)
+            bare = b;
     }
+    const long candidates = bare.rows;
 
     // The full search, with comments counted (the generated needles stand in line
     // comments) and with comments excluded (every candidate's unit is loaded and its
@@ -169,11 +218,13 @@ int main() {
             hits = s.ListCount1;
         }
         std::cout << "full search, comments " << (comments ? "counted" : "excluded") << ": " << hits << " hit(s), "
-                  << s.ListRowsWritten << " listed, " << ours << " s; first hit after " << firstHit << " s\n";
+                  << s.ListRowsWritten << " listed, " << ours << " s; first hit after " << firstHit << " s, "
+                  << (firstHit - bare.firstRow) * 1000 << " ms after the bare scan's first row\n";
         ratios.push_back(
-            {comments ? "dict_search_vs_bare_scan" : "dict_search_outside_comments_vs_bare_scan", ours / bare});
+            {comments ? "dict_search_vs_bare_scan" : "dict_search_outside_comments_vs_bare_scan", ours / bare.seconds});
     }
-    std::cout << "statement: " << candidates << " candidate line(s); bare scan " << bare << " s\n";
+    std::cout << "statement: " << candidates << " candidate line(s); bare scan by SQLite alone " << bare.seconds
+              << " s, first row after " << bare.firstRow << " s\n";
     std::cout << "peak memory " << bench::PeakMb() << " MB\n";
     for (const auto& [name, x] : ratios)
         std::cout << "ratio " << name << " " << x << "\n";

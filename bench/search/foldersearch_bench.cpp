@@ -1,215 +1,239 @@
-// The folder search against ripgrep (one thread) and GNU grep over the same
-// generated tree of PL/SQL-like files. Size: LORVANE_BENCH_FOLDER_MB (default 50).
-// Prints per search the times, whether the (file, first line) sets agree, and one
-// line "ratio <name> <x>" per comparison (our time / the reference's time).
+// The folder search against ripgrep (one thread) over real PL/SQL: the program's
+// whole folder search (walk, check, store, sort tag, list) run as a process of its
+// own (foldersearch_run) against `rg -j1` as a process, both writing into a pipe
+// this program drains. Runs alternate (one warm-up each, then pairs); the figures
+// are medians. Prints per search the times and whether the (file, first line) sets
+// agree, then "ratio <name> <x>" lines (our time / ripgrep's, wall and processor
+// time; peak memory likewise).
+//
+// The tree: LORVANE_BENCH_TREE, else build/bench/corpus-tree, made once with the
+// corpus's make-tree.sh (60 copies, about 20,000 files) from LORVANE_CORPUS (default
+// ../shared/corpus beside the source tree). LORVANE_BENCH_RUNS sets the pairs (5).
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdint>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
-
-#include "bench/search/BenchSupport.h"
-#include "search/criteria/CriteriaCheck.h"
-#include "search/folder/FileHits.h"
-#include "search/folder/FolderSearch.h"
+#include <string>
+#include <vector>
 
 namespace {
 
-struct Lcg {
-    std::uint64_t x = 0x2545F4914F6CDD1DULL;
-    std::uint32_t Next() {
-        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(x >> 33);
-    }
-};
-
-// A file of PL/SQL-like lines: identifiers with $ and #, comments, and now and
-// then the rare token.
-std::string MakeFile(Lcg& rng, std::size_t bytes, int fileNo) {
+struct RunResult {
+    double seconds = -1;
+    double cpu = 0;  // user + system seconds
+    double peakMb = 0;
     std::string out;
-    out += "create or replace package body pkg_" + std::to_string(fileNo) + " is\n";
-    while (out.size() < bytes) {
-        const std::uint32_t r = rng.Next();
-        const std::string n = std::to_string(r % 1000);
-        switch (r % 11) {
-            case 0: out += "  l_total := l_total + p_amount_" + n + "; -- running sum\n"; break;
-            case 1: out += "  SELECT emp_id, v$session_id INTO l_id FROM hr_emp WHERE dept#no = p_dept;\n"; break;
-            case 2: out += "  /* block comment " + n + " about the totals\n     still inside the block */\n"; break;
-            case 3: out += "  pkg#util.log('step ' || i_" + n + ");\n"; break;
-            case 4:
-                out += "  IF l_count_" + n + " > 0 THEN\n    RAISE_APPLICATION_ERROR(-20001, 'bad');\n  END IF;\n";
-                break;
-            case 5: out += "  select count(*) into l_n from all_objects where owner = user;\n"; break;
-            case 6: out += "  FOR r IN (SELECT * FROM emp WHERE sal > " + n + ") LOOP NULL; END LOOP;\n"; break;
-            case 7: out += "  -- dept#no is checked above\n"; break;
-            case 8: out += "  l_depth#" + n + " := sys$context('USERENV', 'SESSION_USER');\n"; break;
-            case 9: out += "  procedure p_" + n + "(p_a in number, p_b out varchar2) is begin null; end;\n"; break;
-            default: out += "\n"; break;
-        }
-        if (r % 40000 == 17)
-            out += "  l_x := 'ZQX_RARE_TOKEN';\n";
-    }
-    out += "end;\n";
-    return out;
-}
-
-void MakeTree(const std::string& root, std::size_t totalBytes) {
-    Lcg rng;
-    const std::size_t fileBytes = 40 * 1024;
-    const std::size_t files = std::max<std::size_t>(1, totalBytes / fileBytes);
-    for (std::size_t i = 0; i < files; ++i) {
-        const std::string folder = root + "/mod_" + std::to_string(i % 25) + (i % 3 == 0 ? "/sub" : "");
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/unit_" + std::to_string(i) + (i % 2 ? ".pkb" : ".sql"), std::ios::binary)
-            << MakeFile(rng, fileBytes, static_cast<int>(i));
-    }
-}
-
-struct Search {
-    const char* name;
-    const char* text;
-    int likeKind;  // 0 LIKE, 2 regular expression
-    bool caseSensitive;
-    bool whole;
-    const char* rgFlags;
-    const char* grepFlags;
 };
 
-using HitSet = std::set<std::pair<std::string, int>>;
-
-HitSet OurHits(bench::Workspace& w) {
-    HitSet hits;
-    dbf::Table& t = *w.table;
-    for (t.First(); !t.Eof(); t.Next()) {
-        Rec_Sel r;
-        r.OWNER = t.FieldAsText("OWNER");
-        r.T = t.FieldAsText("T");
-        r.NAME = t.FieldAsText("NAME");
-        r.NMOB = t.FieldAsText("NMOB");
-        ReadFileHit(r, w.state.LongValueList);
-        hits.insert({r.FolderPath + r.FullName, static_cast<int>(t.FieldAsNumber("LINE"))});
+// Runs argv as a child with its output in a pipe that is read (kept when asked, else
+// thrown away), standard error to /dev/null. Wall seconds from start to reaping.
+RunResult Run(const std::vector<std::string>& args, bool keep) {
+    RunResult r;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return r;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        std::vector<char*> argv;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
     }
-    return hits;
+    ::close(fds[1]);
+    char buf[1 << 16];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        if (keep)
+            r.out.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    rusage u{};
+    ::wait4(pid, &status, 0, &u);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.peakMb = static_cast<double>(u.ru_maxrss) / 1024.0;
+    r.cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        r.seconds = -1;
+    return r;
 }
 
-// The first matching line of every file, as ripgrep reports it.
-HitSet RgHits(const std::string& flags, const std::string& pattern, const std::string& root) {
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+using HitSet = std::set<std::string>;
+
+// "file:line" lines (ripgrep's "file:line:text" cut to its first two fields).
+HitSet ParseHits(const std::string& out) {
     HitSet hits;
-    std::istringstream lines(
-        bench::CommandOutput("rg -j1 -n -m1 --no-heading " + flags + " -e '" + pattern + "' " + root));
+    std::istringstream lines(out);
     std::string line;
     while (std::getline(lines, line)) {
-        const std::size_t a = line.find(':');
-        const std::size_t b = line.find(':', a + 1);
-        if (a == std::string::npos || b == std::string::npos)
+        std::size_t a = line.rfind(':');
+        // ripgrep's lines carry the text after the number: the number is the field after the path.
+        const std::size_t pathEnd = line.find(':');
+        if (pathEnd == std::string::npos)
             continue;
-        hits.insert({line.substr(0, a), std::stoi(line.substr(a + 1, b - a - 1))});
+        const std::size_t numEnd = line.find(':', pathEnd + 1);
+        a = numEnd == std::string::npos ? line.size() : numEnd;
+        hits.insert(line.substr(0, a));
     }
     return hits;
 }
 
-double Best(int runs, const std::function<double()>& once) {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, once());
-    return best;
+struct Case {
+    std::string name;
+    std::vector<std::string> ours;  // foldersearch_run's options
+    std::vector<std::string> rg;    // ripgrep's options besides the common ones
+    std::string text;
+    bool compareHits;  // comments excluded: ripgrep cannot say the same
+};
+
+std::string SelfDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
 }
 
 }  // namespace
 
 int main() {
-    const std::size_t mb = bench::EnvSize("LORVANE_BENCH_FOLDER_MB", 50);
-    bench::Workspace w;
-    const std::string root = w.dir + "/tree";
-    MakeTree(root, mb * 1024 * 1024);
-    std::cout << "tree: " << mb << " MB of generated files under " << root << "\n";
-    const bool haveRg = std::system("command -v rg > /dev/null 2>&1") == 0;
-    if (!haveRg)
-        std::cout << "ripgrep (rg) is not installed: the comparison with it is skipped\n";
+    const std::string driver = SelfDir() + "/foldersearch_run";
+    if (std::system("command -v rg > /dev/null 2>&1") != 0) {
+        std::cout << "ripgrep (rg) is not installed: nothing to compare with\n";
+        return 0;
+    }
+    std::string tree;
+    if (const char* t = std::getenv("LORVANE_BENCH_TREE"); t && *t) {
+        tree = t;
+    } else {
+        tree = std::string(LORVANE_BINARY_DIR) + "/../bench/corpus-tree";
+        const char* c = std::getenv("LORVANE_CORPUS");
+        const std::string corpus = c && *c ? c : std::string(LORVANE_SOURCE_DIR) + "/../shared/corpus";
+        if (!std::filesystem::exists(tree + "/copy60")) {
+            std::filesystem::remove_all(tree);
+            const std::string make = "bash '" + corpus + "/make-tree.sh' 60 '" + tree + "' > /dev/null";
+            if (std::system(make.c_str()) != 0) {
+                std::cout << "the corpus tree cannot be made from " << corpus << "\n";
+                return 1;
+            }
+        }
+    }
+    tree = std::filesystem::absolute(tree).lexically_normal().string();
+    while (tree.size() > 1 && tree.back() == '/')
+        tree.pop_back();
+    const char* runsEnv = std::getenv("LORVANE_BENCH_RUNS");
+    const int pairs = runsEnv && *runsEnv ? std::max(1, std::atoi(runsEnv)) : 5;
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(tree))
+        files += e.is_regular_file() ? 1 : 0;
+    std::cout << "tree: " << tree << " (" << files << " files); " << pairs << " alternating pairs, medians\n";
+    std::cout << "load average at start: " << LoadAverage() << "\n";
 
-    AppState& s = w.state;
-    s.FolderOnly = true;
-    s.ExtraSearchDir = root;
-    s.SelP1.SnapAddSrh = true;
-    s.SelP1.TextNo = 1;
-    s.SelP1.SnapAndOr = 3;
-    s.OptSCom_P1T1 = true;  // comments count: every line that holds the text
-    s.OptConBeg_P1T1 = true;
-
-    const Search searches[] = {
-        {"rare_literal", "ZQX_RARE_TOKEN", 0, true, false, "-F", "-F"},
-        {"common_literal", "l_total", 0, true, false, "-F", "-F"},
-        {"case_insensitive", "select", 0, false, false, "-F -i", "-F -i"},
-        {"whole_word", "dept#no", 0, true, true, "-F -w", "-F -w"},
-        {"regex_literal_prefix", "l_count_[0-9]+ > 0", 2, true, false, "", "-E"},
-        {"regex_no_prefix", "[a-z]+#[a-z]+[.]log", 2, true, false, "", "-E"},
+    const std::vector<Case> cases = {
+        {"rare_literal", {}, {"-F"}, "gc_max_storage_varchar2_len", true},
+        {"end", {}, {"-F"}, "end", true},
+        {"select_case_insensitive", {"-i"}, {"-F", "-i"}, "select", true},
+        {"end_whole_word", {"-w"}, {"-F", "-w"}, "end", true},
+        {"regex_literal_prefix", {"-e"}, {}, "dbms_[a-z]+[.]create", true},
+        {"regex_no_prefix", {"-e"}, {}, "[a-z]+[(][0-9]+[)]", true},
+        {"end_outside_comments", {"-c"}, {"-F"}, "end", false},
+        {"select_outside_comments", {"-c", "-i"}, {"-F", "-i"}, "select", false},
     };
+    const std::vector<std::string> rgCommon = {"rg", "-j1", "-n", "-m1", "--no-heading", "--no-ignore", "--hidden"};
     std::vector<std::pair<std::string, double>> ratios;
-    for (const Search& q : searches) {
-        s.OptTipLIKE_P1T1 = q.likeKind;
-        s.OptCase_P1T1 = q.caseSensitive;
-        s.OptWhole_P1T1 = q.whole;
-        CriteriaBoxes boxes;
-        boxes.SrhTxt_P1T1 = q.text;
-        if (!FormCS_UW_CB(s, s.SelP1, 0, boxes, *s.SearchRegex)) {
-            std::cout << q.name << ": the criteria were refused\n";
+    double ourPeak = 0, rgPeak = 0;
+    for (const Case& q : cases) {
+        std::vector<std::string> ours = {driver};
+        ours.insert(ours.end(), q.ours.begin(), q.ours.end());
+        ours.push_back(q.text);
+        ours.push_back(tree);
+        std::vector<std::string> rg = rgCommon;
+        rg.insert(rg.end(), q.rg.begin(), q.rg.end());
+        rg.push_back("-e");
+        rg.push_back(q.text);
+        rg.push_back(tree);
+
+        // The hit sets, which also warm the file cache for both.
+        std::vector<std::string> oursHits = ours;
+        oursHits.insert(oursHits.begin() + 1, "--hits");
+        const HitSet mine = ParseHits(Run(oursHits, true).out);
+        const HitSet theirs = ParseHits(Run(rg, true).out);
+        std::vector<double> ourTimes, rgTimes, ourCpu, rgCpu;
+        bool failed = false;
+        for (int i = 0; i < pairs && !failed; ++i) {
+            const RunResult a = Run(ours, false);
+            const RunResult b = Run(rg, false);
+            failed = a.seconds < 0 || b.seconds < 0;
+            ourTimes.push_back(a.seconds);
+            rgTimes.push_back(b.seconds);
+            ourCpu.push_back(a.cpu);
+            rgCpu.push_back(b.cpu);
+            ourPeak = std::max(ourPeak, a.peakMb);
+            rgPeak = std::max(rgPeak, b.peakMb);
+        }
+        if (failed) {
+            std::cout << q.name << ": a run failed\n";
             continue;
         }
-        const double ours = Best(3, [&] {
-            w.NewSearch();
-            const auto start = std::chrono::steady_clock::now();
-            RunFolderSearch(s, *w.table);
-            return bench::Seconds(start);
-        });
-        const HitSet mine = OurHits(w);
-        std::cout << q.name << ": ours " << ours << " s, " << mine.size() << " file(s)";
-        const std::string pattern = q.text;
-        if (haveRg) {
-            const double rg = Best(3, [&] {
-                return bench::TimeCommand("rg -j1 -c " + std::string(q.rgFlags) + " -e '" + pattern + "' " + root);
-            });
-            const HitSet theirs = RgHits(q.rgFlags, pattern, root);
-            const bool same = theirs == mine;
-            std::cout << "; rg -j1 " << rg << " s; same (file, line) set: " << (same ? "yes" : "NO");
+        const double o = Median(ourTimes), t = Median(rgTimes);
+        const double oc = Median(ourCpu), tc = Median(rgCpu);
+        std::cout << q.name << ": ours " << o << " s (cpu " << oc << " s), " << mine.size() << " hit(s); rg -j1 " << t
+                  << " s (cpu " << tc << " s), " << theirs.size() << " file(s)";
+        if (q.compareHits) {
+            const bool same = mine == theirs;
+            std::cout << "; same (file, line) set: " << (same ? "yes" : "NO");
             if (!same) {
                 for (const auto& h : mine)
                     if (!theirs.count(h)) {
-                        std::cout << " [ours only: " << h.first << ":" << h.second << "]";
+                        std::cout << " [ours only: " << h << "]";
                         break;
                     }
                 for (const auto& h : theirs)
                     if (!mine.count(h)) {
-                        std::cout << " [rg only: " << h.first << ":" << h.second << "]";
+                        std::cout << " [rg only: " << h << "]";
                         break;
                     }
             }
-            ratios.push_back({std::string(q.name) + "_vs_rg", ours / rg});
         }
-        const double grep = Best(3, [&] {
-            return bench::TimeCommand("LC_ALL=C grep -rc " + std::string(q.grepFlags) + " -e '" + pattern + "' " +
-                                      root);
-        });
-        std::cout << "; grep " << grep << " s\n";
-        ratios.push_back({std::string(q.name) + "_vs_grep", ours / grep});
+        std::cout << "\n";
+        ratios.push_back({q.name + "_vs_rg", o / t});
+        // On a loaded machine the processor time says more than the wall time.
+        ratios.push_back({q.name + "_cpu_vs_rg", oc / tc});
     }
-    // Comments excluded: the comment blocks of every file with a hit are located.
-    s.OptSCom_P1T1 = false;
-    s.OptTipLIKE_P1T1 = 0;
-    s.OptCase_P1T1 = true;
-    s.OptWhole_P1T1 = false;
-    CriteriaBoxes boxes;
-    boxes.SrhTxt_P1T1 = "l_total";
-    if (FormCS_UW_CB(s, s.SelP1, 0, boxes, *s.SearchRegex)) {
-        const double ours = Best(3, [&] {
-            w.NewSearch();
-            const auto start = std::chrono::steady_clock::now();
-            RunFolderSearch(s, *w.table);
-            return bench::Seconds(start);
-        });
-        std::cout << "common_literal outside comments: ours " << ours << " s\n";
-    }
-    std::cout << "peak memory " << bench::PeakMb() << " MB\n";
+    std::cout << "peak memory: ours " << ourPeak << " MB, rg " << rgPeak << " MB\n";
+    std::cout << "load average at end: " << LoadAverage() << "\n";
     for (const auto& [name, x] : ratios)
         std::cout << "ratio " << name << " " << x << "\n";
+    if (rgPeak > 0)
+        std::cout << "ratio peak_memory_vs_rg " << ourPeak / rgPeak << "\n";
     return 0;
 }

@@ -31,8 +31,10 @@ std::string LocaleText(LCTYPE what) {
     WideCharToMultiByte(CP_UTF8, 0, buffer, n - 1, out.data(), len, nullptr, nullptr);
     return out;
 }
+#endif
 
-// Windows writes the AM/PM field as "tt" or "t"; everything else matches the model.
+}  // namespace
+
 std::string FromWindowsPattern(const std::string& pattern) {
     std::string out;
     bool quoted = false;
@@ -50,9 +52,6 @@ std::string FromWindowsPattern(const std::string& pattern) {
     }
     return out;
 }
-#endif
-
-}  // namespace
 
 std::string ToFormatModel(std::string_view pattern) {
     std::string out;

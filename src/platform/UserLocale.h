@@ -23,3 +23,8 @@ LocaleDateFormats DateFormatsOfLocale(const std::string& name);
 // "a", Windows' "tt" after conversion) becomes "AP"/"ap"; text between apostrophes
 // is kept as it is.
 std::string ToFormatModel(std::string_view pattern);
+
+// A Windows time or date pattern (GetLocaleInfoEx) in the desktop pattern model that
+// ToFormatModel takes: Windows writes the AM/PM field as "tt" or "t", which becomes
+// "AP"; everything else matches already.
+std::string FromWindowsPattern(const std::string& pattern);

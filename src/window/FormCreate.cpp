@@ -17,6 +17,7 @@
 #include "core/state/AppState.h"
 #include "core/state/InitialState.h"
 #include "core/util/TextUtil.h"
+#include "platform/sys/Utf8Path.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ std::string CheckWorkspace(const AppState& state) {
     std::error_code ec;
     std::vector<std::string> missing;
     for (const char* name : {"Lorvane.ini", "LSTBL1.DAT", "LSTBL2.DAT"})
-        if (!fs::is_regular_file(fs::path(state.InstanceDir) / name, ec))
+        if (!fs::is_regular_file(sys::PathFromUtf8(state.InstanceDir) / name, ec))
             missing.push_back(name);
     if (missing.empty())
         return {};

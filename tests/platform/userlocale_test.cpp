@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -9,31 +11,45 @@
 
 #include "platform/UserLocale.h"
 
+// Desktop patterns as Qt gives them, and Windows' own (GetLocaleInfoEx, the user's
+// regional settings), which go through FromWindowsPattern first.
 TEST(UserLocale, PatternsInTheFormatModel) {
     const struct {
         const char* name;
+        bool windows;
         const char* pattern;
         const char* model;
     } rows[] = {
-        {"zone dropped with its blank", "HH:mm:ss t", "HH:mm:ss"},
-        {"long zone", "h:mm:ss AP tttt", "h:mm:ss AP"},
-        {"narrow no-break space before the zone",
+        {"zone dropped with its blank", false, "HH:mm:ss t", "HH:mm:ss"},
+        {"long zone", false, "h:mm:ss AP tttt", "h:mm:ss AP"},
+        {"narrow no-break space before the zone", false,
          "h:mm:ss\xE2\x80\xAF"
          "AP\xE2\x80\xAFt",
          "h:mm:ss\xE2\x80\xAF"
          "AP"},
-        {"one-letter AM/PM", "h:mm A", "h:mm AP"},
-        {"lower-case AM/PM kept", "h:mm ap", "h:mm ap"},
-        {"quoted t stays", "HH'h't", "HH'h'"},
-        {"quoted text with an apostrophe", "H 'o''clock' t", "H 'o''clock'"},
-        {"date untouched", "dd.MM.yy", "dd.MM.yy"},
+        {"one-letter AM/PM", false, "h:mm A", "h:mm AP"},
+        {"lower-case AM/PM kept", false, "h:mm ap", "h:mm ap"},
+        {"quoted t stays", false, "HH'h't", "HH'h'"},
+        {"quoted text with an apostrophe", false, "H 'o''clock' t", "H 'o''clock'"},
+        {"date untouched", false, "dd.MM.yy", "dd.MM.yy"},
+        {"Windows en-US time", true, "h:mm:ss tt", "h:mm:ss AP"},
+        {"Windows AM/PM first (ko-KR)", true, "tt h:mm:ss", "AP h:mm:ss"},
+        {"Windows one-letter AM/PM", true, "h:mm t", "h:mm AP"},
+        {"Windows 24 hours (de-DE)", true, "HH:mm:ss", "HH:mm:ss"},
+        {"Windows dots (fi-FI)", true, "H.mm.ss", "H.mm.ss"},
+        {"Windows quoted t stays", true, "H' tt 'mm", "H' tt 'mm"},
+        {"Windows quoted apostrophe, then AM/PM", true, "h 'o''clock' tt", "h 'o''clock' AP"},
+        {"Windows short date (en-US)", true, "M/d/yyyy", "M/d/yyyy"},
+        {"Windows short date (de-DE)", true, "dd.MM.yyyy", "dd.MM.yyyy"},
+        {"Windows short date (ja-JP)", true, "yyyy/MM/dd", "yyyy/MM/dd"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(ToFormatModel(r.pattern), r.model);
+        EXPECT_EQ(ToFormatModel(r.windows ? FromWindowsPattern(r.pattern) : r.pattern), r.model);
     }
 }
 
+#ifndef LORVANE_NO_QT
 TEST(UserLocale, NamedLocales) {
     const LocaleDateFormats de = DateFormatsOfLocale("de_DE");
     EXPECT_EQ(de.shortDate, "dd.MM.yy");
@@ -42,9 +58,34 @@ TEST(UserLocale, NamedLocales) {
     EXPECT_EQ(us.shortDate, "M/d/yy");
     EXPECT_EQ(us.longTime, "h:mm:ss AP");
 }
+#endif
 
-// Windows keeps the user's formats in the user's settings, not in locale variables.
-#ifndef _WIN32
+#ifdef _WIN32
+namespace {
+
+std::string UserLocaleText(LCTYPE what) {
+    wchar_t buffer[128] = {};
+    const int n = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, what, buffer, 128);
+    std::string out;
+    for (int i = 0; i + 1 < n; ++i)  // the patterns are ASCII
+        out += static_cast<char>(buffer[i]);
+    return out;
+}
+
+}  // namespace
+
+// Windows keeps the user's formats in the regional settings: they come from there, not
+// from Qt's locale.
+TEST(UserLocale, SystemFormatsAreTheRegionalSettings) {
+    const std::string date = UserLocaleText(LOCALE_SSHORTDATE);
+    const std::string time = UserLocaleText(LOCALE_STIMEFORMAT);
+    ASSERT_FALSE(date.empty());
+    ASSERT_FALSE(time.empty());
+    const LocaleDateFormats f = SystemDateFormats();
+    EXPECT_EQ(f.shortDate, ToFormatModel(date));
+    EXPECT_EQ(f.longTime, ToFormatModel(FromWindowsPattern(time)));
+}
+#elif !defined(LORVANE_NO_QT)
 namespace {
 
 // The system formats as a fresh process sees them with the given locale variables

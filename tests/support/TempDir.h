@@ -7,7 +7,23 @@
 #include <stdexcept>
 #include <string>
 
+// The name of a folder a Windows user may well unpack into: an umlaut, an accent, blanks
+// and CJK characters.
+inline const std::string kUnusualFolderName = "Prüfung josé 東京";
+
+// A path from UTF-8 text and back through the standard's char8_t conversions (a plain
+// std::string is read in another code page on Windows). Tests make their files with
+// these, not with the program's own helper.
+inline std::filesystem::path U8Path(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+inline std::string U8Text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
+// Names inside it are UTF-8 text.
 class TempDir {
 public:
     TempDir() {
@@ -34,15 +50,15 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
     // Full path of a name inside the folder, as text.
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string File(const std::string& name) const { return U8Text(path_ / U8Path(name)); }
 
     void Write(const std::string& name, const std::string& content) const {
-        const auto p = path_ / name;
+        const auto p = path_ / U8Path(name);
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << content;
     }
     std::string Read(const std::string& name) const {
-        std::ifstream in(path_ / name, std::ios::binary);
+        std::ifstream in(path_ / U8Path(name), std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -73,13 +74,15 @@ struct StartupFixture : ::testing::Test {
     RecordingLineSink log;
     RecordingPanels panels;
     FakeStartupHost host;
-    void SetUp() override {
-        s.ProgramDir = dir.Path().string() + "/";
+    void SetUp() override { Prepare(""); }
+    // The program folder at `sub` (empty or ending in "/") inside the temporary folder.
+    void Prepare(const std::string& sub) {
+        s.ProgramDir = U8Text(dir.Path()) + "/" + sub;
         s.ProgramIniPath = s.ProgramDir + "Lorvane.ini";
         s.SlotNumber = "2";
-        s.InstanceDir = dir.File("LPrj/2");
+        s.InstanceDir = dir.File(sub + "LPrj/2");
         s.InstanceIniPath = s.InstanceDir + "/Lorvane.ini";
-        dir.Write("LPrj/2/Lorvane.ini",
+        dir.Write(sub + "LPrj/2/Lorvane.ini",
                   "[SETUP]\nProc_P1=Y\nHomeName=5\n[Path]\nAdditBtnSrhFld_P1=  /home/me/src  \n"
                   "[GR_Srch_Tip]\n101=>Code Search\n102=>APEX Search\nCNT=2\nIND=2\n"
                   "[GR_SrhTxt_P1T1]\n101=>employee\nCNT=1\nIND=1\n");
@@ -88,7 +91,25 @@ struct StartupFixture : ::testing::Test {
     }
 };
 
+// The program folder inside a folder whose name is not ASCII.
+struct UnusualFolderStartup : StartupFixture {
+    void SetUp() override { Prepare(kUnusualFolderName + "/"); }
+};
+
 }  // namespace
+
+TEST_F(UnusualFolderStartup, ReadsAndWritesTheWorkspaceSettings) {
+    EXPECT_TRUE(FormCreate(s, host).empty());
+    EXPECT_TRUE(s.StartupDone);
+    EXPECT_EQ(s.ExtraSearchDir, "/home/me/src");
+    EXPECT_EQ(host.boxes.at("SrhTxt_P1T1").Items(), std::vector<std::string>{"employee"});
+    dir.Write(kUnusualFolderName + "/LPrj/2/LSTBL1.DAT", "");
+    dir.Write(kUnusualFolderName + "/LPrj/2/LSTBL2.DAT", "");
+    EXPECT_EQ(CheckWorkspace(s), "");
+    // A setting written back keeps the file's other keys.
+    ini::Write(s.InstanceIniPath, "SETUP", "Case_T1", "Y");
+    EXPECT_EQ(ini::Read(s.InstanceIniPath, "Path", "AdditBtnSrhFld_P1"), "/home/me/src");
+}
 
 TEST_F(StartupFixture, EndsReadyWithItsStateCaptionAndLog) {
     const auto failed = FormCreate(s, host);
@@ -217,4 +238,19 @@ TEST(CheckWorkspace, NamesTheFolderAndWhatIsMissing) {
     EXPECT_NE(CheckWorkspace(s).find("LSTBL2.DAT is missing"), std::string::npos);
     dir.Write("LPrj/3/LSTBL2.DAT", "");
     EXPECT_EQ(CheckWorkspace(s), "");
+}
+
+// A program folder unpacked into a folder whose name is not ASCII.
+TEST(CheckWorkspace, FolderWithANonAsciiName) {
+    TempDir dir;
+    AppState s;
+    const std::string workspace = kUnusualFolderName + "/Lorvane-1.4-win64/LPrj/1";
+    s.InstanceDir = dir.File(workspace);
+    for (const char* name : {"Lorvane.ini", "LSTBL1.DAT", "LSTBL2.DAT"})
+        dir.Write(workspace + "/" + name, "");
+    EXPECT_EQ(CheckWorkspace(s), "");
+    std::filesystem::remove(U8Path(s.InstanceDir + "/LSTBL2.DAT"));
+    EXPECT_EQ(
+        CheckWorkspace(s).find("The workspace folder " + s.InstanceDir + " cannot be used: LSTBL2.DAT is missing."),
+        0u);
 }

@@ -17,6 +17,7 @@
 #include "platform/db/Db.h"
 #include "platform/db/Secret.h"
 #include "platform/db/oracle/OracleBackend.h"
+#include "platform/sys/Utf8Path.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ void Connector::RunDialog(Rec_Prj& rec) {
                 // The client must read the tnsnames.ora whose aliases we list.
                 const std::string tns = GetTNSFileName(host_.TnsEnv());
                 if (!tns.empty())
-                    SetClientConfigDir(std::filesystem::path(tns).parent_path().string());
+                    SetClientConfigDir(sys::Utf8FromPath(sys::PathFromUtf8(tns).parent_path()));
                 // The client library is loaded here, for the alias list: take the
                 // one of the home the dialog offers first.
                 Ora().UseClientHome(app_.OracleHomeList.empty() ? std::string() : app_.OracleHomeList.front());

@@ -8,6 +8,7 @@
 
 #include "core/util/TextUtil.h"
 #include "platform/db/oracle/OracleBackend.h"
+#include "platform/sys/Utf8Path.h"
 #include "platform/text/Unicode.h"
 
 namespace fs = std::filesystem;
@@ -26,12 +27,12 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 constexpr int kMaxIncludeDepth = 16;
 
 std::string Joined(const std::string& folder, const char* sub) {
-    return (fs::path(folder) / sub / "admin" / "tnsnames.ora").string();
+    return sys::Utf8FromPath(sys::PathFromUtf8(folder) / sub / "admin" / "tnsnames.ora");
 }
 
 bool IsFile(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && fs::is_regular_file(path, ec);
+    return !path.empty() && fs::is_regular_file(sys::PathFromUtf8(path), ec);
 }
 
 // The name an include line points at; "" when the line is no include. A "#" ends the
@@ -53,7 +54,7 @@ std::string IncludeName(const std::string& line) {
 std::string Canonical(const fs::path& path) {
     std::error_code ec;
     const fs::path c = fs::weakly_canonical(path, ec);
-    return ec ? path.lexically_normal().string() : c.string();
+    return sys::Utf8FromPath(ec ? path.lexically_normal() : c);
 }
 
 struct Expander {
@@ -82,7 +83,7 @@ struct Expander {
                 continue;
             }
             // An include line never reaches the tokenizer: its path is no alias.
-            fs::path target(Trim(name));
+            fs::path target = sys::PathFromUtf8(Trim(name));
             if (target.is_relative())
                 target = base / target;
             const std::string key = Canonical(target);
@@ -156,7 +157,7 @@ std::string GetTNSFileName(const TnsEnvironment& env) {
     // Never the current folder: an empty folder is no candidate.
     std::vector<std::string> candidates;
     if (!env.tnsAdmin.empty())
-        candidates.push_back((fs::path(env.tnsAdmin) / "tnsnames.ora").string());
+        candidates.push_back(sys::Utf8FromPath(sys::PathFromUtf8(env.tnsAdmin) / "tnsnames.ora"));
     if (!env.oracleHome.empty())
         candidates.push_back(Joined(env.oracleHome, "network"));
     if (!env.clientDir.empty())
@@ -204,9 +205,10 @@ std::vector<std::string> TnsAliases(std::string_view text, int clientVersion) {
 }
 
 std::vector<std::string> ReadTnsAliases(const std::string& path, int clientVersion, const TnsReport& report) {
-    Expander expander{fs::path(path).parent_path(), report, {}, {}, {}};
-    expander.seen.insert(Canonical(path));
-    if (!expander.Expand(path, 0) && report)
+    const fs::path file = sys::PathFromUtf8(path);
+    Expander expander{file.parent_path(), report, {}, {}, {}};
+    expander.seen.insert(Canonical(file));
+    if (!expander.Expand(file, 0) && report)
         report("tnsnames.ora: \"" + path + "\" cannot be read");
     return TnsAliases(expander.out, clientVersion);
 }

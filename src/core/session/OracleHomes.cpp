@@ -12,6 +12,7 @@
 #endif
 
 #include "core/util/TextUtil.h"
+#include "platform/sys/Utf8Path.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +45,7 @@ bool HasClientLibrary(const fs::path& dir) {
     if (fs::exists(dir / "libclntsh.so", ec))
         return true;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().rfind("libclntsh.so", 0) == 0)
+        if (sys::Utf8FromPath(it->path().filename()).rfind("libclntsh.so", 0) == 0)
             return true;
     return false;
 }
@@ -54,8 +55,9 @@ std::vector<std::string> Folders(const fs::path& dir, const std::regex& pattern)
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec) && std::regex_match(it->path().filename().string(), pattern))
-            names.push_back(it->path().filename().string());
+        if (const std::string name = sys::Utf8FromPath(it->path().filename());
+            it->is_directory(ec) && std::regex_match(name, pattern))
+            names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -65,8 +67,8 @@ std::vector<std::string> Folders(const fs::path& dir, const std::regex& pattern)
 std::vector<std::string> HomesFromFileSystem(const std::string& root,
                                              const std::function<std::optional<std::string>(const std::string&)>& env) {
     std::vector<std::string> homes;
-    const fs::path r = root.empty() ? fs::path("/") : fs::path(root);
-    auto under = [&](const std::string& p) { return r / fs::path(p).relative_path(); };
+    const fs::path r = sys::PathFromUtf8(root.empty() ? "/" : root);
+    auto under = [&](const std::string& p) { return r / sys::PathFromUtf8(p).relative_path(); };
     auto add = [&](std::string p) {
         p = Trim(p);
         while (p.size() > 1 && p.back() == '/')
@@ -124,9 +126,10 @@ std::vector<std::string> HomesFromFileSystem(const std::string& root,
 namespace {
 class WindowsRegistry : public OracleRegistry {
 public:
+    explicit WindowsRegistry(HKEY root) : root_(root) {}
     std::optional<std::vector<std::string>> SubKeys(const std::string& key) override {
         HKEY h;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(root_, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
             return std::nullopt;
         std::vector<std::string> names;
         char name[256];
@@ -141,7 +144,7 @@ public:
     }
     bool CanOpen(const std::string& key) override {
         HKEY h;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(root_, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
             return false;
         RegCloseKey(h);
         return true;
@@ -149,18 +152,22 @@ public:
     std::optional<std::string> Value(const std::string& key, const std::string& name) override {
         char buf[1024];
         DWORD len = sizeof buf;
-        if (RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, buf, &len) !=
-            ERROR_SUCCESS)
+        if (RegGetValueA(root_, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, buf, &len) != ERROR_SUCCESS)
             return std::nullopt;
         return std::string(buf);
     }
+
+private:
+    HKEY root_;
 };
 }  // namespace
 
-std::vector<std::string> ListOracleHomes() {
-    WindowsRegistry registry;
+std::vector<std::string> ListOracleHomesUnder(HKEY root) {
+    WindowsRegistry registry(root);
     return HomesFromRegistry(registry);
 }
+
+std::vector<std::string> ListOracleHomes() { return ListOracleHomesUnder(HKEY_LOCAL_MACHINE); }
 #else
 std::vector<std::string> ListOracleHomes() {
     return HomesFromFileSystem("/", [](const std::string& name) -> std::optional<std::string> {

@@ -8,7 +8,7 @@
 
 // The Oracle client homes of the machine, listed once at start-up.
 
-// Read-only view of the registry of the local machine, as the Windows listing needs it.
+// Read-only view of the registry below one key, as the Windows listing needs it.
 class OracleRegistry {
 public:
     virtual ~OracleRegistry() = default;
@@ -31,3 +31,10 @@ std::vector<std::string> HomesFromFileSystem(const std::string& root,
 
 // The listing of this machine.
 std::vector<std::string> ListOracleHomes();
+
+#ifdef _WIN32
+struct HKEY__;
+// The registry listing read below `root` (an open HKEY) in place of HKEY_LOCAL_MACHINE:
+// the tests' own key.
+std::vector<std::string> ListOracleHomesUnder(HKEY__* root);
+#endif

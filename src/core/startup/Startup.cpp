@@ -8,6 +8,7 @@
 
 const char* const kTooManyCopiesText = "Too many copies of Lorvane are started.  Press \"Ok\"";
 const char* const kTooManyCopiesCaption = "Warning";
+const char* const kSlotMutexPrefix = "Sem_Mtx_Lorvane_";
 
 namespace {
 constexpr int kMaxSlots = 9;
@@ -23,12 +24,12 @@ void SetWorkspacePaths(AppState& state) {
     state.InstanceIniPath = state.InstanceDir + "/Lorvane.ini";
 }
 
-bool TstMutex(AppState& state, InstanceLock& lock) {
+bool TstMutex(AppState& state, InstanceLock& lock, const std::string& mutexPrefix) {
     state.SlotNumber = "0";
     const int last = std::min(state.MaxCopies, kMaxSlots);
     for (int n = 1; n <= last; ++n) {
         const std::string slot = std::to_string(n);
-        const auto r = lock.TryTake(state.ProgramDir + "LPrj/" + slot, "Sem_Mtx_Lorvane_" + slot);
+        const auto r = lock.TryTake(state.ProgramDir + "LPrj/" + slot, mutexPrefix + slot);
         if (r == InstanceLock::Result::Taken) {
             state.SlotNumber = slot;
             return true;
@@ -37,7 +38,7 @@ bool TstMutex(AppState& state, InstanceLock& lock) {
     return false;
 }
 
-SlotOutcome TakeSlot(AppState& state, InstanceLock& lock) {
+SlotOutcome TakeSlot(AppState& state, InstanceLock& lock, const std::string& mutexPrefix) {
     SlotOutcome out;
     const std::string text = Trim(GetValoareIni(state.ProgramIniPath, "SYSTEM", "MAXCOPIES"));
     int value = 0;
@@ -50,6 +51,6 @@ SlotOutcome TakeSlot(AppState& state, InstanceLock& lock) {
         return out;
     }
     state.MaxCopies = value;
-    out.kind = TstMutex(state, lock) ? SlotOutcome::Kind::Taken : SlotOutcome::Kind::NoSlot;
+    out.kind = TstMutex(state, lock, mutexPrefix) ? SlotOutcome::Kind::Taken : SlotOutcome::Kind::NoSlot;
     return out;
 }

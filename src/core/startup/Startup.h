@@ -16,8 +16,12 @@ void SetProgramPaths(AppState& state, const std::string& programFolder);
 // Sets InstanceDir and InstanceIniPath from ProgramDir and SlotNumber.
 void SetWorkspacePaths(AppState& state);
 
-// Takes the lowest free slot among 1 .. Min(MaxCopies, 9); sets SlotNumber.
-bool TstMutex(AppState& state, InstanceLock& lock);
+// The name of slot n's mutex on Windows is this prefix and n.
+extern const char* const kSlotMutexPrefix;
+
+// Takes the lowest free slot among 1 .. Min(MaxCopies, 9); sets SlotNumber. Tests give
+// a mutex prefix of their own, so that they never meet a running program's slots.
+bool TstMutex(AppState& state, InstanceLock& lock, const std::string& mutexPrefix = kSlotMutexPrefix);
 
 struct SlotOutcome {
     enum class Kind { Taken, NoSlot, BadSetting };
@@ -26,4 +30,4 @@ struct SlotOutcome {
 };
 
 // Reads the copy limit, then takes a slot. Nothing is written in any case.
-SlotOutcome TakeSlot(AppState& state, InstanceLock& lock);
+SlotOutcome TakeSlot(AppState& state, InstanceLock& lock, const std::string& mutexPrefix = kSlotMutexPrefix);

@@ -11,6 +11,7 @@
 #include "platform/db/Secret.h"
 #include "platform/db/localdict/LocalDict.h"
 #include "platform/db/oracle/OracleBackend.h"
+#include "platform/text/Ascii.h"
 
 namespace db {
 namespace {
@@ -21,7 +22,7 @@ bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+        if (ascii::Upper(a[i]) != ascii::Upper(b[i]))
             return false;
     return true;
 }
@@ -156,14 +157,13 @@ void Connection::ReportError(const Error& error, LostCause where) {
 std::string Field::AsString() const { return value_->isNull ? std::string() : value_->text; }
 
 // The field as a number; false for a text that is none ("nan" and "inf" included, which
-// strtod would take).
+// strtod would take). The point is always the decimal point: strtod would follow the
+// locale the window set from the environment (a German one reads "1.5" as 1).
 static bool FieldNumber(const std::string& text, double& out) {
     const std::size_t b = text.find_first_not_of(" \t\r\n");
     if (b == std::string::npos || text.find_first_not_of("0123456789+-.eE \t\r\n") != std::string::npos)
         return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str() + b, &end);
-    return end != text.c_str() + b && std::isfinite(out);
+    return ascii::ReadDouble(std::string_view(text).substr(b), out) > 0 && std::isfinite(out);
 }
 
 int Field::AsInteger() const {

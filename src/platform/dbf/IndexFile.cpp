@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/dbf/Table.h"
+#include "platform/sys/Utf8Path.h"
 
 namespace dbf {
 namespace {
@@ -53,7 +54,7 @@ void WriteIndexDefs(const std::string& indexPath, const std::vector<TagDef>& def
             throw Error(tableMsg + "index file " + indexPath + " cannot be written");
     }
     std::error_code ec;
-    std::filesystem::rename(tmp, indexPath, ec);
+    std::filesystem::rename(sys::PathFromUtf8(tmp), sys::PathFromUtf8(indexPath), ec);
     if (ec)
         throw Error(tableMsg + "index file " + indexPath + " cannot be written (" + ec.message() + ")");
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/sys/Sys.h"
+#include "platform/sys/Utf8Path.h"
 
 namespace dbf {
 namespace {
@@ -101,6 +102,24 @@ std::string NumericKey(double v) {
     return k;
 }
 
+// A key without its trailing blanks (see Table::ComparePadded).
+std::string TrimKey(std::string k) {
+    std::size_t e = k.size();
+    while (e > 0 && k[e - 1] == ' ')
+        --e;
+    k.resize(e);
+    return k;
+}
+
+// One field of a key of several fields: its length byte and its text without trailing blanks.
+void AppendField(std::string& key, std::string_view field) {
+    std::size_t e = field.size();
+    while (e > 0 && field[e - 1] == ' ')
+        --e;
+    key += static_cast<char>(e);  // fields are at most 254 bytes wide
+    key.append(field.substr(0, e));
+}
+
 bool ParseNumber(std::string_view text, double& out) {
     const std::string t = ascii::Trim(text, kPadding);
     if (t.empty()) {
@@ -161,10 +180,10 @@ Table::~Table() {
     }
 }
 
-std::string Table::TableName() const { return std::filesystem::path(path_).filename().string(); }
+std::string Table::TableName() const { return sys::Utf8FromPath(sys::PathFromUtf8(path_).filename()); }
 
 std::string Table::DatabaseFolder() const {
-    std::string d = std::filesystem::path(path_).parent_path().string();
+    std::string d = sys::Utf8FromPath(sys::PathFromUtf8(path_).parent_path());
     if (d.empty())
         return "./";  // a bare file name lies in the current folder, not in "/"
     if (d.back() != '/')
@@ -213,6 +232,8 @@ void Table::Open() {
 }
 
 void Table::Flush() {
+    if (fd_ >= 0)
+        WriteAppended();
     if (fd_ >= 0 && countDirty_) {
         WriteCount();
         countDirty_ = false;
@@ -232,6 +253,7 @@ void Table::Close() {
     }
     countDirty_ = false;
     fd_ = -1;
+    pending_.clear();
     tags_.clear();
     active_ = nullptr;
     mode_ = Mode::Browse;
@@ -313,6 +335,10 @@ void Table::WriteCount() {
 }
 
 void Table::ReadRecord(std::uint32_t recNo, std::string& buf) const {
+    if (!pending_.empty() && recNo >= pendingFirst_) {
+        buf.assign(pending_, static_cast<std::size_t>(recNo - pendingFirst_) * recordLength_, recordLength_);
+        return;
+    }
     buf.resize(recordLength_);
     const std::int64_t at =
         static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(recNo - 1) * recordLength_;
@@ -320,19 +346,41 @@ void Table::ReadRecord(std::uint32_t recNo, std::string& buf) const {
         Fail("row " + std::to_string(recNo) + " cannot be read (the file is truncated)");
 }
 
+// Appended rows wait in a block of about this size: one write per block, not per row.
+constexpr std::size_t kAppendBlock = std::size_t{1} << 16;
+
 void Table::WriteRecord(std::uint32_t recNo, const std::string& buf, bool atEnd) {
+    if (atEnd) {
+        if (pending_.empty()) {
+            pendingFirst_ = recNo;
+            pending_.reserve(kAppendBlock + recordLength_ + 1);  // a block, the last row and the end mark
+        }
+        pending_ += buf;
+        if (pending_.size() >= kAppendBlock)
+            WriteAppended();
+        return;
+    }
+    if (!pending_.empty() && recNo >= pendingFirst_) {
+        pending_.replace(static_cast<std::size_t>(recNo - pendingFirst_) * recordLength_, recordLength_, buf);
+        return;
+    }
     const std::int64_t at =
         static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(recNo - 1) * recordLength_;
-    bool ok;
-    if (atEnd) {
-        writeBuf_.assign(buf);
-        writeBuf_ += kEofMark;
-        ok = FullPwrite(fd_, writeBuf_.data(), writeBuf_.size(), at);
-    } else {
-        ok = FullPwrite(fd_, buf.data(), buf.size(), at);
-    }
-    if (!ok)
+    if (!FullPwrite(fd_, buf.data(), buf.size(), at))
         Fail("row " + std::to_string(recNo) + " cannot be written (" + std::strerror(errno) + ")");
+}
+
+void Table::WriteAppended() const {
+    if (pending_.empty())
+        return;
+    const std::int64_t at =
+        static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(pendingFirst_ - 1) * recordLength_;
+    pending_ += kEofMark;
+    const bool ok = FullPwrite(fd_, pending_.data(), pending_.size(), at);
+    const std::uint32_t first = pendingFirst_;
+    pending_.clear();
+    if (!ok)
+        Fail("rows from " + std::to_string(first) + " cannot be written (" + std::strerror(errno) + ")");
 }
 
 void Table::Zap() {
@@ -341,6 +389,7 @@ void Table::Zap() {
         Fail("zap needs exclusive access");
     if (mode_ != Mode::Browse)
         Cancel();
+    pending_.clear();
     if (!sys::Truncate(fd_, static_cast<std::int64_t>(headerLength_)))
         Fail(std::string("cannot be emptied (") + std::strerror(errno) + ")");
     const char eof = kEofMark;
@@ -349,8 +398,10 @@ void Table::Zap() {
     count_ = 0;
     WriteCount();
     countDirty_ = false;
-    for (auto& t : tags_)
+    for (auto& t : tags_) {
         t->keys.clear();
+        t->built = true;
+    }
     First();
 }
 
@@ -444,6 +495,8 @@ void Table::Post() {
     RequireOpen("post");
     if (mode_ == Mode::Browse)
         return;
+    BuildTags();
+    bool moved = true;  // whether the row's place in the active tag may have changed
     if (mode_ == Mode::Append) {
         const std::uint32_t rec = count_ + 1;
         WriteRecord(rec, edit_, true);
@@ -453,10 +506,15 @@ void Table::Post() {
             t->keys.insert(Entry{KeyOf(*t, edit_), rec});
         recNo_ = rec;
     } else {
+        moved = false;
         for (auto& t : tags_) {
+            // A tag none of whose fields changed keeps its key: nothing to rebuild.
+            if (SameKey(*t, Current(), edit_))
+                continue;
             std::string oldKey = KeyOf(*t, Current()), newKey = KeyOf(*t, edit_);
             if (oldKey == newKey)
                 continue;
+            moved = moved || t.get() == active_;
             auto it = t->keys.find(KeyRef{oldKey, recNo_});
             if (it != t->keys.end())
                 t->keys.erase(it);
@@ -464,12 +522,13 @@ void Table::Post() {
         }
         WriteRecord(recNo_, edit_, false);
     }
-    current_ = std::move(edit_);
+    current_.swap(edit_);
     loaded_ = true;
     edit_.clear();
     mode_ = Mode::Browse;
     eof_ = false;
-    Relocate();
+    if (moved)
+        Relocate();
 }
 
 // The row is read when a field is first asked for: a find that misses reads nothing.
@@ -508,10 +567,25 @@ void Table::SetRecNo(std::uint32_t recNo) {
 void Table::Relocate() {
     if (!active_ || recNo_ == 0)
         return;
+    if (!active_->built) {
+        relocate_ = true;  // done when the keys are built
+        return;
+    }
+    relocate_ = false;
     it_ = active_->keys.find(KeyRef{KeyOf(*active_, Current()), recNo_});
 }
 
-std::string Table::KeyOf(const Tag& tag, const std::string& record) const {
+bool Table::SameKey(const Tag& tag, std::string_view a, std::string_view b) const {
+    for (int i : tag.fieldIdx) {
+        const std::size_t at = offsets_[static_cast<std::size_t>(i)];
+        const auto width = static_cast<std::size_t>(FieldAt(i).length);
+        if (a.substr(at, width) != b.substr(at, width))
+            return false;
+    }
+    return true;
+}
+
+std::string Table::KeyOf(const Tag& tag, std::string_view record) const {
     if (tag.numeric) {
         const int i = tag.fieldIdx.front();
         double v = 0;
@@ -519,13 +593,60 @@ std::string Table::KeyOf(const Tag& tag, const std::string& record) const {
                              static_cast<std::size_t>(FieldAt(i).length));
         if (!ParseNumber(raw, v))
             v = 0;
-        return NumericKey(v);
+        return TrimKey(NumericKey(v));
+    }
+    if (tag.fieldIdx.size() == 1) {
+        const int i = tag.fieldIdx.front();
+        return TrimKey(std::string(
+            record.substr(offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length))));
     }
     std::string k;
-    k.reserve(tag.keyLength);
     for (int i : tag.fieldIdx)
-        k.append(record, offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length));
+        AppendField(k,
+                    record.substr(offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length)));
     return k;
+}
+
+// The key of a text tag from the text of its fields joined with their full width.
+std::string Table::TextKey(const Tag& tag, std::string_view padded) const {
+    std::string joined(padded.substr(0, tag.keyLength));
+    joined.resize(tag.keyLength, ' ');
+    if (tag.fieldIdx.size() == 1)
+        return TrimKey(std::move(joined));
+    std::string k;
+    std::size_t at = 0;
+    for (int i : tag.fieldIdx) {
+        const auto width = static_cast<std::size_t>(FieldAt(i).length);
+        AppendField(k, std::string_view(joined).substr(at, width));
+        at += width;
+    }
+    return k;
+}
+
+int Table::CompareFields(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const std::size_t la = static_cast<unsigned char>(a[i]), lb = static_cast<unsigned char>(b[j]);
+        if (const int c = ComparePadded(a.substr(i + 1, la), b.substr(j + 1, lb)))
+            return c;
+        i += 1 + la;
+        j += 1 + lb;
+    }
+    return 0;  // the keys of one tag have the same fields
+}
+
+int Table::ComparePadded(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    if (const int c = n ? std::memcmp(a.data(), b.data(), n) : 0)
+        return c;
+    // The longer key's rest against the blanks the shorter one stands for.
+    const bool aLonger = a.size() > n;
+    for (const char ch : (aLonger ? a : b).substr(n)) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u != ' ')
+            return (u > ' ') == aLonger ? 1 : -1;
+    }
+    return 0;
 }
 
 Table::Tag Table::MakeTag(const std::string& name, const std::string& expression, const std::string& file,
@@ -557,15 +678,19 @@ Table::Tag Table::MakeTag(const std::string& name, const std::string& expression
     t.numeric = anyNumeric;
     if (t.numeric)
         t.keyLength = 8;
+    t.keys = KeySet(EntryLess{t.fieldIdx.size() > 1});
     return t;
 }
 
-void Table::BuildKeys(Tag& tag) const {
-    tag.keys.clear();
+// One pass over the rows for all the tags.
+void Table::BuildKeys(const std::vector<Tag*>& tags) const {
+    for (Tag* tag : tags)
+        tag->keys.clear();
     if (count_ == 0)
         return;
-    // Read the rows in large blocks: a rebuild is one pass over the file.
-    const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 20) / recordLength_);
+    WriteAppended();  // the rows are read from the file
+    // Read the rows in blocks: a rebuild is one pass over the file.
+    const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 17) / recordLength_);
     std::string block;
     for (std::uint32_t first = 1; first <= count_; first += perBlock) {
         const std::uint32_t n = std::min(perBlock, count_ - first + 1);
@@ -574,21 +699,36 @@ void Table::BuildKeys(Tag& tag) const {
             static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(first - 1) * recordLength_;
         if (FullPread(fd_, block.data(), block.size(), at) != block.size())
             Fail("the file is truncated (rows from " + std::to_string(first) + " cannot be read)");
-        std::string row;
         for (std::uint32_t j = 0; j < n; ++j) {
-            row.assign(block, static_cast<std::size_t>(j) * recordLength_, recordLength_);
+            const std::string_view row(block.data() + static_cast<std::size_t>(j) * recordLength_, recordLength_);
             if (row[0] == '*')
                 continue;  // deleted rows stay hidden
-            tag.keys.insert(tag.keys.end(), Entry{KeyOf(tag, row), first + j});
+            for (Tag* tag : tags)
+                tag->keys.insert(tag->keys.end(), Entry{KeyOf(*tag, row), first + j});
         }
     }
 }
 
+// Builds the keys of every tag not built yet, all in one pass.
+void Table::BuildTags() {
+    std::vector<Tag*> todo;
+    for (auto& t : tags_)
+        if (!t->built)
+            todo.push_back(t.get());
+    if (todo.empty())
+        return;
+    BuildKeys(todo);
+    for (Tag* t : todo)
+        t->built = true;
+    if (relocate_)
+        Relocate();
+}
+
 void Table::LoadIndexFile(const std::string& indexPath) {
     for (const TagDef& d : ReadIndexDefs(indexPath, Err(""))) {
-        auto tag = std::make_unique<Tag>(MakeTag(d.name, d.expression, indexPath, d.descending));
-        BuildKeys(*tag);
-        tags_.push_back(std::move(tag));
+        // The keys are built when first needed: a table is often opened and closed
+        // again (to change its access) before its tags are used.
+        tags_.push_back(std::make_unique<Tag>(MakeTag(d.name, d.expression, indexPath, d.descending)));
     }
 }
 
@@ -618,7 +758,7 @@ void Table::CreateTag(const std::string& indexPath, const std::string& tagName, 
         Fail("bad index tag name \"" + tagName + "\"");
     Tag tag = MakeTag(tagName, expression, indexPath, descending);  // checks the expression first
     std::vector<TagDef> defs;
-    if (std::filesystem::exists(indexPath))
+    if (std::filesystem::exists(sys::PathFromUtf8(indexPath)))
         defs = ReadIndexDefs(indexPath, Err(""));
     const std::string upper = ascii::Upper(tagName);
     std::erase_if(defs, [&](const TagDef& d) { return ascii::Upper(d.name) == upper; });
@@ -635,8 +775,7 @@ void Table::CreateTag(const std::string& indexPath, const std::string& tagName, 
         }
         return true;
     });
-    BuildKeys(tag);
-    tags_.push_back(std::make_unique<Tag>(std::move(tag)));
+    tags_.push_back(std::make_unique<Tag>(std::move(tag)));  // built when first needed
 }
 
 void Table::Reindex() {
@@ -682,6 +821,8 @@ void Table::First() {
     RequireOpen("walk");
     if (mode_ != Mode::Browse)
         Cancel();
+    if (active_)
+        BuildTags();
     if (active_) {
         auto& keys = active_->keys;
         if (keys.empty())
@@ -704,6 +845,8 @@ void Table::Next() {
         Cancel();
     if (eof_)
         return;
+    if (active_)
+        BuildTags();
     if (active_) {
         auto& keys = active_->keys;
         if (it_ == keys.end())
@@ -737,18 +880,16 @@ bool Table::Find(std::string_view key) {
             SetEof();
             return false;
         }
-        return Seek(NumericKey(v));
+        return Seek(TrimKey(NumericKey(v)));
     }
-    std::string k(key.substr(0, active_->keyLength));
-    k.resize(active_->keyLength, ' ');
-    return Seek(k);
+    return Seek(TextKey(*active_, key));
 }
 
 bool Table::FindNumber(double value) {
     RequireOpen("find");
     if (!active_ || !active_->numeric)
         Fail("numeric find without an active numeric tag");
-    return Seek(NumericKey(value));
+    return Seek(TrimKey(NumericKey(value)));
 }
 
 // Exact key on the active tag: the first row of that key in walk order, or the
@@ -756,6 +897,7 @@ bool Table::FindNumber(double value) {
 bool Table::Seek(const std::string& k) {
     if (mode_ != Mode::Browse)
         Cancel();
+    BuildTags();
     auto& keys = active_->keys;
     if (!active_->descending) {
         it_ = keys.lower_bound(KeyRef{k, 0});

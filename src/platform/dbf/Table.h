@@ -58,7 +58,8 @@ public:
 
     // Open reads the header and builds the tags of the listed index files.
     void Open();
-    // Close writes the row count into the header; Flush writes it at once.
+    // Close writes the appended rows and the row count into the file; Flush writes
+    // them at once.
     void Close();
     void Flush();
     bool Active() const { return fd_ >= 0; }
@@ -122,22 +123,29 @@ public:
     bool Eof() const { return eof_; }
 
 private:
+    // Keys are kept without their padding (a key tag's keys are mostly padding) and
+    // ordered as the blank-padded keys: a one-field key is the field without its
+    // trailing blanks; a key of several fields holds each field so, after a byte
+    // with its length.
     struct Entry {
         std::string key;
         std::uint32_t rec;
     };
+    static int ComparePadded(std::string_view a, std::string_view b);
+    static int CompareFields(std::string_view a, std::string_view b);
     struct KeyRef {
         std::string_view key;
         std::uint32_t rec;
     };
     struct EntryLess {
         using is_transparent = void;
+        bool fields = false;  // keys of several fields
         static KeyRef V(const Entry& e) { return {e.key, e.rec}; }
         static KeyRef V(const KeyRef& k) { return k; }
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
             const KeyRef x = V(a), y = V(b);
-            const int c = x.key.compare(y.key);
+            const int c = fields ? CompareFields(x.key, y.key) : ComparePadded(x.key, y.key);
             return c < 0 || (c == 0 && x.rec < y.rec);
         }
     };
@@ -150,6 +158,7 @@ private:
         bool numeric = false;
         std::vector<int> fieldIdx;
         std::size_t keyLength = 0;
+        bool built = false;  // keys are built from the rows when first needed
         KeySet keys;
     };
     enum class Mode { Browse, Edit, Append };
@@ -161,10 +170,14 @@ private:
     void WriteCount();
     void ReadRecord(std::uint32_t recNo, std::string& buf) const;
     void WriteRecord(std::uint32_t recNo, const std::string& buf, bool atEnd);
-    std::string KeyOf(const Tag& tag, const std::string& record) const;
+    void WriteAppended() const;
+    std::string KeyOf(const Tag& tag, std::string_view record) const;
+    std::string TextKey(const Tag& tag, std::string_view padded) const;
+    bool SameKey(const Tag& tag, std::string_view a, std::string_view b) const;
     Tag MakeTag(const std::string& name, const std::string& expression, const std::string& file, bool descending) const;
     void LoadIndexFile(const std::string& indexPath);
-    void BuildKeys(Tag& tag) const;
+    void BuildKeys(const std::vector<Tag*>& tags) const;
+    void BuildTags();
     bool Seek(const std::string& key);
     void Relocate();
     void LoadCurrent(std::uint32_t recNo);
@@ -189,6 +202,7 @@ private:
     std::string activeName_;
     Tag* active_ = nullptr;
     KeySet::iterator it_;
+    bool relocate_ = false;  // it_ waits for the active tag's keys
 
     Mode mode_ = Mode::Browse;
     std::uint32_t recNo_ = 0;
@@ -197,7 +211,11 @@ private:
     mutable bool loaded_ = false;
     bool countDirty_ = false;
     std::string edit_;  // the row being appended or edited
-    std::string writeBuf_;
+    // Appended rows not yet written (from row pendingFirst_ on, up to the last row):
+    // they go to the file in blocks, and at the latest by Flush and Close, which
+    // also write the row count the header announces.
+    mutable std::string pending_;
+    mutable std::uint32_t pendingFirst_ = 0;
     unsigned char stamp_[3] = {};  // date of this session's changes (YY MM DD)
 };
 

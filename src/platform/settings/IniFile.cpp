@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string_view>
 #include "platform/sys/Sys.h"
+#include "platform/sys/Utf8Path.h"
 
 namespace ini {
 namespace {
@@ -205,7 +206,7 @@ void Modify(const std::string& path, Change change) {
     Configure(ini);
     ParsedText parsed;
     std::error_code missing;
-    if (std::filesystem::exists(path, missing)) {
+    if (std::filesystem::exists(sys::PathFromUtf8(path), missing)) {
         const auto bytes = ReadBytes(path);
         if (!bytes)
             throw Error("Cannot read settings file " + path);

@@ -1,5 +1,7 @@
 #include "platform/sys/Sys.h"
 
+#include "platform/sys/Utf8Path.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,14 +27,7 @@ namespace sys {
 #ifdef _WIN32
 namespace {
 
-std::wstring Wide(const std::string& s) {
-    if (s.empty())
-        return {};
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
+std::wstring Wide(const std::string& s) { return PathFromUtf8(s).native(); }
 
 HANDLE Handle(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
@@ -43,6 +38,8 @@ constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 }  // namespace
 
 int OpenReadWrite(const std::string& path) { return ::_wopen(Wide(path).c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT); }
+
+int OpenRead(const std::string& path) { return ::_wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
 
 int OpenOrCreate(const std::string& path) {
     return ::_wopen(Wide(path).c_str(), _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
@@ -136,6 +133,8 @@ std::string LoadedLibraryDir(const std::string& name) {
 #else
 
 int OpenReadWrite(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CLOEXEC); }
+
+int OpenRead(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
 int OpenOrCreate(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); }
 

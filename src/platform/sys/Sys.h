@@ -14,6 +14,8 @@ namespace sys {
 // Opens an existing file for reading and writing (binary, not inherited). -1 on failure
 // with errno set.
 int OpenReadWrite(const std::string& path);
+// Opens an existing file for reading only (binary, not inherited). -1 on failure with errno set.
+int OpenRead(const std::string& path);
 // Opens or creates a file for reading and writing. -1 on failure with errno set.
 int OpenOrCreate(const std::string& path);
 void CloseFile(int fd);

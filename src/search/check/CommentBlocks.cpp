@@ -1,5 +1,6 @@
 #include "search/check/CommentBlocks.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/state/RecSel.h"
@@ -80,22 +81,34 @@ void FrmLstCmnt(Rec_Sel& rec, int tabWidth) {
 
     bool inside = false;
     int lineNo = 0;
+    std::string s;
     for (std::string& line : rec.Memo1) {
         ++lineNo;
         ExpandTabs(line, tabWidth);
-        const std::string s = line + " ";
+        // Every delimiter holds a '*' or a '-': a line without them starts and ends nothing.
+        if (!std::memchr(line.data(), '*', line.size()) && !std::memchr(line.data(), '-', line.size()))
+            continue;
+        s.assign(line);
+        s += ' ';
+        // Each delimiter's next position is kept and searched again only once the scan has
+        // passed it: a found position at or after the new start is still the first there, and
+        // none found stays none. Every delimiter is thus searched once over the line.
         int open = BMSearch2(1, s, "/*", t.start);
         int close = BMSearch2(1, s, "*/", t.end);
         int dash = BMSearch2(1, s, "--", t.line);
+        const auto advance = [&](int& at, int from, std::string_view pattern, const SkipTable& table) {
+            if (at != 0 && at < from)
+                at = BMSearch2(from, s, pattern, table);
+        };
         for (;;) {
             if (inside) {
                 if (close == 0)
                     break;  // the block goes on
                 pendingLast = lineNo;
                 const int from = close + 2;
-                open = BMSearch2(from, s, "/*", t.start);
-                dash = BMSearch2(from, s, "--", t.line);
-                close = BMSearch2(from, s, "*/", t.end);
+                advance(open, from, "/*", t.start);
+                advance(dash, from, "--", t.line);
+                advance(close, from, "*/", t.end);
                 inside = false;
             } else {
                 if (open == 0 || (dash > 0 && dash < open))
@@ -104,9 +117,9 @@ void FrmLstCmnt(Rec_Sel& rec, int tabWidth) {
                 pendingFirst = lineNo;
                 pendingLast = CmtBlockNone;
                 const int from = open + 2;
-                close = BMSearch2(from, s, "*/", t.end);
-                dash = BMSearch2(from, s, "--", t.line);
-                open = BMSearch2(from, s, "/*", t.start);
+                advance(close, from, "*/", t.end);
+                advance(dash, from, "--", t.line);
+                advance(open, from, "/*", t.start);
                 inside = true;
             }
         }

@@ -64,7 +64,7 @@ std::vector<CommentSpan> CommentSpans(std::string_view line, bool startsInCommen
         if (inComment) {
             const std::size_t close = line.find("*/", pos);
             if (close == std::string_view::npos) {
-                spans.push_back({spanBegin, line.size()});
+                spans.push_back({spanBegin, line.size(), true});
                 break;
             }
             spans.push_back({spanBegin, close + 2});
@@ -74,7 +74,7 @@ std::vector<CommentSpan> CommentSpans(std::string_view line, bool startsInCommen
             const std::size_t open = line.find("/*", pos);
             const std::size_t dash = line.find("--", pos);
             if (dash != std::string_view::npos && (open == std::string_view::npos || dash < open)) {
-                spans.push_back({dash, line.size()});
+                spans.push_back({dash, line.size(), true});
                 break;
             }
             if (open == std::string_view::npos)
@@ -93,7 +93,7 @@ bool HasCodeMatch(std::string_view line, const std::vector<std::size_t>& matchSt
     const std::vector<CommentSpan> spans = CommentSpans(line, place == LinePlace::ClosesBlock);
     for (std::size_t start : matchStarts) {
         const bool inComment = std::any_of(spans.begin(), spans.end(), [start](const CommentSpan& span) {
-            return start >= span.begin && start < span.end;
+            return start >= span.begin && (start < span.end || (span.toLineEnd && start == span.end));
         });
         if (!inComment)
             return true;

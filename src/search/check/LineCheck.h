@@ -37,10 +37,13 @@ inline LinePlace PlaceOfLine(const Rec_Sel& rec, int line) {
     return PlaceOfLine(rec.CmtBlockFirstLine, rec.CmtBlockLastLine, rec.CmtBlockCount, line);
 }
 
-// A comment span of a line: 0-based bytes [begin, end).
+// A comment span of a line: 0-based bytes [begin, end). A span that runs on past the
+// line's end (a line comment, an unclosed block) also holds the end itself, where an
+// empty match at the end of the line stands.
 struct CommentSpan {
     std::size_t begin;
     std::size_t end;
+    bool toLineEnd = false;
     bool operator==(const CommentSpan&) const = default;
 };
 

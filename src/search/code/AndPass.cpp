@@ -1,5 +1,6 @@
 #include "search/code/AndPass.h"
 
+#include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "search/check/HitCheck.h"
@@ -76,6 +77,12 @@ void FormezLst_And(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     rec.StoredWalk = true;
     s.FoundCount1 = 0;
     for (table.First(); !table.Eof(); table.Next()) {
+        // Stop ends the walk as it ends the APEX walk; rows left out are not tested.
+        ProcessPendingEvents(s);
+        if (s.StopFlag) {
+            ApplyStop(s);
+            break;
+        }
         if (!TakesPart(s, table))
             continue;
         ReadRow(rec, table);

@@ -104,8 +104,15 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
     }
 
     rec.CritInput = rec.CurText;
-    const int r = FormTstRegEx(state, rec, searchRegex, rec.CurLikeKind, CritTargetText, rec.CurCase, false);
-    if (r == CritEmpty) {
+    // A NUL ends the statement text at the database: every statement of the search would fail.
+    const bool hasNul = rec.CurText.find('\0') != std::string::npos;
+    const int r = hasNul ? CritBadRegex
+                         : FormTstRegEx(state, rec, searchRegex, rec.CurLikeKind, CritTargetText, rec.CurCase, false);
+    if (hasNul) {
+        ok = false;
+        Log(state, Stamp(state) + "<^R>Error:^> <^R> The text to find(" + std::to_string(rec.TextNo) +
+                       ") holds a NUL character ^>");
+    } else if (r == CritEmpty) {
         ok = false;
         Log(state, Stamp(state) + "<^R>Error:^> <^R> No search string has been specified ^>");
     } else if (r == CritBadRegex) {

@@ -118,6 +118,14 @@ void SearchDispatcher::CodeSearch() {
     AppState& s = state_;
     Rec_Sel& r = s.SelP1;
     dbf::Table& table = host_.HitTable(0);
+
+    // The criteria are checked before anything is emptied or taken: a refused search
+    // leaves the table, its tags, the long values, the list and the options the last
+    // search ran with (a supplementary pass goes on under them) as they were.
+    r.TextNo = 1;
+    if (!passes_.FormCS_UW_CB(r))
+        return;
+
     TakeCodeSnapshot(s, r);
     r.SnapMasks = host_.ControlText("AMsk_P1");
     r.SnapAndOr = s.OptAndOrP1;
@@ -130,12 +138,6 @@ void SearchDispatcher::CodeSearch() {
     r.SnapDelSpSmbTXT = s.OptDelSpSmbTXT;
     r.SnapDelSpSmbOTH = s.OptDelSpSmbOTH;
     r.SnapDelStrSpace = s.OptDelStrSpace;
-
-    // The criteria are checked before anything is emptied: a refused search
-    // leaves the table, its tags, the long values and the list as they were.
-    r.TextNo = 1;
-    if (!passes_.FormCS_UW_CB(r))
-        return;
 
     s.LongValueList.clear();
     s.LastListRows1 = 0;

@@ -30,6 +30,8 @@ std::string TrimRight(std::string_view s) {
 std::string JoinFolder(std::string_view head, std::string_view tail) { return TrimRight(head) + TrimRight(tail); }
 std::string JoinName(std::string_view head, std::string_view tail) { return Trim(head) + Trim(tail); }
 
+bool IsReference(std::string_view column) { return Trim(column).rfind("<*", 0) == 0; }
+
 struct Cut {
     std::string head;
     std::string tail;
@@ -45,14 +47,13 @@ Cut CutValue(const std::string& value, std::size_t headChars, std::size_t headBy
     cut.head = value.substr(0, end);
     const std::string rest = value.substr(end);
     const bool fits = utf8::Length(rest) <= tailChars && rest.size() <= tailBytes;
-    if (fits && rest.rfind("<*", 0) != 0 && join(cut.head, rest) == value)
+    // The reader takes a trimmed rest that begins "<*" for a reference: so does the writer.
+    if (fits && !IsReference(rest) && join(cut.head, rest) == value)
         cut.tail = rest;
     else
         cut.tail = AddLongValue(longValues, value);
     return cut;
 }
-
-bool IsReference(std::string_view column) { return Trim(column).rfind("<*", 0) == 0; }
 
 // Mask matching over code points, both sides upper-cased.
 bool SetMatches(const std::u32string& mask, std::size_t& i, char32_t c) {

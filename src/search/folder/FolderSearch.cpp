@@ -11,6 +11,7 @@
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
+#include "platform/sys/Utf8Path.h"
 #include "platform/text/Unicode.h"
 #include "search/check/HitCheck.h"
 #include "search/criteria/Criteria.h"
@@ -33,22 +34,23 @@ struct Entry {
 std::vector<Entry> ListFolder(const std::string& folder) {
     std::vector<Entry> entries;
     std::error_code ec;
-    fs::directory_iterator it(fs::path(folder), fs::directory_options::skip_permission_denied, ec);
+    fs::directory_iterator it(sys::PathFromUtf8(folder), fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        // The entry's own type comes with the folder listing: only a link (or an entry
+        // of unknown type) costs a look at the file itself.
         std::error_code sec;
-        const fs::file_status own = it->symlink_status(sec);
-        if (sec)
-            continue;
         bool isFolder = false;
-        if (fs::is_directory(own)) {
-            isFolder = true;
-        } else if (fs::is_symlink(own)) {
-            if (!fs::is_regular_file(it->status(sec)) || sec)
+        if (it->is_symlink(sec)) {
+            if (sec || !fs::is_regular_file(it->status(sec)) || sec)
                 continue;
-        } else if (!fs::is_regular_file(own)) {
+        } else if (sec) {
+            continue;
+        } else if (it->is_directory(sec)) {
+            isFolder = true;
+        } else if (sec || !it->is_regular_file(sec) || sec) {
             continue;  // FIFOs, sockets, devices: reading them could block or never end
         }
-        entries.push_back({it->path().filename().string(), isFolder});
+        entries.push_back({sys::Utf8FromPath(it->path().filename()), isFolder});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
@@ -61,7 +63,25 @@ void LogRefusal(AppState& s, const std::string& text, const std::string& folder)
                          (folder.empty() ? std::string() : "<^ai> Folder: ^><^r>" + EscapeMarkup(folder) + "^>"));
 }
 
-// The first line the expression matches; a line the engine gives up on counts.
+// The line where the first match of the whole CR LF text begins: a match that spans
+// lines is matched by none of them alone.
+int LineOfWholeTextMatch(TRegExpr& re, std::string_view crLfText) {
+    try {
+        re.AssignInputString(crLfText);
+        if (!re.Exec())
+            return 1;
+    } catch (const ERegExpr& e) {
+        if (e.ErrorCode != TRegExpr::kErrStepLimit)
+            throw;
+        return 1;
+    }
+    const auto start = static_cast<std::size_t>(re.MatchStart(0) - 1);
+    return 1 +
+           static_cast<int>(std::count(crLfText.begin(), crLfText.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+}
+
+// The first line the expression matches; a line the engine gives up on counts. 0 when
+// no line matches alone.
 template <typename NextLine>
 int FirstMatchingLine(TRegExpr& re, NextLine next) {
     std::string_view line;
@@ -76,41 +96,41 @@ int FirstMatchingLine(TRegExpr& re, NextLine next) {
             return i;
         }
     }
-    return 1;
+    return 0;
 }
 
 int FirstMatchingLine(TRegExpr& re, const std::vector<std::string>& lines) {
     std::size_t i = 0;
-    return FirstMatchingLine(re, [&](std::string_view& line) {
+    const int line = FirstMatchingLine(re, [&](std::string_view& out) {
         if (i >= lines.size())
             return false;
-        line = lines[i++];
+        out = lines[i++];
         return true;
     });
+    return line > 0 ? line : LineOfWholeTextMatch(re, MemoText(lines));
 }
 
 int FirstMatchingLine(TRegExpr& re, std::string_view crLfText) {
     CrLfLineReader lines(crLfText);
-    return FirstMatchingLine(re, [&](std::string_view& line) { return lines.Next(line); });
+    const int line = FirstMatchingLine(re, [&](std::string_view& out) { return lines.Next(out); });
+    return line > 0 ? line : LineOfWholeTextMatch(re, crLfText);
 }
 
-// One file of the walk.
-void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name, dbf::Table& table) {
+// One file of the walk; text is the walk's buffer for a file's text, reused file after file.
+void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name, dbf::Table& table,
+                 std::string& text) {
     Rec_Sel& rec = s.SelP1;
     const std::string fullName = Trim(name);
     ++s.AnalyzedCount1;
     // The filter sees the whole name: two names may share their first characters.
     rec.NAME = fullName;
-    const bool accepted = GetNmInOb(rec, *s.SearchRegex, s.NameRegexLoaded);
-    FillFileHit(rec, s.LongValueList, folder, fullName);
-    if (!accepted) {
-        ProcessPendingEvents(s);
+    if (!GetNmInOb(rec, *s.SearchRegex, s.NameRegexLoaded))
         return;
-    }
+    // Only a file that may be stored adds its long folder or name to the list.
+    FillFileHit(rec, s.LongValueList, folder, fullName);
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
     bool contentHit = false;
     bool asTested = false;
-    std::string text;
     if (LoadFileForSearch(s, rec, text, asTested)) {
         // Lines were made only when the check needs them (text left empty).
         // When the lines are not checked one by one, the hit is at the first line
@@ -146,6 +166,7 @@ void CautFi(AppState& s, const std::string& folder, const std::string& masks, db
     };
     std::vector<Level> stack;
     stack.push_back({folder, ListFolder(folder)});
+    std::string text;
     while (!stack.empty() && s.FolderWalkOn) {
         Level& level = stack.back();
         if (level.next >= level.entries.size()) {
@@ -159,11 +180,12 @@ void CautFi(AppState& s, const std::string& folder, const std::string& masks, db
                 std::vector<Entry> entries = ListFolder(sub);
                 stack.push_back({std::move(sub), std::move(entries)});
             }
-            continue;
+        } else if (MatchesAnyMask(entry.name, maskList)) {
+            AnalyzeFile(s, level.folder, entry.name, table, text);
         }
-        if (!MatchesAnyMask(entry.name, maskList))
-            continue;
-        AnalyzeFile(s, level.folder, entry.name, table);
+        // Most entries never reach the hit check (no match, another mask): the walk lets
+        // the window breathe and hears Stop after each one (the pump is throttled).
+        ProcessPendingEvents(s);
         if (s.StopFlag)
             s.FolderWalkOn = false;
     }
@@ -177,7 +199,7 @@ bool RunFolderSearch(AppState& s, dbf::Table& table) {
         return false;
     }
     std::error_code ec;
-    if (!fs::is_directory(fs::path(dir), ec)) {
+    if (!fs::is_directory(sys::PathFromUtf8(dir), ec)) {
         LogRefusal(s, "The folder search is skipped: the additional search folder does not exist.", dir);
         return false;
     }

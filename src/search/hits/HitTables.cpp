@@ -5,6 +5,7 @@
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/sys/Utf8Path.h"
 #include "platform/text/Unicode.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::vector<dbf::FieldDef> HitTableFields2() {
 }
 
 void CreateHitTables(const std::string& folder) {
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(sys::PathFromUtf8(folder));
     dbf::CreateTable(AddSlsh(folder) + "LSTBL1.DAT", HitTableFields1());
     dbf::CreateTable(AddSlsh(folder) + "LSTBL2.DAT", HitTableFields2());
 }
@@ -92,12 +93,12 @@ void CreareIndex(const OptionState& options, dbf::Table& table, std::string_view
     const std::string indexPath = IndexFilePath(table);
     const std::string tagName = tag.size() > 2 ? std::string(tag) : "Tag" + std::string(tag);
 
-    rebuild = rebuild || !std::filesystem::exists(indexPath);
+    rebuild = rebuild || !std::filesystem::exists(sys::PathFromUtf8(indexPath));
     if (rebuild) {
         table.ClearIndexFiles();  // before opening: a missing index file is no error here
         table.Open();
         std::error_code ec;
-        std::filesystem::remove(indexPath, ec);
+        std::filesystem::remove(sys::PathFromUtf8(indexPath), ec);
     }
     table.Close();
     table.SetExclusive(true);
@@ -138,8 +139,16 @@ void ZapFiDbf(dbf::Table& table) {
 }
 
 std::string AddLongValue(std::vector<std::string>& list, std::string text) {
-    list.push_back(std::move(text));
-    return "<*" + std::to_string(list.size() - 1) + "*>";
+    // The reference is part of a file hit's key: an equal value must get the same one,
+    // or a second pass stores the same file again. The latest entries are the likeliest.
+    std::size_t index = list.size();
+    while (index > 0 && list[index - 1] != text)
+        --index;
+    if (index == 0) {
+        list.push_back(std::move(text));
+        index = list.size();
+    }
+    return "<*" + std::to_string(index - 1) + "*>";
 }
 
 std::string ResolveLongValue(const std::vector<std::string>& list, std::string_view column) {

@@ -57,7 +57,8 @@ void SalvezInDbfApex(AppState& state, Rec_Sel& rec, dbf::Table& table);
 void AddInSel(AppState& state, Rec_Sel& rec, dbf::Table& table);
 void AddInSelApex(Rec_Sel& rec, dbf::Table& table);
 
-// Long values: the whole text goes into the list, the column gets "<*n*>".
+// Long values: the whole text goes into the list once, the column gets "<*n*>" (an equal
+// value already in the list gives its reference).
 std::string AddLongValue(std::vector<std::string>& list, std::string text);
 // A column holding a valid "<*n*>" reference gives the list entry; anything else
 // (an index out of range, a malformed reference) is plain text.

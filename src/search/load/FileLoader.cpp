@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 #include <mutex>
 
@@ -14,7 +13,10 @@
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
+#include "platform/sys/Sys.h"
 #include "platform/text/Unicode.h"
+#include "search/check/CommentBlocks.h"
+#include "search/check/LineCheck.h"
 #include "search/load/SourceLoaders.h"
 
 namespace {
@@ -65,36 +67,50 @@ bool CleansControls(const Rec_Sel& rec) {
     return rec.SnapDelSpSmbOTH;
 }
 
-// sizeHint: the size the caller found, or 0 to look it up.
-bool ReadWholeFile(const std::string& path, std::string& text, std::uintmax_t sizeHint = 0) {
-    // C stdio without a buffer: reads go straight to the file, and no stream
-    // buffer is allocated for every file of a folder.
+// A small file of unknown size (/proc/meminfo), read to its end.
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    // C stdio without a buffer: reads go straight to the file.
     std::FILE* const f = std::fopen(path.c_str(), "rb");
     if (!f)
         return false;
     std::setvbuf(f, nullptr, _IONBF, 0);
-    if (sizeHint == 0) {
-        std::error_code ec;
-        sizeHint = std::filesystem::file_size(path, ec);
-        if (ec)
-            sizeHint = 0;
-    }
-    // One read of the size the file had; whatever it has beyond that is read on.
     text.clear();
-    std::size_t want = sizeHint > 0 ? static_cast<std::size_t>(sizeHint) + 1 : 4096;
-    std::size_t have = 0;
-    for (;;) {
-        text.resize(have + want);
-        const std::size_t n = std::fread(text.data() + have, 1, want, f);
-        have += n;
-        if (n < want)
-            break;
-        want = 65536;
-    }
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.append(chunk, n);
     const bool ok = !std::ferror(f);
     std::fclose(f);
-    text.resize(have);
     return ok;
+}
+
+// A search reads one file after another into this buffer. It only grows (up to
+// KeepReadBuffer, beyond which it is let go after use), so a file costs neither an
+// allocation nor the clearing of its bytes before the read.
+thread_local std::string tReadBuffer;
+constexpr std::size_t KeepReadBuffer = std::size_t{4} << 20;
+
+void ReleaseLargeReadBuffer() {
+    if (tReadBuffer.size() > KeepReadBuffer)
+        std::string().swap(tReadBuffer);
+}
+
+// Reads an open file of the given size into buf's first n bytes; whatever it has
+// grown by since it was measured is read on.
+bool ReadOpenFile(int fd, std::uint64_t size, std::string& buf, std::size_t& n) {
+    n = 0;
+    std::size_t want = static_cast<std::size_t>(size) + 1;
+    for (;;) {
+        if (buf.size() < n + want)
+            buf.resize(n + want);
+        const std::int64_t got = sys::ReadAt(fd, buf.data() + n, want, static_cast<std::int64_t>(n));
+        if (got < 0)
+            return false;
+        n += static_cast<std::size_t>(got);
+        if (static_cast<std::size_t>(got) < want)
+            return true;
+        want = 65536;
+    }
 }
 
 // The lines of a text as CrLfText gives it.
@@ -105,21 +121,56 @@ MemoLines SplitCrLfText(std::string_view text) {
 
 // NUL, DEL and byte 255 become blanks (as NulToBlankTable does), in a loop the
 // compiler vectorises: every byte of every searched file passes here.
-void BlankOutNul(std::string& text) {
-    for (char& c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        c = (b == 0 || b == 127 || b == 255) ? ' ' : c;
+void BlankOutNul(char* text, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        text[i] = (b == 0 || b == 127 || b == 255) ? ' ' : text[i];
     }
 }
 
-// Whether a line was cut.
-bool CutLongLines(TRegExpr& re, MemoLines& memo) {
+// The pieces of a cut line joined again wherever the cut would fall inside a comment (or
+// between a delimiter's two characters): each piece then begins in code, as its line
+// does, and the comment location over the pieces reads the line as it is.
+MemoLines KeepCommentsWhole(const std::string& line, MemoLines pieces, LinePlace place) {
+    if (place == LinePlace::InsideBlock)
+        return {line};
+    const std::vector<CommentSpan> spans = CommentSpans(line, place == LinePlace::ClosesBlock);
+    MemoLines kept;
+    std::size_t at = 0;
+    for (std::string& piece : pieces) {
+        const std::size_t size = piece.size();
+        const bool inComment = std::any_of(spans.begin(), spans.end(), [at](const CommentSpan& span) {
+            return span.begin < at && (at < span.end || span.toLineEnd);
+        });
+        if (kept.empty() || !inComment)
+            kept.push_back(std::move(piece));
+        else
+            kept.back() += piece;
+        at += size;
+    }
+    return kept;
+}
+
+// Whether a line was cut. withComments: the check tells code from comments, so no cut
+// may change what is comment.
+bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments) {
     bool cut = false;
+    // The comment blocks of the uncut text, located once a line is long enough to be cut.
+    Rec_Sel blocks;
+    bool located = false;
     for (std::size_t i = memo.size(); i-- > 0;) {
         if (memo[i].size() <= LongLine || utf8::Length(memo[i]) <= LongLine)
             continue;
         bool gaveUp = false;
         MemoLines pieces = CutLongLine(re, memo[i], gaveUp);
+        if (pieces.size() >= 2 && withComments) {
+            if (!located) {
+                blocks.Memo1.assign(memo.begin(), memo.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                FrmLstCmnt(blocks);
+                located = true;
+            }
+            pieces = KeepCommentsWhole(memo[i], std::move(pieces), PlaceOfLine(blocks, static_cast<int>(i) + 1));
+        }
         if (pieces.size() < 2)
             continue;
         memo[i] = std::move(pieces[0]);
@@ -154,10 +205,11 @@ bool CleanUp(const Rec_Sel& rec, MemoLines& memo) {
 FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display, bool keepUnmatched,
                   std::string* asText = nullptr) {
     const std::string path = FileOfHit(rec);
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    std::string text;
-    if (!ec && MemoryRefuses(size, AvailableMemory(s), display)) {
+    // One open and one look at the open file: no second look-up of the path.
+    const int fd = sys::OpenRead(path);
+    const std::int64_t size = fd >= 0 ? sys::FileSize(fd) : -1;
+    if (size >= 0 && MemoryRefuses(static_cast<std::uint64_t>(size), AvailableMemory(s), display)) {
+        sys::CloseFile(fd);
         const std::string sizeText = std::to_string(size);
         if (display) {
             memo = {"The file is not displayed due to lack of available memory.",
@@ -174,8 +226,13 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         SetStatusPanel(s, PanelState, "Loading for display", ClrGreen);
         ProcessPendingEvents(s);
     }
-    if (ec || !ReadWholeFile(path, text, size)) {
+    std::size_t bytes = 0;
+    const bool read = size >= 0 && ReadOpenFile(fd, static_cast<std::uint64_t>(size), tReadBuffer, bytes);
+    if (fd >= 0)
+        sys::CloseFile(fd);
+    if (!read) {
         // Removed or locked since it was found: nothing loaded, the work goes on.
+        ReleaseLargeReadBuffer();
         if (display) {
             memo = {"The file cannot be read.", "File " + path};
         } else if (s.LogWriter) {
@@ -185,7 +242,8 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         return FileLoad::NotLoaded;
     }
 
-    BlankOutNul(text);
+    BlankOutNul(tReadBuffer.data(), bytes);
+    const std::string_view raw(tReadBuffer.data(), bytes);
     TRegExpr& re = *s.SearchRegex;
     if (s.NameRegexLoaded) {
         re.AssignExpression(s.SelP1.TextRegex);
@@ -193,7 +251,11 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     }
     // The whole text is tested in the form the memo gives it (CR LF after every
     // line) before any line is made: most files of a folder do not match, and
-    // splitting them is most of the cost of a folder search.
+    // splitting them is most of the cost of a folder search. The search's form
+    // goes straight into the caller's text, whose buffer is reused file after file.
+    std::string own;
+    std::string& text = asText ? *asText : own;
+    text.clear();
     bool matched = true;  // an engine that gives up on the whole text leaves it to the line checks
     bool gaveUp = false;
     std::size_t longest = 0;
@@ -204,29 +266,36 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         if (!keepUnmatched) {
             const std::string& must = re.MustHaveLiteral();
             if (!must.empty() && must.find_first_of("\r\n") == std::string::npos &&
-                std::string_view(text).find(must) == std::string_view::npos)
+                raw.find(must) == std::string_view::npos) {
+                ReleaseLargeReadBuffer();
                 return FileLoad::NoMatch;
+            }
         }
-        text = CrLfText(text, &longest);
+        CrLfTextInto(raw, text, &longest);
+        ReleaseLargeReadBuffer();
         re.AssignInputString(text);
         matched = re.Exec();
     } catch (const ERegExpr& e) {
         if (e.ErrorCode != TRegExpr::kErrStepLimit)
             throw;
         gaveUp = true;
+        if (text.empty() && !raw.empty())
+            CrLfTextInto(raw, text, &longest);
+        ReleaseLargeReadBuffer();
     }
-    if (!matched && !keepUnmatched)
+    if (!matched && !keepUnmatched) {
+        text.clear();
         return FileLoad::NoMatch;
-    if (matched && !gaveUp && asText && rec.CurComments && !CleansControls(rec) && !rec.SnapDelStrSpace &&
-        longest <= LongLine) {
-        *asText = std::move(text);
-        return FileLoad::AsText;
     }
+    if (matched && !gaveUp && asText && rec.CurComments && !CleansControls(rec) && !rec.SnapDelStrSpace &&
+        longest <= LongLine)
+        return FileLoad::AsText;  // the text stays in *asText
     memo = SplitCrLfText(text);
+    text.clear();
     if (!matched)
         return FileLoad::NoMatch;
 
-    const bool cut = CutLongLines(re, memo);
+    const bool cut = CutLongLines(re, memo, !rec.CurComments);
     const bool cleaned = CleanUp(rec, memo);
     return cut || cleaned || gaveUp ? FileLoad::Matched : FileLoad::AsTested;
 }

@@ -44,6 +44,12 @@ MemoLines SplitMemoText(std::string_view text) {
 
 std::string CrLfText(std::string_view text, std::size_t* longest) {
     std::string out;
+    CrLfTextInto(text, out, longest);
+    return out;
+}
+
+void CrLfTextInto(std::string_view text, std::string& out, std::size_t* longest) {
+    out.clear();
     out.reserve(text.size() + text.size() / 8 + 2);
     std::size_t most = 0;
     ForEachLine(text, [&](std::size_t begin, std::size_t end) {
@@ -53,7 +59,6 @@ std::string CrLfText(std::string_view text, std::size_t* longest) {
     });
     if (longest)
         *longest = most;
-    return out;
 }
 
 bool CrLfLineReader::Next(std::string_view& line) {

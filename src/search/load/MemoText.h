@@ -20,6 +20,8 @@ std::string MemoText(const MemoLines& lines);
 // CR LF, and a last line without one gets it.
 // longest, when given, receives the length of the longest line in bytes.
 std::string CrLfText(std::string_view text, std::size_t* longest = nullptr);
+// The same into out, whose buffer is reused (text must not lie inside out).
+void CrLfTextInto(std::string_view text, std::string& out, std::size_t* longest = nullptr);
 
 // The lines of such a text (every line, and only a line, ends in CR LF), as views
 // into it.

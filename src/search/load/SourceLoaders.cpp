@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
@@ -27,11 +28,20 @@ std::string NameTypeOwner(const AppState& s, const Rec_Sel& rec) {
 }
 
 // The stored source of the record's unit, one line per row; a wrapped unit's rows
-// split at their control characters into their non-empty pieces.
-void AppendSourceRows(AppState& s, const Rec_Sel& rec, MemoLines& out) {
+// split at their control characters into their non-empty pieces. A search's load
+// (stoppable) lets the window handle its events and ends at Stop: a unit may have
+// hundreds of thousands of lines.
+void AppendSourceRows(AppState& s, const Rec_Sel& rec, MemoLines& out, bool stoppable) {
     ForEachRow(s, SiteSource,
                {"SELECT  LINE, TEXT ", "FROM " + s.DictSource, "WHERE   " + NameTypeOwner(s, rec), "ORDER BY LINE"},
                [&](const db::Query& q) {
+                   if (stoppable) {
+                       ProcessPendingEvents(s);
+                       if (s.StopFlag) {
+                           ApplyStop(s);
+                           return false;
+                       }
+                   }
                    std::string text = q.FieldByName("TEXT").AsString();
                    if (!rec.WRAPPED) {
                        out.push_back(TrimRightCtl(text));
@@ -107,7 +117,15 @@ bool ReuseMemo1(AppState& s, Rec_Sel& rec) {
 
 void LoadOraToMemo(AppState& s, Rec_Sel& rec) {
     rec.Memo1.clear();
-    AppendSourceRows(s, rec, rec.Memo1);
+    AppendSourceRows(s, rec, rec.Memo1, true);
+    if (s.StopFlag) {
+        // A source cut short by Stop is no object's text: nothing may reuse it.
+        rec.Memo1.clear();
+        rec.MemoOwner.clear();
+        rec.MemoName.clear();
+        rec.MemoTip.clear();
+        return;
+    }
     FinishMemo1(s, rec);
 }
 
@@ -116,7 +134,7 @@ void LoadOraToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view) {
     if (rec.TIP_S == "C" || rec.SavedTip == "LIBRARY")
         view.push_back("Object: " + rec.SavedTip + ", Name: " + rec.SavedName + " (" +
                        utf8::Lower(rec.TIP + ": " + rec.NAME) + ")");
-    AppendSourceRows(s, rec, view);
+    AppendSourceRows(s, rec, view, false);
 }
 
 bool ChkIsWrapped(AppState& s, const Rec_Sel& rec) {

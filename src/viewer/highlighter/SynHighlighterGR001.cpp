@@ -313,6 +313,7 @@ bool TSynGR001Syn::IsKeyword(std::string_view word) const {
 }
 
 void TSynGR001Syn::RebuildWordTable() {
+    ++wordTableRevision_;
     table_.Clear();
     const SharedTables& t = Tables();
     if (IsMs(dialect_)) {
@@ -439,6 +440,14 @@ TRangeState TSynGR001Syn::ScanLine(std::string_view line, TRangeState start, std
             Token{tokenKind_, static_cast<std::uint32_t>(tokenPos_), static_cast<std::uint32_t>(run_ - tokenPos_)});
         Next();
     }
+    return range_;
+}
+
+TRangeState TSynGR001Syn::EndRange(std::string_view line, TRangeState start) {
+    SetRange(start);
+    SetLine(line, 0);
+    while (!GetEol())
+        Next();
     return range_;
 }
 

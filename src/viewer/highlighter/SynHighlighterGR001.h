@@ -243,6 +243,12 @@ public:
     // Scans one line from the given range; appends its tokens (without the end of
     // line) to out and returns the range at its end.
     TRangeState ScanLine(std::string_view line, TRangeState start, std::vector<Token>& out);
+    // The range at the end of a line scanned from the given range, tokens untold.
+    TRangeState EndRange(std::string_view line, TRangeState start);
+
+    // Counts the word table's rebuilds: the ranges of a text depend on its words
+    // (a comment word opens a line comment), its attributes do not.
+    std::uint32_t WordTableRevision() const { return wordTableRevision_; }
 
     // Rebuilds the word table from the built-in lists and the six extra lists.
     void RebuildWordTable();
@@ -304,4 +310,5 @@ private:
     std::string filter_;
     std::function<void()> onChange_;
     int updating_ = 0;  // construction: no notifications yet
+    std::uint32_t wordTableRevision_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "core/util/TextUtil.h"
 #include "platform/dbf/Table.h"
 #include "platform/text/Unicode.h"
+#include "search/folder/FileHits.h"
 #include "search/hits/HitTables.h"
 #include "search/load/FileLoader.h"
 #include "search/load/Listing.h"
@@ -18,24 +19,11 @@
 
 namespace {
 
-// Widths of the pieces a file hit's folder and name are split into.
-constexpr std::size_t FolderHeadChars = 168;
-constexpr std::size_t NameHeadChars = 50;
-
-bool IsLongRef(const std::string& column) { return column.rfind("<*", 0) == 0; }
-
-// A long value, or none when the reference does not name an entry of the list.
-std::optional<std::string> LongValue(const std::vector<std::string>& list, const std::string& column) {
-    const std::string value = ResolveLongValue(list, column);
-    if (value == column)
-        return std::nullopt;
-    return value;
-}
-
-// The table drops a piece's trailing blanks; a piece followed by another one was
-// full, so its blanks are given back.
-std::string FullPiece(const std::string& head, std::size_t chars, const std::string& tail) {
-    return tail.empty() ? head : PadRight(head, chars) + tail;
+// Whether a file hit's second column names no long value it can be read by: a
+// reference (read as the search reads it) that is not an entry of the list.
+bool BrokenReference(const std::vector<std::string>& list, const std::string& column) {
+    const std::string trimmed = Trim(column);
+    return trimmed.rfind("<*", 0) == 0 && ResolveLongValue(list, trimmed) == trimmed;
 }
 
 bool IsStoredSourceType(const std::string& tip) {
@@ -108,13 +96,18 @@ bool GetDinLst(Rec_Sel& rec, dbf::Table& table, const std::vector<std::string>& 
         const std::string tipS = table.FieldAsText("TIP_S");
         std::string folder, fullName;
         if (tipS == "F") {
-            // A file hit: folder over OWNER and T, file name over NAME and NMOB.
-            const auto longFolder = IsLongRef(t) ? LongValue(longValues, t) : FullPiece(owner, FolderHeadChars, t);
-            const auto longName = IsLongRef(nmob) ? LongValue(longValues, nmob) : FullPiece(name, NameHeadChars, nmob);
-            found = longFolder.has_value() && longName.has_value();
+            // A file hit: folder over OWNER and T, file name over NAME and NMOB, put
+            // together exactly as the search's own passes read them.
+            found = !BrokenReference(longValues, t) && !BrokenReference(longValues, nmob);
             if (found) {
-                folder = *longFolder;
-                fullName = *longName;
+                Rec_Sel stored;
+                stored.OWNER = owner;
+                stored.T = t;
+                stored.NAME = name;
+                stored.NMOB = nmob;
+                ReadFileHit(stored, longValues);
+                folder = stored.FolderPath;
+                fullName = stored.FullName;
             }
         } else if (tipS == "C") {
             fullName = Trim(nmob) + "." + Trim(name);  // parent.column

@@ -222,8 +222,16 @@ TSourcePage::TSourcePage(AppState& state, const SourcePageNames& names, QWidget*
         bar->addWidget(b);
 
     view_ = new TSynMemo(names.view);
+    cutNotice_ = new QLabel;
+    cutNotice_->setObjectName(QStringLiteral("CutNotice"));
+    cutNotice_->setStyleSheet(QStringLiteral("QLabel { color: #800000; padding: 1px 4px; }"));
+    cutNotice_->setWordWrap(true);
+    cutNotice_->hide();
+    // Any new text takes the notice away; ShowLines puts it back for its own.
+    connect(view_, &QPlainTextEdit::textChanged, cutNotice_, &QWidget::hide);
     highlighter_ = new SynGR001Adapter(view_->document());
     highlighter_->setObjectName(names.highlighter);
+    highlighter_->SetView(view_);
     highlighter_->Syn().SetSQLDialect(TSQLDialect::sqlOracle);
     findBox_->SetExitTarget(view_);
 
@@ -231,6 +239,7 @@ TSourcePage::TSourcePage(AppState& state, const SourcePageNames& names, QWidget*
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(bar);
+    layout->addWidget(cutNotice_);
     layout->addWidget(view_, 1);
 
     connect(next_, &QToolButton::clicked, this, [this] { target_->NextClick(); });
@@ -409,6 +418,57 @@ void TSourcePage::SelectAll() { view_->selectAll(); }
 void TSourcePage::OpenPopupMenu() {
     if (menu_)
         menu_->popup(QCursor::pos());
+}
+
+QString TSourcePage::CutMark(std::size_t hiddenChars) {
+    return QStringLiteral("  <<< line cut here: %1 more characters not shown >>>").arg(hiddenChars);
+}
+
+void TSourcePage::ShowLines(const std::vector<std::string>& lines) {
+    QString text;
+    int cut = 0;
+    std::size_t firstLine = 0;
+    std::size_t firstChars = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            text += QLatin1Char('\n');
+        const std::string& line = lines[i];
+        // The longest prefix of whole characters within the limit.
+        std::size_t bytes = 0;
+        int units = 0;
+        for (; bytes < line.size(); ++bytes) {
+            const int w = utf8::Utf16Width(static_cast<unsigned char>(line[bytes]));
+            if (w && units + w > SynGR001Adapter::kMaxLineUnits)
+                break;
+            units += w;
+        }
+        text += QString::fromUtf8(line.data(), static_cast<qsizetype>(bytes));
+        if (bytes == line.size())
+            continue;
+        const std::size_t shown = utf8::Length(std::string_view(line).substr(0, bytes));
+        const std::size_t chars = shown + utf8::Length(std::string_view(line).substr(bytes));
+        text += CutMark(chars - shown);
+        if (cut++ == 0) {
+            firstLine = i + 1;
+            firstChars = chars;
+        }
+    }
+    view_->setPlainText(text);
+    if (!cut)
+        return;
+    cutNotice_->setText(
+        cut == 1 ? QStringLiteral("Line %1 has %2 characters: it is shown, highlighted and searched here only up to "
+                                  "the first %3.")
+                       .arg(firstLine)
+                       .arg(firstChars)
+                       .arg(SynGR001Adapter::kMaxLineUnits)
+                 : QStringLiteral("%1 lines have more than %2 characters (the first: line %3, %4 characters): they are "
+                                  "shown, highlighted and searched here only up to that width.")
+                       .arg(cut)
+                       .arg(SynGR001Adapter::kMaxLineUnits)
+                       .arg(firstLine)
+                       .arg(firstChars));
+    cutNotice_->show();
 }
 
 void TSourcePage::PageShown() {

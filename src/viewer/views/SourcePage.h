@@ -6,12 +6,14 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/settings/HistoryCombo.h"
 #include "viewer/find/FindKeys.h"
 
 class QAbstractButton;
 class QAction;
+class QLabel;
 class QMenu;
 class QToolButton;
 class SynGR001Adapter;
@@ -101,6 +103,17 @@ public:
     void SelectAll();
     void OpenPopupMenu();
 
+    // The view's text: the lines joined. A line wider than the highlighter's limit
+    // (SynGR001Adapter::kMaxLineUnits) is shown cut with a mark, and a notice over
+    // the view says so: laying out and drawing a line of megabytes would hold the
+    // window for a long time. Only what is shown is highlighted and found by the find
+    // bar; the search reads the files and sources themselves, and the file loader
+    // puts every match at the start of a short line of its own.
+    void ShowLines(const std::vector<std::string>& lines);
+    QLabel* CutNotice() const { return cutNotice_; }
+    // The mark that ends a cut line.
+    static QString CutMark(std::size_t hiddenChars);
+
     // The page is shown again: its find text comes back.
     void PageShown();
     QString SavedFindText() const { return savedFindText_; }
@@ -115,6 +128,7 @@ private:
     SourcePageNames names_;
     TSourcePage* target_ = this;
     TSynMemo* view_ = nullptr;
+    QLabel* cutNotice_ = nullptr;
     SynGR001Adapter* highlighter_ = nullptr;
     TFindCombo* findBox_ = nullptr;
     QToolButton* next_ = nullptr;

@@ -81,15 +81,32 @@ TEST(OracleHomes, FromTheRegistryInItsOrder) {
 }
 
 #ifdef _WIN32
-// The real registry: the keys are written by the test and removed again.
+// The real registry, read below a key that the test creates under the user's hive and
+// removes again; the machine's own SOFTWARE\ORACLE is never written nor deleted.
 struct RegistryHomes : ::testing::Test {
-    static constexpr const char* kBase = "SOFTWARE\\ORACLE";
-    void SetUp() override { ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kBase); }
-    void TearDown() override { ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kBase); }
-    static void Key(const std::string& name, const std::map<std::string, std::string>& values) {
+    HKEY root = nullptr;
+    std::string rootName = "Software\\Lorvane-test-" + std::to_string(::GetCurrentProcessId());
+    void SetUp() override {
+        DWORD disposition = 0;
+        ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, rootName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root,
+                                    &disposition),
+                  ERROR_SUCCESS);
+        if (disposition != REG_CREATED_NEW_KEY) {  // not ours: leave it as it is
+            ::RegCloseKey(root);
+            root = nullptr;
+            FAIL() << "HKEY_CURRENT_USER\\" << rootName << " exists already";
+        }
+    }
+    void TearDown() override {
+        if (!root)
+            return;
+        ::RegCloseKey(root);
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, rootName.c_str());
+    }
+    void Key(const std::string& name, const std::map<std::string, std::string>& values) {
         HKEY key;
-        ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(kBase) + "\\" + name).c_str(), 0, nullptr, 0,
-                                    KEY_WRITE, nullptr, &key, nullptr),
+        ASSERT_EQ(::RegCreateKeyExA(root, ("SOFTWARE\\ORACLE\\" + name).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                    &key, nullptr),
                   ERROR_SUCCESS);
         for (const auto& [n, v] : values)
             ASSERT_EQ(::RegSetValueExA(key, n.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
@@ -99,14 +116,14 @@ struct RegistryHomes : ::testing::Test {
     }
 };
 
-TEST_F(RegistryHomes, ListedFromTheLocalMachineKeys) {
-    EXPECT_TRUE(ListOracleHomes().empty());  // no SOFTWARE\ORACLE
+TEST_F(RegistryHomes, ListedFromTheOracleKeysBelowTheRoot) {
+    EXPECT_TRUE(ListOracleHomesUnder(root).empty());  // no SOFTWARE\ORACLE
     Key("KEY_OraClient19Home1", {{"ORACLE_HOME", "C:\\app\\client"}, {"ORACLE_HOME_NAME", "OraClient19Home1"}});
     Key("ODP.NET", {{"Version", "4"}});
     Key("KEY_OraDB21Home1", {{"ORACLE_HOME", "C:\\app\\db"}, {"ORACLE_HOME_NAME", "OraDB21Home1"}});
     Key("KEY_NoName", {{"ORACLE_HOME", "C:\\y"}});
     // The registry lists subkeys by name.
-    EXPECT_EQ(ListOracleHomes(), (std::vector<std::string>{"", "OraClient19Home1", "OraDB21Home1"}));
+    EXPECT_EQ(ListOracleHomesUnder(root), (std::vector<std::string>{"", "OraClient19Home1", "OraDB21Home1"}));
 }
 #endif
 

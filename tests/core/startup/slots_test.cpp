@@ -7,6 +7,7 @@
 
 #include "core/startup/Startup.h"
 #include "core/state/AppState.h"
+#include "platform/sys/Sys.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -20,8 +21,15 @@ struct Copy {
     void Kill() { process->Kill(); }
 };
 
+// Slot mutexes of the test's own: a running Lorvane's slots (Windows) are never touched.
+std::string MutexPrefix(const std::string& programDir) {
+    return "Sem_Mtx_LorvaneTest_" + std::to_string(sys::ProcessId()) + "_" +
+           std::filesystem::path(programDir).filename().string() + "_";
+}
+
 void Start(Copy& c, const std::string& programDir) {
-    c.process = std::make_unique<ChildProcess>(SLOT_HOLDER, std::vector<std::string>{programDir});
+    c.process =
+        std::make_unique<ChildProcess>(SLOT_HOLDER, std::vector<std::string>{programDir, MutexPrefix(programDir)});
     ASSERT_TRUE(c.process->Started());
     c.firstLine = c.process->ReadLine();
 }
@@ -109,7 +117,7 @@ TEST_F(SlotFixture, MissingOrBadCopyLimitNamesFileAndKeyAndWritesNothing) {
         AppState state;
         SetProgramPaths(state, programDir);
         InstanceLock lock;
-        const SlotOutcome out = TakeSlot(state, lock);
+        const SlotOutcome out = TakeSlot(state, lock, MutexPrefix(programDir));
         EXPECT_EQ(out.kind, SlotOutcome::Kind::BadSetting);
         EXPECT_NE(out.message.find("MAXCOPIES"), std::string::npos);
         EXPECT_NE(out.message.find(state.ProgramIniPath), std::string::npos);
@@ -132,4 +140,5 @@ TEST_F(SlotFixture, WorkspacePaths) {
 TEST(RefusalText, IsExact) {
     EXPECT_STREQ(kTooManyCopiesText, "Too many copies of Lorvane are started.  Press \"Ok\"");
     EXPECT_STREQ(kTooManyCopiesCaption, "Warning");
+    EXPECT_STREQ(kSlotMutexPrefix, "Sem_Mtx_Lorvane_");
 }

@@ -252,6 +252,73 @@ TEST_F(DbfTable, DeletedRowsAreHidden) {
     EXPECT_FALSE(table.Find("B"));
 }
 
+// Keys are kept without their padding but ordered as padded keys: a character below
+// the blank sorts before the end of a shorter key, one above it after.
+TEST_F(DbfTable, KeysOrderAsBlankPaddedKeys) {
+    Tag("TagN", "NAME");
+    Add("ab!", "X", 1);
+    Add("ab", "X", 2);
+    Add("ab\t", "X", 3);
+    Add("ab ", "X", 4);  // the same key as "ab"
+    Add("a", "X", 5);
+    table.SetActiveIndex("TagN");
+    EXPECT_EQ(Walk(), (Recs{5, 3, 2, 4, 1}));
+    EXPECT_TRUE(table.Find("ab     "));
+    EXPECT_EQ(table.RecNo(), 2u);
+    EXPECT_TRUE(table.Find("ab\t"));
+    EXPECT_EQ(table.RecNo(), 3u);
+    EXPECT_FALSE(table.Find("ab\x01"));
+    EXPECT_EQ(table.RecNo(), 3u);  // the next key in tag order
+}
+
+// A key of several fields orders field by field, each as if padded.
+TEST_F(DbfTable, KeysOfSeveralFieldsOrderFieldByField) {
+    Tag("TagNT", "NAME+TIP");
+    Add("ab!", "A", 1);
+    Add("ab", "B", 2);
+    Add("ab\t", "Z", 3);
+    Add("ab", "A", 4);
+    Add("ab", "A\t", 5);
+    table.SetActiveIndex("TagNT");
+    EXPECT_EQ(Walk(), (Recs{3, 5, 4, 2, 1}));
+    EXPECT_TRUE(table.Find("ab      B"));  // NAME is 8 wide
+    EXPECT_EQ(table.RecNo(), 2u);
+    EXPECT_FALSE(table.Find("ab      C"));
+    EXPECT_EQ(table.RecNo(), 1u);
+}
+
+// Appended rows reach the file in blocks: until then they read, change and find as
+// written, and another reader sees all of them after Flush.
+TEST_F(DbfTable, AppendedRowsReadAndChangeBeforeTheyReachTheFile) {
+    Tag("TagT", "TIP");
+    table.SetActiveIndex("TagT");
+    const int rows = 1000;  // more than one block
+    for (int i = 1; i <= rows; ++i)
+        Add("N" + std::to_string(i), i % 2 ? "odd" : "even", i);
+    table.SetRecNo(rows);
+    EXPECT_EQ(table.FieldAsNumber("NR"), rows);
+    table.Edit();
+    table.SetField("TIP", "last");
+    table.Post();
+    table.SetRecNo(3);
+    table.Edit();
+    table.SetFieldNumber("NR", 33);
+    table.Post();
+    ASSERT_TRUE(table.Find("last"));
+    EXPECT_EQ(table.RecNo(), static_cast<std::uint32_t>(rows));
+    table.Flush();
+
+    Table other(path);
+    other.Open();
+    ASSERT_EQ(other.RecordCount(), static_cast<std::uint32_t>(rows));
+    other.SetRecNo(3);
+    EXPECT_EQ(other.FieldAsNumber("NR"), 33);
+    other.SetRecNo(rows);
+    EXPECT_EQ(other.FieldAsText("TIP"), "last");
+    // The header, the rows and one end-of-file mark.
+    EXPECT_EQ(std::filesystem::file_size(path), 32 * 4 + 1 + static_cast<std::uintmax_t>(rows) * 19 + 1);
+}
+
 TEST(DbfCorrupt, DamagedFilesGiveAnErrorNamingTheFile) {
     TempDir dir;
     const std::string path = dir.File("T.DAT");
@@ -330,4 +397,35 @@ TEST(DbfNames, FolderAndNameOfATablePath) {
         EXPECT_EQ(t.DatabaseFolder(), r.folder);
         EXPECT_EQ(t.TableName(), r.name);
     }
+}
+
+// Hit tables in a workspace whose folder name is not ASCII, as in a zip unpacked into
+// such a folder: the table, its index file and a second tag written beside the first.
+TEST(DbfNames, TablesInAFolderWithANonAsciiName) {
+    TempDir dir;
+    const std::string folder = dir.File(kUnusualFolderName + "/" + kUnusualFolderName);
+    std::filesystem::create_directories(U8Path(folder));
+    const std::string path = folder + "/LSTBL1.DAT";
+    const std::string cdx = folder + "/LSTBL1.CDX";
+    dbf::CreateTable(path, Layout());
+    {
+        Table t{path};
+        t.Open();
+        t.Append();
+        t.SetField("NAME", "東京");
+        t.Post();
+        t.CreateTag(cdx, "TagA", "NAME", false);
+        t.CreateTag(cdx, "TagB", "TIP", false);
+        t.Close();
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(U8Path(path)));
+    Table t{path};
+    t.AddIndexFile(cdx);
+    t.Open();
+    EXPECT_EQ(t.TagNames(), (std::vector<std::string>{"TagA", "TagB"}));
+    t.SetActiveIndex("TagA");
+    t.First();
+    EXPECT_EQ(t.FieldAsText("NAME"), "東京");
+    EXPECT_EQ(t.TableName(), "LSTBL1.DAT");
+    EXPECT_EQ(t.DatabaseFolder(), folder + "/");
 }

@@ -92,6 +92,80 @@ TEST(FrmLstCmnt, BlockTable) {
     }
 }
 
+// The locator as it was written first, searching every delimiter again after each block
+// opens or closes: the reference for the one-pass locator on small texts.
+std::vector<std::pair<int, int>> ReferenceBlocks(const std::vector<std::string>& lines) {
+    std::vector<std::pair<int, int>> blocks;
+    bool inside = false;
+    int lineNo = 0;
+    for (const std::string& line : lines) {
+        ++lineNo;
+        const std::string s = line + " ";
+        int open = NaiveSearch(1, s, "/*");
+        int close = NaiveSearch(1, s, "*/");
+        int dash = NaiveSearch(1, s, "--");
+        for (;;) {
+            if (inside) {
+                if (close == 0)
+                    break;
+                blocks.back().second = lineNo;
+                const int from = close + 2;
+                open = NaiveSearch(from, s, "/*");
+                dash = NaiveSearch(from, s, "--");
+                close = NaiveSearch(from, s, "*/");
+                inside = false;
+            } else {
+                if (open == 0 || (dash > 0 && dash < open))
+                    break;
+                blocks.emplace_back(lineNo, CmtBlockNone);
+                const int from = open + 2;
+                close = NaiveSearch(from, s, "*/");
+                dash = NaiveSearch(from, s, "--");
+                open = NaiveSearch(from, s, "/*");
+                inside = true;
+            }
+        }
+    }
+    return blocks;
+}
+
+TEST(FrmLstCmnt, AgreesWithTheReferenceOnSmallTexts) {
+    std::mt19937 gen(11);
+    const std::string alphabet = "/*-a ";
+    for (int n = 0; n < 20000; ++n) {
+        std::vector<std::string> lines(1 + gen() % 4);
+        for (std::string& line : lines) {
+            line.assign(gen() % 14, ' ');
+            for (char& c : line)
+                c = alphabet[gen() % alphabet.size()];
+        }
+        Rec_Sel rec;
+        ASSERT_EQ(Locate(lines, rec).list, ReferenceBlocks(lines)) << ::testing::PrintToString(lines);
+    }
+}
+
+TEST(FrmLstCmnt, ALineOfManyBlocksIsReadOnce) {
+    // Searching every delimiter again after each block made such lines take seconds to
+    // minutes; read once they take no time.
+    const struct {
+        std::string unit;
+        int times;
+        std::string tail;
+    } rows[] = {{"x:=1;/*c*/", 6000, "zebra;"}, {"/**/", 50000, ""}, {"/* a */ -", 20000, "-- b /* c"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.unit);
+        std::string line;
+        for (int i = 0; i < r.times; ++i)
+            line += r.unit;
+        line += r.tail;
+        Rec_Sel rec;
+        const Blocks b = Locate({line, "zebra;"}, rec);
+        ASSERT_EQ(b.list.size(), static_cast<std::size_t>(r.times));
+        EXPECT_EQ(b.list.front(), std::make_pair(1, 1));
+        EXPECT_EQ(b.list.back(), std::make_pair(1, 1));
+    }
+}
+
 TEST(FrmLstCmnt, TabsBecomeFourBlanksInTheBuffer) {
     Rec_Sel rec;
     Locate({"\tx\t:= 1;"}, rec);

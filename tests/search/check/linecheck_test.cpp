@@ -121,12 +121,14 @@ TEST(PlaceOfLine, AgreesWithTheLinearScan) {
 }
 
 // Whether each character of an object's lines lies in a comment, by one scan over the
-// whole text: the reference for the locator and the line decision together.
+// whole text: the reference for the locator and the line decision together. The entry
+// after a line's last character tells whether its end lies in a comment (where an empty
+// match at the end of the line stands).
 std::vector<std::vector<bool>> CommentMap(const std::vector<std::string>& lines) {
     std::vector<std::vector<bool>> map;
     bool inBlock = false;
     for (const auto& line : lines) {
-        std::vector<bool> m(line.size(), false);
+        std::vector<bool> m(line.size() + 1, false);
         bool inLine = false;
         for (std::size_t i = 0; i < line.size(); ++i) {
             if (inLine) {
@@ -147,6 +149,7 @@ std::vector<std::vector<bool>> CommentMap(const std::vector<std::string>& lines)
                 inBlock = true;
             }
         }
+        m[line.size()] = inLine || inBlock;
         map.push_back(m);
     }
     return map;
@@ -174,8 +177,10 @@ TEST(HasCodeMatch, AgreesWithAScanOfTheWholeObject) {
                     xs.push_back(i);
                     expected = expected || !map[l][i];
                 }
-            ASSERT_EQ(HasCodeMatch(line, xs, PlaceOfLine(r, static_cast<int>(l) + 1)), expected)
-                << n << " line " << l + 1 << ": " << line;
+            const LinePlace place = PlaceOfLine(r, static_cast<int>(l) + 1);
+            ASSERT_EQ(HasCodeMatch(line, xs, place), expected) << n << " line " << l + 1 << ": " << line;
+            ASSERT_EQ(HasCodeMatch(line, {line.size()}, place), !map[l][line.size()])
+                << n << " end of line " << l + 1 << ": " << line;
         }
     }
 }
@@ -183,10 +188,11 @@ TEST(HasCodeMatch, AgreesWithAScanOfTheWholeObject) {
 TEST(CommentSpans, OfOneLine) {
     using S = std::vector<CommentSpan>;
     EXPECT_EQ(CommentSpans("a := 1;", false), S{});
-    EXPECT_EQ(CommentSpans("a -- b /* c", false), (S{{2, 11}}));
-    EXPECT_EQ(CommentSpans("a /* b -- c */ d -- e", false), (S{{2, 14}, {17, 21}}));
-    EXPECT_EQ(CommentSpans("b -- c */ d /* e", true), (S{{0, 9}, {12, 16}}));
-    EXPECT_EQ(CommentSpans("/*/ x", false), (S{{0, 5}}));
+    EXPECT_EQ(CommentSpans("a -- b /* c", false), (S{{2, 11, true}}));
+    EXPECT_EQ(CommentSpans("a /* b -- c */ d -- e", false), (S{{2, 14}, {17, 21, true}}));
+    EXPECT_EQ(CommentSpans("b -- c */ d /* e", true), (S{{0, 9}, {12, 16, true}}));
+    EXPECT_EQ(CommentSpans("/*/ x", false), (S{{0, 5, true}}));
+    EXPECT_EQ(CommentSpans("a /* b */", false), (S{{2, 9}}));
 }
 
 // The line decision: the line, where it stands, the search text (whole words), and

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/run/RunControl.h"
+#include "search/check/CommentBlocks.h"
 #include "search/code/CodeQueries.h"
 #include "support/CodeSearchFixture.h"
 #include "support/ZebraDict.h"
@@ -136,6 +138,65 @@ TEST_F(AndPass, SupplementaryPassSearchesTheListedHitsOnly) {
     EXPECT_EQ(Marked(" p1"), listed);
     const auto rows = Rows();
     EXPECT_NE(std::find(rows.begin(), rows.end(), "S PACKAGE SALES.ZP:1"), rows.end());
+}
+
+// Presses Stop at the first event processing.
+class StoppingPump : public EventPump {
+public:
+    explicit StoppingPump(RunState& s) : s_(s) {}
+    void ProcessEvents() override {
+        ++calls;
+        RzBtnStopClick(s_);
+    }
+    int calls = 0;
+
+private:
+    RunState& s_;
+};
+
+TEST_F(AndPass, StopEndsTheWalkOfTheStoredHits) {
+    for (int supplementary : {0, 1}) {
+        SCOPED_TRACE(supplementary);
+        SearchZebra(3, 1);
+        ASSERT_GT(Rows().size(), 9u);
+        if (supplementary)
+            List();
+        StoppingPump pump(state);
+        state.Pump = &pump;
+        state.AnalyzedCount1 = 0;
+        state.SuplPass1 = supplementary;
+        Pass("giraffe", supplementary ? 3 : 2);
+        state.Pump = nullptr;
+        // The row at hand is finished; no later row is tested.
+        EXPECT_LE(state.FoundCount1, 1);
+        EXPECT_LT(state.AnalyzedCount1, 3);
+        EXPECT_FALSE(state.ContinueFlag);
+        EXPECT_FALSE(state.SelP1.StoredWalk);
+    }
+}
+
+TEST_F(AndPass, AStoppedSourceLoadLeavesNoObjectInTheBuffer) {
+    Connect(Zebra(), "DEMO_DBA", "Lorvane#Dba1", 3);
+    ASSERT_TRUE(Criteria("zebra"));
+    Rec_Sel& r = state.SelP1;
+    r.OWNER = "HRM";
+    r.NAME = "ZP";
+    r.TIP = "PACKAGE";
+    LoadOraToMemo(state, r);
+    ASSERT_GT(r.Memo1.size(), 1u);
+    ASSERT_TRUE(MemoKeyMatches(r));
+    StoppingPump pump(state);
+    state.Pump = &pump;
+    LoadOraToMemo(state, r);
+    state.Pump = nullptr;
+    EXPECT_EQ(pump.calls, 1);
+    EXPECT_TRUE(r.Memo1.empty());
+    EXPECT_FALSE(MemoKeyMatches(r));
+    EXPECT_FALSE(state.ContinueFlag);
+    // The viewer's load is no part of a search: it reads the whole source.
+    MemoLines view;
+    LoadOraToMemo(state, r, view);
+    EXPECT_GT(view.size(), 1u);
 }
 
 }  // namespace

@@ -82,6 +82,20 @@ TEST_F(CriteriaCheck, EmptyTextRefusesWithItsLogLine) {
     EXPECT_EQ(panels.last[PanelState], std::make_pair(std::string("Waiting to start"), ClrPurple));
 }
 
+TEST_F(CriteriaCheck, ATextWithANulIsRefusedBeforeAnyStatement) {
+    for (int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        log.lines.clear();
+        state.OptTipLIKE_P1T1 = kind;
+        boxes.SrhTxt_P1T1 = std::string("zeb\0ra", 6);
+        EXPECT_FALSE(Check(0, 1));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(EndsWith(log.lines[0], "<^R>Error:^> <^R> The text to find(1) holds a NUL character ^>"))
+            << log.lines[0];
+        EXPECT_EQ(panels.last[PanelState], std::make_pair(std::string("Waiting to start"), ClrPurple));
+    }
+}
+
 TEST_F(CriteriaCheck, OneCallLogsEveryBadExpression) {
     boxes.SrhTxt_P1T1 = "a(";
     boxes.SchL_P1 = "[x";

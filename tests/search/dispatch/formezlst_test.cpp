@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "core/lines/CmpParsG.h"
 #include "core/session/ConnEvents.h"
@@ -140,9 +141,23 @@ TEST_F(DispatchFixture, ARefusedCodeSearchLeavesTableListAndLongValuesAsTheyWere
     s.LongValueList = {"/a/very/long/folder"};
     list1.lines = {"old list line"};
     s.LastListRows1 = 1;
+    // The options the stored hits were found with.
+    s.SelP1.SnapAndOr = 2;
+    s.SelP1.SnapSchemas = "HR";
+    s.SelP1.SnapMasks = "*.sql";
+    s.SelP1.SnapProc = false;
+    s.OptAndOrP1 = 1;
+    s.OptProc_P1 = true;
+    host.texts["SchL_P1"] = "SCOTT";
+    host.texts["AMsk_P1"] = "*.txt";
     passes.accepts[1] = false;
     d->BtnSearchClick();
     EXPECT_EQ(passes.calls, std::vector<std::string>{"criteria 1"});
+    // A supplementary pass still runs under the options of the stored hits.
+    EXPECT_EQ(s.SelP1.SnapAndOr, 2);
+    EXPECT_EQ(s.SelP1.SnapSchemas, "HR");
+    EXPECT_EQ(s.SelP1.SnapMasks, "*.sql");
+    EXPECT_FALSE(s.SelP1.SnapProc);
     EXPECT_EQ(code->RecordCount(), 1u);
     EXPECT_EQ(s.LongValueList.size(), 1u);
     EXPECT_EQ(list1.lines, std::vector<std::string>{"old list line"});
@@ -245,6 +260,36 @@ TEST_F(DispatchFixture, ApexSchemaMustBeAPlainName) {
     EXPECT_EQ(std::count(passes.calls.begin(), passes.calls.end(), "apex 1"), 0);
 }
 
+namespace {
+
+// The pre-checks as a user connected in the program would run them: whether they pass,
+// and the plain log lines.
+std::pair<bool, std::string> RunApexPreChecks(const std::string& dict, const std::string& user,
+                                              const std::string& password, const std::string& schema) {
+    TempDir dir;
+    dir.Write("Program.ini", "[File Header]\n57=Schema <#1#> missing\n58=Schema <#1#> has no applications\n");
+    AppState s;
+    RecordingLineSink log;
+    s.LogWriter = &log;
+    s.ProgramIniPath = dir.File("Program.ini");
+    s.ContinueFlag = true;
+    BindConectOra(s, [&](const db::ConnectSettings&) { return db::localdict::MakeBackend(dict); });
+    s.ConectOra->Username = user;
+    s.ConectOra->Password = password;
+    s.ConectOra->Connect();
+    AnalizaAcces(s, s.ConnParams);
+    FakePasses passes;
+    FakeHost host;
+    SearchDispatcher d(s, host, passes);
+    const bool passed = d.ApexPreChecks(schema);
+    std::string all;
+    for (const auto& l : log.PlainLines())
+        all += l + "\n";
+    return {passed, all};
+}
+
+}  // namespace
+
 // The pre-checks on the demo dictionary, as a user connected in the program would run them.
 TEST(ApexPreChecks, OnTheDemoDictionary) {
     const std::string demo = std::string(LORVANE_PROGRAM_DIR) + "/LocalDict/demo.db";
@@ -267,26 +312,20 @@ TEST(ApexPreChecks, OnTheDemoDictionary) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        TempDir dir;
-        dir.Write("Program.ini", "[File Header]\n57=Schema <#1#> missing\n58=Schema <#1#> has no applications\n");
-        AppState s;
-        RecordingLineSink log;
-        s.LogWriter = &log;
-        s.ProgramIniPath = dir.File("Program.ini");
-        s.ContinueFlag = true;
-        BindConectOra(s, [&](const db::ConnectSettings&) { return db::localdict::MakeBackend(demo); });
-        s.ConectOra->Username = r.user;
-        s.ConectOra->Password = r.password;
-        s.ConectOra->Connect();
-        AnalizaAcces(s, s.ConnParams);
-        FakePasses passes;
-        FakeHost host;
-        SearchDispatcher d(s, host, passes);
-        EXPECT_EQ(d.ApexPreChecks(r.schema), r.passes);
-        std::string all;
-        for (const auto& l : log.PlainLines())
-            all += l + "\n";
+        const auto [passes, all] = RunApexPreChecks(demo, r.user, r.password, r.schema);
+        EXPECT_EQ(passes, r.passes);
         EXPECT_NE(all.find(r.logged), std::string::npos) << all;
         EXPECT_EQ(all.find("ErrExecute"), std::string::npos) << all;
     }
+}
+
+TEST(ApexPreChecks, TheStatusIsAskedWhenTheVersionIsNot) {
+    // No APEX_RELEASE: the version cannot be read, the status can.
+    const FixtureDict dict(false,
+                           "CREATE TABLE USER_REGISTRY(COMP_ID VARCHAR2(30), STATUS VARCHAR2(11));\n"
+                           "INSERT INTO USER_REGISTRY VALUES ('APEX', 'INVALID');");
+    const auto [passes, all] = RunApexPreChecks(dict.Path(), "SCOTT", "tiger", "APEX_240200");
+    EXPECT_FALSE(passes);
+    EXPECT_NE(all.find("ErrExecute_N04: ORA-00942"), std::string::npos) << all;
+    EXPECT_NE(all.find("(APEX) ??.??  Status: INVALID"), std::string::npos) << all;
 }

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/run/RunControl.h"
+#include "search/criteria/Criteria.h"
 #include "search/folder/FileHits.h"
+#include "search/load/FileLoader.h"
 #include "support/CodeSearchFixture.h"
 
 namespace {
@@ -24,7 +29,7 @@ public:
             text.compare(text.size() - 9, 9, " (folder)") != 0)
             return;
         const std::string file = text.substr(lead.size(), text.size() - lead.size() - 9);
-        if (std::filesystem::is_regular_file(root_ + file) && (files.empty() || files.back() != file))
+        if (std::filesystem::is_regular_file(U8Path(root_ + file)) && (files.empty() || files.back() != file))
             files.push_back(file);
     }
     std::vector<std::string> files;
@@ -93,6 +98,21 @@ TEST_F(FolderSearch, DepthFirstInNameOrderAndSubFoldersOff) {
     EXPECT_EQ(walk->files.size(), 6u);
 }
 
+// The search folder, a subfolder and a file named with an umlaut, a blank and CJK
+// characters, as under a zip unpacked into such a folder.
+TEST_F(FolderSearch, FolderWithANonAsciiName) {
+    const std::string& name = kUnusualFolderName;
+    tree.Write(name + "/a.sql", "x := zebra;\n");
+    tree.Write(name + "/" + name + "/東京.sql", "-- zebra\ny := zebra;\n");
+    state.ExtraSearchDir = tree.File(name);
+    root = state.ExtraSearchDir + "/";
+    walk = std::make_unique<WalkPanels>(root);
+    state.StatusBar = walk.get();
+    EXPECT_EQ(Search(),
+              (std::vector<std::string>{"F FOLDER " + root + ".a.sql:1", "F FOLDER " + root + name + "/.東京.sql:2"}));
+    EXPECT_EQ(walk->files, (std::vector<std::string>{name + "/東京.sql", "a.sql"}));  // byte order
+}
+
 TEST_F(FolderSearch, NoLinkedFolderIsEnteredAndOnlyRegularFilesAreRead) {
 #ifdef _WIN32
     GTEST_SKIP() << "needs POSIX symbolic links and a named pipe in the folder";
@@ -135,7 +155,14 @@ TEST_F(FolderSearch, NameFilterSeesTheWholeName) {
 
 TEST_F(FolderSearch, LongNamesAndFoldersAreKeptWhole) {
 #ifdef _WIN32
-    GTEST_SKIP() << "a 506-character path is beyond MAX_PATH without a longPathAware manifest";
+    // The manifest asks for long paths; Windows grants them only where the machine allows them.
+    DWORD enabled = 0;
+    DWORD size = sizeof enabled;
+    if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\FileSystem", "LongPathsEnabled",
+                       RRF_RT_REG_DWORD, nullptr, &enabled, &size) != ERROR_SUCCESS ||
+        enabled != 1)
+        GTEST_SKIP() << "paths over 260 characters need LongPathsEnabled in "
+                        "HKLM\\SYSTEM\\CurrentControlSet\\Control\\FileSystem, which this system does not set";
 #endif
     // A folder path of exactly 423 characters with its trailing separator.
     std::string folder = root;
@@ -179,6 +206,78 @@ TEST_F(FolderSearch, StopEndsTheWalkAfterTheCurrentFile) {
     EXPECT_EQ(Search().size(), 1u);
     EXPECT_EQ(walk->files, (std::vector<std::string>{"a.sql"}));
     EXPECT_FALSE(state.FolderWalkOn);
+}
+
+// Counts the event processings and presses Stop at the given one.
+class CountingPump : public EventPump {
+public:
+    CountingPump(RunState& s, int stopAt) : s_(s), stopAt_(stopAt) {}
+    void ProcessEvents() override {
+        if (++calls == stopAt_)
+            RzBtnStopClick(s_);
+    }
+    int calls = 0;
+
+private:
+    RunState& s_;
+    int stopAt_;
+};
+
+TEST_F(FolderSearch, StopIsHeardAmongFilesWithoutAMatch) {
+    // No file reaches the hit check; the walk itself must let the window work and hear Stop.
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(100000 + i);
+        tree.Write((i % 2 ? "f" : "g/f") + n + (i % 3 ? ".sql" : ".txt"), "nothing here\n");
+    }
+    CountingPump pump(state, 6000);
+    state.Pump = &pump;
+    EXPECT_TRUE(Search("*.sql").empty());
+    EXPECT_FALSE(state.FolderWalkOn);
+    // Every entry walked (a folder, a file of another mask, a file read) let the window
+    // work once, and the walk ended at the Stop.
+    EXPECT_EQ(pump.calls, 6000);
+    EXPECT_GT(state.AnalyzedCount1, 3000);
+    EXPECT_LT(state.AnalyzedCount1, 6000);
+}
+
+TEST_F(FolderSearch, FilesTheNameFilterRejectsAddNoLongValue) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a 430-character path is beyond MAX_PATH without a longPathAware manifest";
+#endif
+    const std::string sub = std::string(200, 'p') + "/" + std::string(230, 'q') + "/";
+    for (const char* name : {"a.sql", "b.sql", "c.sql", "d.sql", "e.sql"})
+        tree.Write(sub + name, "zebra\n");
+    EXPECT_TRUE(Search("", "other.sql").empty());
+    EXPECT_TRUE(state.LongValueList.empty());
+    EXPECT_EQ(Search("", "c.sql").size(), 1u);
+    EXPECT_EQ(state.LongValueList, std::vector<std::string>{root + sub});
+}
+
+TEST_F(FolderSearch, AFileFoundByBothTextsIsStoredOnce) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a 430-character path is beyond MAX_PATH without a longPathAware manifest";
+#endif
+    // Values kept whole in the long-value list: a long folder, a name whose cut falls on
+    // a blank, a long non-ASCII name.
+    const std::string sub = std::string(200, 'p') + "/" + std::string(230, 'q') + "/";
+    const std::string blankCut = std::string(49, 'b') + " c.sql";
+    std::string wide;
+    for (int i = 0; i < 80; ++i)
+        wide += "\xC3\xA9";  // U+00E9
+    wide += ".sql";
+    for (const std::string& file : {sub + "a.sql", blankCut, wide})
+        tree.Write(file, "zebra giraffe\n");
+    state.SelP1.SnapAndOr = 2;
+    ASSERT_TRUE(Criteria("zebra", 1));
+    NewSearch();
+    ASSERT_TRUE(RunFolderSearch(state, *code));
+    ASSERT_TRUE(Criteria("giraffe", 2));
+    ASSERT_TRUE(RunFolderSearch(state, *code));
+    const std::vector<std::string> rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const std::string& row : rows)
+        EXPECT_EQ(row.substr(row.size() - 4), ":1 *") << row;
+    EXPECT_EQ(state.LongValueList.size(), 3u);
 }
 
 TEST_F(FolderSearch, MissingFolderSettingIsRefused) {
@@ -225,5 +324,37 @@ TEST_F(FolderSearch, HitLineByCommentsAndWholeWords) {
         NewSearch();
         ASSERT_TRUE(RunFolderSearch(state, *code));
         EXPECT_EQ(Rows(), c.rows);
+    }
+}
+
+TEST_F(FolderSearch, AMatchOverLinesIsStoredWhereItBegins) {
+    tree.Write("a.sql", "x := 1;\nbegin\n  raise_application_error(\n    -20000, 'no');\nend;\n");
+    tree.Write("b.sql", "x := 1;\r\ny := 2;\r\nraise_application_error(-20000);\r\n");
+    state.OptTipLIKE_P1T1 = CritKindRegexp;
+    ASSERT_TRUE(Criteria("raise_application_error\\(\\s*-20000", 1, false, true));
+    NewSearch();
+    ASSERT_TRUE(RunFolderSearch(state, *code));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"F FOLDER " + root + ".a.sql:3", "F FOLDER " + root + ".b.sql:3"}));
+}
+
+TEST_F(FolderSearch, ACutLineKeepsItsComments) {
+    const std::string a1100(1100, 'a');
+    tree.Write("a.sql", "-- " + a1100 + " zebra\n");
+    tree.Write("b.sql", "-- " + a1100 + " zebra\nnothing\n");
+    tree.Write("c.sql", "x := 1; /* " + a1100 + " */ zebra := 2;\n");
+    tree.Write("d.sql", "/* open\n" + a1100 + " zebra\n*/ y;\n");
+    tree.Write("e.sql", "x := 1; " + a1100 + " -- zebra\ny := 1; " + a1100 + " zebra;\n");
+    const std::vector<std::string> rows = Search();
+    EXPECT_EQ(rows, (std::vector<std::string>{"F FOLDER " + root + ".c.sql:1", "F FOLDER " + root + ".e.sql:4"}));
+    // The viewer cuts the same way: the stored line is the one with the match.
+    for (const auto& [file, line] : {std::pair{"c.sql", 1}, std::pair{"e.sql", 4}}) {
+        SCOPED_TRACE(file);
+        Rec_Sel hit = state.SelP1;
+        hit.FolderPath = root;
+        hit.FullName = file;
+        MemoLines view;
+        ASSERT_TRUE(LoadFileToMemo(state, hit, view));
+        ASSERT_GE(view.size(), static_cast<std::size_t>(line));
+        EXPECT_NE(view[static_cast<std::size_t>(line) - 1].find("zebra"), std::string::npos);
     }
 }

@@ -169,6 +169,9 @@ TEST_F(HitTags, ZapEmptiesTableAndIndex) {
 
 // The tables open in an independent dBase reader with the same rows.
 TEST_F(HitTags, AnotherDbaseReaderSeesTheSameRows) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the independent reader (python3 with dbfread) runs on the build machine, not under Windows";
+#endif
     if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0)
         GTEST_SKIP() << "python3-dbfread is not installed";
     SalvezInDbf(state, Code("ȘCOALĂ_PKG", "PACKAGE", "ÜSER"), *code);

@@ -3,6 +3,7 @@
 #include "SelectFixture.h"
 #include "core/regex/RegExpr.h"
 #include "platform/dbf/Table.h"
+#include "search/folder/FileHits.h"
 #include "support/DemoDict.h"
 #include "viewer/apex/ApexWriters.h"
 #include "viewer/highlighter/SynHighlighterGR001.h"
@@ -64,8 +65,6 @@ TEST(GetDinLst, ReadsTheNumberedRowAndRestoresTheTable) {
 }
 
 TEST(GetDinLst, FileHitsPutTogetherAgain) {
-    const std::string folder168 = "/data/" + std::string(161, 'f') + " ";  // 168th character a blank
-    const std::string name50 = std::string(49, 'n') + " ";                 // 50th character a blank
     const std::vector<std::string> longs = {"/a/very/long/folder/", "a very long file name.sql"};
     const struct {
         const char* name;
@@ -74,11 +73,6 @@ TEST(GetDinLst, FileHitsPutTogetherAgain) {
         std::string folder, file;
     } rows[] = {
         {"short", {"/srv/sql/", "load.sql", "FOLDER", "F", "", ""}, true, "/srv/sql/", "load.sql"},
-        {"pieces with blanks at their ends",
-         {folder168, name50, "FOLDER", "F", "rest/", "tail.sql"},
-         true,
-         folder168 + "rest/",
-         name50 + "tail.sql"},
         {"long values", {"/a/very", "a very long", "FOLDER", "F", "<*0*>", "<*1*>"}, true, longs[0], longs[1]},
         {"reference out of range", {"/a/very", "a very long", "FOLDER", "F", "<*0*>", "<*7*>"}, false, "", ""},
         {"malformed reference", {"/a/very", "a very long", "FOLDER", "F", "<*x*>", ""}, false, "", ""},
@@ -97,6 +91,37 @@ TEST(GetDinLst, FileHitsPutTogetherAgain) {
         } else {
             EXPECT_EQ(r.FullName, "previous");
         }
+    }
+}
+
+TEST(GetDinLst, AFileHitReadsBackThePathTheSearchStored) {
+    std::string cjk43;
+    for (int i = 0; i < 43; ++i)
+        cjk43 += "\xE4\xB8\xAD";                                          // U+4E2D, three bytes
+    const std::string blank168 = "/data/" + std::string(161, 'f') + " ";  // 168th character a blank
+    const struct {
+        const char* name;
+        std::string folder, file;
+    } rows[] = {
+        {"multi-byte characters early in the folder", "/srv/Projekt-\xC3\xA9t\xC3\xA9-" + std::string(150, 'x') + "/",
+         "a.sql"},
+        {"a name of wide characters", "/srv/", cjk43},
+        {"blanks at the cuts", blank168 + "rest/", std::string(49, 'n') + " tail.sql"},
+        {"long folder and name", "/srv/" + std::string(430, 'p') + "/", std::string(90, 'q') + ".sql"},
+        {"short", "/srv/sql/", "load.sql"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> longs;
+        Rec_Sel stored;
+        FillFileHit(stored, longs, row.folder, row.file);
+        SelectTables t;
+        t.AddCode(1, {stored.OWNER, stored.NAME, "FOLDER", "F", stored.T, stored.NMOB});
+        Rec_Sel r;
+        r.NRRND = 1;
+        ASSERT_TRUE(GetDinLst(r, *t.code, longs));
+        EXPECT_EQ(r.FolderPath, row.folder);
+        EXPECT_EQ(r.FullName, row.file);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -10,6 +11,7 @@
 
 #include "support/QtApp.h"
 #include "viewer/views/SynGR001Adapter.h"
+#include "viewer/views/TSynMemo.h"
 
 namespace {
 
@@ -104,6 +106,152 @@ TEST_F(AdapterFixture, PositionsCountUtf16Units) {
             seen = true;
         }
     EXPECT_TRUE(seen);
+}
+
+// Every block's end range as the scanner gives it, line after line: the ranges the
+// adapter computes ahead (with its shortcut for lines that cannot change a range)
+// must be these.
+TEST_F(AdapterFixture, RangesComputedAheadAreTheScannersOwn) {
+    const QStringList lines = {
+        QStringLiteral("x := 'opens a string"),
+        QStringLiteral("still inside / * -- nothing counts"),
+        QStringLiteral("closes' + 1; /* opens a comment"),
+        QStringLiteral("inside * star / slash ' quote"),
+        QStringLiteral("*/ y := 2; -- /* hidden by the line comment"),
+        QStringLiteral("z := \"a'b\"; w := '';"),
+        QStringLiteral("q := '' ; /* */ '"),
+        QStringLiteral("'"),
+        QStringLiteral("REM /* a comment word hides this"),
+        QStringLiteral("a / b * c"),
+        QStringLiteral("\u00E9 := '\u00FC \U0001F600"),
+        QStringLiteral("' /*+ hint"),
+        QStringLiteral(""),
+        QStringLiteral("*/"),
+    };
+    doc.setPlainText(lines.join(QLatin1Char('\n')));
+    TSynGR001Syn ref;
+    ref.SetSQLDialect(TSQLDialect::sqlOracle);
+    TRangeState r = rsUnknown;
+    for (int i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        r = ref.EndRange(lines[i].toStdString(), r);
+        EXPECT_EQ(doc.findBlockByNumber(i).userState(), r);
+    }
+}
+
+namespace {
+
+// A shown source view with its highlighter, as a source page has them.
+struct LazyViewFixture : ::testing::Test {
+    static void SetUpTestSuite() { EnsureQApplication(); }
+    TSynMemo view{QStringLiteral("SynMemo1")};
+    SynGR001Adapter* hl = nullptr;
+    void SetUp() override {
+        hl = new SynGR001Adapter(view.document());
+        hl->SetView(&view);
+        hl->Syn().SetSQLDialect(TSQLDialect::sqlOracle);
+        hl->Syn().CommentAttri().SetForeground(0x008000);
+        hl->Syn().KeyAttri().SetForeground(0xFF0000);
+        hl->FlushRehighlight();
+        view.resize(600, 400);
+        view.show();
+        QApplication::processEvents();
+    }
+    // Line n selected and in view, then drawn, as the view of a clicked hit is; the
+    // event loop does not run.
+    void ShowLine(int n) {
+        QTextCursor c(view.document()->findBlockByNumber(n));
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        view.setTextCursor(c);
+        view.ensureCursorVisible();
+        view.viewport()->repaint();
+    }
+    void RunUntilPainted() {
+        for (int turns = 0; hl->PaintPending() && turns < 100000; ++turns)
+            QApplication::processEvents();
+    }
+    std::optional<QTextCharFormat> FormatAt(int blockNo, int pos) {
+        const QTextBlock b = view.document()->findBlockByNumber(blockNo);
+        for (const QTextLayout::FormatRange& r : b.layout()->formats())
+            if (pos >= r.start && pos < r.start + r.length)
+                return r.format;
+        return std::nullopt;
+    }
+    // 20,000 lines of code; a block comment from line 100 to line `closes`.
+    static QString Source(int closes) {
+        QStringList lines;
+        for (int i = 0; i < 20000; ++i) {
+            if (i == 100)
+                lines << QStringLiteral("/* a comment of many lines");
+            else if (i > 100 && i < closes)
+                lines << QStringLiteral("   select a * b / c from 'x' -- none of it code");
+            else if (i == closes)
+                lines << QStringLiteral("*/ select 1 from dual;");
+            else
+                lines << QStringLiteral("select 1 from dual;");
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+};
+
+bool IsComment(const std::optional<QTextCharFormat>& f) {
+    return f && f->fontItalic() && f->foreground().color() == QColor(0, 0x80, 0);
+}
+
+bool IsKeyword(const std::optional<QTextCharFormat>& f) {
+    return f && f->fontWeight() == QFont::Bold && f->foreground().color() == QColor(0, 0, 0xFF);
+}
+
+}  // namespace
+
+TEST_F(LazyViewFixture, CommentOpenedFarAboveColoursTheShownLines) {
+    view.setPlainText(Source(12000));
+    ShowLine(5100);
+    // The shown lines are painted from their true start range before they are drawn.
+    EXPECT_TRUE(IsComment(FormatAt(5100, 3)));
+    EXPECT_TRUE(IsComment(FormatAt(5100, 20)));
+    EXPECT_TRUE(IsComment(FormatAt(5090, 3)));
+    // Lines far away wait for the event loop.
+    EXPECT_FALSE(hl->IsPainted(12000));
+    EXPECT_FALSE(hl->IsPainted(19000));
+    EXPECT_FALSE(FormatAt(19000, 0));
+    EXPECT_TRUE(hl->PaintPending());
+
+    RunUntilPainted();
+    EXPECT_FALSE(hl->PaintPending());
+    EXPECT_TRUE(IsComment(FormatAt(11999, 3)));
+    EXPECT_TRUE(IsComment(FormatAt(12000, 0)));
+    EXPECT_TRUE(IsKeyword(FormatAt(12000, 3)));
+    EXPECT_TRUE(IsKeyword(FormatAt(19000, 0)));
+    EXPECT_TRUE(IsKeyword(FormatAt(50, 0)));
+}
+
+TEST_F(LazyViewFixture, ScrollingPaintsTheLinesBeforeTheyAreDrawn) {
+    view.setPlainText(Source(200));
+    view.viewport()->repaint();
+    EXPECT_TRUE(IsKeyword(FormatAt(0, 0)));
+    EXPECT_FALSE(hl->IsPainted(15005));
+    view.verticalScrollBar()->setValue(15000);
+    EXPECT_TRUE(hl->IsPainted(15000));
+    EXPECT_TRUE(hl->IsPainted(15005));
+    EXPECT_TRUE(IsKeyword(FormatAt(15005, 0)));
+    EXPECT_FALSE(hl->IsPainted(18000));
+}
+
+TEST_F(LazyViewFixture, ColourChangeReachesLinesNotYetPainted) {
+    view.setPlainText(Source(200));
+    ShowLine(10);
+    hl->Syn().KeyAttri().SetForeground(0x000080);
+    hl->FlushRehighlight();
+    // The shown lines at once, the rest from the event loop.
+    auto shown = FormatAt(10, 0);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->foreground().color(), QColor(0x80, 0, 0));
+    EXPECT_FALSE(hl->IsPainted(19000));
+    RunUntilPainted();
+    auto far = FormatAt(19000, 0);
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->foreground().color(), QColor(0x80, 0, 0));
 }
 
 TEST(AdapterColours, BgrToRgb) {

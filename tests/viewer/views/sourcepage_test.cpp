@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -402,4 +405,76 @@ TEST_F(PageFixture, NoBreakSpacesStayInFindAndCopy) {
 
     page->MenuAction(1)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), text);
+}
+
+// The find works on the text, painted or not: a hit near the end of a long source is
+// found, shown and marked before the event loop has painted the lines around it.
+TEST_F(PageFixture, FindReachesLinesNotYetPainted) {
+    QStringList lines;
+    for (int i = 0; i < 20000; ++i)
+        lines << (i == 19990 ? QStringLiteral("  v_marker := 1;") : QStringLiteral("  x := x + 1;"));
+    View()->setPlainText(lines.join(QLatin1Char('\n')));
+    SetFind(QStringLiteral("v_marker"));
+    page->FromBeginningButton()->setChecked(true);
+    page->NextClick();
+    EXPECT_EQ(Selected(), QStringLiteral("v_marker"));
+    EXPECT_EQ(View()->textCursor().blockNumber(), 19990);
+    page->Highlighter()->FlushRehighlight();
+    View()->viewport()->repaint();
+    bool marked = false;
+    for (const auto& r : View()->document()->findBlockByNumber(19990).layout()->formats())
+        marked = marked || (r.start == 2 && r.length == 8 && r.format.background().color() == QColor(0xFF, 0x80, 0x40));
+    EXPECT_TRUE(marked);
+    EXPECT_FALSE(page->Highlighter()->IsPainted(5000));
+}
+
+TEST_F(PageFixture, LongLinesAreShownCutWithANotice) {
+    const int limit = SynGR001Adapter::kMaxLineUnits;
+    std::string longLine;
+    while (longLine.size() < 100000)
+        longLine += "x := 1; ";
+    // An emoji is two units: the limit falls inside the last one that would fit.
+    std::string emojis = "a";
+    for (int i = 0; i < limit; ++i)
+        emojis += "\xF0\x9F\x98\x80";
+    page->ShowLines({"select 1 from dual;", longLine, "end;", emojis});
+
+    const QTextDocument* doc = View()->document();
+    EXPECT_EQ(doc->blockCount(), 4);
+    EXPECT_EQ(doc->findBlockByNumber(0).text(), QStringLiteral("select 1 from dual;"));
+    EXPECT_EQ(doc->findBlockByNumber(1).text(),
+              QString::fromStdString(longLine.substr(0, static_cast<std::size_t>(limit))) +
+                  TSourcePage::CutMark(longLine.size() - static_cast<std::size_t>(limit)));
+    EXPECT_TRUE(doc->findBlockByNumber(1).text().endsWith(QStringLiteral("80000 more characters not shown >>>")));
+    EXPECT_EQ(doc->findBlockByNumber(2).text(), QStringLiteral("end;"));
+    const QString emojiLine = doc->findBlockByNumber(3).text();
+    EXPECT_EQ(emojiLine.left(limit - 1), QString::fromStdString(emojis).left(limit - 1));
+    EXPECT_EQ(emojiLine.mid(limit - 1), TSourcePage::CutMark(static_cast<std::size_t>(limit) - 9999));
+
+    ASSERT_TRUE(page->CutNotice()->isVisible());
+    EXPECT_EQ(page->CutNotice()->text(),
+              QStringLiteral("2 lines have more than 20000 characters (the first: line 2, 100000 characters): they "
+                             "are shown, highlighted and searched here only up to that width."));
+
+    // Highlighted up to the cut, the mark painted as a notice.
+    page->Highlighter()->PaintAll();
+    const auto ranges = doc->findBlockByNumber(1).layout()->formats();
+    ASSERT_FALSE(ranges.isEmpty());
+    for (const auto& r : ranges) {
+        if (r.start + r.length <= limit)
+            continue;
+        EXPECT_EQ(r.start, limit);
+        EXPECT_EQ(r.start + r.length, doc->findBlockByNumber(1).length() - 1);
+        EXPECT_TRUE(r.format.fontItalic());
+        EXPECT_EQ(r.format.foreground().color(), QColor(0x80, 0x80, 0x80));
+    }
+    EXPECT_TRUE(ranges.front().format.fontWeight() == QFont::Bold || ranges.front().start > 0);
+
+    // One cut line is named; a text without long lines takes the notice away.
+    page->ShowLines({longLine});
+    EXPECT_EQ(page->CutNotice()->text(), QStringLiteral("Line 1 has 100000 characters: it is shown, highlighted and "
+                                                        "searched here only up to the first 20000."));
+    page->ShowLines({"short", "lines"});
+    EXPECT_FALSE(page->CutNotice()->isVisible());
+    EXPECT_EQ(View()->PlainText(), QStringLiteral("short\nlines"));
 }

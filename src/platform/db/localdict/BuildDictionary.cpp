@@ -12,6 +12,7 @@
 #include "platform/db/localdict/OraNumber.h"
 #include "platform/db/localdict/PasswordHash.h"
 #include "platform/db/localdict/SqlTranslate.h"
+#include "platform/sys/Utf8Path.h"
 #include "platform/text/Ascii.h"
 
 namespace db::localdict {
@@ -225,7 +226,7 @@ const std::vector<DictIndex>& DictIndexes() {
 void BuildDictionary(const std::string& outPath, const std::vector<std::istream*>& sqlScripts,
                      const std::vector<std::pair<std::string, std::string>>& accounts, int hashIterations) {
     const std::string tmp = outPath + ".tmp";
-    std::filesystem::remove(tmp);
+    std::filesystem::remove(sys::PathFromUtf8(tmp));
     // A failed build removes its half-built file.
     struct PartialFile {
         const std::string& path;
@@ -233,7 +234,7 @@ void BuildDictionary(const std::string& outPath, const std::vector<std::istream*
         ~PartialFile() {
             std::error_code ec;
             if (!done)
-                std::filesystem::remove(path, ec);
+                std::filesystem::remove(sys::PathFromUtf8(path), ec);
         }
     } partial{tmp};
     {
@@ -287,7 +288,7 @@ void BuildDictionary(const std::string& outPath, const std::vector<std::istream*
         }
         db.Exec("COMMIT");
     }
-    std::filesystem::rename(tmp, outPath);
+    std::filesystem::rename(sys::PathFromUtf8(tmp), sys::PathFromUtf8(outPath));
     partial.done = true;
 }
 

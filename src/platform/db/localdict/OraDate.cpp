@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/DateTime.h"
+#include "platform/text/Ascii.h"
 
 namespace db::localdict {
 namespace {
@@ -49,11 +50,11 @@ const char* kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",  
 const char* kDays[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
 
 std::string Cased(std::string word, const std::string& model) {
-    const bool up0 = std::isupper(static_cast<unsigned char>(model[0]));
-    const bool up1 = model.size() > 1 && std::isupper(static_cast<unsigned char>(model[1]));
+    const bool up0 = model[0] >= 'A' && model[0] <= 'Z';
+    const bool up1 = model.size() > 1 && model[1] >= 'A' && model[1] <= 'Z';
     for (std::size_t i = 0; i < word.size(); ++i)
         if (!(up0 && (up1 || i == 0)))
-            word[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
+            word[i] = ascii::Lower(word[i]);
     return word;
 }
 
@@ -83,7 +84,7 @@ bool FormatOraDate(const std::string& dateText, const std::string& model, std::s
             if (model.size() - i < n)
                 return false;
             for (std::size_t k = 0; k < n; ++k)
-                if (std::toupper(static_cast<unsigned char>(model[i + k])) != word[k])
+                if (ascii::Upper(model[i + k]) != word[k])
                     return false;
             return true;
         };

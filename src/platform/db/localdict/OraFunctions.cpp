@@ -8,13 +8,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "platform/text/Ascii.h"
 #include "platform/text/Unicode.h"
 
 namespace db::localdict {
@@ -34,6 +39,13 @@ std::string Text(sqlite3_value* v) {
     const unsigned char* t = sqlite3_value_text(v);
     return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
              : std::string();
+}
+
+// The value's text without a copy; valid until the value changes.
+std::string_view View(sqlite3_value* v) {
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
+             : std::string_view();
 }
 
 bool Numeric(sqlite3_value* v) {
@@ -89,11 +101,17 @@ const char* const kTooLong = "ORA-01489: result of string concatenation is too l
 
 // ---- like
 
-bool LikeMatch(const std::u32string& v, const std::u32string& p, char32_t esc) {
-    std::size_t vi = 0, pi = 0, starP = std::u32string::npos, starV = 0;
+char32_t Unit(char32_t c) { return c; }
+char32_t Unit(char c) { return static_cast<unsigned char>(c); }
+
+// Over code points, or over bytes where that gives the same answer (see AsciiLikeApplies).
+template <class Str>
+bool LikeMatch(const Str& v, const Str& p, char32_t esc) {
+    constexpr std::size_t npos = Str::npos;
+    std::size_t vi = 0, pi = 0, starP = npos, starV = 0;
     while (vi < v.size()) {
         if (pi < p.size()) {
-            char32_t pc = p[pi];
+            const char32_t pc = Unit(p[pi]);
             if (esc && pc == esc && pi + 1 < p.size()) {
                 if (p[pi + 1] == v[vi]) {
                     pi += 2;
@@ -104,25 +122,60 @@ bool LikeMatch(const std::u32string& v, const std::u32string& p, char32_t esc) {
                 starP = pi++;
                 starV = vi;
                 continue;
-            } else if (pc == U'_' || pc == v[vi]) {
+            } else if (pc == U'_' || p[pi] == v[vi]) {
                 ++pi;
                 ++vi;
                 continue;
             }
         }
-        if (starP == std::u32string::npos)
+        if (starP == npos)
             return false;
         pi = starP + 1;
         vi = ++starV;
     }
-    while (pi < p.size() && p[pi] == U'%')
+    while (pi < p.size() && Unit(p[pi]) == U'%')
         ++pi;
     return pi == p.size();
+}
+
+// ---- ASCII fast paths: these functions run once per row of a dictionary scan, and
+// nearly all stored source is ASCII.
+
+bool AllAscii(std::string_view s) {
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, sizeof w);
+        if (w & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) & 0x80)
+            return false;
+    return true;
+}
+
+// Byte matching answers as code-point matching when the pattern is ASCII (its
+// literals cannot meet part of a character) and "_" (one character) meets only ASCII.
+bool AsciiLikeApplies(std::string_view value, std::string_view pattern, char32_t esc) {
+    return esc < 0x80 && AllAscii(pattern) && (pattern.find('_') == std::string_view::npos || AllAscii(value));
+}
+
+bool AsciiLike(std::string_view value, std::string_view pattern, char esc) {
+    // "%text%" without other wildcards, the search's own form: a plain find.
+    if (pattern.size() >= 2 && pattern.front() == '%' && pattern.back() == '%') {
+        const std::string_view inner = pattern.substr(1, pattern.size() - 2);
+        if (inner.find_first_of("%_") == std::string_view::npos && (!esc || inner.find(esc) == std::string_view::npos))
+            return value.find(inner) != std::string_view::npos;
+    }
+    return LikeMatch(value, pattern, static_cast<unsigned char>(esc));
 }
 
 }  // namespace
 
 bool OraLike(const std::string& value, const std::string& pattern, char32_t escape) {
+    if (AsciiLikeApplies(value, pattern, escape))
+        return AsciiLike(value, pattern, static_cast<char>(escape));
     return LikeMatch(Decode(value), Decode(pattern), escape);
 }
 
@@ -240,6 +293,16 @@ void FnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             sqlite3_result_null(ctx);
             return;
         }
+    if (argc == 2) {
+        // The first occurrence from the start: found in the bytes, its place counted in characters.
+        const std::string_view text = View(argv[0]), part = View(argv[1]);
+        if (!part.empty() && AllAscii(part)) {
+            const std::size_t at = text.find(part);
+            sqlite3_result_int64(
+                ctx, at == std::string_view::npos ? 0 : static_cast<long long>(utf8::Length(text.substr(0, at))) + 1);
+            return;
+        }
+    }
     const std::u32string s = Decode(Text(argv[0])), sub = Decode(Text(argv[1]));
     const long long n = static_cast<long long>(s.size()), m = static_cast<long long>(sub.size());
     // Positions beyond the text find nothing, so they are clamped to just past it.
@@ -295,10 +358,31 @@ void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 void FnCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper) {
-    if (IsNull(argv[0]))
+    if (IsNull(argv[0])) {
         sqlite3_result_null(ctx);
-    else
-        ResultText(ctx, MapCase(Text(argv[0]), upper));
+        return;
+    }
+    const std::string_view text = View(argv[0]);
+    if (!AllAscii(text)) {
+        ResultText(ctx, MapCase(std::string(text), upper));
+        return;
+    }
+    if (text.empty()) {
+        sqlite3_result_null(ctx);  // Oracle has no empty text
+        return;
+    }
+    // Written straight into the result's own buffer, which SQLite takes over.
+    auto* out = static_cast<char*>(sqlite3_malloc64(text.size()));
+    if (!out) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    const char from = upper ? 'a' : 'A';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        out[i] = static_cast<unsigned char>(c - from) < 26 ? static_cast<char>(c ^ 0x20) : c;
+    }
+    sqlite3_result_text64(ctx, out, text.size(), sqlite3_free, SQLITE_UTF8);
 }
 void FnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) { FnCase(ctx, argv, true); }
 void FnLower(sqlite3_context* ctx, int, sqlite3_value** argv) { FnCase(ctx, argv, false); }
@@ -310,6 +394,24 @@ void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             sqlite3_result_null(ctx);
             return;
         }
+    const std::string_view pattern = View(argv[0]);
+    const std::string_view value = View(argv[1]);
+    const std::string_view escText = argc > 2 ? View(argv[2]) : std::string_view();
+    const bool asciiEscape = argc <= 2 || (escText.size() == 1 && static_cast<unsigned char>(escText[0]) < 0x80);
+    if (asciiEscape && AsciiLikeApplies(value, pattern, 0)) {
+        const char esc = argc > 2 ? escText[0] : '\0';
+        for (std::size_t i = 0; esc && i < pattern.size(); ++i)
+            if (pattern[i] == esc) {
+                if (i + 1 >= pattern.size() ||
+                    (pattern[i + 1] != '%' && pattern[i + 1] != '_' && pattern[i + 1] != esc)) {
+                    Fail(ctx, "ORA-01424: missing or illegal character following the escape character");
+                    return;
+                }
+                ++i;
+            }
+        sqlite3_result_int(ctx, AsciiLike(value, pattern, esc) ? 1 : 0);
+        return;
+    }
     char32_t esc = 0;
     if (argc > 2) {
         const std::u32string e = Decode(Text(argv[2]));
@@ -408,6 +510,156 @@ void FnTrim(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const std::size_t b = s.find_first_not_of(' ');
     ResultText(ctx, b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1));
 }
+
+// A value as Oracle turns it into text: numbers as TO_CHAR prints them (".25", not "0.25").
+std::string OraText(sqlite3_value* v) {
+    OraNum n;
+    return Numeric(v) && NumberOf(v, n) ? FormatOraNum(n) : Text(v);
+}
+
+// LTRIM and RTRIM: the characters of the set (a blank by default) off one end; nothing
+// left is NULL, as Oracle has no empty text.
+void FnSideTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::u32string s = Decode(OraText(argv[0]));
+    const std::u32string set = argc > 1 ? Decode(OraText(argv[1])) : std::u32string(U" ");
+    std::size_t b = 0, e = s.size();
+    if (left)
+        while (b < e && set.find(s[b]) != std::u32string::npos)
+            ++b;
+    else
+        while (e > b && set.find(s[e - 1]) != std::u32string::npos)
+            --e;
+    ResultText(ctx, Encode(s.substr(b, e - b)));
+}
+void FnLTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) { FnSideTrim(ctx, argc, argv, true); }
+void FnRTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) { FnSideTrim(ctx, argc, argv, false); }
+
+// LENGTH in characters of the value's Oracle text.
+void FnLength(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(utf8::Length(OraText(argv[0]))));
+}
+
+// The decimal digits of a number rounded (or cut) to `places` digits after the point
+// (before it when negative), half away from zero as Oracle rounds. `fixed` is the
+// number's plain decimal form without a sign.
+std::string RoundDecimal(const std::string& fixed, int places, bool cut) {
+    const std::size_t point = fixed.find('.');
+    const std::string whole = fixed.substr(0, point);
+    std::string digits = whole + (point == std::string::npos ? std::string() : fixed.substr(point + 1));
+    const long long intDigits = static_cast<long long>(whole.size());
+    const long long keep = intDigits + places;
+    if (keep >= static_cast<long long>(digits.size()))
+        return fixed;
+    if (keep < 0)
+        return "0";
+    const bool up = !cut && digits[static_cast<std::size_t>(keep)] >= '5';
+    digits.resize(static_cast<std::size_t>(keep));
+    long long intLen = intDigits;
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+            ++intLen;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    if (static_cast<long long>(digits.size()) <= intLen)
+        return digits.empty() ? "0" : digits + std::string(static_cast<std::size_t>(intLen) - digits.size(), '0');
+    return digits.substr(0, static_cast<std::size_t>(intLen)) + "." + digits.substr(static_cast<std::size_t>(intLen));
+}
+
+// TRUNC and ROUND of a date: the day (the next day from noon on when rounding). Only the
+// day model is kept; another model is refused rather than answered wrongly.
+bool DateRound(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool cut) {
+    std::string day, hour;
+    const std::string text = Text(argv[0]);
+    if (Numeric(argv[0]) || !FormatOraDate(text, "YYYY-MM-DD", day) || !FormatOraDate(text, "HH24", hour))
+        return false;
+    if (argc > 1) {
+        const std::string model = ascii::Upper(Text(argv[1]));
+        if (model != "DD" && model != "DDD" && model != "J") {
+            Fail(ctx, "ORA-03001: unimplemented feature (date model " + model + " in the local dictionary)");
+            return true;
+        }
+    }
+    if (!cut && hour >= "12") {
+        const DateTime next = DateTime::FromMsec(
+            DateTime::Date(std::stoi(day.substr(0, 4)), std::stoi(day.substr(5, 2)), std::stoi(day.substr(8, 2)))
+                .ToMsec() +
+            std::int64_t{86'400'000});
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", next.year, next.month, next.day);
+        day = buf;
+    }
+    ResultText(ctx, day + " 00:00:00");
+    return true;
+}
+
+// TRUNC and ROUND: of a date (see DateRound) or of a number, to a number of places.
+void FnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool cut) {
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (DateRound(ctx, argc, argv, cut))
+        return;
+    OraNum n, p;
+    if (!NumberOf(argv[0], n) || (argc > 1 && !NumberOf(argv[1], p))) {
+        Fail(ctx, "ORA-01722: invalid number");
+        return;
+    }
+    long long places = 0;
+    if (argc > 1) {
+        if (p.kind == OraNum::Kind::Big) {
+            places = p.big[0] == '-' ? -1000 : 1000;
+        } else {
+            const double d = p.kind == OraNum::Kind::Int ? static_cast<double>(p.i) : p.d;
+            places = static_cast<long long>(std::clamp(std::trunc(d), -1000.0, 1000.0));
+        }
+    }
+    std::string fixed;
+    bool negative = false;
+    switch (n.kind) {
+        case OraNum::Kind::Int:
+            negative = n.i < 0;
+            fixed = std::to_string(n.i);
+            if (negative)
+                fixed.erase(0, 1);
+            break;
+        case OraNum::Kind::Big:
+            negative = n.big[0] == '-';
+            fixed = negative ? n.big.substr(1) : n.big;
+            break;
+        case OraNum::Kind::Real: {
+            // The shortest decimal that reads back as the double: the digits as typed.
+            char buf[400];
+            const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(n.d), std::chars_format::fixed);
+            fixed.assign(buf, r.ptr);
+            negative = n.d < 0;
+            break;
+        }
+    }
+    OraNum out;
+    const std::string rounded = RoundDecimal(fixed, static_cast<int>(places), cut);
+    if (!ParseOraNum((negative && rounded != "0" ? "-" : "") + rounded, out)) {
+        Fail(ctx, "ORA-01722: invalid number");
+        return;
+    }
+    ResultNumber(ctx, out);
+}
+void FnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) { FnRound(ctx, argc, argv, true); }
+void FnRoundHalfUp(sqlite3_context* ctx, int argc, sqlite3_value** argv) { FnRound(ctx, argc, argv, false); }
 
 void FnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (IsNull(argv[0])) {
@@ -508,6 +760,15 @@ void FunctionSet::Register(sqlite3* db) {
         {"REPLACE", 2, Guarded<FnReplace>, true},
         {"REPLACE", 3, Guarded<FnReplace>, true},
         {"TO_NUMBER", 1, Guarded<FnToNumber>, true},
+        {"LTRIM", 1, Guarded<FnLTrim>, true},
+        {"LTRIM", 2, Guarded<FnLTrim>, true},
+        {"RTRIM", 1, Guarded<FnRTrim>, true},
+        {"RTRIM", 2, Guarded<FnRTrim>, true},
+        {"LENGTH", 1, Guarded<FnLength>, true},
+        {"TRUNC", 1, Guarded<FnTrunc>, true},
+        {"TRUNC", 2, Guarded<FnTrunc>, true},
+        {"ROUND", 1, Guarded<FnRoundHalfUp>, true},
+        {"ROUND", 2, Guarded<FnRoundHalfUp>, true},
     };
     for (const Fn& f : kFns)
         sqlite3_create_function_v2(db, f.name, f.argc, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),

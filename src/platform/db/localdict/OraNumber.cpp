@@ -3,16 +3,26 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
 
+#include "platform/text/Ascii.h"
+
 namespace db::localdict {
 namespace {
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// As snprintf with "%.*e", "%.*g" or "%.*f" writes the value, but with a decimal point
+// whatever the locale; buf holds 64 characters, ended by NUL.
+void Print(char (&buf)[64], double value, std::chars_format format, int precision) {
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, value, format, precision);
+    *r.ptr = '\0';
+}
 
 // Magnitude digits of a whole number (no sign, no leading zeros; "0" for zero).
 std::string MagnitudeDigits(const OraNum& v) {
@@ -148,9 +158,8 @@ bool ParseOraNum(std::string_view text, OraNum& out) {
             return true;
         }
     }
-    const std::string copy(t);
-    const double v = std::strtod(copy.c_str(), nullptr);
-    if (!std::isfinite(v))
+    double v = 0;
+    if (ascii::ReadDouble(t, v) != t.size() || !std::isfinite(v))
         return false;
     out = FromReal(v);
     return true;
@@ -194,7 +203,7 @@ std::string FormatOraNumber(double value) {
         // A whole number held as a double: its 15 significant digits, then zeros (no
         // exponent form, no digits the double does not really hold).
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+        Print(buf, std::fabs(value), std::chars_format::scientific, 14);
         std::string mantissa;
         const char* p = buf;
         for (; *p && *p != 'e'; ++p)
@@ -207,7 +216,7 @@ std::string FormatOraNumber(double value) {
     char buf[64];
     if (std::fabs(value) < 1 && std::fabs(value) >= 1e-30) {
         // Small decimals as Oracle prints them: ".00001", not "1e-05".
-        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+        Print(buf, std::fabs(value), std::chars_format::scientific, 14);
         std::string digits;
         const char* p = buf;
         for (; *p && *p != 'e'; ++p)
@@ -217,7 +226,7 @@ std::string FormatOraNumber(double value) {
         digits.erase(digits.find_last_not_of('0') + 1);
         return (value < 0 ? "-." : ".") + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     }
-    std::snprintf(buf, sizeof buf, "%.15g", value);
+    Print(buf, value, std::chars_format::general, 15);
     std::string s = buf;
     if (s.compare(0, 2, "0.") == 0)
         s.erase(0, 1);
@@ -228,13 +237,12 @@ std::string FormatOraNumber(double value) {
 
 bool FormatNumberModel(const OraNum& value, std::string model, std::string& result) {
     bool fm = false;
-    if (model.size() >= 2 && std::toupper(static_cast<unsigned char>(model[0])) == 'F' &&
-        std::toupper(static_cast<unsigned char>(model[1])) == 'M') {
+    if (model.size() >= 2 && ascii::Upper(model[0]) == 'F' && ascii::Upper(model[1]) == 'M') {
         fm = true;
         model.erase(0, 2);
     }
     for (char& c : model) {
-        const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const char u = ascii::Upper(c);
         if (u == 'D')
             c = '.';
         else if (u == 'G')
@@ -254,8 +262,9 @@ bool FormatNumberModel(const OraNum& value, std::string model, std::string& resu
             return true;
         }
         std::vector<char> buf(static_cast<std::size_t>(decimals) + 64);
-        std::snprintf(buf.data(), buf.size(), "%.*f", decimals, std::fabs(value.d));
-        const std::string digits = buf.data();
+        const auto printed =
+            std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value.d), std::chars_format::fixed, decimals);
+        const std::string digits(buf.data(), printed.ptr);
         intPart = digits.substr(0, digits.find('.'));
         frac = decimals ? digits.substr(digits.find('.') + 1) : std::string();
     } else {

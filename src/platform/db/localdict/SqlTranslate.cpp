@@ -239,6 +239,37 @@ void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
         }
 }
 
+// The dictionary stands in for Oracle: a function Oracle does not have must fail as it
+// would there (ORA-00904), not answer by SQLite's function of that name. The list holds
+// Oracle's functions that answer here as Oracle does: ours and SQLite's that agree.
+void RefuseForeignFunctions(std::vector<Token>& toks) {
+    static const std::set<std::string> kOracle = {
+        "ABS",   "AVG",     "COALESCE",    "COUNT",   "DECODE", "DENSE_RANK", "GREATEST", "INSTR",
+        "LEAST", "LENGTH",  "LOWER",       "LTRIM",   "MAX",    "MIN",        "NULLIF",   "NVL",
+        "NVL2",  "RANK",    "REGEXP_LIKE", "REPLACE", "ROUND",  "ROW_NUMBER", "RTRIM",    "SUBSTR",
+        "SUM",   "TO_CHAR", "TO_NUMBER",   "TRIM",    "TRUNC",  "UPPER",      "CAST"};
+    // Words a "(" may follow that call nothing.
+    static const std::set<std::string> kWords = {
+        "ALL",    "AND",    "ANY",   "AS",    "BETWEEN", "BY",    "CASE",      "DISTINCT",  "ELSE",   "END",
+        "EXCEPT", "EXISTS", "FROM",  "GROUP", "HAVING",  "IN",    "INTERSECT", "INTO",      "IS",     "JOIN",
+        "LIKE",   "MINUS",  "NOT",   "ON",    "OR",      "ORDER", "OVER",      "PARTITION", "SELECT", "SOME",
+        "TABLE",  "THEN",   "UNION", "USING", "VALUES",  "WHEN",  "WHERE",     "WITH"};
+    // The types a CAST may name with a length.
+    static const std::set<std::string> kSizedTypes = {"CHAR", "NUMBER", "VARCHAR", "VARCHAR2"};
+    SigView v(toks);
+    for (std::size_t p = 0; p + 1 < v.size(); ++p) {
+        if (v[p].kind != TokKind::Ident || !v.Is(p + 1, "(") || (p > 0 && v.Is(p - 1, ".")) || v.Is(p + 2, "+"))
+            continue;
+        if (p > 0 && (v.Word(p - 1, "INTO") || v.Word(p - 1, "TABLE")))
+            continue;  // a table's column list
+        const std::string u = ascii::Upper(v[p].text);
+        if (p > 0 && v.Word(p - 1, "AS") && kSizedTypes.count(u))
+            continue;
+        if (!kOracle.count(u) && !kWords.count(u))
+            throw Error(904, "ORA-00904: \"" + u + "\": invalid identifier");
+    }
+}
+
 // Oracle's || treats NULL as the empty text: a chain a || b || c becomes LD_CONCAT(a, b, c).
 void ConcatPass(std::vector<Token>& toks) {
     SigView v(toks);
@@ -688,6 +719,15 @@ std::string EncodeBigLiterals(std::string_view sql) {
 
 std::string TranslateSql(std::string_view oracleSql, const TranslateContext& context) {
     std::vector<Token> toks = Tokenize(oracleSql);
+    {
+        // Oracle takes no statement terminator in a statement's text.
+        std::size_t last = toks.size();
+        while (last > 0 && !IsSig(toks[last - 1]))
+            --last;
+        if (last > 0 && toks[last - 1].kind == TokKind::Op && toks[last - 1].text == ";")
+            throw Error(911, "ORA-00911: invalid character");
+    }
+    RefuseForeignFunctions(toks);
     RefuseNegativeBigOrder(toks, context);
     SimplePass(toks, context);
     ConcatPass(toks);
@@ -696,8 +736,7 @@ std::string TranslateSql(std::string_view oracleSql, const TranslateContext& con
     std::string out;
     for (const auto& t : toks)
         out += t.text;
-    // A trailing semicolon or slash of a script line is not part of the statement.
-    while (!out.empty() && (std::isspace(static_cast<unsigned char>(out.back())) || out.back() == ';'))
+    while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back())))
         out.pop_back();
     return out;
 }

@@ -31,7 +31,8 @@ struct TranslateContext {
     std::function<bool(const std::string&)> negativeBigColumn = {};
 };
 
-// Throws db::Error for a denied name.
+// Throws db::Error for a denied name, for a function Oracle does not have (ORA-00904) and
+// for a statement that ends in a semicolon (ORA-00911), as Oracle refuses them.
 std::string TranslateSql(std::string_view oracleSql, const TranslateContext& context);
 
 // The SQL with every whole-number literal beyond 64 bits (up to 38 digits, a unary minus

@@ -1,11 +1,13 @@
 #include "platform/db/oracle/OracleBackend.h"
 
 #include "platform/sys/Sys.h"
+#include "platform/sys/Utf8Path.h"
+#include "platform/text/Ascii.h"
 
 #include <dpi.h>
 
 #include <algorithm>
-#include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +19,7 @@ namespace db {
 namespace oracle {
 namespace {
 
-bool IsAsciiAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool IsAsciiAlnum(char c) { return ascii::IsAlpha(c) || (c >= '0' && c <= '9'); }
 
 bool AllOf(std::string_view text, std::string_view extra) {
     return std::all_of(text.begin(), text.end(),
@@ -59,7 +61,7 @@ std::string DirectDescriptor(const std::string& server, int connectTimeoutSecond
 std::uint32_t AuthMode(const std::string& connectModeName) {
     std::string name;
     for (char c : connectModeName)
-        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        name += ascii::Lower(c);
     if (name.empty() || name == "cmnormal")
         return DPI_MODE_AUTH_DEFAULT;
     if (name == "cmsysoper")
@@ -81,13 +83,9 @@ std::optional<std::string> SchemaName(const std::string& user) {
             return std::nullopt;
         return inner;
     }
-    if (user.empty() || user.size() > kMaxIdentifier || !std::isalpha(static_cast<unsigned char>(user[0])) ||
-        !AllOf(user, "_$#"))
+    if (user.empty() || user.size() > kMaxIdentifier || !ascii::IsAlpha(user[0]) || !AllOf(user, "_$#"))
         return std::nullopt;
-    std::string upper;
-    for (char c : user)
-        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
+    return ascii::Upper(user);
 }
 
 bool IsLostConnection(const Error& error) {
@@ -104,17 +102,17 @@ bool IsLostConnection(const Error& error) {
 std::string HomeLibDir(const std::string& home) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (home.empty() || !fs::is_directory(home, ec))
+    if (home.empty() || !fs::is_directory(sys::PathFromUtf8(home), ec))
         return {};
     // A full client keeps libclntsh under lib/ on Unix and oci.dll under bin\ on
     // Windows; an Instant Client keeps its library in the home itself.
-    const fs::path lib = fs::path(home) / "lib";
+    const fs::path lib = sys::PathFromUtf8(home) / "lib";
     for (const char* name : {"libclntsh.so", "libclntsh.dylib"})
         if (fs::exists(lib / name, ec))
-            return lib.string();
-    const fs::path bin = fs::path(home) / "bin";
+            return sys::Utf8FromPath(lib);
+    const fs::path bin = sys::PathFromUtf8(home) / "bin";
     if (fs::exists(bin / "oci.dll", ec))
-        return bin.string();
+        return sys::Utf8FromPath(bin);
     return home;
 }
 
@@ -194,6 +192,13 @@ std::string Hex(const char* data, std::uint32_t length) {
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+// As std::to_string writes a double ("%f"), but with a decimal point whatever the locale.
+std::string FixedText(double v) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+    return std::string(buf, r.ptr);
+}
+
 class OracleCursor : public Cursor {
 public:
     OracleCursor(dpiStmt* stmt, std::uint32_t columns) : stmt_(stmt) {
@@ -270,8 +275,8 @@ private:
                 break;
             case DPI_NATIVE_TYPE_INT64: v.text = std::to_string(b.asInt64); break;
             case DPI_NATIVE_TYPE_UINT64: v.text = std::to_string(b.asUint64); break;
-            case DPI_NATIVE_TYPE_DOUBLE: v.text = std::to_string(b.asDouble); break;
-            case DPI_NATIVE_TYPE_FLOAT: v.text = std::to_string(b.asFloat); break;
+            case DPI_NATIVE_TYPE_DOUBLE: v.text = FixedText(b.asDouble); break;
+            case DPI_NATIVE_TYPE_FLOAT: v.text = FixedText(b.asFloat); break;
             case DPI_NATIVE_TYPE_BOOLEAN: v.text = b.asBoolean ? "TRUE" : "FALSE"; break;
             case DPI_NATIVE_TYPE_TIMESTAMP: {
                 const dpiTimestamp& t = b.asTimestamp;
@@ -311,9 +316,7 @@ public:
             const auto it = settings.options.find(name);
             return it == settings.options.end() ? std::string() : it->second;
         };
-        std::string direct = option("Direct");
-        std::transform(direct.begin(), direct.end(), direct.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string direct = ascii::Lower(option("Direct"));
         const std::string target = direct == "true" ? oracle::DirectDescriptor(settings.server) : settings.server;
 
         dpiCommonCreateParams common{};

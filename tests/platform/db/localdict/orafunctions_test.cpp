@@ -1,6 +1,9 @@
 // Oracle's functions and number semantics as statements see them, on the fixture dictionary.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <tuple>
+
 #include "SqlSuite.h"
 #include "platform/db/localdict/OraFunctions.h"
 
@@ -10,6 +13,8 @@ const char* kNumbers = R"SQL(
 CREATE TABLE NUMS(ID NUMBER, NOTE VARCHAR2(10));
 INSERT INTO NUMS VALUES (123456789012345, '15'), (1234567890123456, '16'), (31864501427630611, '17a'),
   (31864501427630612, '17b'), (9223372036854775807, '19'), (-31864501427630611, 'neg'), (0, 'zero'), (NULL, 'null');
+CREATE TABLE DAYS(D DATE, NOTE VARCHAR2(10));
+INSERT INTO DAYS VALUES ('2025-06-14 13:30:00', 'pm'), ('2025-06-14 08:00:00', 'am'), ('2025-12-31 18:00:00', 'eoy');
 )SQL";
 
 class OraFunctionsSql : public SqlSuite<OraFunctionsSql> {
@@ -90,8 +95,86 @@ TEST_F(OraFunctionsSql, PositionsAndLengthsAreClamped) {
     });
 }
 
+// ASCII texts take a byte path; texts with other characters take the character
+// path. Both must answer alike.
+TEST_F(OraFunctionsSql, CaseLikeAndInstrAgreeOnAsciiAndOtherText) {
+    Check({
+        {"UPPER ASCII", "SELECT UPPER('select x_1 from Dual;') FROM DUAL", "SELECT X_1 FROM DUAL;"},
+        {"LOWER ASCII", "SELECT LOWER('SELECT X_1 [@`{] FROM Dual') FROM DUAL", "select x_1 [@`{] from dual"},
+        {"UPPER of an empty text", "SELECT NVL(UPPER(''), 'null') FROM DUAL", "null"},
+        {"UPPER of a number", "SELECT UPPER(12) FROM DUAL", "12"},
+        {"UPPER mixed", "SELECT UPPER('abc é x') FROM DUAL", "ABC É X"},
+        {"LIKE %text% in ASCII", "SELECT COUNT(*) FROM DUAL WHERE 'l_total := 1' LIKE '%TOTAL%'", "0"},
+        {"LIKE %text% matches", "SELECT COUNT(*) FROM DUAL WHERE 'l_TOTAL := 1' LIKE '%TOTAL%'", "1"},
+        {"LIKE %text% in other text", "SELECT COUNT(*) FROM DUAL WHERE 'é TOTAL é' LIKE '%TOTAL%'", "1"},
+        {"LIKE _ is one character", "SELECT COUNT(*) FROM DUAL WHERE 'aéb' LIKE 'a_b'", "1"},
+        {"LIKE _ is not one byte", "SELECT COUNT(*) FROM DUAL WHERE 'aéb' LIKE 'a__b'", "0"},
+        {"LIKE _ in %_% over other text", "SELECT COUNT(*) FROM DUAL WHERE 'é' LIKE '%_%'", "1"},
+        {"LIKE with an ASCII escape", "SELECT COUNT(*) FROM DUAL WHERE 'a%é' LIKE '%!%%' ESCAPE '!'", "1"},
+        {"LIKE %text% with an escaped _", "SELECT COUNT(*) FROM DUAL WHERE 'AxB' LIKE '%A!_B%' ESCAPE '!'", "0"},
+        {"LIKE %text% with an escaped _ matches", "SELECT COUNT(*) FROM DUAL WHERE 'xA_By' LIKE '%A!_B%' ESCAPE '!'",
+         "1"},
+        {"LIKE bad escape on the byte path", "SELECT COUNT(*) FROM DUAL WHERE 'a' LIKE '%a!' ESCAPE '!'", "ORA-01424"},
+        {"LIKE with an other pattern", "SELECT COUNT(*) FROM DUAL WHERE 'xéy' LIKE '%é%'", "1"},
+        {"INSTR in ASCII", "SELECT INSTR('select end;', 'end') FROM DUAL", "8"},
+        {"INSTR counts characters", "SELECT INSTR('ééé end', 'end') FROM DUAL", "5"},
+        {"INSTR not found", "SELECT INSTR('ééé', 'end') FROM DUAL", "0"},
+        {"INSTR of an other text", "SELECT INSTR('aéb', 'éb') FROM DUAL", "2"},
+    });
+    using db::localdict::OraLike;
+    EXPECT_TRUE(OraLike("xA_By", "%A\\_B%", U'\\'));
+    EXPECT_FALSE(OraLike("aéb", "a__b", 0));
+    EXPECT_TRUE(OraLike("aéb", "a_b", 0));
+    EXPECT_TRUE(OraLike(std::string("a\xFF"), "a_", 0));  // a stray byte is one character
+}
+
+TEST_F(OraFunctionsSql, OraclesAnswerOrAnOracleError) {
+    const std::string day = "SELECT TO_CHAR(%s, 'YYYY-MM-DD HH24:MI:SS') FROM DAYS WHERE NOTE = '%s'";
+    const auto onDay = [&](const std::string& expr, const std::string& note) {
+        std::string sql = day;
+        sql.replace(sql.find("%s"), 2, expr);
+        sql.replace(sql.find("%s"), 2, note);
+        return sql;
+    };
+    Check({
+        {"TRUNC of a date", onDay("TRUNC(D)", "pm"), "2025-06-14 00:00:00"},
+        {"TRUNC of a date by day", onDay("TRUNC(D, 'DD')", "pm"), "2025-06-14 00:00:00"},
+        {"ROUND of a date after noon", onDay("ROUND(D)", "pm"), "2025-06-15 00:00:00"},
+        {"ROUND of a date before noon", onDay("ROUND(D)", "am"), "2025-06-14 00:00:00"},
+        {"ROUND of a date into the next year", onDay("ROUND(D)", "eoy"), "2026-01-01 00:00:00"},
+        {"ROUND of a date by month is not done here", onDay("ROUND(D, 'MM')", "pm"), "ORA-03001"},
+        {"TRUNC of SYSDATE", "SELECT TO_CHAR(TRUNC(SYSDATE), 'HH24:MI:SS') FROM DUAL", "00:00:00"},
+        {"TRUNC of a number", "SELECT TRUNC(1.99) FROM DUAL", "1"},
+        {"TRUNC of a negative number", "SELECT TRUNC(-1.99) FROM DUAL", "-1"},
+        {"TRUNC to places", "SELECT TRUNC(1/3, 3) FROM DUAL", ".333"},
+        {"ROUND half away from zero", "SELECT ROUND(2.5) FROM DUAL", "3"},
+        {"ROUND of a negative half", "SELECT ROUND(-2.5) FROM DUAL", "-3"},
+        {"ROUND of the decimal as written", "SELECT ROUND(2.675, 2) FROM DUAL", "2.68"},
+        {"ROUND before the point", "SELECT ROUND(1250, -2) FROM DUAL", "1300"},
+        {"ROUND that carries", "SELECT ROUND(9.96, 1) FROM DUAL", "10"},
+        {"ROUND of a whole number", "SELECT ROUND(31864501427630611) FROM DUAL", "31864501427630611"},
+        {"ROUND of NULL", "SELECT ROUND(NULL) FROM DUAL", "<null>"},
+        {"ROUND of a text", "SELECT ROUND('x') FROM DUAL", "ORA-01722"},
+        {"LTRIM to nothing", "SELECT LTRIM('   ') FROM DUAL", "<null>"},
+        {"RTRIM to nothing", "SELECT RTRIM('   ') FROM DUAL", "<null>"},
+        {"LTRIM of a set", "SELECT LTRIM('xxaxx', 'x') FROM DUAL", "axx"},
+        {"RTRIM of blanks", "SELECT RTRIM('  a  ') FROM DUAL", "  a"},
+        {"LENGTH of a number as Oracle prints it", "SELECT LENGTH(1/4) FROM DUAL", "3"},
+        {"LENGTH in characters", "SELECT LENGTH('\xC3\xA9t\xC3\xA9') FROM DUAL", "3"},
+        {"LENGTH of NULL", "SELECT LENGTH('') FROM DUAL", "<null>"},
+        {"a statement ends without a semicolon", "SELECT 1 FROM DUAL;", "ORA-00911"},
+        {"also before blanks", "SELECT 1 FROM DUAL ;  \n", "ORA-00911"},
+        {"a semicolon inside a text is a character", "SELECT LENGTH(';') FROM DUAL", "1"},
+        {"SQLite's date()", "SELECT date('now') FROM DUAL", "ORA-00904"},
+        {"SQLite's IFNULL", "SELECT IFNULL(NULL, 1) FROM DUAL", "ORA-00904"},
+        {"SQLite's typeof", "SELECT COUNT(*) FROM NUMS WHERE typeof(ID) = 'integer'", "ORA-00904"},
+        {"Oracle's words before a parenthesis", "SELECT COUNT(*) FROM NUMS WHERE ID IN (0) AND NOT (ID > 1)", "1"},
+        {"a subquery", "SELECT COUNT(*) FROM (SELECT ID FROM NUMS) WHERE EXISTS (SELECT 1 FROM DUAL)", "8"},
+    });
+}
+
 TEST_F(OraFunctionsSql, ReplaceWorksInOnePassAndIsBounded) {
-    const std::string bigSource = "REPLACE(hex(zeroblob(5000)), '00', 'a')";  // 5,000 characters
+    const std::string bigSource = "'" + std::string(5000, 'a') + "'";
     Check({
         {"longer replacement", "SELECT REPLACE('aaa', 'a', 'aa') FROM DUAL", "aaaaaa"},
         {"removal", "SELECT REPLACE('abcabc', 'bc') FROM DUAL", "aa"},
@@ -99,11 +182,60 @@ TEST_F(OraFunctionsSql, ReplaceWorksInOnePassAndIsBounded) {
         {"to nothing", "SELECT REPLACE('aa', 'a', '') FROM DUAL", "<null>"},
         {"NULL text", "SELECT REPLACE(NULL, 'a', 'b') FROM DUAL", "<null>"},
         {"large but within the limit", "SELECT LENGTH(REPLACE(" + bigSource + ", 'a', 'bb')) FROM DUAL", "10000"},
-        {"past the limit",
-         "SELECT LENGTH(REPLACE(" + bigSource + ", 'a', " + "REPLACE(hex(zeroblob(1000)), '00', 'b'))) FROM DUAL",
+        {"past the limit", "SELECT LENGTH(REPLACE(" + bigSource + ", 'a', '" + std::string(1000, 'b') + "')) FROM DUAL",
          "ORA-01489"},
     });
     static_assert(db::localdict::kMaxReplaceResult < 5000u * 1000u);
 }
 
 }  // namespace
+
+namespace {
+
+// The process under a German locale (decimal comma), as the window sets it from the
+// environment; the C locale again afterwards.
+class GermanLocale {
+public:
+    GermanLocale() {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+            if (std::setlocale(LC_ALL, name)) {
+                active_ = true;
+                break;
+            }
+    }
+    ~GermanLocale() { std::setlocale(LC_ALL, "C"); }
+    bool Active() const { return active_; }
+
+private:
+    bool active_ = false;
+};
+
+}  // namespace
+
+TEST_F(OraFunctionsSql, NumbersIgnoreTheProcessLocale) {
+    const std::vector<Row> rows = {
+        {"decimal literal", "SELECT 1.5 + 1 FROM DUAL", "2.5"},
+        {"quotient", "SELECT 1/4 FROM DUAL", ".25"},
+        {"text to number", "SELECT TO_NUMBER('2.75') * 2 FROM DUAL", "5.5"},
+        {"comparison with a decimal text", "SELECT COUNT(*) FROM DUAL WHERE TO_NUMBER('1.5') > 1", "1"},
+        {"model with a decimal point", "SELECT TO_CHAR(1.25, 'FM990D00') FROM DUAL", "1.25"},
+        {"large whole number held as a double", "SELECT 1e20 * 3 FROM DUAL", "300000000000000000000"},
+        {"small decimal", "SELECT 1/100000 FROM DUAL", ".00001"},
+        {"upper-cased name", "SELECT UPPER('quit') FROM DUAL", "QUIT"},
+    };
+    GermanLocale german;
+    if (!german.Active())
+        GTEST_SKIP() << "no German locale on this machine (scripts/install-deps.sh generates de_DE.UTF-8)";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+    Check(rows);
+
+    db::Value v;
+    v.isNull = false;
+    for (const auto& [text, asFloat, asInteger] :
+         {std::tuple{"1.5", 1.5, 2}, std::tuple{" -2.25 ", -2.25, -2}, std::tuple{"+3.5e1", 35.0, 35}}) {
+        SCOPED_TRACE(text);
+        v.text = text;
+        EXPECT_DOUBLE_EQ(db::Field(&v).AsFloat(), asFloat);
+        EXPECT_EQ(db::Field(&v).AsInteger(), asInteger);
+    }
+}
