@@ -1,9 +1,14 @@
 #pragma once
 // Generated PL/SQL-like text for the regex benchmark: single lines, object texts joined
 // by CR LF, a corpus of package bodies like a real code base, and long single lines.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +149,55 @@ inline const std::vector<std::string>& CorpusLines() {
     static const std::vector<std::string> lines = [] {
         std::vector<std::string> v;
         for (const std::string& f : CorpusFiles()) {
+            std::size_t at = 0;
+            for (std::size_t br; (br = f.find("\r\n", at)) != std::string::npos; at = br + 2)
+                v.push_back(f.substr(at, br - at));
+            v.push_back(f.substr(at));
+        }
+        return v;
+    }();
+    return lines;
+}
+
+// Real PL/SQL: every file under the folder LORVANE_BENCH_CORPUS names (an unpacked copy of
+// the shared corpus), each with its lines joined by CR LF as the hit check joins them, in
+// path order; empty when it is not set.
+inline const std::vector<std::string>& RealFiles() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> v;
+        const char* dir = std::getenv("LORVANE_BENCH_CORPUS");
+        if (!dir || !*dir)
+            return v;
+        std::vector<std::filesystem::path> paths;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+            if (e.is_regular_file())
+                paths.push_back(e.path());
+        std::sort(paths.begin(), paths.end());
+        for (const auto& p : paths) {
+            std::ifstream in(p, std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            std::string text, line;
+            std::istringstream lines(ss.str());
+            while (std::getline(lines, line)) {
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                if (!text.empty())
+                    text += "\r\n";
+                text += line;
+            }
+            v.push_back(std::move(text));
+        }
+        return v;
+    }();
+    return files;
+}
+
+// The real files one line at a time.
+inline const std::vector<std::string>& RealLines() {
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> v;
+        for (const std::string& f : RealFiles()) {
             std::size_t at = 0;
             for (std::size_t br; (br = f.find("\r\n", at)) != std::string::npos; at = br + 2)
                 v.push_back(f.substr(at, br - at));

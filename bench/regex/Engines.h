@@ -6,6 +6,7 @@
 #include <pcre2.h>
 #include <re2/re2.h>
 
+#include <climits>
 #include <memory>
 #include <regex>
 #include <stdexcept>
@@ -19,9 +20,9 @@ namespace regexbench {
 class Engine {
 public:
     virtual ~Engine() = default;
-    // Number of matches in text (each search goes on after the previous match), or -1
-    // when the engine gave up.
-    virtual int CountAll(std::string_view text) = 0;
+    // Number of matches in text (each search goes on after the previous match), at most
+    // limit, or -1 when the engine gave up.
+    virtual int CountAll(std::string_view text, int limit = INT_MAX) = 0;
 };
 
 class OursEngine : public Engine {
@@ -33,12 +34,12 @@ public:
         re_.AssignExpression(pattern);
         re_.CompilePattern();
     }
-    int CountAll(std::string_view text) override {
+    int CountAll(std::string_view text, int limit = INT_MAX) override {
         int n = 0;
         re_.AssignInputString(text);
         try {
-            for (bool ok = re_.Exec(); ok; ok = re_.ExecNext())
-                ++n;
+            for (bool ok = re_.Exec(); ok && ++n < limit; ok = re_.ExecNext()) {
+            }
         } catch (const ERegExpr&) {
             return -1;  // too complex: the callers count it as no match and log it
         }
@@ -69,11 +70,11 @@ public:
         pcre2_match_data_free(md_);
         pcre2_code_free(code_);
     }
-    int CountAll(std::string_view text) override {
+    int CountAll(std::string_view text, int limit = INT_MAX) override {
         int n = 0;
         PCRE2_SIZE at = 0;
         const auto* s = reinterpret_cast<PCRE2_SPTR>(text.data());
-        while (at <= text.size()) {
+        while (at <= text.size() && n < limit) {
             const int rc = pcre2_match(code_, s, text.size(), at, PCRE2_NO_UTF_CHECK, md_, nullptr);
             if (rc == PCRE2_ERROR_NOMATCH)
                 break;
@@ -98,12 +99,12 @@ public:
         if (!re_.ok())
             throw std::runtime_error("RE2 compile failed: " + pattern);
     }
-    int CountAll(std::string_view text) override {
+    int CountAll(std::string_view text, int limit = INT_MAX) override {
         int n = 0;
         std::size_t at = 0;
         const re2::StringPiece subject(text.data(), text.size());
         re2::StringPiece m;
-        while (at <= text.size() && re_.Match(subject, at, text.size(), RE2::UNANCHORED, &m, 1)) {
+        while (at <= text.size() && n < limit && re_.Match(subject, at, text.size(), RE2::UNANCHORED, &m, 1)) {
             ++n;
             const auto s = static_cast<std::size_t>(m.data() - text.data());
             const std::size_t e = s + m.size();
@@ -128,9 +129,9 @@ public:
     StdEngine(const std::string& pattern, bool ci)
         : re_(pattern,
               std::regex::ECMAScript | std::regex::multiline | (ci ? std::regex::icase : std::regex::ECMAScript)) {}
-    int CountAll(std::string_view text) override {
+    int CountAll(std::string_view text, int limit = INT_MAX) override {
         int n = 0;
-        for (std::cregex_iterator it(text.data(), text.data() + text.size(), re_), end; it != end; ++it)
+        for (std::cregex_iterator it(text.data(), text.data() + text.size(), re_), end; it != end && n < limit; ++it)
             ++n;
         return n;
     }

@@ -9,9 +9,14 @@
 //   W4: the same code base, one whole package body at a time.
 //   W5: worst cases, by input length, with the longest single call as a counter.
 //   W6: 50 MB single lines that defeat a plain backtracker, with the longest call.
+//   W7, W8: searches of real code, whole files (first match) and lines (every match), on
+//       the real corpus (LORVANE_BENCH_CORPUS: an unpacked copy of the shared corpus) and
+//       on the generated one.
+//   W9: long single lines a backtracker gives up on, ours against RE2.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -234,6 +239,132 @@ void RegisterW6() {
         }
 }
 
+// The searches of real code: W7 the first match of each whole file (the hit check of a
+// whole text), W8 every match of each line, on the real corpus (LORVANE_BENCH_CORPUS) and
+// on the generated one. PCRE2 and RE2 only: std::regex takes minutes.
+const Case kCodeCases[] = {
+    {"assign-concat", ":=\\s*\\w+\\s*\\|\\|", false},
+    {"string-literal", "'[^']*'", false},
+    {"get-word", "\\bget_\\w+\\b", false},
+    {"raise-20xxx", "raise_application_error\\s*\\(\\s*-20\\d{3}", false},
+    {"keywords-50",
+     "\\b(begin|end|if|then|else|elsif|loop|while|for|return|is|as|procedure|function|package|body|declare|"
+     "exception|when|others|raise|null|commit|rollback|select|insert|update|delete|into|from|where|and|or|not|in|"
+     "exists|between|like|order|by|group|having|union|cursor|open|fetch|close|type|record|table|values)\\b",
+     true},
+    {"repeated-word", "(\\w+)\\s+\\1", false},
+};
+
+void RegisterW7W8() {
+    for (const bool real : {true, false}) {
+        if (real && RealFiles().empty())
+            continue;
+        for (const Case& c : kCodeCases)
+            for (const Kind k : {Kind::Ours, Kind::Pcre, Kind::PcreJit, Kind::Re2}) {
+                if (k == Kind::Re2 && std::string(c.id) == "repeated-word")
+                    continue;
+                for (const bool whole : {true, false}) {
+                    const std::string id = std::string(whole ? "W7/" : "W8/") + (real ? "real/" : "generated/") + c.id;
+                    const std::string name = id + "/" + kKindNames[static_cast<int>(k)];
+                    benchmark::RegisterBenchmark(name.c_str(), [c, k, whole, real, id](benchmark::State& st) {
+                        auto e = Make(k, c.pattern, c.ci);
+                        const auto& texts =
+                            real ? (whole ? RealFiles() : RealLines()) : (whole ? CorpusFiles() : CorpusLines());
+                        long found = 0, gaveUp = 0;
+                        for (auto _ : st) {
+                            found = gaveUp = 0;
+                            for (const std::string& t : texts) {
+                                const int n = e->CountAll(t, whole ? 1 : INT_MAX);
+                                if (n < 0)
+                                    ++gaveUp;
+                                else
+                                    found += n;
+                            }
+                        }
+                        st.counters["matches"] = static_cast<double>(found);
+                        if (k == Kind::Ours)
+                            GiveUps()[id] = gaveUp;
+                    })->Unit(benchmark::kMillisecond);
+                }
+            }
+    }
+}
+
+// Long single lines of the kinds a backtracker gives up on, and every match of a lazy
+// ".*?;" over a 16 MB line of statements: ours against RE2 (linear by construction).
+void RegisterW9() {
+    const auto repeat = [](const std::string& piece, std::size_t bytes, const std::string& end) {
+        std::string s;
+        s.reserve(bytes + end.size() + piece.size());
+        while (s.size() < bytes)
+            s += piece;
+        return s + end;
+    };
+    const auto statements = [] {
+        std::string s;
+        for (std::size_t i = 0; s.size() < (16u << 20); ++i) {
+            const std::string& l = CorpusLines()[i % CorpusLines().size()];
+            const std::size_t b = l.find_first_not_of(' ');
+            if (b != std::string::npos && l.back() == ';')
+                s += l.substr(b) + " ";
+        }
+        return s;
+    };
+    const auto columns = [] {
+        std::string s;
+        for (int i = 0; s.size() < (8u << 20); ++i)
+            s += "col_" + std::to_string(i) + ", ";
+        return s + "last_col;";
+    };
+    const auto values = [] {
+        std::string s = "insert into t VALUES (";
+        for (int i = 0; s.size() < (16u << 20); ++i)
+            s += "'v" + std::to_string(i) + "', ";
+        return s + "'end')";
+    };
+    const struct {
+        const char* id;
+        const char* pattern;
+        bool ci;
+        std::function<std::string()> text;
+    } cases[] = {
+        {"lazy-to-semicolon-16MB", ".*?;", false, statements},
+        {"group-plus-4MB", "(ab)+c", false, [=] { return repeat("ab", 4u << 20, "c"); }},
+        {"column-list-8MB", "(\\w+,\\s*)+\\w+;", false, columns},
+        {"insert-values-16MB", "values\\s*\\((\\s*'[^']*'\\s*,)*\\s*'[^']*'\\s*\\)", true, values},
+        {"quoted-4MB", "'([^']|'')*'", false, [=] { return "'" + repeat("it''s ", 4u << 20, "'"); }},
+        {"nested-plus-16MB", "(a+)+b", false, [=] { return repeat("a", 16u << 20, "!b"); }},
+        {"overlapping-alt-16MB", "(a|aa)*c", false, [=] { return repeat("a", 16u << 20, "!c"); }},
+        {"leading-group-16K", "(\\w+)@", false, [=] { return repeat("a", 16'000, "!b@"); }},
+        {"lazy-lead-16K", "[a-z]+?[0-9]", false, [=] { return repeat("a", 16'000, "!b@"); }},
+        {"zebra-i-400K", "zebra", true, [=] { return repeat("zebra_", 2'400'000, ""); }},
+    };
+    for (const auto& c : cases)
+        for (const Kind k : {Kind::Ours, Kind::Re2}) {
+            const std::string id = std::string("W9/") + c.id;
+            const std::string name = id + "/" + kKindNames[static_cast<int>(k)];
+            const std::string pattern = c.pattern;
+            const bool ci = c.ci;
+            const auto make = c.text;
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [pattern, ci, make, k, id](benchmark::State& st) {
+                                             static std::map<std::string, std::string> texts;
+                                             std::string& text = texts[id];
+                                             if (text.empty())
+                                                 text = make();
+                                             auto e = Make(k, pattern, ci);
+                                             int found = 0;
+                                             for (auto _ : st)
+                                                 found = e->CountAll(text);
+                                             st.counters["matches"] = found;
+                                             if (k == Kind::Ours)
+                                                 GiveUps()[id] = found < 0 ? 1 : 0;
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
+}
+
 // Collects every run's time so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -304,6 +435,8 @@ int main(int argc, char** argv) {
     RegisterW3W4();
     RegisterW5();
     RegisterW6();
+    RegisterW7W8();
+    RegisterW9();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -3,12 +3,32 @@
 // pattern alone is compiled).
 #include "FuzzTarget.h"
 
+#include <vector>
+
 #include "core/regex/RegExpr.h"
 
 namespace {
 
 // Engine modifier index of each input bit.
 constexpr int kModifier[] = {1, 5, 3, 6, 4, 2};
+
+// Every match's slots in order (at most 256 matches), or nothing when the search gave up.
+std::vector<int> AllSlots(TRegExpr& re, std::string_view subject, bool& gaveUp) {
+    std::vector<int> out;
+    gaveUp = false;
+    re.AssignInputString(subject);
+    try {
+        int matches = 0;
+        for (bool ok = re.Exec(); ok && matches < 256; ok = re.ExecNext(), ++matches)
+            for (int slot = 0; slot < 15; ++slot) {
+                out.push_back(re.MatchStart(slot));
+                out.push_back(re.MatchLength(slot));
+            }
+    } catch (const ERegExpr&) {
+        gaveUp = true;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -45,6 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 (void)re.Match(slot);
             }
         }
+    } catch (const ERegExpr&) {
+    }
+    // The backtracker and the linear matcher find the same matches and slots.
+    if (nul == std::string_view::npos)
+        return 0;
+    try {
+        re.Engine = TRegExpr::EngineKind::Backtrack;
+        bool backGaveUp, linearGaveUp;
+        const std::vector<int> back = AllSlots(re, rest.substr(nul + 1), backGaveUp);
+        re.Engine = TRegExpr::EngineKind::Linear;
+        const std::vector<int> linear = AllSlots(re, rest.substr(nul + 1), linearGaveUp);
+        if (!backGaveUp && !linearGaveUp && back != linear)
+            fuzz::Fail("the matchers differ");
     } catch (const ERegExpr&) {
     }
     return 0;

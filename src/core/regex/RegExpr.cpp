@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "core/regex/RegExprMatch.h"
+#include "core/regex/RegExprPike.h"
 #include "core/regex/RegExprProgram.h"
 #include "core/regex/RegExprScan.h"
 #include "platform/text/Unicode.h"
@@ -25,13 +27,21 @@ struct ResetFlag {
 }  // namespace
 
 TRegExpr::TRegExpr()
-    : slots_(std::make_unique<Slots>()), matcher_(std::make_unique<Matcher>()), modifiers_(kModR | kModS | kModG) {}
+    : slots_(std::make_unique<Slots>()),
+      matcher_(std::make_unique<Matcher>()),
+      pike_(std::make_unique<PikeVm>()),
+      scans_(std::make_unique<TextScans>()),
+      modifiers_(kModR | kModS | kModG) {}
 
 TRegExpr::~TRegExpr() = default;
 
 void TRegExpr::ClearSlots() { slots_->Clear(); }
 
-std::uint64_t TRegExpr::LastSteps() const { return matcherRan_ ? matcher_->Steps() : 0; }
+std::uint64_t TRegExpr::LastSteps() const {
+    if (!matcherRan_)
+        return 0;
+    return lastLinear_ ? pike_->Steps() : matcher_->Steps();
+}
 
 void TRegExpr::RaiseError(int code) {
     lastError_ = code;
@@ -107,6 +117,7 @@ void TRegExpr::CompilePattern() {
     try {
         auto tree = Parse(expression_, modifiers_);
         auto prog = Compile(*tree, modifiers_);
+        CompileNfa(*prog, *tree);
         // Stack entries keep node numbers in 24 bits.
         if (prog->nodes.size() > 0xFFFFFF)
             RaiseError(kRegexpTooBig);
@@ -161,6 +172,8 @@ int TRegExpr::TakeLastError() {
 void TRegExpr::AssignInputString(std::string_view text) {
     ClearSlots();
     lastLiteralGen_ = 0;
+    linearGen_ = 0;
+    scans_->Reset();
     input_.assign(CutAtNul(text));
     hasInput_ = true;
 }
@@ -187,6 +200,7 @@ bool TRegExpr::ExecFromOffset(int offset) {
     if (sl.start[0] != kUnsetPos)
         ClearSlots();
     matcherRan_ = false;
+    lastLinear_ = false;
     Prepare();
     if (!hasInput_)
         RaiseError(kNoInputString);
@@ -228,13 +242,19 @@ bool TRegExpr::ExecFromOffset(int offset) {
         lastStart = lastLiteral_;
     }
 
+    // Scans kept for this text and program.
+    if (scansGen_ != programGen_) {
+        scans_->Reset();
+        scansGen_ = programGen_;
+    }
+    TextScans& scans = *scans_;
     try {
         const char* s = input_.data();
         const int a = p.leadChar >= 0 ? p.leadChar : p.firstBytes[0];
         const int b = p.leadChar >= 0 ? -1 : p.firstBytes[1];
         if (a >= 0 && p.pureFolded) {
             // A plain case-insensitive word: compare in place, no matcher needed.
-            ByteStarts starts(s, len, static_cast<char>(a), b, start);
+            ByteStarts starts(scans.Bytes(s, len, static_cast<char>(a), b), len, start);
             for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {
                 std::size_t end;
                 if (MatchFolded(in, at, p.ciLiterals[0], end)) {
@@ -247,30 +267,31 @@ bool TRegExpr::ExecFromOffset(int offset) {
         }
         const bool plainSeps = !havePair_ || (pairFirst_ == '\r' && pairSecond_ == '\n');
         // Matches that stay within a line are only looked for in lines with the literal.
+        const bool onlyFrom = p.anchored || p.leadAnyAll;
         const auto run = [&](StartPositions& starts) {
-            if (!hasLiteral || !p.lineBound || !plainSeps || p.anchored || p.leadAnyAll)
-                return Search(starts, lastStart);
-            LiteralLines lines(in, starts, p.mustHave, p.mustHaveFolded);
-            return Search(lines, lastStart);
+            if (!hasLiteral || !p.lineBound || !plainSeps || onlyFrom)
+                return Search(starts, lastStart, start, onlyFrom);
+            LiteralLines lines(in, scans, starts, p.mustHave, p.mustHaveFolded);
+            return Search(lines, lastStart, start, onlyFrom);
         };
         if (p.anchored || p.leadAnyAll) {
             OneStart one(start);
             return run(one);
         }
         if (p.literalLead && hasLiteral) {
-            LiteralStarts starts(in, p.mustHave, p.mustHaveFolded, start);
-            return Search(starts, lastStart);
+            LiteralStarts starts(in, scans, p.mustHave, p.mustHaveFolded, start);
+            return Search(starts, lastStart, start, onlyFrom);
         }
         // Only line starts (one scan per line beats an attempt at every first byte).
         if ((p.lineAnchored || p.leadAnyLine) && plainSeps) {
             // "^" never matches between the CR and LF of a pair; ".*" may start there.
-            LineStarts starts(s, len, p.firstSet, start, !(p.lineAnchored && havePair_));
+            LineStarts starts(in, scans, p.firstSet, start, !(p.lineAnchored && havePair_));
             return run(starts);
         }
         // Lead character, or one or two possible first bytes: jump between their
         // occurrences.
         if (a >= 0) {
-            ByteStarts starts(s, len, static_cast<char>(a), b, start);
+            ByteStarts starts(scans.Bytes(s, len, static_cast<char>(a), b), len, start);
             return run(starts);
         }
         if (p.firstAsciiOnly) {
@@ -285,7 +306,27 @@ bool TRegExpr::ExecFromOffset(int offset) {
     }
 }
 
-bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart) {
+bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t from, bool onlyFrom) {
+    const Program& p = *program_;
+    const bool linear = p.nfa.start >= 0 && Engine != EngineKind::Backtrack;
+    if (!linear)
+        return Backtrack(starts, lastStart, from, nullptr);
+    const LineSeps seps{havePair_, pairFirst_, pairSecond_};
+    if (Engine == EngineKind::Auto && linearGen_ != programGen_) {
+        // The backtracker is the quicker on most texts; the allowance keeps it linear.
+        bool ranOut = false;
+        const bool found = Backtrack(starts, lastStart, from, &ranOut);
+        if (!ranOut)
+            return found;
+        linearGen_ = programGen_;
+    }
+    matcherRan_ = true;
+    lastLinear_ = true;
+    slots_->Clear();
+    return pike_->Search(p, input_, seps, from, lastStart, onlyFrom, *slots_);
+}
+
+bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart, std::size_t from, bool* ranOut) {
     MatchLimits lim;
     lim.attemptBase = AttemptStepBase;
     lim.attemptPerByte = AttemptStepsPerByte;
@@ -294,12 +335,27 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart) {
     lim.clockAfterBase = ClockAfterSteps;
     lim.clockAfterPerByte = ClockAfterStepsPerByte;
     lim.maxBacktrackEntries = MaxBacktrackEntries;
+    if (ranOut) {
+        // One allowance for the whole call, never a clock: the outcome must not depend
+        // on the machine's load.
+        const std::size_t rest = input_.size() - std::min(input_.size(), from);
+        lim.totalSteps = LinearSwitchBase + LinearSwitchPerByte * rest;
+        lim.clockAfterBase = std::numeric_limits<std::uint64_t>::max();
+        lim.clockAfterPerByte = 0;
+        lim.maxBacktrackEntries = std::min<std::size_t>(MaxBacktrackEntries, LinearSwitchBase);
+    }
     const LineSeps seps{havePair_, pairFirst_, pairSecond_};
     matcherRan_ = true;
     try {
-        return matcher_->Search(*program_, input_, seps, lim, starts, lastStart, *slots_);
+        const bool found = matcher_->Search(*program_, input_, seps, lim, starts, lastStart, *slots_);
+        matcher_->Trim();
+        return found;
     } catch (const MatchError& e) {
         matcher_->Release();
+        if (ranOut && e.code == kStepLimit) {
+            *ranOut = true;
+            return false;
+        }
         RaiseError(e.code);
     }
     return false;  // not reached: RaiseError throws

@@ -25,7 +25,9 @@
 
 namespace regexpr {
 class Matcher;
+class PikeVm;
 class StartPositions;
+class TextScans;
 struct Program;
 struct Slots;
 }  // namespace regexpr
@@ -85,21 +87,35 @@ public:
     // The text of a slot (empty when it is not set).
     std::string_view Match(int slot) const;
 
-    // Work bound of one match call, beyond which it gives up with kErrStepLimit. Each start
-    // position may take base steps plus steps per byte from there to the end (so linear
-    // work never gives up, as a start position of PCRE2 gets its own match limit); work
-    // beyond a linear allowance for the whole call (base plus per byte) stops at a ceiling
-    // in time (base plus per MiB of text); the backtracking entries held at once are
-    // bounded too. Every addition to the count is checked.
+    // Work bound of one backtracking match call, beyond which it gives up with
+    // kErrStepLimit (patterns without back-references never give up: see Engine). Each
+    // start position may take base steps plus steps per byte from there to the end;
+    // beyond a small allowance for the whole call (base plus per byte) the clock is read
+    // every 65,536 steps and the call stops at a ceiling in time (base plus per MiB of
+    // text), so that it ends within about a second on any text; the backtracking entries
+    // held at once are bounded too (by what memory holds, about 24 bytes each). Every
+    // addition to the count is checked.
     std::uint64_t AttemptStepBase = 20'000'000;
     std::uint64_t AttemptStepsPerByte = 16;
     std::uint64_t TimeLimitMs = 1000;
-    std::uint64_t TimeLimitMsPerMiB = 10;
-    std::uint64_t ClockAfterSteps = 10'000'000;
-    std::uint64_t ClockAfterStepsPerByte = 64;
-    std::size_t MaxBacktrackEntries = 4'000'000;
+    std::uint64_t TimeLimitMsPerMiB = 0;
+    std::uint64_t ClockAfterSteps = 1'000'000;
+    std::uint64_t ClockAfterStepsPerByte = 0;
+    std::size_t MaxBacktrackEntries = 16'000'000;
     // Steps the last match call took (0 when no matcher ran).
     std::uint64_t LastSteps() const;
+
+    // Which matcher runs a pattern without back-references. Auto: the backtracker within
+    // a linear allowance of steps and entries (base plus per byte from the offset), and
+    // the linear matcher when it runs out, which then answers every further call on the
+    // same text; neither gives up. The bounds above then apply to back-references only.
+    // The other two force one matcher (the backtracker with its bounds), for tests.
+    enum class EngineKind { Auto, Backtrack, Linear };
+    EngineKind Engine = EngineKind::Auto;
+    std::uint64_t LinearSwitchBase = 50'000;
+    std::uint64_t LinearSwitchPerByte = 3;
+    // Whether the last match call ran the linear matcher.
+    bool LastRanLinear() const { return lastLinear_; }
 
     // Readable listing of the compiled program (compiles when needed).
     std::string DumpProgram();
@@ -109,12 +125,23 @@ public:
 private:
     void Prepare();
     // Runs the matcher from the given start positions; no start after lastStart.
-    bool Search(regexpr::StartPositions& starts, std::size_t lastStart);
+    // from is the offset; onlyFrom: no other start can match.
+    bool Search(regexpr::StartPositions& starts, std::size_t lastStart, std::size_t from, bool onlyFrom);
+    // With ranOut, within the linear allowance: running out sets it and returns false.
+    bool Backtrack(regexpr::StartPositions& starts, std::size_t lastStart, std::size_t from, bool* ranOut);
     void ClearSlots();
 
     std::unique_ptr<regexpr::Slots> slots_;
     std::unique_ptr<regexpr::Matcher> matcher_;
+    std::unique_ptr<regexpr::PikeVm> pike_;
+    std::unique_ptr<regexpr::TextScans> scans_;
     bool matcherRan_ = false;
+    bool lastLinear_ = false;
+    // The backtracker ran out of its linear allowance on this text and program: the
+    // linear matcher answers from then on (reset with either).
+    std::uint64_t linearGen_ = 0;
+    // Scans of the input kept between calls, for the program of scansGen_.
+    std::uint64_t scansGen_ = 0;
     // Last occurrence of the program's required literal in the input, valid while the
     // input and the compiled program it was found for stay (0: not found yet).
     std::uint64_t programGen_ = 0;  // counts compiles

@@ -9,11 +9,6 @@ namespace regexpr {
 
 namespace {
 
-inline bool IsWordByte(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
 // Past the linear allowance the clock is read once per this many steps: well under a
 // millisecond of work.
 constexpr std::uint64_t kClockEvery = 1 << 16;
@@ -36,11 +31,43 @@ bool MatchFolded(std::string_view in, std::size_t pos, const std::vector<std::pa
     return true;
 }
 
+bool LineSeps::LineStartAt(std::string_view in, std::size_t pos) const {
+    if (pos == 0)
+        return true;
+    if (havePair && pos >= 2 && in[pos - 2] == first && in[pos - 1] == second)
+        return true;
+    return IsSep(in[pos - 1]) && !(havePair && pos < in.size() && in[pos - 1] == first && in[pos] == second);
+}
+
+bool LineSeps::LineEndAt(std::string_view in, std::size_t pos) const {
+    if (pos == in.size())
+        return true;
+    if (havePair && in[pos] == first && pos + 1 < in.size() && in[pos + 1] == second)
+        return true;
+    return IsSep(in[pos]) && !(havePair && pos > 0 && in[pos - 1] == first && in[pos] == second);
+}
+
+bool LineSeps::AssertAt(std::uint8_t op, std::string_view in, std::size_t pos) const {
+    switch (op) {
+        case OpBol: return pos == 0;
+        case OpEol: return pos == in.size();
+        case OpBolML: return LineStartAt(in, pos);
+        case OpEolML: return LineEndAt(in, pos);
+        case OpBound:
+        case OpNotBound: {
+            const bool left = pos > 0 && IsWordByte(in[pos - 1]);
+            const bool right = pos < in.size() && IsWordByte(in[pos]);
+            return (left != right) == (op == OpBound);
+        }
+        default: return false;
+    }
+}
+
 // ---- Work bound ----
 
 void Matcher::StartAttempt(std::size_t pos) {
     const std::uint64_t rest = in_.size() - std::min(pos, in_.size());
-    attemptLimit_ = steps_ + limits_.attemptBase + limits_.attemptPerByte * rest;
+    attemptLimit_ = std::min(steps_ + limits_.attemptBase + limits_.attemptPerByte * rest, limits_.totalSteps);
     checkAt_ = std::min(attemptLimit_, nextClock_);
 }
 
@@ -160,29 +187,14 @@ bool Matcher::Step(std::int32_t& pc, std::size_t& pos) {
             break;
         }
         case OpBol:
-            if (pos != 0)
-                return false;
-            break;
         case OpEol:
-            if (pos != in.size())
-                return false;
-            break;
         case OpBolML:
-            if (!LineStartAt(pos))
-                return false;
-            break;
         case OpEolML:
-            if (!LineEndAt(pos))
-                return false;
-            break;
         case OpBound:
-        case OpNotBound: {
-            const bool left = pos > 0 && IsWordByte(in[pos - 1]);
-            const bool right = pos < in.size() && IsWordByte(in[pos]);
-            if ((left != right) != (nd.op == OpBound))
+        case OpNotBound:
+            if (!seps_.AssertAt(nd.op, in, pos))
                 return false;
             break;
-        }
         case OpBackRef:
         case OpBackRefCI: {
             std::size_t q = pos;
@@ -288,8 +300,7 @@ bool Matcher::Single(const Node& nd, std::size_t pos, std::size_t& len) const {
     switch (nd.op) {
         case OpAny: DecodeAt(in, pos, len); return true;
         case OpAnyML: {
-            const char c = in[pos];
-            if (IsSep(c) || (seps_.havePair && c == seps_.first && pos + 1 < in.size() && in[pos + 1] == seps_.second))
+            if (seps_.BreakAt(in, pos))
                 return false;
             DecodeAt(in, pos, len);
             return true;
@@ -325,25 +336,6 @@ bool Matcher::Single(const Node& nd, std::size_t pos, std::size_t& len) const {
         }
         default: return false;
     }
-}
-
-bool Matcher::LineStartAt(std::size_t pos) const {
-    const std::string_view in = in_;
-    if (pos == 0)
-        return true;
-    if (seps_.havePair && pos >= 2 && in[pos - 2] == seps_.first && in[pos - 1] == seps_.second)
-        return true;
-    return IsSep(in[pos - 1]) &&
-           !(seps_.havePair && pos < in.size() && in[pos - 1] == seps_.first && in[pos] == seps_.second);
-}
-
-bool Matcher::LineEndAt(std::size_t pos) const {
-    const std::string_view in = in_;
-    if (pos == in.size())
-        return true;
-    if (seps_.havePair && in[pos] == seps_.first && pos + 1 < in.size() && in[pos + 1] == seps_.second)
-        return true;
-    return IsSep(in[pos]) && !(seps_.havePair && pos > 0 && in[pos - 1] == seps_.first && in[pos] == seps_.second);
 }
 
 bool Matcher::Branch(std::int32_t& pc, std::size_t pos) {

@@ -39,6 +39,11 @@ inline int RepeatMax(const Node& n) { return n.op == OpBraces || n.op == OpBrace
 
 inline bool IsBackRef(const Node& n) { return n.op == OpBackRef || n.op == OpBackRefCI; }
 
+inline bool IsWordByte(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
 }  // namespace matchdetail
 
 // The work bound of one match call.
@@ -47,15 +52,17 @@ struct MatchLimits {
     // (a run over the rest of the text and back is linear work, never a give-up).
     std::uint64_t attemptBase = 20'000'000;
     std::uint64_t attemptPerByte = 16;
-    // Hard ceiling in time of the work beyond a linear allowance (base steps plus so many
-    // per byte): base plus so much per MiB of text. Linear work never reads the clock, so
-    // its outcome never depends on the machine's speed or load.
+    // Hard ceiling in time of the work beyond a small allowance (base steps plus so many
+    // per byte): base plus so much per MiB of text. Work within the allowance never reads
+    // the clock.
     std::uint64_t timeLimitMs = 1000;
-    std::uint64_t timeLimitMsPerMiB = 10;
-    std::uint64_t clockAfterBase = 10'000'000;
-    std::uint64_t clockAfterPerByte = 64;
+    std::uint64_t timeLimitMsPerMiB = 0;
+    std::uint64_t clockAfterBase = 1'000'000;
+    std::uint64_t clockAfterPerByte = 0;
     // Most backtracking entries held at once.
-    std::size_t maxBacktrackEntries = 4'000'000;
+    std::size_t maxBacktrackEntries = 16'000'000;
+    // Steps of the whole call.
+    std::uint64_t totalSteps = static_cast<std::uint64_t>(-1);
 };
 
 // How lines end for the line nodes: CR and LF, and the paired separator when set.
@@ -65,6 +72,16 @@ struct LineSeps {
     char second = '\n';
     // The pair adds nothing to CR and LF (unset, or its first character is CR or LF).
     bool Plain() const { return !havePair || first == '\r' || first == '\n'; }
+    // Whether a line starts or ends at pos of in, and whether the character at pos is a
+    // line break for "." with s off.
+    bool LineStartAt(std::string_view in, std::size_t pos) const;
+    bool LineEndAt(std::string_view in, std::size_t pos) const;
+    bool BreakAt(std::string_view in, std::size_t pos) const {
+        const char c = in[pos];
+        return c == '\r' || c == '\n' || (havePair && c == first && pos + 1 < in.size() && in[pos + 1] == second);
+    }
+    // The zero-width test op (OpBol, OpEol, OpBolML, OpEolML, OpBound, OpNotBound) at pos.
+    bool AssertAt(std::uint8_t op, std::string_view in, std::size_t pos) const;
 };
 
 // Sub-match slots as byte positions; kUnsetPos when not set.
@@ -104,6 +121,11 @@ public:
     std::uint64_t Steps() const { return steps_; }
     // Frees the backtracking stack kept between searches.
     void Release() { std::vector<Frame>().swap(stack_); }
+    // Frees it when a long walk made it big: only a small one is worth keeping.
+    void Trim() {
+        if (stack_.capacity() > (1u << 16))
+            Release();
+    }
 
 private:
     // One entry of the backtracking stack: a choice point to resume or a value to put
@@ -153,8 +175,6 @@ private:
 
     // ---- Node kinds ----
     bool Single(const Node& nd, std::size_t pos, std::size_t& len) const;
-    bool LineStartAt(std::size_t pos) const;
-    bool LineEndAt(std::size_t pos) const;
     bool Branch(std::int32_t& pc, std::size_t pos);
     bool GreedyRepeat(std::int32_t& pc, std::size_t& pos);
     bool LazyRepeat(std::int32_t& pc, std::size_t& pos);

@@ -197,6 +197,40 @@ struct BranchIndex {
     std::vector<std::vector<std::int32_t>> byPair;
 };
 
+// The same pattern as a Thompson NFA for the linear matcher (RegExprPike.cpp): every
+// instruction either consumes one character or is an empty step. Counted repeats are
+// written out, so the matcher keeps no counters and each instruction is live at most once
+// per position. The consuming instructions and the end come before the empty steps.
+enum NfaOp : std::uint8_t {
+    NfaMatch,
+    NfaChar,      // a
+    NfaCharCI,    // a or b
+    NfaClass,     // classes[cls]
+    NfaAny,       // any character
+    NfaAnyLine,   // any character but a line break
+    NfaDigit,     // 0 to 9
+    NfaNotDigit,  // any character but 0 to 9
+    NfaSplit,     // out first, then out1
+    NfaSave,      // slot a := position
+    NfaAssert,    // zero-width test a: OpBol, OpEol, OpBolML, OpEolML, OpBound or OpNotBound
+    NfaJump,
+};
+
+struct NfaInst {
+    NfaOp op = NfaMatch;
+    std::int32_t out = -1;
+    std::int32_t out1 = -1;
+    char32_t a = 0, b = 0;
+    std::int32_t cls = -1;
+};
+
+struct Nfa {
+    std::vector<NfaInst> insts;
+    std::vector<CharClass> classes;
+    std::int32_t start = -1;  // -1: none built (back-references, or too big written out)
+    int slots = 2;            // start and end of the whole match and of each group
+};
+
 struct Program {
     unsigned char marker = kProgramMarker;
     unsigned modifiers = 0;  // modifiers it was compiled with
@@ -241,6 +275,7 @@ struct Program {
     // first two bytes (b0 << 8 | b1); none otherwise.
     std::unique_ptr<std::bitset<65536>> firstPairs;
     std::vector<BranchIndex> branchIndexes;
+    Nfa nfa;
 };
 
 // Whether the case-insensitive literal chars (each with its inversion) stands at pos of
@@ -252,6 +287,10 @@ bool MatchFolded(std::string_view in, std::size_t pos, const std::vector<std::pa
 std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers);
 // Fills the quick-test data of a program compiled from tree (RegExprQuick.cpp).
 void QuickTest(Program& p, const Ast& tree);
+
+// Builds p.nfa from tree, or leaves it without start when the tree holds a back-reference,
+// counted loops nested deeper than the backtracker allows, or too many instructions.
+void CompileNfa(Program& p, const Ast& tree);
 
 // Readable listing of a program, one node a line, then the quick-test data.
 std::string DumpProgram(const Program& prog);

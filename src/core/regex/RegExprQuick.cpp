@@ -1,6 +1,7 @@
 // The quick-test data of a compiled program: first bytes, the required literal, the start
 // rules and what the counting repeats need to know of the node after them.
 #include <algorithm>
+#include <cmath>
 
 #include "core/regex/RegExprProgram.h"
 #include "platform/text/Unicode.h"
@@ -140,24 +141,91 @@ void FirstFrom(const Program& p, std::int32_t from, std::bitset<256>& set) {
 }
 
 // Collects the exact literals that every match passes through, in pattern order.
-void MustPass(const Ast& a, std::vector<const Ast*>& out) {
+// A literal every match passes through: a literal node, or a run of adjacent ones (escaped
+// characters each make a node of their own); first is the run's first node.
+struct MustLiteral {
+    std::u32string text;
+    bool ci;
+    const Ast* first;
+};
+
+void MustPass(const Ast& a, std::vector<MustLiteral>& out) {
     switch (a.kind) {
         case AstKind::Alt:
             if (a.kids.size() == 1)
                 MustPass(*a.kids[0], out);
             break;
-        case AstKind::Concat:
-            for (const auto& k : a.kids)
-                MustPass(*k, out);
+        case AstKind::Concat: {
+            const Ast* last = nullptr;  // the literal that ends out.back(), when the run goes on
+            for (const auto& k : a.kids) {
+                if (k->kind == AstKind::Nop)
+                    continue;
+                if (k->kind == AstKind::Literal && last && last->ci == k->ci) {
+                    out.back().text += k->text;
+                } else {
+                    MustPass(*k, out);
+                }
+                last = k->kind == AstKind::Literal ? k.get() : nullptr;
+            }
             break;
+        }
         case AstKind::Group: MustPass(*a.kids[0], out); break;
         case AstKind::Repeat:
             if (a.min > 0)
                 MustPass(*a.kids[0], out);
             break;
-        case AstKind::Literal: out.push_back(&a); break;
+        case AstKind::Literal: out.push_back(MustLiteral{a.text, a.ci, &a}); break;
         default: break;
     }
+}
+
+// How often an ASCII byte stands in program text, per 10,000 bytes (measured on PL/SQL
+// sources; letters in lower case, with their upper case separately).
+int ByteFrequency(char32_t c) {
+    static constexpr unsigned short kLower[26] = {469, 121, 299, 189, 877, 123, 98,  121, 386, 24, 17, 336, 154,
+                                                  475, 391, 202, 18,  454, 402, 640, 308, 69,  50, 56, 65,  3};
+    static constexpr unsigned short kUpper[26] = {20, 5,  12, 7, 15, 4,  1,  4, 24, 1, 3, 37, 3,
+                                                  20, 16, 11, 6, 14, 30, 22, 9, 6,  6, 1, 6,  1};
+    if (c >= 'a' && c <= 'z')
+        return kLower[c - 'a'];
+    if (c >= 'A' && c <= 'Z')
+        return kUpper[c - 'A'];
+    if (c >= '0' && c <= '9')
+        return c <= '2' ? 30 : 5;
+    switch (c) {
+        case ' ': return 1801;
+        case '\n': return 267;
+        case '\r': return 100;
+        case '_': return 438;
+        case '.': return 90;
+        case '(':
+        case ')': return 85;
+        case ';': return 80;
+        case ',': return 75;
+        case '\'':
+        case '-': return 49;
+        case '=':
+        case ':': return 37;
+        case '/': return 34;
+        case '|':
+        case '*': return 25;
+        case '"': return 15;
+        default: return 3;
+    }
+}
+
+// Estimated rarity of a literal in a text, in bits: rarer literals reject more texts and
+// leave fewer places to try.
+double Rarity(const MustLiteral& l) {
+    double bits = 0;
+    for (char32_t c : l.text) {
+        const char32_t inv = InvertCase(c);
+        int f = 1;
+        if (c < 0x80)
+            f = ByteFrequency(c) + (l.ci && inv != c && inv < 0x80 ? ByteFrequency(inv) : 0);
+        bits += std::log2(10'000.0 / std::max(f, 1));
+    }
+    return bits;
 }
 
 // Whether the one-character operand node can match the character c.
@@ -528,13 +596,17 @@ void QuickTest(Program& p, const Ast& tree) {
     // one; a text without it is refused with one scan. The longest wins; at equal length
     // an exact one (a faster scan), then the later one.
     {
-        std::vector<const Ast*> lits;
+        std::vector<MustLiteral> lits;
         MustPass(tree, lits);
-        const Ast* best = nullptr;
-        for (const Ast* l : lits)
-            if (!best || l->text.size() > best->text.size() ||
-                (l->text.size() == best->text.size() && (!l->ci || best->ci)))
-                best = l;
+        const MustLiteral* best = nullptr;
+        double bestRarity = 0;
+        for (const MustLiteral& l : lits) {
+            const double r = Rarity(l);
+            if (!best || r > bestRarity || (r == bestRarity && (!l.ci || best->ci))) {
+                best = &l;
+                bestRarity = r;
+            }
+        }
         if (best && !best->ci)
             p.mustHave = utf8::FromCodePoints(best->text);
         else if (best)
@@ -542,7 +614,7 @@ void QuickTest(Program& p, const Ast& tree) {
                 p.mustHaveFolded.emplace_back(c, InvertCase(c));
         // A match starts where its leading literal does. A byte from 80 to BF (a stray
         // byte of a broken pattern) may stand inside a character: not for such a literal.
-        if (best && FirstConsuming(tree) == best) {
+        if (best && FirstConsuming(tree) == best->first) {
             const unsigned char b1 = FirstByte(best->text[0]);
             const unsigned char b2 = best->ci ? FirstByte(InvertCase(best->text[0])) : b1;
             p.literalLead = (b1 < 0x80 || b1 >= 0xC0) && (b2 < 0x80 || b2 >= 0xC0);

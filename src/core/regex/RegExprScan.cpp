@@ -36,17 +36,33 @@ std::size_t FindLastBytes(std::string_view hay, std::size_t from, std::string_vi
     return std::string_view::npos;
 }
 
-std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle) {
-    if (needle.empty())
-        return from <= hay.size() ? from : std::string_view::npos;
-    const unsigned char a = FirstByte(needle[0].first), b = FirstByte(needle[0].second);
-    ByteScan scan(hay.data(), hay.size(), static_cast<char>(a), a == b ? -1 : b);
+namespace {
+
+std::size_t FindFoldedWith(std::string_view hay, std::size_t from, const FoldedText& needle, ByteScan& scan) {
     for (std::size_t at = scan.Next(from); at < hay.size(); at = scan.Next(at + 1)) {
         std::size_t end;
         if (MatchFolded(hay, at, needle, end))
             return at;
     }
     return std::string_view::npos;
+}
+
+}  // namespace
+
+std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle) {
+    if (needle.empty())
+        return from <= hay.size() ? from : std::string_view::npos;
+    const unsigned char a = FirstByte(needle[0].first), b = FirstByte(needle[0].second);
+    ByteScan scan(hay.data(), hay.size(), static_cast<char>(a), a == b ? -1 : b);
+    return FindFoldedWith(hay, from, needle, scan);
+}
+
+std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle, TextScans& scans) {
+    if (needle.empty())
+        return from <= hay.size() ? from : std::string_view::npos;
+    const unsigned char a = FirstByte(needle[0].first), b = FirstByte(needle[0].second);
+    return FindFoldedWith(hay, from, needle,
+                          scans.LiteralBytes(hay.data(), hay.size(), static_cast<char>(a), a == b ? -1 : b));
 }
 
 std::size_t FindLastFolded(std::string_view hay, std::size_t from, const FoldedText& needle) {
@@ -66,13 +82,32 @@ std::size_t FindLastFolded(std::string_view hay, std::size_t from, const FoldedT
 std::size_t ByteScan::Next(std::size_t from) {
     if (from >= len_)
         return len_;
-    if (nextA_ < from)
+    if (fromA_ == kUnknown || from < fromA_ || from > nextA_) {
         nextA_ = Find(a_, from);
+        fromA_ = from;
+    }
     if (b_ < 0)
         return nextA_;
-    if (nextB_ < from)
+    if (fromB_ == kUnknown || from < fromB_ || from > nextB_) {
         nextB_ = Find(static_cast<char>(b_), from);
+        fromB_ = from;
+    }
     return std::min(nextA_, nextB_);
+}
+
+std::size_t TextScans::NextBreak(std::string_view in, std::size_t from) {
+    if (breakFrom_ == static_cast<std::size_t>(-1) || from < breakFrom_ || from > nextBreak_) {
+        // The text ends with a NUL (a std::string's data), so one strcspn finds it.
+        nextBreak_ = std::min(in.size(), from + std::strcspn(in.data() + from, "\r\n"));
+        breakFrom_ = from;
+    }
+    return nextBreak_;
+}
+
+ByteScan& TextScans::Kept(ByteScan& kept, const char* s, std::size_t len, char a, int b) {
+    if (!kept.Scans(s, len, a, b))
+        kept = ByteScan(s, len, a, b);
+    return kept;
 }
 
 std::size_t ByteScan::Find(char c, std::size_t from) const {
@@ -94,10 +129,7 @@ std::size_t LineStarts::Next() {
         if (at >= len_) {
             at_ = kNone;
         } else {
-            // The text ends with a NUL (a std::string's data), so one strcspn finds the
-            // next CR or LF.
-            const std::size_t q = at + std::strcspn(s_ + at, "\r\n");
-            at_ = std::min(q, len_ - 1) + 1;
+            at_ = std::min(scans_.NextBreak(in_, at), len_ - 1) + 1;
         }
         const bool lineStart = at == from_ || at == 0 || s_[at - 1] == '\n' ||
                                (s_[at - 1] == '\r' && (insidePair_ || at >= len_ || s_[at] != '\n'));
@@ -145,7 +177,7 @@ std::size_t CharStarts::Next() {
 std::size_t LiteralStarts::Next() {
     if (from_ > in_.size())
         return kNone;
-    const std::size_t o = exact_.empty() ? FindFolded(in_, from_, folded_) : FindBytes(in_, from_, exact_);
+    const std::size_t o = exact_.empty() ? FindFolded(in_, from_, folded_, scans_) : FindBytes(in_, from_, exact_);
     if (o == std::string_view::npos) {
         from_ = in_.size() + 1;
         return kNone;
@@ -155,23 +187,26 @@ std::size_t LiteralStarts::Next() {
 }
 
 std::size_t LiteralLines::Next() {
+    TextScans& t = scans_;
     for (std::size_t at = inner_.Next(); at != kNone; at = inner_.Next()) {
-        if (haveLine_ && at >= lineStart_ && at <= lineEnd_)
-            return at;
-        if (haveLine_ && at < lineStart_)
+        // From where the kept search began to the kept line, no line holds the literal
+        // after the position (the literal must lie inside the match).
+        if (t.haveLine && at >= t.scanFrom && at <= t.lineEnd) {
+            if (at >= t.lineStart)
+                return at;
             continue;
-        // Past the current line: the next line that holds the literal from here on.
-        const std::size_t o = exact_.empty() ? FindFolded(in_, at, folded_) : FindBytes(in_, at, exact_);
+        }
+        // Outside the kept line: the next line that holds the literal from here on.
+        const std::size_t o = exact_.empty() ? FindFolded(in_, at, folded_, t) : FindBytes(in_, at, exact_);
         if (o == std::string_view::npos)
             return kNone;
         std::size_t ls = o;
         while (ls > at && in_[ls - 1] != '\r' && in_[ls - 1] != '\n')
             --ls;
-        // The text ends with a NUL (a std::string's data).
-        const std::size_t le = std::min(in_.size(), o + std::strcspn(in_.data() + o, "\r\n"));
-        haveLine_ = true;
-        lineStart_ = ls;
-        lineEnd_ = le;
+        t.haveLine = true;
+        t.scanFrom = at;
+        t.lineStart = ls;
+        t.lineEnd = t.NextBreak(in_, o);
         if (at >= ls)
             return at;
     }

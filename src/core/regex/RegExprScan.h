@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -23,24 +24,55 @@ std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view n
 std::size_t FindLastBytes(std::string_view hay, std::size_t from, std::string_view needle);
 // The same for a case-insensitive literal (each character with its inversion).
 std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle);
+class TextScans;
+// The same with the scan of its first bytes kept in scans.
+std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle, TextScans& scans);
 std::size_t FindLastFolded(std::string_view hay, std::size_t from, const FoldedText& needle);
 
 // Positions of the next occurrence of one or two bytes; each byte's next position is
-// kept so that no stretch of the text is searched twice.
+// kept, with the position its search began at, so that no stretch of the text is
+// searched twice while the positions asked for rise (across match calls too).
 class ByteScan {
 public:
     ByteScan(const char* s, std::size_t len, char a, int b) : s_(s), len_(len), a_(a), b_(b) {}
     // The first position from on where either byte stands, or len.
     std::size_t Next(std::size_t from);
+    bool Scans(const char* s, std::size_t len, char a, int b) const {
+        return s == s_ && len == len_ && a == a_ && b == b_;
+    }
 
 private:
+    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
     std::size_t Find(char c, std::size_t from) const;
     const char* s_;
     std::size_t len_;
     char a_;
     int b_;
-    std::size_t nextA_ = 0;
-    std::size_t nextB_ = 0;
+    std::size_t fromA_ = kUnknown, nextA_ = 0;
+    std::size_t fromB_ = kUnknown, nextB_ = 0;
+};
+
+// Scans of one text under one program, kept between match calls: a run of calls with
+// rising offsets (ExecNext over a long line) then costs no rescan of the line's rest.
+class TextScans {
+public:
+    // Forgets everything (a new text or program).
+    void Reset() { *this = TextScans(); }
+    // The first CR or LF at or after from, or the text's end.
+    std::size_t NextBreak(std::string_view in, std::size_t from);
+    // The kept scan for these bytes (a new one when they differ): one for start
+    // positions, one for the required literal.
+    ByteScan& Bytes(const char* s, std::size_t len, char a, int b) { return Kept(bytes_, s, len, a, b); }
+    ByteScan& LiteralBytes(const char* s, std::size_t len, char a, int b) { return Kept(literal_, s, len, a, b); }
+    // The last line found to hold the required literal (LiteralLines), and where the
+    // search for it began.
+    bool haveLine = false;
+    std::size_t scanFrom = 0, lineStart = 0, lineEnd = 0;
+
+private:
+    static ByteScan& Kept(ByteScan& kept, const char* s, std::size_t len, char a, int b);
+    std::size_t breakFrom_ = static_cast<std::size_t>(-1), nextBreak_ = 0;
+    ByteScan bytes_{nullptr, 0, 0, -1}, literal_{nullptr, 0, 0, -1};
 };
 
 // Only the given position.
@@ -60,13 +92,12 @@ private:
 // Where one of one or two bytes stands.
 class ByteStarts : public StartPositions {
 public:
-    ByteStarts(const char* s, std::size_t len, char a, int b, std::size_t from)
-        : scan_(s, len, a, b), len_(len), from_(from) {}
+    ByteStarts(ByteScan& scan, std::size_t len, std::size_t from) : scan_(scan), len_(len), from_(from) {}
     std::size_t Next() override;
     void SkipTo(std::size_t pos) override { from_ = std::max(from_, pos); }
 
 private:
-    ByteScan scan_;
+    ByteScan& scan_;
     std::size_t len_;
     std::size_t from_;
 };
@@ -75,8 +106,15 @@ private:
 // positions between a CR and its LF when insidePair is false.
 class LineStarts : public StartPositions {
 public:
-    LineStarts(const char* s, std::size_t len, const std::bitset<256>& first, std::size_t from, bool insidePair)
-        : s_(s), len_(len), first_(first), from_(from), at_(from), insidePair_(insidePair) {}
+    LineStarts(std::string_view in, TextScans& scans, const std::bitset<256>& first, std::size_t from, bool insidePair)
+        : in_(in),
+          s_(in.data()),
+          len_(in.size()),
+          scans_(scans),
+          first_(first),
+          from_(from),
+          at_(from),
+          insidePair_(insidePair) {}
     std::size_t Next() override;
     void SkipTo(std::size_t pos) override {
         if (at_ != kNone && at_ < pos)
@@ -84,8 +122,10 @@ public:
     }
 
 private:
+    std::string_view in_;
     const char* s_;
     std::size_t len_;
+    TextScans& scans_;
     const std::bitset<256>& first_;
     std::size_t from_;
     std::size_t at_;
@@ -127,13 +167,15 @@ private:
 // Where a literal stands (exact, or folded when exact is empty).
 class LiteralStarts : public StartPositions {
 public:
-    LiteralStarts(std::string_view in, std::string_view exact, const FoldedText& folded, std::size_t from)
-        : in_(in), exact_(exact), folded_(folded), from_(from) {}
+    LiteralStarts(std::string_view in, TextScans& scans, std::string_view exact, const FoldedText& folded,
+                  std::size_t from)
+        : in_(in), scans_(scans), exact_(exact), folded_(folded), from_(from) {}
     std::size_t Next() override;
     void SkipTo(std::size_t pos) override { from_ = std::max(from_, pos); }
 
 private:
     std::string_view in_;
+    TextScans& scans_;
     std::string_view exact_;
     const FoldedText& folded_;
     std::size_t from_;
@@ -144,18 +186,18 @@ private:
 class LiteralLines : public StartPositions {
 public:
     // Exactly one of exact and folded is not empty.
-    LiteralLines(std::string_view in, StartPositions& inner, std::string_view exact, const FoldedText& folded)
-        : in_(in), inner_(inner), exact_(exact), folded_(folded) {}
+    LiteralLines(std::string_view in, TextScans& scans, StartPositions& inner, std::string_view exact,
+                 const FoldedText& folded)
+        : in_(in), scans_(scans), inner_(inner), exact_(exact), folded_(folded) {}
     std::size_t Next() override;
     void SkipTo(std::size_t pos) override { inner_.SkipTo(pos); }
 
 private:
     std::string_view in_;
+    TextScans& scans_;
     StartPositions& inner_;
     std::string_view exact_;
     const FoldedText& folded_;
-    bool haveLine_ = false;
-    std::size_t lineStart_ = 0, lineEnd_ = 0;
 };
 
 }  // namespace regexpr

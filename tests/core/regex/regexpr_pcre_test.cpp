@@ -151,9 +151,11 @@ Outcome RunPcre(const std::string& pat, const Flags& f, const std::string& text,
     return o;
 }
 
-Outcome RunOurs(const std::string& pat, const Flags& f, const std::string& text, std::size_t offset, int groups) {
+Outcome RunOurs(const std::string& pat, const Flags& f, const std::string& text, std::size_t offset, int groups,
+                TRegExpr::EngineKind engine) {
     Outcome o;
     TRegExpr re;
+    re.Engine = engine;
     // The outcome must not depend on the machine's load: only the step bounds apply.
     re.TimeLimitMs = 600'000;
     re.SetModifierFlag(1, f.ci);
@@ -209,34 +211,44 @@ struct Row {
 int Compare(const std::string& pat, const std::string& text, const std::string& flags, std::size_t offset = 0) {
     const Flags f(flags);
     const int groups = CountGroups(pat);
-    const Outcome ours = RunOurs(pat, f, text, offset, groups);
     const Outcome ref = RunPcre(pat, f, text, offset, groups);
     const auto where = [&] {
         return "pattern \"" + pat + "\" flags \"" + flags + "\" offset " + std::to_string(offset) + " text \"" +
                (text.size() > 200 ? text.substr(0, 200) + "...(" + std::to_string(text.size()) + " bytes)" : text) +
                "\"";
     };
-    if (!ours.compiled || !ref.compiled || ref.gaveUp)
-        return 0;
-    if (ours.gaveUp) {
-        EXPECT_FALSE(ref.matched) << "gave up where PCRE2 matched: " << where();
-        return 0;
+    // Both matchers: the backtracker with its bounds and the linear one (which is the
+    // backtracker for back-references); each against PCRE2 and against each other.
+    const Outcome back = RunOurs(pat, f, text, offset, groups, TRegExpr::EngineKind::Backtrack);
+    const Outcome lin = RunOurs(pat, f, text, offset, groups, TRegExpr::EngineKind::Linear);
+    if (!back.gaveUp && !lin.gaveUp) {
+        EXPECT_EQ(Describe(back), Describe(lin)) << "the matchers differ: " << where();
     }
-    // PCRE2 never starts a match between the CR and LF of a pair; this engine tries
-    // every position. The matches before the first such one are compared.
-    Outcome a = ours, b = ref;
-    for (std::size_t k = 0; k < a.all.size(); ++k) {
-        const auto at = static_cast<std::size_t>(a.all[k].first - 1);
-        if (at > 0 && at < text.size() && text[at - 1] == '\r' && text[at] == '\n') {
-            if (k == 0)
-                return 0;
-            a.all.resize(k);
-            b.all.resize(std::min(b.all.size(), k));
-            break;
+    int result = 0;
+    for (const Outcome* ours : {&back, &lin}) {
+        if (!ours->compiled || !ref.compiled || ref.gaveUp)
+            return 0;
+        if (ours->gaveUp) {
+            EXPECT_FALSE(ref.matched) << "gave up where PCRE2 matched: " << where();
+            return 0;
         }
+        // PCRE2 never starts a match between the CR and LF of a pair; this engine tries
+        // every position. The matches before the first such one are compared.
+        Outcome a = *ours, b = ref;
+        for (std::size_t k = 0; k < a.all.size(); ++k) {
+            const auto at = static_cast<std::size_t>(a.all[k].first - 1);
+            if (at > 0 && at < text.size() && text[at - 1] == '\r' && text[at] == '\n') {
+                if (k == 0)
+                    return 0;
+                a.all.resize(k);
+                b.all.resize(std::min(b.all.size(), k));
+                break;
+            }
+        }
+        EXPECT_EQ(Describe(a), Describe(b)) << where();
+        result = ref.matched ? 2 : 1;
     }
-    EXPECT_EQ(Describe(a), Describe(b)) << where();
-    return ref.matched ? 2 : 1;
+    return result;
 }
 
 const Row kRows[] = {

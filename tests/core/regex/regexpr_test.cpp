@@ -488,6 +488,33 @@ TEST(RegExprQuick, MustHaveLiteralOnlyFromNodesEveryMatchPasses) {
     EXPECT_EQ(re.MustHaveLiteral(), "");
 }
 
+TEST(RegExprQuick, MustHaveLiteralJoinsEscapedRunsAndPrefersTheRarer) {
+    const struct {
+        const char* pattern;
+        const char* literal;
+    } rows[] = {
+        {":=\\s*\\w+\\s*\\|\\|", "||"},  // "||" is rarer in program text than ":="
+        {"\\bdbms_lock\\.sleep\\s*\\(", "dbms_lock.sleep"},
+        {"a\\.b\\.c", "a.b.c"},
+        {"select\\s+\\w+\\s+from\\s+xyz", "xyz"},  // shorter, but its letters are rare
+        {"(?x) a \\| b", "a|b"},                   // blanks in x mode pass nothing
+        {"a\\|*b", "b"},                           // a quantified escape ends the run
+    };
+    TRegExpr re;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.pattern);
+        re.AssignExpression(r.pattern);
+        EXPECT_EQ(re.MustHaveLiteral(), r.literal);
+    }
+    // Matches are unchanged.
+    re.AssignExpression(":=\\s*\\w+\\s*\\|\\|");
+    re.AssignInputString("l := a || b; l := c||");
+    std::vector<int> starts;
+    for (bool ok = re.Exec(); ok; ok = re.ExecNext())
+        starts.push_back(re.MatchStart(0));
+    EXPECT_EQ(starts, (std::vector<int>{3, 16}));
+}
+
 TEST(RegExprQuick, DumpListsNodes) {
     TRegExpr re;
     re.AssignExpression("^a(b|c)\\1?x{2,3}");
@@ -554,14 +581,15 @@ TEST(RegExprBounds, LargeClassesCompile) {
 }
 
 TEST(RegExprBounds, StepLimitEndsCatastrophicMatches) {
+    // Only a back-reference keeps a pattern with the backtracker.
     const struct {
         const char* name;
         const char* pattern;
         std::string text;
     } rows[] = {
-        {"nested plus", "(a+)+b", std::string(40, 'a') + "!b"},
-        {"overlapping alternatives", "(a|aa)*c", std::string(80, 'a') + "!c"},
-        {"nested loops", "((a|a){1,40}){1,40}b", std::string(60, 'a') + "!b"},
+        {"nested plus", "(a+)+b\\1", std::string(40, 'a') + "!b"},
+        {"overlapping alternatives", "(a|aa)*c\\1", std::string(80, 'a') + "!c"},
+        {"nested loops", "((a|a){1,40}){1,40}b\\1", std::string(60, 'a') + "!b"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -585,10 +613,18 @@ TEST(RegExprBounds, StepLimitEndsCatastrophicMatches) {
 TEST(RegExprBounds, BacktrackEntriesAreBounded) {
     TRegExpr re;
     re.MaxBacktrackEntries = 1000;
-    re.AssignExpression("(x|y)*z");
-    re.AssignInputString(std::string(5000, 'x') + "z");
+    re.AssignExpression("(x|y)*z\\1");
+    re.AssignInputString(std::string(5000, 'x') + "zx");
     EXPECT_THROW(re.Exec(), ERegExpr);
     EXPECT_EQ(re.TakeLastError(), TRegExpr::kErrStepLimit);
+
+    // Without a back-reference the bound only hands the search to the linear matcher.
+    re.AssignExpression("(x|y)*z");
+    ASSERT_TRUE(re.Exec());
+    EXPECT_EQ(re.MatchStart(0), 1);
+    EXPECT_EQ(re.MatchLength(0), 5001);
+    EXPECT_EQ(re.MatchStart(1), 5000);
+    EXPECT_TRUE(re.LastRanLinear());
 }
 
 }  // namespace

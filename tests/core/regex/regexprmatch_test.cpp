@@ -55,11 +55,11 @@ TEST(RegExprBudget, GiveUpComesAtTheBudgetNotLater) {
         const char* mods;
         std::string text;
     } rows[] = {
-        {"nested plus", "(a+)+b", "", std::string(40, 'a') + "!b"},
-        {"overlapping alternatives", "(a|aa)*c", "", std::string(80, 'a') + "!c"},
-        {"nested counted loops", "((a|a){1,40}){1,40}b", "", std::string(60, 'a') + "!b"},
+        {"nested plus", "(a+)+b\\1", "", std::string(40, 'a') + "!b"},
+        {"overlapping alternatives", "(a|aa)*c\\1", "", std::string(80, 'a') + "!c"},
+        {"nested counted loops", "((a|a){1,40}){1,40}b\\1", "", std::string(60, 'a') + "!b"},
         // Each try adds a whole run at once.
-        {"runs of a repeat in a loop", "(x+x+)+y", "", std::string(3000, 'x') + "!y"},
+        {"runs of a repeat in a loop", "(x+x+)+y\\1", "", std::string(3000, 'x') + "!y"},
         {"back-reference", "(a*)\\1b", "", std::string(2000, 'a') + "!b"},
         {"case-insensitive back-reference", "(a*)\\1b", "i", std::string(2000, 'a') + "!b"},
         {"case-insensitive copy of any text", "(.*)\\1x", "i", std::string(2000, 'a') + "!x"},
@@ -86,7 +86,7 @@ TEST(RegExprBudget, TimeCeilingHoldsWorkBeyondTheLinearAllowance) {
     re.TimeLimitMsPerMiB = 0;
     re.ClockAfterSteps = 1000;
     re.ClockAfterStepsPerByte = 0;
-    re.AssignExpression("(a|aa)*c");
+    re.AssignExpression("(a|aa)*c\\1");
     re.AssignInputString(std::string(80, 'a') + "!c");
     EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
     // The clock starts at the first reading, after the allowance, then is read every
@@ -100,6 +100,33 @@ TEST(RegExprBudget, TimeCeilingHoldsWorkBeyondTheLinearAllowance) {
     re.AssignExpression("q+r");
     re.AssignInputString(std::string(1 << 20, 'q') + "!r");
     EXPECT_EQ(ExecCode(re), 0);
+}
+
+TEST(RegExprBudget, BackReferencesReadTheClockEarlyOnAnyText) {
+    // A 16 MB text adds nothing before the first reading: the ceiling holds after a
+    // small allowance whatever the length.
+    TRegExpr re;
+    re.TimeLimitMs = 0;
+    re.AssignExpression("(a|aa)*c\\1");
+    re.AssignInputString(std::string(16 << 20, 'a') + "!c");
+    EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
+    EXPECT_LE(re.LastSteps(), 1'000'000 + 2 * 65'536u + 64);
+}
+
+TEST(RegExprBudget, AWalkBackThatFitsInMemoryIsNotGivenUp) {
+    // Three entries a turn of the group loop: 4.5 million, past the former cap.
+    std::string text;
+    for (int i = 0; i < 1'500'000; ++i)
+        text += "ab";
+    text += "cab";
+    TRegExpr re;
+    re.TimeLimitMs = 600'000;  // the outcome must not depend on the machine's load
+    re.AssignExpression("(ab)+c\\1");
+    re.AssignInputString(text);
+    bool found = false;
+    ASSERT_EQ(ExecCode(re, &found), 0);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(re.MatchLength(0), static_cast<int>(text.size()));
 }
 
 TEST(RegExprBudget, DefaultBoundAnswersWhatABacktrackerCan) {
@@ -155,6 +182,95 @@ TEST(RegExprBudget, LinearSearchesStayLinear) {
         EXPECT_EQ(re.MatchStart(0), r.start);
         EXPECT_EQ(found, r.start > 0);
         EXPECT_LE(re.LastSteps(), 4 * r.text.size());
+    }
+}
+
+// Patterns without back-references never give up: past the backtracker's linear
+// allowance the linear matcher answers, on long lines too.
+TEST(RegExprBudget, WithoutBackReferencesEverySearchAnswers) {
+    constexpr std::size_t kLen = 1 << 20;
+    std::string columns, values, literal = "'";
+    for (int i = 0; columns.size() < kLen; ++i)
+        columns += "col_" + std::to_string(i) + ", ";
+    columns += "last_col;";
+    values = "insert into t VALUES (";
+    for (int i = 0; values.size() < kLen; ++i)
+        values += "'v" + std::to_string(i) + "' , ";
+    values += " 'end')";
+    while (literal.size() < kLen)
+        literal += "it''s ";
+    literal += "'";
+    std::string abs;
+    for (std::size_t i = 0; i < kLen / 2; ++i)
+        abs += "ab";
+    const std::string run(kLen, 'a');
+    const std::string lead = std::string(kLen / 8, 'a') + "!b@";
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        std::string text;
+        int start;  // 1-based, -1: no match
+        int length;
+    } rows[] = {
+        {"repeated group over a long line", "(ab)+c", "", abs + "c", 1, static_cast<int>(kLen) + 1},
+        {"column list", "(\\w+,\\s*)+\\w+;", "", columns, 1, static_cast<int>(columns.size())},
+        {"insert values", "values\\s*\\((\\s*'[^']*'\\s*,)*\\s*'[^']*'\\s*\\)", "i", values, 15,
+         static_cast<int>(values.size()) - 14},
+        {"long literal", "'([^']|'')*'", "", literal, 1, static_cast<int>(literal.size())},
+        {"leading group", "(\\w+)@", "", lead, static_cast<int>(lead.size()) - 1, 2},
+        {"leading group then a digit", "([a-z]+)[0-9]", "", lead, -1, -1},
+        {"counted leading repeat", "[a-z]{1,}[0-9]", "", lead, -1, -1},
+        {"lazy leading repeat", "[a-z]+?[0-9]", "", lead, -1, -1},
+        {"nested plus", "(a+)+b", "", run, -1, -1},
+        {"overlapping alternatives", "(a|aa)*c", "", run, -1, -1},
+        {"overlapping alternatives, hit at the end", "(a|aa)*c", "", run + "c", 1, static_cast<int>(kLen) + 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TRegExpr re;
+        SetMods(re, r.mods);
+        re.AssignExpression(r.pattern);
+        re.AssignInputString(r.text);
+        bool found = false;
+        ASSERT_EQ(ExecCode(re, &found), 0);
+        EXPECT_EQ(found, r.start > 0);
+        EXPECT_EQ(re.MatchStart(0), r.start);
+        EXPECT_EQ(re.MatchLength(0), r.length);
+    }
+}
+
+// Every match of a long line, one ExecNext after another: each call costs what it
+// reads, not the rest of the line (kept scans), so all of them come back.
+TEST(RegExprBudget, AllMatchesOfALongLine) {
+    std::string stmts, zebras;
+    std::size_t statements = 0;
+    for (; stmts.size() < (1 << 20); ++statements)
+        stmts += "x := f(" + std::to_string(statements) + ");";
+    for (int i = 0; i < 100'000; ++i)
+        zebras += i % 1000 == 999 ? "ZEBRA_" : "zebra_";
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        const std::string& text;
+        std::size_t count;
+    } rows[] = {
+        {"lazy dot-star to a semicolon", ".*?;", "-s", stmts, statements},
+        {"case-insensitive word", "zebra", "i", zebras, 100'000},
+        {"case-insensitive word then more", "zebra_", "i", zebras, 100'000},
+        {"case-insensitive word leading a match", "zebra\\w", "i", zebras, 100'000},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TRegExpr re;
+        SetMods(re, r.mods);
+        re.AssignExpression(r.pattern);
+        re.AssignInputString(r.text);
+        std::size_t n = 0;
+        for (bool ok = re.Exec(); ok; ok = re.ExecNext())
+            ++n;
+        EXPECT_EQ(n, r.count);
     }
 }
 

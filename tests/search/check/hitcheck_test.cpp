@@ -174,7 +174,7 @@ TEST_F(HitCheck, ALineTheExpressionGivesUpOnIsLoggedAndCounted) {
     Rec_Sel& r = Unit({"x"});
     state.SearchRegex->AttemptStepBase = 200;
     state.SearchRegex->AttemptStepsPerByte = 0;
-    Search("x|(a|aa)*c");
+    Search("x|(a|aa)*c\\1");
     r.LINE = 7;
     EXPECT_FALSE(CautIndCmntCv(state, r, std::string(40, 'a') + "bc"));
     EXPECT_EQ(state.RegexSkippedLines, 1);

@@ -55,7 +55,7 @@ TEST(AcceptedMatches, StepLimitIsReportedWithTheMatchesSoFar) {
     TRegExpr re;
     re.AttemptStepBase = 200;
     re.AttemptStepsPerByte = 0;
-    re.AssignExpression("x|(a|aa)*c");
+    re.AssignExpression("x|(a|aa)*c\\1");
     bool gaveUp = false;
     EXPECT_TRUE(AcceptedMatches(re, std::string(40, 'a') + "bc", false, gaveUp).empty());
     EXPECT_TRUE(gaveUp);
