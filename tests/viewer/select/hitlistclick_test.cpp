@@ -280,12 +280,12 @@ TEST_F(ClickFixture, EveryApexKindShowsItsReport) {
 // hit block of an APEX report) is selected and becomes the find text.
 TEST_F(ClickFixture, ViewOpensAtTheStoredHit) {
     // Line 4 of the package mentions raise_salary inside a comment; line 21 declares it.
-    SelectTables::Code spec{"HRM", "HRM_EMPLOYEE_API", "PACKAGE", "S", "x", ""};
-    spec.line = 21;
+    SelectTables::Code package{"HRM", "HRM_EMPLOYEE_API", "PACKAGE", "S", "x", ""};
+    package.line = 21;
     // A stored line beyond the text: the first match of the whole text.
-    SelectTables::Code beyond = spec;
+    SelectTables::Code beyond = package;
     beyond.line = 500;
-    tables.AddCode(1, spec);
+    tables.AddCode(1, package);
     tables.AddCode(2, beyond);
     FillList(list1, 2);
     state.ListCount1 = 2;
