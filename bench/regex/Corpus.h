@@ -144,18 +144,21 @@ inline const std::vector<std::string>& CorpusFiles() {
     return files;
 }
 
+// Files of CR LF lines, one line at a time.
+inline std::vector<std::string> SplitLines(const std::vector<std::string>& files) {
+    std::vector<std::string> v;
+    for (const std::string& f : files) {
+        std::size_t at = 0;
+        for (std::size_t br; (br = f.find("\r\n", at)) != std::string::npos; at = br + 2)
+            v.push_back(f.substr(at, br - at));
+        v.push_back(f.substr(at));
+    }
+    return v;
+}
+
 // The corpus one line at a time.
 inline const std::vector<std::string>& CorpusLines() {
-    static const std::vector<std::string> lines = [] {
-        std::vector<std::string> v;
-        for (const std::string& f : CorpusFiles()) {
-            std::size_t at = 0;
-            for (std::size_t br; (br = f.find("\r\n", at)) != std::string::npos; at = br + 2)
-                v.push_back(f.substr(at, br - at));
-            v.push_back(f.substr(at));
-        }
-        return v;
-    }();
+    static const std::vector<std::string> lines = SplitLines(CorpusFiles());
     return lines;
 }
 
@@ -195,16 +198,7 @@ inline const std::vector<std::string>& RealFiles() {
 
 // The real files one line at a time.
 inline const std::vector<std::string>& RealLines() {
-    static const std::vector<std::string> lines = [] {
-        std::vector<std::string> v;
-        for (const std::string& f : RealFiles()) {
-            std::size_t at = 0;
-            for (std::size_t br; (br = f.find("\r\n", at)) != std::string::npos; at = br + 2)
-                v.push_back(f.substr(at, br - at));
-            v.push_back(f.substr(at));
-        }
-        return v;
-    }();
+    static const std::vector<std::string> lines = SplitLines(RealFiles());
     return lines;
 }
 
