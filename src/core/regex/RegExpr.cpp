@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
+#include "core/regex/RegExprDfa.h"
 #include "core/regex/RegExprMatch.h"
 #include "core/regex/RegExprPike.h"
 #include "core/regex/RegExprProgram.h"
@@ -30,12 +30,15 @@ TRegExpr::TRegExpr()
     : slots_(std::make_unique<Slots>()),
       matcher_(std::make_unique<Matcher>()),
       pike_(std::make_unique<PikeVm>()),
+      dfa_(std::make_unique<LazyDfa>()),
       scans_(std::make_unique<TextScans>()),
       modifiers_(kModR | kModS | kModG) {}
 
 TRegExpr::~TRegExpr() = default;
 
 void TRegExpr::ClearSlots() { slots_->Clear(); }
+
+std::uint64_t TRegExpr::DfaFlushes() const { return dfaGen_ == programGen_ ? dfa_->Flushes() : 0; }
 
 std::uint64_t TRegExpr::LastSteps() const {
     if (!matcherRan_)
@@ -172,7 +175,6 @@ int TRegExpr::TakeLastError() {
 void TRegExpr::AssignInputString(std::string_view text) {
     ClearSlots();
     lastLiteralGen_ = 0;
-    linearGen_ = 0;
     scans_->Reset();
     input_.assign(CutAtNul(text));
     hasInput_ = true;
@@ -201,6 +203,7 @@ bool TRegExpr::ExecFromOffset(int offset) {
         ClearSlots();
     matcherRan_ = false;
     lastLinear_ = false;
+    lastDfa_ = false;
     Prepare();
     if (!hasInput_)
         RaiseError(kNoInputString);
@@ -308,25 +311,41 @@ bool TRegExpr::ExecFromOffset(int offset) {
 
 bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t from, bool onlyFrom) {
     const Program& p = *program_;
-    const bool linear = p.nfa.start >= 0 && Engine != EngineKind::Backtrack;
-    if (!linear)
-        return Backtrack(starts, lastStart, from, nullptr);
+    // Patterns without back-references take the linear path, which never gives up.
+    if (p.nfa.start < 0 || Engine == EngineKind::Backtrack)
+        return Backtrack(starts, lastStart);
     const LineSeps seps{havePair_, pairFirst_, pairSecond_};
-    if (Engine == EngineKind::Auto && linearGen_ != programGen_) {
-        // The backtracker is the quicker on most texts; the allowance keeps it linear.
-        bool ranOut = false;
-        const bool found = Backtrack(starts, lastStart, from, &ranOut);
-        if (!ranOut)
-            return found;
-        linearGen_ = programGen_;
-    }
     matcherRan_ = true;
     lastLinear_ = true;
-    slots_->Clear();
-    return pike_->Search(p, input_, seps, from, lastStart, onlyFrom, *slots_);
+    Slots& sl = *slots_;
+    sl.Clear();
+    if (Engine != EngineKind::Pike) {
+        if (dfaGen_ != programGen_ || dfaBytes_ != DfaCacheBytes) {
+            dfaUsable_ = dfa_->Prepare(p, seps, DfaCacheBytes);
+            dfaGen_ = programGen_;
+            dfaBytes_ = DfaCacheBytes;
+        }
+        std::size_t mStart = 0, mEnd = 0;
+        const LazyDfa::Answer a =
+            dfaUsable_ ? dfa_->Find(input_, from, lastStart, onlyFrom, starts, mStart, mEnd) : LazyDfa::Answer::GiveUp;
+        if (a != LazyDfa::Answer::GiveUp) {
+            lastDfa_ = true;
+            if (a == LazyDfa::Answer::NoMatch)
+                return false;
+            if (p.nfa.slots == 2) {
+                matcherRan_ = false;  // no steps to count
+                sl.start[0] = mStart;
+                sl.end[0] = mEnd;
+                return true;
+            }
+            // The groups: the Pike VM over the match alone.
+            return pike_->Search(p, input_, seps, mStart, mStart, true, sl);
+        }
+    }
+    return pike_->Search(p, input_, seps, from, lastStart, onlyFrom, sl);
 }
 
-bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart, std::size_t from, bool* ranOut) {
+bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart) {
     MatchLimits lim;
     lim.attemptBase = AttemptStepBase;
     lim.attemptPerByte = AttemptStepsPerByte;
@@ -335,15 +354,6 @@ bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart, std::siz
     lim.clockAfterBase = ClockAfterSteps;
     lim.clockAfterPerByte = ClockAfterStepsPerByte;
     lim.maxBacktrackEntries = MaxBacktrackEntries;
-    if (ranOut) {
-        // One allowance for the whole call, never a clock: the outcome must not depend
-        // on the machine's load.
-        const std::size_t rest = input_.size() - std::min(input_.size(), from);
-        lim.totalSteps = LinearSwitchBase + LinearSwitchPerByte * rest;
-        lim.clockAfterBase = std::numeric_limits<std::uint64_t>::max();
-        lim.clockAfterPerByte = 0;
-        lim.maxBacktrackEntries = std::min<std::size_t>(MaxBacktrackEntries, LinearSwitchBase);
-    }
     const LineSeps seps{havePair_, pairFirst_, pairSecond_};
     matcherRan_ = true;
     try {
@@ -352,10 +362,6 @@ bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart, std::siz
         return found;
     } catch (const MatchError& e) {
         matcher_->Release();
-        if (ranOut && e.code == kStepLimit) {
-            *ranOut = true;
-            return false;
-        }
         RaiseError(e.code);
     }
     return false;  // not reached: RaiseError throws

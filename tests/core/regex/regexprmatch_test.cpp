@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,118 @@ TEST(RegExprBudget, AllMatchesOfALongLine) {
         for (bool ok = re.Exec(); ok; ok = re.ExecNext())
             ++n;
         EXPECT_EQ(n, r.count);
+    }
+}
+
+// ---- The DFA in front of the linear matcher ----
+
+// Every match from the offset (1-based) with all slots, under one matcher.
+std::vector<int> AllSlots(TRegExpr& re, TRegExpr::EngineKind engine, int offset, bool* allByDfa = nullptr) {
+    re.Engine = engine;
+    std::vector<int> out;
+    if (allByDfa)
+        *allByDfa = true;
+    for (bool ok = re.ExecFromOffset(offset); ok; ok = re.ExecNext()) {
+        if (allByDfa)
+            *allByDfa = *allByDfa && re.LastRanDfa();
+        for (int slot = 0; slot < 15; ++slot) {
+            out.push_back(re.MatchStart(slot));
+            out.push_back(re.MatchLength(slot));
+        }
+    }
+    return out;
+}
+
+// Where the DFA's view of a position (one character either side) meets the system's
+// rules: line breaks and pairs, word edges, stray bytes, offsets inside a character.
+TEST(RegExprDfa, AgreesWithThePikeVmAndTheBacktracker) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        std::string text;
+        const char* pair;  // the paired separator
+        int offset;
+        bool dfa;  // the DFA answers every call
+    } rows[] = {
+        {"line ends around a pair", "^\\w*$", "m", "ab\r\ncd\n\r\rx\r\n", "\r\n", 1, true},
+        {"line ends without a pair", "^\\w*$", "m", "ab\r\ncd\n\r\rx\r\n", "", 1, true},
+        {"reversed pair", "^\\w*$", "m", "ab\n\rcd\r\nx", "\n\r", 1, true},
+        {"dot and line breaks", "a.*$", "m-s", "a\r\nab\rabc\n", "\r\n", 1, true},
+        {"other pair: line tests stay with the Pike VM", "^b.$", "m-s", "xybaxybcxbx", "xy", 1, false},
+        {"other pair without line tests", "b\\w", "", "xxbyxbab", "xy", 1, true},
+        {"text edges", "\\A\\w+|\\w+\\Z", "", "ab cd", "\r\n", 1, true},
+        {"word edges", "\\b\\w+\\b|\\B.\\B", "",
+         "  ab-c \xC3\xA9"
+         "x_9 ",
+         "\r\n", 1, true},
+        {"word edge at the offset", "\\bcd", "", "abcd cd", "\r\n", 3, true},
+        {"stray bytes", "[^a]+|\\xC3", "",
+         "a\xC3"
+         "a\xA9\xE2\x82"
+         "a\xF0\x9F\x98\x80\xFF"
+         "a",
+         "\r\n", 1, true},
+        {"offset inside a character", ".+", "",
+         "\xC3\xA9\xC3\xA9"
+         "x",
+         "\r\n", 2, true},
+        {"case-insensitive groups", "(\xC3\xA9+)(t)?", "i",
+         "x\xC3\x89\xC3\xA9"
+         "T\xC3\x89",
+         "\r\n", 1, true},
+        {"empty matches", "x*|\\b", "", "ab xx \xC3\xA9", "\r\n", 1, true},
+        {"lazy and greedy", "a.*?b|c.*d", "", "aXbXb cXdXd", "\r\n", 1, true},
+        {"end of the text", "\\w$|$", "-m", "ab\r\n", "\r\n", 1, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TRegExpr re;
+        SetMods(re, r.mods);
+        re.AssignLinePairedSeparator(r.pair);
+        re.AssignExpression(r.pattern);
+        re.AssignInputString(r.text);
+        bool byDfa = false;
+        const std::vector<int> dfa = AllSlots(re, TRegExpr::EngineKind::Linear, r.offset, &byDfa);
+        EXPECT_EQ(dfa, AllSlots(re, TRegExpr::EngineKind::Pike, r.offset));
+        EXPECT_EQ(dfa, AllSlots(re, TRegExpr::EngineKind::Backtrack, r.offset));
+        EXPECT_FALSE(dfa.empty());
+        EXPECT_EQ(byDfa, r.dfa);
+    }
+}
+
+// A cache too small for the pattern's states is emptied and built again, or hands the
+// call to the Pike VM: the answers stay the same.
+TEST(RegExprDfa, SmallCacheGivesTheSameMatches) {
+    std::mt19937 rng(7);
+    std::string ab;
+    for (int i = 0; i < 20'000; ++i)
+        ab += "ab\n"[rng() % 3];
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+    } rows[] = {
+        // The a nine from the end: 512 states.
+        {"many states", "a[ab]{8}\\b", ""},
+        {"many states with groups", "(a)([ab]{6})(b|$)", "m"},
+        {"lazy", "b[ab]{3,9}?a", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TRegExpr re;
+        SetMods(re, r.mods);
+        re.AssignExpression(r.pattern);
+        re.AssignInputString(ab);
+        const std::vector<int> pike = AllSlots(re, TRegExpr::EngineKind::Pike, 1);
+        ASSERT_FALSE(pike.empty());
+        EXPECT_EQ(AllSlots(re, TRegExpr::EngineKind::Linear, 1), pike);
+        EXPECT_EQ(re.DfaFlushes(), 0u);
+        // Room for a few states only.
+        re.DfaCacheBytes = 2048;
+        bool byDfa = false;
+        EXPECT_EQ(AllSlots(re, TRegExpr::EngineKind::Linear, 1, &byDfa), pike);
+        EXPECT_GT(re.DfaFlushes(), 0u);
     }
 }
 
