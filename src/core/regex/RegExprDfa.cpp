@@ -182,13 +182,13 @@ bool LazyDfa::BuildAlphabet() {
         return false;
 
     // Characters with the same answers to every test and the same context share a class.
-    std::map<std::vector<std::uint8_t>, std::uint16_t> classOf;
-    std::vector<std::vector<std::uint8_t>> signatures;
+    std::map<std::string, std::uint16_t> classOf;
+    std::vector<std::string> signatures;
     const auto classFor = [&](char32_t c) -> std::uint16_t {
-        std::vector<std::uint8_t> sig(nTests + 1);
+        std::string sig(nTests + 1, '\0');
         for (std::size_t t = 0; t < nTests; ++t)
-            sig[t] = Test(n, n.insts[static_cast<std::size_t>(testInst[t])], c) ? 1 : 0;
-        sig[nTests] = CharContext(c) & ctxMask;
+            sig[t] = Test(n, n.insts[static_cast<std::size_t>(testInst[t])], c) ? '\1' : '\0';
+        sig[nTests] = static_cast<char>(CharContext(c) & ctxMask);
         const auto [it, added] = classOf.emplace(sig, static_cast<std::uint16_t>(signatures.size()));
         if (added)
             signatures.push_back(std::move(sig));
@@ -208,9 +208,9 @@ bool LazyDfa::BuildAlphabet() {
     classCtx_.assign(signatures.size() + 1, 0);
     accepts_.assign(nTests * signatures.size(), 0);
     for (std::size_t k = 0; k < signatures.size(); ++k) {
-        classCtx_[k] = signatures[k][nTests];
+        classCtx_[k] = static_cast<std::uint8_t>(signatures[k][nTests]);
         for (std::size_t t = 0; t < nTests; ++t)
-            accepts_[t * signatures.size() + k] = signatures[k][t];
+            accepts_[t * signatures.size() + k] = static_cast<std::uint8_t>(signatures[k][t]);
     }
     classCtx_[signatures.size()] = kEdge & ctxMask;
     ctxMask_ = ctxMask;
@@ -473,8 +473,22 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
     if (cur == 0)
         return Answer::GiveUp;
     std::int32_t s = cur < 0 ? -cur : cur;
+    const auto* text = reinterpret_cast<const unsigned char*>(in.data());
     while (pos < n) {
-        const auto b = static_cast<unsigned char>(in[pos]);
+        {
+            // The common run: ASCII bytes through built transitions to plain states.
+            const std::int32_t* trans = a.trans.data();
+            while (pos < n && text[pos] < 0x80) {
+                const std::int32_t t = trans[s + asciiClass_[text[pos]]];
+                if (t <= 0)
+                    break;
+                s = t;
+                ++pos;
+            }
+            if (pos >= n)
+                break;
+        }
+        const auto b = text[pos];
         std::size_t len = 1;
         int k;
         if (b < 0x80) {

@@ -26,10 +26,19 @@ std::size_t FindLastBytes(std::string_view hay, std::size_t from, std::string_vi
         return std::string_view::npos;
     // Candidates by their first byte, from the last possible start backwards.
     for (std::size_t end = hay.size() - needle.size() + 1; end > from;) {
+#if defined(__GLIBC__)
+        const void* hit = memrchr(hay.data() + from, needle[0], end - from);
+        if (!hit)
+            return std::string_view::npos;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+#else
         std::size_t at = end - 1;
         while (at > from && hay[at] != needle[0])
             --at;
-        if (hay[at] == needle[0] && std::memcmp(hay.data() + at, needle.data(), needle.size()) == 0)
+        if (hay[at] != needle[0])
+            return std::string_view::npos;
+#endif
+        if (std::memcmp(hay.data() + at, needle.data(), needle.size()) == 0)
             return at;
         end = at;
     }
