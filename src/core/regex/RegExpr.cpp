@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "core/regex/RegExprDfa.h"
 #include "core/regex/RegExprMatch.h"
@@ -338,11 +339,39 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t
                 sl.end[0] = mEnd;
                 return true;
             }
-            // The groups: the Pike VM over the match alone.
+            // The groups, over the match alone: the backtracker within a linear allowance
+            // (the quicker on most matches), else the Pike VM.
+            if (GroupsByBacktrack(mStart, mEnd))
+                return true;
+            sl.Clear();
             return pike_->Search(p, input_, seps, mStart, mStart, true, sl);
         }
     }
     return pike_->Search(p, input_, seps, from, lastStart, onlyFrom, sl);
+}
+
+bool TRegExpr::GroupsByBacktrack(std::size_t start, std::size_t end) {
+    // Steps and entries allowed: a fixed base plus a few per byte of the match; the
+    // outcome never depends on the clock.
+    constexpr std::uint64_t kBase = 50'000;
+    constexpr std::uint64_t kPerByte = 4;
+    MatchLimits lim;
+    lim.attemptBase = std::numeric_limits<std::uint64_t>::max() / 2;
+    lim.attemptPerByte = 0;
+    lim.totalSteps = kBase + kPerByte * (end - start);
+    lim.clockAfterBase = std::numeric_limits<std::uint64_t>::max();
+    lim.clockAfterPerByte = 0;
+    lim.maxBacktrackEntries = std::min<std::size_t>(MaxBacktrackEntries, kBase);
+    const LineSeps seps{havePair_, pairFirst_, pairSecond_};
+    OneStart one(start);
+    try {
+        const bool found = matcher_->Search(*program_, input_, seps, lim, one, start, *slots_);
+        matcher_->Trim();
+        return found && slots_->start[0] == start && slots_->end[0] == end;
+    } catch (const MatchError&) {
+        matcher_->Release();
+        return false;
+    }
 }
 
 bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart) {

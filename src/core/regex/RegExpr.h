@@ -134,6 +134,9 @@ private:
     // from is the offset; onlyFrom: no other start can match.
     bool Search(regexpr::StartPositions& starts, std::size_t lastStart, std::size_t from, bool onlyFrom);
     bool Backtrack(regexpr::StartPositions& starts, std::size_t lastStart);
+    // The groups of the match [start, end) the DFA found, by the backtracker within a
+    // linear allowance; false when it runs out.
+    bool GroupsByBacktrack(std::size_t start, std::size_t end);
     void ClearSlots();
 
     std::unique_ptr<regexpr::Slots> slots_;

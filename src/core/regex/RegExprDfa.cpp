@@ -67,6 +67,7 @@ void LazyDfa::Automaton::Clear() {
     index.clear();
     bytes = 0;
     std::fill(std::begin(quiet), std::end(quiet), 0);
+    std::fill(std::begin(first), std::end(first), 0);
 }
 
 bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheBytes) {
@@ -99,6 +100,10 @@ bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheB
                 emptyInto_[static_cast<std::size_t>(in.out1)].push_back(pc);
         }
     }
+    matchPc_ = -1;
+    for (std::size_t i = 0; i < n && matchPc_ < 0; ++i)
+        if (nfa_->insts[i].op == NfaMatch)
+            matchPc_ = static_cast<std::int32_t>(i);
     mark_.assign(n, 0u);
     mark2_.assign(n, 0u);
     gen_ = 0;
@@ -302,17 +307,32 @@ std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
     return Entry(a, offset);
 }
 
-std::int32_t LazyDfa::Quiet(Automaton& a, std::uint8_t ctx, std::size_t pos) {
-    if (a.quiet[ctx] == 0) {
-        State s;
-        s.ctx = ctx;
-        s.flags = kRestart;
+std::int32_t LazyDfa::Kept(Automaton& a, std::int32_t& kept, State&& s, std::size_t pos) {
+    if (kept == 0) {
         const std::int32_t e = Intern(a, std::move(s), pos);
         if (e == 0)
             return 0;
-        a.quiet[ctx] = e;
+        kept = e;  // after Intern: a flush empties the kept entries
     }
-    return a.quiet[ctx];
+    return kept;
+}
+
+std::int32_t LazyDfa::Quiet(Automaton& a, std::uint8_t ctx, std::size_t pos) {
+    if (a.quiet[ctx] != 0)
+        return a.quiet[ctx];
+    State s;
+    s.ctx = ctx;
+    s.flags = kRestart;
+    return Kept(a, a.quiet[ctx], std::move(s), pos);
+}
+
+std::int32_t LazyDfa::First(Automaton& a, std::uint8_t ctx, std::size_t pos) {
+    if (a.first[ctx] != 0)
+        return a.first[ctx];
+    State s;
+    s.pcs.push_back(a.reverse ? matchPc_ : nfa_->start);
+    s.ctx = ctx;
+    return Kept(a, a.first[ctx], std::move(s), pos);
 }
 
 void LazyDfa::CloseForward(std::int32_t pc0, std::uint8_t before, std::uint8_t after) {
@@ -457,10 +477,7 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
     std::size_t matchEnd = kUnsetPos;
     std::int32_t cur;
     if (onlyFrom) {
-        State s;
-        s.pcs.push_back(nfa_->start);
-        s.ctx = ContextBefore(in, from);
-        cur = Intern(a, std::move(s), from);
+        cur = First(a, ContextBefore(in, from), from);
     } else {
         // Nothing alive yet: go to the first possible start.
         starts.SkipTo(from);
@@ -553,14 +570,7 @@ LazyDfa::Answer LazyDfa::Reverse(std::string_view in, std::size_t from, std::siz
     a.searchFlushes = 0;
     a.flushPos = end;
     const auto stride = static_cast<std::int32_t>(classes_ + 1);
-    std::int32_t match = -1;
-    for (std::size_t i = 0; i < nfa_->insts.size() && match < 0; ++i)
-        if (nfa_->insts[i].op == NfaMatch)
-            match = static_cast<std::int32_t>(i);
-    State s0;
-    s0.pcs.push_back(match);
-    s0.ctx = ContextAt(in, end);
-    const std::int32_t cur = Intern(a, std::move(s0), end);
+    const std::int32_t cur = First(a, ContextAt(in, end), end);
     if (cur == 0)
         return Answer::GiveUp;
     std::int32_t s = cur < 0 ? -cur : cur;

@@ -68,6 +68,7 @@ private:
         std::size_t flushStates = 0;
         std::uint64_t searchFlushes = 0;
         std::int32_t quiet[16] = {};  // quiet state by context, 0 not built
+        std::int32_t first[16] = {};  // the state of one thread at the start, by context
         void Clear();
     };
 
@@ -96,6 +97,10 @@ private:
     void CloseReverse(std::int32_t pc, std::uint8_t before, std::uint8_t after);
     void NewMark();
     std::int32_t Quiet(Automaton& a, std::uint8_t ctx, std::size_t pos);
+    // The entry kept in kept, interned from s when there is none.
+    std::int32_t Kept(Automaton& a, std::int32_t& kept, State&& s, std::size_t pos);
+    // The anchored start: the NFA's start (forward) or its end (reverse) alone.
+    std::int32_t First(Automaton& a, std::uint8_t ctx, std::size_t pos);
 
     Answer Forward(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom, StartPositions& starts,
                    std::size_t& end);
@@ -125,6 +130,7 @@ private:
     std::vector<std::vector<std::int32_t>> consumeInto_;
 
     Automaton fwd_, rev_;
+    std::int32_t matchPc_ = -1;
     // Work lists of a transition.
     std::vector<std::uint32_t> mark_, mark2_;
     std::uint32_t gen_ = 0;

@@ -37,6 +37,8 @@ public:
     ByteScan(const char* s, std::size_t len, char a, int b) : s_(s), len_(len), a_(a), b_(b) {}
     // The first position from on where either byte stands, or len.
     std::size_t Next(std::size_t from);
+    // Scans nothing (Scans is false for every text).
+    void Forget() { s_ = nullptr; }
     bool Scans(const char* s, std::size_t len, char a, int b) const {
         return s == s_ && len == len_ && a == a_ && b == b_;
     }
@@ -57,7 +59,15 @@ private:
 class TextScans {
 public:
     // Forgets everything (a new text or program).
-    void Reset() { *this = TextScans(); }
+    // Field by field: a copy from a temporary costs more than the search of a short line.
+    void Reset() {
+        bytes_.Forget();
+        literal_.Forget();
+        breakFrom_ = static_cast<std::size_t>(-1);
+        nextBreak_ = 0;
+        haveLine = false;
+        scanFrom = lineStart = lineEnd = 0;
+    }
     // The first CR or LF at or after from, or the text's end.
     std::size_t NextBreak(std::string_view in, std::size_t from);
     // The kept scan for these bytes (a new one when they differ): one for start
