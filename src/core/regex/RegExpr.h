@@ -1,7 +1,9 @@
 // Tested by tests/core/regex/regexpr_test.cpp and regexpr_pcre_test.cpp
 #pragma once
 
-// The program's own regular-expression engine: a backtracking matcher over UTF-8 text.
+// The program's own regular-expression engine over UTF-8 text: a linear matcher (a lazily
+// built DFA, then a Pike VM for the groups) for patterns without back-references, a
+// backtracking matcher with a work bound for those with them.
 // Characters are code points; every position and length at this interface is a
 // 1-based byte offset into the UTF-8 text, so callers slice their strings directly.
 //

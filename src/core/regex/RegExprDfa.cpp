@@ -218,6 +218,10 @@ bool LazyDfa::BuildAlphabet() {
             accepts_[t * signatures.size() + k] = static_cast<std::uint8_t>(signatures[k][t]);
     }
     classCtx_[signatures.size()] = kEdge & ctxMask;
+    // A power of two per state: a state's number is its offset shifted.
+    shift_ = 0;
+    while ((std::size_t{1} << shift_) < signatures.size() + 1)
+        ++shift_;
     ctxMask_ = ctxMask;
     return true;
 }
@@ -271,7 +275,7 @@ void LazyDfa::NewMark() {
 }
 
 std::int32_t LazyDfa::Entry(const Automaton& a, std::int32_t offset) const {
-    const State& s = a.states[static_cast<std::size_t>(offset / (classes_ + 1))];
+    const State& s = a.states[static_cast<std::size_t>(offset) >> shift_];
     return (s.flags & kMatched) != 0 || s.pcs.empty() ? -offset : offset;
 }
 
@@ -282,7 +286,7 @@ std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
     key_.append(reinterpret_cast<const char*>(s.pcs.data()), s.pcs.size() * sizeof(std::int32_t));
     if (const auto it = a.index.find(key_); it != a.index.end())
         return Entry(a, it->second);
-    const auto stride = static_cast<std::size_t>(classes_ + 1);
+    const auto stride = std::size_t{1} << shift_;
     const std::size_t cost = stride * sizeof(std::int32_t) + 2 * key_.size() + sizeof(State) + 64;
     if (a.states.size() > 1 && a.bytes + cost > cacheBytes_) {
         // Full: start afresh, unless the last flush of this search was so recent that the
@@ -391,12 +395,11 @@ void LazyDfa::CloseReverse(std::int32_t pc0, std::uint8_t before, std::uint8_t a
 }
 
 std::int32_t LazyDfa::Step(Automaton& a, std::int32_t offset, int k, std::size_t pos) {
-    const auto stride = static_cast<std::size_t>(classes_ + 1);
     const std::vector<NfaInst>& insts = nfa_->insts;
     State next;
     bool matched = false;
     {
-        const State& s = a.states[static_cast<std::size_t>(offset) / stride];
+        const State& s = a.states[static_cast<std::size_t>(offset) >> shift_];
         NewMark();
         closure_.clear();
         if (!a.reverse) {
@@ -471,7 +474,6 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
     Automaton& a = fwd_;
     a.searchFlushes = 0;
     a.flushPos = from;
-    const auto stride = static_cast<std::int32_t>(classes_ + 1);
     const std::size_t n = in.size();
     std::size_t pos = from;
     std::size_t matchEnd = kUnsetPos;
@@ -525,7 +527,7 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
             continue;
         }
         s = -t;
-        const State& st = a.states[static_cast<std::size_t>(s / stride)];
+        const State& st = a.states[static_cast<std::size_t>(s) >> shift_];
         if ((st.flags & kMatched) != 0)
             matchEnd = pos - len;
         if (!st.pcs.empty())
@@ -556,7 +558,7 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
                 return Answer::GiveUp;
         }
         const std::int32_t o = t < 0 ? -t : t;
-        if ((a.states[static_cast<std::size_t>(o / stride)].flags & kMatched) != 0)
+        if ((a.states[static_cast<std::size_t>(o) >> shift_].flags & kMatched) != 0)
             matchEnd = n;
     }
     if (matchEnd == kUnsetPos)
@@ -569,14 +571,32 @@ LazyDfa::Answer LazyDfa::Reverse(std::string_view in, std::size_t from, std::siz
     Automaton& a = rev_;
     a.searchFlushes = 0;
     a.flushPos = end;
-    const auto stride = static_cast<std::int32_t>(classes_ + 1);
     const std::int32_t cur = First(a, ContextAt(in, end), end);
     if (cur == 0)
         return Answer::GiveUp;
     std::int32_t s = cur < 0 ? -cur : cur;
     std::size_t p = end;
     std::size_t best = kUnsetPos;
+    const auto* text = reinterpret_cast<const unsigned char*>(in.data());
     for (;;) {
+        {
+            // The common run: ASCII bytes through built transitions to plain states.
+            const std::int32_t* trans = a.trans.data();
+            while (p > from && text[p - 1] < 0x80) {
+                std::int32_t t = trans[s + asciiClass_[text[p - 1]]];
+                if (t < 0) {
+                    // A start: kept unless the state is dead too.
+                    t = -t;
+                    if (a.states[static_cast<std::size_t>(t) >> shift_].pcs.empty())
+                        break;
+                    best = p;
+                } else if (t == 0) {
+                    break;
+                }
+                s = t;
+                --p;
+            }
+        }
         int k;
         std::size_t len = 0;
         if (p == from) {
@@ -598,7 +618,7 @@ LazyDfa::Answer LazyDfa::Reverse(std::string_view in, std::size_t from, std::siz
         }
         const std::int32_t o = t < 0 ? -t : t;
         if (t < 0) {
-            const State& st = a.states[static_cast<std::size_t>(o / stride)];
+            const State& st = a.states[static_cast<std::size_t>(o) >> shift_];
             if ((st.flags & kMatched) != 0)
                 best = p;
             if (st.pcs.empty())

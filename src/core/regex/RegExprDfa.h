@@ -117,6 +117,7 @@ private:
     // Characters fall into classes that every instruction and test treats alike; class
     // classes_ is the text's edge.
     int classes_ = 0;
+    int shift_ = 0;  // log2 of the entries per state (at least classes_ + 1)
     std::uint16_t asciiClass_[128] = {};
     std::vector<char32_t> bounds_;  // starts of the ranges above ASCII, rising
     std::vector<std::uint16_t> boundClass_;
