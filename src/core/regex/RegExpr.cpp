@@ -229,8 +229,11 @@ bool TRegExpr::ExecFromOffset(int offset) {
     // The required literal: a text without it is refused at once, and no match can start
     // after its last occurrence (found once per text and program: ExecNext asks again).
     const bool hasLiteral = !p.mustHave.empty() || (!p.mustHaveFolded.empty() && !p.pureFolded);
+    // The linear matcher asks forward only, as its search goes (LiteralAheadStarts): the
+    // first match of a long text then costs no scan from its end.
+    const bool linear = p.nfa.start >= 0 && Engine != EngineKind::Backtrack;
     std::size_t lastStart = StartPositions::kNone;
-    if (hasLiteral) {
+    if (hasLiteral && !linear) {
         if (lastLiteralGen_ != programGen_) {
             // Most texts lack the literal: the forward scan is the quick answer.
             const bool found = p.mustHave.empty() ? FindFolded(in, start, p.mustHaveFolded) != std::string_view::npos
@@ -273,10 +276,21 @@ bool TRegExpr::ExecFromOffset(int offset) {
         // Matches that stay within a line are only looked for in lines with the literal.
         const bool onlyFrom = p.anchored || p.leadAnyAll;
         const auto run = [&](StartPositions& starts) {
-            if (!hasLiteral || !p.lineBound || !plainSeps || onlyFrom)
-                return Search(starts, lastStart, start, onlyFrom);
-            LiteralLines lines(in, scans, starts, p.mustHave, p.mustHaveFolded);
-            return Search(lines, lastStart, start, onlyFrom);
+            if (hasLiteral && linear && onlyFrom) {
+                OneStart probe(start);
+                LiteralAheadStarts ahead(in, scans, probe, p.mustHave, p.mustHaveFolded);
+                if (ahead.Next() == StartPositions::kNone)
+                    return false;
+            }
+            if (hasLiteral && p.lineBound && plainSeps && !onlyFrom) {
+                LiteralLines lines(in, scans, starts, p.mustHave, p.mustHaveFolded);
+                return Search(lines, lastStart, start, onlyFrom);
+            }
+            if (hasLiteral && linear) {
+                LiteralAheadStarts ahead(in, scans, starts, p.mustHave, p.mustHaveFolded);
+                return Search(ahead, lastStart, start, onlyFrom);
+            }
+            return Search(starts, lastStart, start, onlyFrom);
         };
         if (p.anchored || p.leadAnyAll) {
             OneStart one(start);

@@ -222,4 +222,17 @@ std::size_t LiteralLines::Next() {
     return kNone;
 }
 
+std::size_t LiteralAheadStarts::Next() {
+    const std::size_t at = inner_.Next();
+    if (at == kNone)
+        return kNone;
+    TextScans& sc = scans_;
+    if (!sc.haveAhead || at < sc.aheadFrom || (sc.ahead != std::string_view::npos && sc.ahead < at)) {
+        sc.ahead = exact_.empty() ? FindFolded(in_, at, folded_, scans_) : FindBytes(in_, at, exact_);
+        sc.aheadFrom = at;
+        sc.haveAhead = true;
+    }
+    return sc.ahead == std::string_view::npos ? kNone : at;
+}
+
 }  // namespace regexpr

@@ -67,6 +67,7 @@ public:
         nextBreak_ = 0;
         haveLine = false;
         scanFrom = lineStart = lineEnd = 0;
+        haveAhead = false;
     }
     // The first CR or LF at or after from, or the text's end.
     std::size_t NextBreak(std::string_view in, std::size_t from);
@@ -78,6 +79,10 @@ public:
     // search for it began.
     bool haveLine = false;
     std::size_t scanFrom = 0, lineStart = 0, lineEnd = 0;
+    // The next occurrence of the required literal at or after aheadFrom (npos: none), when
+    // haveAhead (LiteralAheadStarts).
+    bool haveAhead = false;
+    std::size_t aheadFrom = 0, ahead = 0;
 
 private:
     static ByteScan& Kept(ByteScan& kept, const char* s, std::size_t len, char a, int b);
@@ -198,6 +203,26 @@ public:
     // Exactly one of exact and folded is not empty.
     LiteralLines(std::string_view in, TextScans& scans, StartPositions& inner, std::string_view exact,
                  const FoldedText& folded)
+        : in_(in), scans_(scans), inner_(inner), exact_(exact), folded_(folded) {}
+    std::size_t Next() override;
+    void SkipTo(std::size_t pos) override { inner_.SkipTo(pos); }
+
+private:
+    std::string_view in_;
+    TextScans& scans_;
+    StartPositions& inner_;
+    std::string_view exact_;
+    const FoldedText& folded_;
+};
+
+// Another sequence's starts, as long as the required literal stands at the start or later
+// (a match holds it at or after its start). The literal's next occurrence is kept between
+// match calls (in scans), so that rising starts never search a stretch twice.
+class LiteralAheadStarts : public StartPositions {
+public:
+    // Exactly one of exact and folded is not empty.
+    LiteralAheadStarts(std::string_view in, TextScans& scans, StartPositions& inner, std::string_view exact,
+                       const FoldedText& folded)
         : in_(in), scans_(scans), inner_(inner), exact_(exact), folded_(folded) {}
     std::size_t Next() override;
     void SkipTo(std::size_t pos) override { inner_.SkipTo(pos); }
