@@ -196,18 +196,16 @@ private:
     std::size_t from_;
 };
 
-// The starts of another sequence that lie in a line holding the required literal (for
-// patterns whose matches never cross a line break). A line is a stretch without CR or LF.
-class LiteralLines : public StartPositions {
+// The starts of another sequence that pass a test of the required literal (exactly one of
+// exact and folded is not empty).
+class LiteralFilter : public StartPositions {
 public:
-    // Exactly one of exact and folded is not empty.
-    LiteralLines(std::string_view in, TextScans& scans, StartPositions& inner, std::string_view exact,
-                 const FoldedText& folded)
+    LiteralFilter(std::string_view in, TextScans& scans, StartPositions& inner, std::string_view exact,
+                  const FoldedText& folded)
         : in_(in), scans_(scans), inner_(inner), exact_(exact), folded_(folded) {}
-    std::size_t Next() override;
     void SkipTo(std::size_t pos) override { inner_.SkipTo(pos); }
 
-private:
+protected:
     std::string_view in_;
     TextScans& scans_;
     StartPositions& inner_;
@@ -215,24 +213,21 @@ private:
     const FoldedText& folded_;
 };
 
-// Another sequence's starts, as long as the required literal stands at the start or later
-// (a match holds it at or after its start). The literal's next occurrence is kept between
-// match calls (in scans), so that rising starts never search a stretch twice.
-class LiteralAheadStarts : public StartPositions {
+// Those that lie in a line holding the literal (for patterns whose matches never cross a
+// line break). A line is a stretch without CR or LF.
+class LiteralLines : public LiteralFilter {
 public:
-    // Exactly one of exact and folded is not empty.
-    LiteralAheadStarts(std::string_view in, TextScans& scans, StartPositions& inner, std::string_view exact,
-                       const FoldedText& folded)
-        : in_(in), scans_(scans), inner_(inner), exact_(exact), folded_(folded) {}
+    using LiteralFilter::LiteralFilter;
     std::size_t Next() override;
-    void SkipTo(std::size_t pos) override { inner_.SkipTo(pos); }
+};
 
-private:
-    std::string_view in_;
-    TextScans& scans_;
-    StartPositions& inner_;
-    std::string_view exact_;
-    const FoldedText& folded_;
+// Those with the literal at the start or later (a match holds it at or after its start).
+// The literal's next occurrence is kept between match calls (in scans), so that rising
+// starts never search a stretch twice.
+class LiteralAheadStarts : public LiteralFilter {
+public:
+    using LiteralFilter::LiteralFilter;
+    std::size_t Next() override;
 };
 
 }  // namespace regexpr
