@@ -44,7 +44,8 @@ first_minute() {  # PROGRAM-FOLDER SCREENSHOT HITS
 }
 start=$SECONDS
 
-(cd "$linux" && LORVANE_LOCALDICT="$linux/LocalDict/demo.db" ASAN_OPTIONS=detect_leaks=0 exec ./lorvane) \
+(cd "$linux" && LORVANE_LOCALDICT="$linux/LocalDict/demo.db" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
+   exec ./lorvane) \
   >"$place/linux.log" 2>&1 &
 program=$!
 status=0
