@@ -34,6 +34,7 @@ python3 -m zipfile -e "build/$name.zip" "$folder"
 
 # Wine takes file names and arguments in the locale's character set.
 export LC_ALL=C.UTF-8
+unset QT_QPA_PLATFORM  # both programs draw on the virtual screen, whatever the caller's tests use
 source scripts/wine-env.sh
 export WINEPREFIX=$place/wine  # a fresh prefix, as on a machine that never ran the program
 wine_start --screen 1600x1000
@@ -44,8 +45,7 @@ first_minute() {  # PROGRAM-FOLDER SCREENSHOT HITS
 }
 start=$SECONDS
 
-(cd "$linux" && LORVANE_LOCALDICT="$linux/LocalDict/demo.db" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
-   exec ./lorvane) \
+(cd "$linux" && LORVANE_LOCALDICT="$linux/LocalDict/demo.db" ASAN_OPTIONS=detect_leaks=0 exec ./lorvane) \
   >"$place/linux.log" 2>&1 &
 program=$!
 status=0
