@@ -56,10 +56,18 @@ def wait_for(what, test, timeout, step=0.5):
 
 # --- X: windows, keys, mouse, clipboard ----------------------------------------------
 
-def toplevels():
-    """The named windows of the screen's root, as {name: id}."""
+def shown(name):
+    """The id of a window of the screen's root named name that is mapped, or None: a
+    window gets its name before it shows, and may stay hidden after it closed."""
     out = run("xwininfo", "-root", "-children")
-    return {m.group(2): m.group(1) for m in re.finditer(r'^\s+(0x[0-9a-f]+) "(.*)":', out, re.M)}
+    for m in re.finditer(r'^\s+(0x[0-9a-f]+) "(.*)":', out, re.M):
+        if m.group(2) == name:
+            try:
+                if "IsViewable" in run("xwininfo", "-id", m.group(1)):
+                    return m.group(1)
+            except subprocess.CalledProcessError:  # gone meanwhile
+                pass
+    return None
 
 
 def geometry(window):
@@ -68,10 +76,14 @@ def geometry(window):
 
 
 def focus(window):
-    try:
-        run("xdotool", "windowfocus", "--sync", window, timeout=10)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"window {window} does not take the keyboard focus")
+    def taken():
+        try:
+            run("xdotool", "windowfocus", "--sync", window, timeout=5)
+            return True
+        except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
+            return False
+
+    wait_for(f"window {window} does not take the keyboard focus", taken, 20)
     time.sleep(0.3)
 
 
@@ -222,7 +234,7 @@ class FirstMinute:
 
     def run(self):
         self.main = wait_for(f'no window "{self.args.caption}" appeared',
-                             lambda: toplevels().get(self.args.caption), 120)
+                             lambda: shown(self.args.caption), 120)
         self.window = geometry(self.main)
         mouse_away()
         focus(self.main)
@@ -243,11 +255,12 @@ class FirstMinute:
         def painted(moved):
             img = self.screen.shot()
             now = area_rows(img, panel)
-            done = now == last[0] and (not moved or now != area_rows(shots[-1], panel))
+            done = now == last[0] and (moved and now != area_rows(shots[-1], panel) or not moved and cream_list(img))
             last[0] = now
             return done and img
 
-        shots.append(wait_for("the window's top panel does not settle", lambda: painted(False), 30))
+        shots.append(wait_for("the window does not show its hit list, or its top panel does not settle",
+                              lambda: painted(False), 60))
         for _ in range(3):
             key("Tab")
             shots.append(wait_for("Tab does not move the focus frame in the top panel", lambda: painted(True), 30))
@@ -272,14 +285,14 @@ class FirstMinute:
         log_area = (box[0], box[3] + 5, box[2] - box[0], wy + wh - 40 - (box[3] + 5))
         click(*centre(button))
         dialog = wait_for(f'Connect Reconnect opened no dialog "{CONNECT_CAPTION}"',
-                          lambda: toplevels().get(CONNECT_CAPTION), 30)
+                          lambda: shown(CONNECT_CAPTION), 30)
         focus(dialog)
         type_text(PASSWORD)
         key("shift+Tab")
         type_text(USER)
         key("Return")
         wait_for(f'the dialog "{CONNECT_CAPTION}" did not close: the connect failed',
-                 lambda: CONNECT_CAPTION not in toplevels(), 60)
+                 lambda: not shown(CONNECT_CAPTION), 60)
         first = area_rows(before, log_area)
         last = [first]
 
@@ -298,7 +311,7 @@ class FirstMinute:
         state = {}
 
         def done():
-            if CONNECT_CAPTION in toplevels():
+            if shown(CONNECT_CAPTION):
                 raise Failure("Search asked to connect again: the connect made no session")
             try:
                 hits = read_hits(self.args.workspace)
