@@ -233,8 +233,14 @@ class FirstMinute:
         self.screen = screen
 
     def run(self):
-        self.main = wait_for(f'no window "{self.args.caption}" appeared',
-                             lambda: shown(self.args.caption), 120)
+        def started():
+            box = shown("Lorvane")  # a refused start's message box
+            if box and geometry(box)[2] > 50:
+                raise Failure(f'the program showed a message box "Lorvane" instead of its window '
+                              f'"{self.args.caption}"')
+            return shown(self.args.caption)
+
+        self.main = wait_for(f'no window "{self.args.caption}" appeared', started, 120)
         self.window = geometry(self.main)
         mouse_away()
         focus(self.main)
