@@ -1,0 +1,138 @@
+#include "platform/dbf/TagKeys.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dbf {
+namespace {
+
+constexpr std::size_t kNodeBlock = std::size_t{1} << 16;  // bytes of nodes per block
+constexpr std::size_t kKeyBlock = std::size_t{1} << 16;   // bytes of keys per block
+
+}  // namespace
+
+void* TagKeys::NodePool::Get(std::size_t size) {
+    size = (size + alignof(void*) - 1) / alignof(void*) * alignof(void*);
+    if (size_ == 0)
+        size_ = size;
+    if (size != size_)
+        throw std::bad_alloc();  // one tree allocates nodes of one type only
+    if (freed_) {
+        void* node = freed_;
+        std::memcpy(&freed_, node, sizeof freed_);
+        return node;
+    }
+    if (left_ == 0) {
+        left_ = std::max<std::size_t>(1, kNodeBlock / size_);
+        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(left_ * size_));
+        next_ = blocks_.back().get();
+    }
+    void* node = next_;
+    next_ += size_;
+    --left_;
+    return node;
+}
+
+void TagKeys::NodePool::Put(void* node) {
+    std::memcpy(node, &freed_, sizeof freed_);
+    freed_ = node;
+}
+
+void TagKeys::NodePool::Clear() {
+    blocks_.clear();
+    next_ = nullptr;
+    left_ = 0;
+    freed_ = nullptr;
+}
+
+int TagKeys::CompareFields(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const std::size_t la = static_cast<unsigned char>(a[i]), lb = static_cast<unsigned char>(b[j]);
+        if (const int c = ComparePadded(a.substr(i + 1, la), b.substr(j + 1, lb)))
+            return c;
+        i += 1 + la;
+        j += 1 + lb;
+    }
+    return 0;  // the keys of one tag have the same fields
+}
+
+int TagKeys::ComparePadded(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    if (const int c = n ? std::memcmp(a.data(), b.data(), n) : 0)
+        return c;
+    // The longer key's rest against the blanks the shorter one stands for.
+    const bool aLonger = a.size() > n;
+    for (const char ch : (aLonger ? a : b).substr(n)) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u != ' ')
+            return (u > ' ') == aLonger ? 1 : -1;
+    }
+    return 0;
+}
+
+TagKeys::TagKeys(bool fields)
+    : pool_(std::make_unique<NodePool>()), set_(Less{fields}, PoolAllocator<Entry>(pool_.get())) {}
+
+TagKeys::~TagKeys() = default;
+
+std::string_view TagKeys::Keep(std::string_view key) {
+    if (key.empty())
+        return {};
+    if (key.size() > room_) {
+        room_ = std::max(kKeyBlock, key.size());
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(room_));
+        free_ = blocks_.back().get();
+    }
+    char* at = free_;
+    std::memcpy(at, key.data(), key.size());
+    free_ += key.size();
+    room_ -= key.size();
+    liveBytes_ += key.size();
+    return {at, key.size()};
+}
+
+TagKeys::iterator TagKeys::Insert(std::string_view key, std::uint32_t rec) {
+    return set_.insert(Entry{Keep(key), rec}).first;
+}
+
+void TagKeys::Erase(iterator it) {
+    liveBytes_ -= it->key.size();
+    deadBytes_ += it->key.size();
+    set_.erase(it);
+    // Erased keys leave holes; once they outweigh the kept keys, the keys move
+    // into fresh blocks.
+    if (deadBytes_ > 16 * kKeyBlock && deadBytes_ > liveBytes_)
+        Compact();
+}
+
+void TagKeys::Compact() {
+    std::vector<std::unique_ptr<char[]>> old;
+    old.swap(blocks_);
+    room_ = 0;
+    liveBytes_ = 0;
+    deadBytes_ = 0;
+    for (const Entry& e : set_)
+        e.key = Keep(e.key);
+}
+
+void TagKeys::Clear() {
+    set_.clear();
+    pool_->Clear();
+    blocks_.clear();
+    room_ = 0;
+    liveBytes_ = 0;
+    deadBytes_ = 0;
+}
+
+void TagKeys::Load(std::vector<Entry>& entries) {
+    set_.clear();
+    const Less less = set_.key_comp();
+    if (!std::is_sorted(entries.begin(), entries.end(), less))  // a tag of row numbers often is
+        std::sort(entries.begin(), entries.end(), less);
+    // In order, each pair goes in at the end: no search.
+    for (const Entry& e : entries)
+        set_.emplace_hint(set_.end(), e);
+}
+
+}  // namespace dbf
