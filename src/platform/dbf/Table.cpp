@@ -684,7 +684,7 @@ void Table::BuildKeys(const std::vector<Tag*>& tags) const {
         }
     }
     for (std::size_t t = 0; t < tags.size(); ++t)
-        tags[t]->keys.Load(entries[t]);
+        tags[t]->keys.Load(std::move(entries[t]));
 }
 
 // Builds the keys of every tag not built yet, all in one pass.

@@ -92,14 +92,55 @@ std::string_view TagKeys::Keep(std::string_view key) {
     return {at, key.size()};
 }
 
+TagKeys::iterator TagKeys::Find(std::string_view key, std::uint32_t rec) const {
+    const Entry e{key, rec};
+    if (tree_)
+        return iterator(set_.find(e));
+    const Less less = set_.key_comp();
+    const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), e, less);
+    return iterator(it != sorted_.end() && !less(e, *it) ? &*it : sorted_.data() + sorted_.size());
+}
+
+TagKeys::iterator TagKeys::LowerBound(std::string_view key) const {
+    const Entry e{key, 0};
+    if (tree_)
+        return iterator(set_.lower_bound(e));
+    return iterator(sorted_.data() +
+                    (std::lower_bound(sorted_.begin(), sorted_.end(), e, set_.key_comp()) - sorted_.begin()));
+}
+
+TagKeys::iterator TagKeys::UpperBound(std::string_view key) const {
+    const Entry e{key, UINT32_MAX};
+    if (tree_)
+        return iterator(set_.upper_bound(e));
+    return iterator(sorted_.data() +
+                    (std::upper_bound(sorted_.begin(), sorted_.end(), e, set_.key_comp()) - sorted_.begin()));
+}
+
+void TagKeys::MakeTree() {
+    if (tree_)
+        return;
+    // In order, each pair goes in at the end: no search.
+    for (const Entry& e : sorted_)
+        set_.emplace_hint(set_.end(), e);
+    tree_ = true;
+    std::vector<Entry>().swap(sorted_);
+}
+
 TagKeys::iterator TagKeys::Insert(std::string_view key, std::uint32_t rec) {
-    return set_.insert(Entry{Keep(key), rec}).first;
+    MakeTree();
+    return iterator(set_.insert(Entry{Keep(key), rec}).first);
 }
 
 void TagKeys::Erase(iterator it) {
-    liveBytes_ -= it->key.size();
-    deadBytes_ += it->key.size();
-    set_.erase(it);
+    const Entry e = *it;
+    if (!tree_) {
+        MakeTree();
+        it = iterator(set_.find(e));
+    }
+    liveBytes_ -= e.key.size();
+    deadBytes_ += e.key.size();
+    set_.erase(it.node_);
     // Erased keys leave holes; once they outweigh the kept keys, the keys move
     // into fresh blocks.
     if (deadBytes_ > 16 * kKeyBlock && deadBytes_ > liveBytes_)
@@ -114,25 +155,28 @@ void TagKeys::Compact() {
     deadBytes_ = 0;
     for (const Entry& e : set_)
         e.key = Keep(e.key);
+    for (const Entry& e : sorted_)
+        e.key = Keep(e.key);
 }
 
 void TagKeys::Clear() {
     set_.clear();
     pool_->Clear();
+    tree_ = true;
+    std::vector<Entry>().swap(sorted_);
     blocks_.clear();
     room_ = 0;
     liveBytes_ = 0;
     deadBytes_ = 0;
 }
 
-void TagKeys::Load(std::vector<Entry>& entries) {
+void TagKeys::Load(std::vector<Entry> entries) {
     set_.clear();
     const Less less = set_.key_comp();
     if (!std::is_sorted(entries.begin(), entries.end(), less))  // a tag of row numbers often is
         std::sort(entries.begin(), entries.end(), less);
-    // In order, each pair goes in at the end: no search.
-    for (const Entry& e : entries)
-        set_.emplace_hint(set_.end(), e);
+    sorted_ = std::move(entries);
+    tree_ = false;
 }
 
 }  // namespace dbf

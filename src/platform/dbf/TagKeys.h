@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -81,18 +82,46 @@ private:
     using Set = std::set<Entry, Less, PoolAllocator<Entry>>;
 
 public:
-    using iterator = Set::iterator;
+    // Walks the sorted pairs, or the tree once the tag has changed.
+    class iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = Entry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Entry*;
+        using reference = const Entry&;
 
-    bool Empty() const { return set_.empty(); }
-    std::size_t Size() const { return set_.size(); }
-    iterator begin() const { return set_.begin(); }
-    iterator end() const { return set_.end(); }
+        iterator() = default;
+        const Entry& operator*() const { return inArray_ ? *at_ : *node_; }
+        const Entry* operator->() const { return &**this; }
+        iterator& operator++() {
+            inArray_ ? void(++at_) : void(++node_);
+            return *this;
+        }
+        iterator& operator--() {
+            inArray_ ? void(--at_) : void(--node_);
+            return *this;
+        }
+        bool operator==(const iterator& o) const { return inArray_ ? at_ == o.at_ : node_ == o.node_; }
+
+    private:
+        friend class TagKeys;
+        explicit iterator(const Entry* at) : inArray_(true), at_(at) {}
+        explicit iterator(Set::const_iterator node) : node_(node) {}
+        bool inArray_ = false;
+        const Entry* at_ = nullptr;
+        Set::const_iterator node_;
+    };
+
+    bool Empty() const { return tree_ ? set_.empty() : sorted_.empty(); }
+    iterator begin() const { return tree_ ? iterator(set_.begin()) : iterator(sorted_.data()); }
+    iterator end() const { return tree_ ? iterator(set_.end()) : iterator(sorted_.data() + sorted_.size()); }
 
     // The entry of exactly this key and row, or end().
-    iterator Find(std::string_view key, std::uint32_t rec) const { return set_.find(Entry{key, rec}); }
+    iterator Find(std::string_view key, std::uint32_t rec) const;
     // The first entry of the key or after it; the first entry after the key.
-    iterator LowerBound(std::string_view key) const { return set_.lower_bound(Entry{key, 0}); }
-    iterator UpperBound(std::string_view key) const { return set_.upper_bound(Entry{key, UINT32_MAX}); }
+    iterator LowerBound(std::string_view key) const;
+    iterator UpperBound(std::string_view key) const;
 
     // Adds a pair (the key is copied).
     iterator Insert(std::string_view key, std::uint32_t rec);
@@ -100,15 +129,20 @@ public:
     void Clear();
 
     // A rebuild from the rows: Clear, Keep each row's key (copied into the tag's
-    // blocks), then Load the pairs, sorted once and put into the tree in order.
+    // blocks), then Load the pairs. They are sorted once and kept as a sorted array
+    // until the first change moves them into the tree: a tag built for one ordered
+    // walk never allocates a node.
     std::string_view Keep(std::string_view key);
-    void Load(std::vector<Entry>& entries);
+    void Load(std::vector<Entry> entries);
 
 private:
+    void MakeTree();
     void Compact();
 
     std::unique_ptr<NodePool> pool_;
     Set set_;
+    bool tree_ = true;  // the pairs are in set_, else in sorted_
+    std::vector<Entry> sorted_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* free_ = nullptr;  // unused room of the last block
     std::size_t room_ = 0;
