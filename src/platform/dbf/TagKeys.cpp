@@ -174,9 +174,70 @@ void TagKeys::Load(std::vector<Entry> entries) {
     set_.clear();
     const Less less = set_.key_comp();
     if (!std::is_sorted(entries.begin(), entries.end(), less))  // a tag of row numbers often is
-        std::sort(entries.begin(), entries.end(), less);
+        SortEntries(entries, less);
     sorted_ = std::move(entries);
     tree_ = false;
+}
+
+// The first field of a key, without its trailing blanks.
+std::string_view TagKeys::FirstField(std::string_view key, bool fields) {
+    if (!fields || key.empty())
+        return key;
+    return key.substr(1, static_cast<unsigned char>(key[0]));
+}
+
+// Sorts on 8 bytes of each key's padded first field taken after the bytes all keys
+// share (hit keys often start alike), as one integer; only ties compare whole keys.
+void TagKeys::SortEntries(std::vector<Entry>& entries, const Less& less) {
+    const bool fields = less.fields;
+    std::string_view lead = FirstField(entries.front().key, fields);
+    std::size_t shared = lead.size();
+    for (const Entry& e : entries) {
+        const std::string_view f = FirstField(e.key, fields);
+        std::size_t i = 0;
+        const std::size_t both = std::min(shared, f.size());
+        while (i < both && f[i] == lead[i])
+            ++i;
+        // Past a key's end its padding is compared.
+        if (i == f.size())
+            while (i < shared && lead[i] == ' ')
+                ++i;
+        shared = i;
+        if (shared == 0)
+            break;
+    }
+    struct Item {
+        std::uint64_t prefix;
+        std::uint32_t at;
+    };
+    std::vector<Item> items(entries.size());
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+        const std::string_view f = FirstField(entries[n].key, fields);
+        std::uint64_t prefix = 0;
+        for (std::size_t i = shared; i < shared + 8; ++i)
+            prefix = prefix << 8 | (i < f.size() ? static_cast<unsigned char>(f[i]) : std::uint64_t{' '});
+        items[n] = {prefix, static_cast<std::uint32_t>(n)};
+    }
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        return less(entries[a.at], entries[b.at]);
+    });
+    // Each pair to its place, cycle by cycle: no second array to fill.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].at == i)
+            continue;
+        const Entry first = entries[i];
+        std::size_t to = i;
+        while (items[to].at != i) {
+            const std::size_t from = items[to].at;
+            entries[to] = entries[from];
+            items[to].at = static_cast<std::uint32_t>(to);
+            to = from;
+        }
+        entries[to] = first;
+        items[to].at = static_cast<std::uint32_t>(to);
+    }
 }
 
 }  // namespace dbf

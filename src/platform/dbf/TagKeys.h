@@ -136,6 +136,8 @@ public:
     void Load(std::vector<Entry> entries);
 
 private:
+    static std::string_view FirstField(std::string_view key, bool fields);
+    static void SortEntries(std::vector<Entry>& entries, const Less& less);
     void MakeTree();
     void Compact();
 

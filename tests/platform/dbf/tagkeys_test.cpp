@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -46,19 +47,35 @@ bool PaddedLess(const Pair& a, const Pair& b) {
     return x != y ? x < y : a.rec < b.rec;
 }
 
+// How the pairs of a case are made: the number of fields, and a text every first
+// field starts with (hit keys often share a beginning), followed or not by random text.
+struct Shape {
+    std::size_t fields;
+    std::string lead;
+    bool randomFirst = true;
+};
+
+void PrintTo(const Shape& shape, std::ostream* os) {
+    *os << shape.fields << " field(s), first starting with " << testing::PrintToString(shape.lead)
+        << (shape.randomFirst ? " and more" : " only");
+}
+
 // Fields from a few bytes around the blank (a tab sorts below it, '~' above), so that
 // ties, inner blanks and keys differing only past a shorter key's end are common.
-std::vector<Pair> RandomPairs(std::size_t fieldCount, std::size_t n, std::uint32_t firstRec, unsigned seed) {
+std::vector<Pair> RandomPairs(const Shape& shape, std::size_t n, std::uint32_t firstRec, unsigned seed) {
     std::mt19937 gen(seed);
     const std::string alphabet = "ab \t~";
     std::vector<Pair> pairs;
     for (std::size_t i = 0; i < n; ++i) {
         Pair p{{}, firstRec + static_cast<std::uint32_t>(i)};
-        for (std::size_t f = 0; f < fieldCount; ++f) {
-            std::string s(gen() % (kWidth + 1), ' ');
+        for (std::size_t f = 0; f < shape.fields; ++f) {
+            const bool random = f > 0 || shape.randomFirst;
+            std::string s(random ? gen() % (kWidth + 1) : 0, ' ');
             for (char& c : s)
                 c = alphabet[gen() % alphabet.size()];
-            s.resize(kWidth, ' ');
+            if (f == 0)
+                s = shape.lead + s;
+            s.resize(kWidth + (f == 0 ? shape.lead.size() : 0), ' ');
             p.fields.push_back(s);
         }
         pairs.push_back(std::move(p));
@@ -103,11 +120,11 @@ void LoadAll(TagKeys& keys, const std::vector<Pair>& pairs) {
 std::uint32_t RecAt(const TagKeys& keys, TagKeys::iterator it) { return it == keys.end() ? 0 : it->rec; }
 
 // Searches on every key of the pairs and a few absent ones agree with the expected order.
-void CheckSearches(const TagKeys& keys, const std::vector<Pair>& pairs) {
+void CheckSearches(const TagKeys& keys, const std::vector<Pair>& pairs, const Shape& shape) {
     std::vector<Pair> sorted = pairs;
     std::sort(sorted.begin(), sorted.end(), PaddedLess);
     std::vector<Pair> probes = pairs;
-    for (Pair p : RandomPairs(pairs.front().fields.size(), 40, 1, 99)) {
+    for (Pair p : RandomPairs(shape, 40, 1, 99)) {
         p.rec = 0;  // no row has it: found only by the bounds
         probes.push_back(std::move(p));
     }
@@ -126,13 +143,14 @@ void CheckSearches(const TagKeys& keys, const std::vector<Pair>& pairs) {
     EXPECT_EQ(Forward(keys), Expected(pairs));
 }
 
-class TagKeysOrder : public ::testing::TestWithParam<std::size_t> {};
+class TagKeysOrder : public ::testing::TestWithParam<Shape> {};
 
 // A tag loaded from the rows at once and one built pair by pair hold the same order,
 // walk the same both ways, find the same, and stay so through later changes.
 TEST_P(TagKeysOrder, LoadedAndInsertedTagsAgreeThroughChanges) {
-    const std::size_t fieldCount = GetParam();
-    std::vector<Pair> pairs = RandomPairs(fieldCount, 600, 1, 5);
+    const Shape& shape = GetParam();
+    const std::size_t fieldCount = shape.fields;
+    std::vector<Pair> pairs = RandomPairs(shape, 600, 1, 5);
     TagKeys loaded(fieldCount > 1), inserted(fieldCount > 1);
     LoadAll(loaded, pairs);
     for (const Pair& p : pairs)
@@ -140,21 +158,29 @@ TEST_P(TagKeysOrder, LoadedAndInsertedTagsAgreeThroughChanges) {
     const auto check = [&](const char* when) {
         for (const TagKeys* keys : {&loaded, &inserted}) {
             SCOPED_TRACE(std::string(keys == &loaded ? "loaded" : "inserted") + ", " + when);
-            CheckSearches(*keys, pairs);
+            CheckSearches(*keys, pairs, shape);
             EXPECT_EQ(Backward(*keys), Expected(pairs));
         }
     };
     check("as built");
+    // The order the rows come in does not matter.
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        std::vector<Pair> shuffled = pairs;
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(seed));
+        TagKeys again(fieldCount > 1);
+        LoadAll(again, shuffled);
+        EXPECT_EQ(Forward(again), Expected(pairs)) << "rows shuffled with seed " << seed;
+    }
 
     // Rows appended (the first change of a loaded tag), then changed.
-    for (const Pair& p : RandomPairs(fieldCount, 100, 601, 31)) {
+    for (const Pair& p : RandomPairs(shape, 100, 601, 31)) {
         pairs.push_back(p);
         loaded.Insert(KeptKey(p), p.rec);
         inserted.Insert(KeptKey(p), p.rec);
     }
     check("after appends");
     std::mt19937 gen(17);
-    const std::vector<Pair> changed = RandomPairs(fieldCount, 150, 0, 23);
+    const std::vector<Pair> changed = RandomPairs(shape, 150, 0, 23);
     for (std::size_t i = 0; i < changed.size(); ++i) {
         Pair& p = pairs[gen() % pairs.size()];
         for (TagKeys* keys : {&loaded, &inserted}) {
@@ -176,7 +202,32 @@ TEST_P(TagKeysOrder, LoadedAndInsertedTagsAgreeThroughChanges) {
     EXPECT_EQ(Forward(loaded), Expected(pairs));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, TagKeysOrder, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Shapes, TagKeysOrder,
+                         ::testing::Values(Shape{1, ""}, Shape{2, ""}, Shape{3, ""}, Shape{1, "OBJECT_"},
+                                           Shape{2, "x  "}, Shape{1, "x \t"}, Shape{2, "same", false},
+                                           Shape{1, "same", false}));
+
+// A key ending inside the beginning the others share stands for blanks there: "x"
+// sorts before "x  a\t" although past that beginning only the latter has a byte below
+// the blank.
+TEST(TagKeys, AShortKeyInsideTheSharedBeginningSortsAsPadded) {
+    for (const bool fields : {false, true}) {
+        SCOPED_TRACE(fields ? "several fields" : "one field");
+        TagKeys keys(fields);
+        std::vector<TagKeys::Entry> entries;
+        std::uint32_t rec = 0;
+        for (std::string k : {"x  ab", "x", "x  a\t"}) {
+            if (fields)
+                k = static_cast<char>(k.size()) + k + '\0';  // a second, empty field
+            entries.push_back({keys.Keep(k), ++rec});
+        }
+        keys.Load(std::move(entries));
+        std::vector<std::uint32_t> order;
+        for (const TagKeys::Entry& e : keys)
+            order.push_back(e.rec);
+        EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 3, 1}));
+    }
+}
 
 // Keys erased in bulk are moved out of their blocks; the kept keys read as before.
 TEST(TagKeys, ManyChangedKeysKeepTheirText) {
