@@ -14,9 +14,10 @@
 // Keys are kept without their blank padding (a key tag's keys are mostly padding)
 // and ordered as the blank-padded keys: a one-field key is the field without its
 // trailing blanks; a key of several fields holds each field so, after a byte with
-// its length. Key bytes live in blocks owned by the tag and the tree's nodes come
-// from a pool of the tag: building, changing and dropping a tag of many rows costs
-// no allocation per key.
+// its length. Key bytes live in blocks owned by the tag. A tag built from the rows
+// is a sorted array until its first change; then its pairs move into a tree whose
+// nodes come from a pool of the tag: building, changing and dropping a tag of many
+// rows costs no allocation per key.
 namespace dbf {
 
 class TagKeys {
