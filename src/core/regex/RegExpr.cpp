@@ -226,14 +226,23 @@ bool TRegExpr::ExecFromOffset(int offset) {
         sl.end[0] = at + lit.size();
         return true;
     }
-    // The required literal: a text without it is refused at once, and no match can start
-    // after its last occurrence (found once per text and program: ExecNext asks again).
+    // Scans kept for this text and program.
+    if (scansGen_ != programGen_) {
+        scans_->Reset();
+        scansGen_ = programGen_;
+    }
+    TextScans& scans = *scans_;
+    // The required literal: a text without it is refused at once. The linear matcher asks
+    // forward only, as its search goes (LiteralAheadStarts), so that the first match of a
+    // long text costs no scan from its end; for the backtracker no match can start after
+    // the literal's last occurrence (found once per text and program: ExecNext asks again).
     const bool hasLiteral = !p.mustHave.empty() || (!p.mustHaveFolded.empty() && !p.pureFolded);
-    // The linear matcher asks forward only, as its search goes (LiteralAheadStarts): the
-    // first match of a long text then costs no scan from its end.
     const bool linear = p.nfa.start >= 0 && Engine != EngineKind::Backtrack;
     std::size_t lastStart = StartPositions::kNone;
-    if (hasLiteral && !linear) {
+    if (hasLiteral && linear) {
+        if (!scans.LiteralFrom(in, start, p.mustHave, p.mustHaveFolded))
+            return false;
+    } else if (hasLiteral) {
         if (lastLiteralGen_ != programGen_) {
             // Most texts lack the literal: the forward scan is the quick answer.
             const bool found = p.mustHave.empty() ? FindFolded(in, start, p.mustHaveFolded) != std::string_view::npos
@@ -249,12 +258,6 @@ bool TRegExpr::ExecFromOffset(int offset) {
         lastStart = lastLiteral_;
     }
 
-    // Scans kept for this text and program.
-    if (scansGen_ != programGen_) {
-        scans_->Reset();
-        scansGen_ = programGen_;
-    }
-    TextScans& scans = *scans_;
     try {
         const char* s = input_.data();
         const int a = p.leadChar >= 0 ? p.leadChar : p.firstBytes[0];
@@ -276,12 +279,6 @@ bool TRegExpr::ExecFromOffset(int offset) {
         // Matches that stay within a line are only looked for in lines with the literal.
         const bool onlyFrom = p.anchored || p.leadAnyAll;
         const auto run = [&](StartPositions& starts) {
-            if (hasLiteral && linear && onlyFrom) {
-                OneStart probe(start);
-                LiteralAheadStarts ahead(in, scans, probe, p.mustHave, p.mustHaveFolded);
-                if (ahead.Next() == StartPositions::kNone)
-                    return false;
-            }
             if (hasLiteral && p.lineBound && plainSeps && !onlyFrom) {
                 LiteralLines lines(in, scans, starts, p.mustHave, p.mustHaveFolded);
                 return Search(lines, lastStart, start, onlyFrom);

@@ -222,17 +222,18 @@ std::size_t LiteralLines::Next() {
     return kNone;
 }
 
+bool TextScans::LiteralFrom(std::string_view in, std::size_t from, std::string_view exact, const FoldedText& folded) {
+    if (!haveAhead_ || from < aheadFrom_ || (ahead_ != std::string_view::npos && ahead_ < from)) {
+        ahead_ = exact.empty() ? FindFolded(in, from, folded, *this) : FindBytes(in, from, exact);
+        aheadFrom_ = from;
+        haveAhead_ = true;
+    }
+    return ahead_ != std::string_view::npos;
+}
+
 std::size_t LiteralAheadStarts::Next() {
     const std::size_t at = inner_.Next();
-    if (at == kNone)
-        return kNone;
-    TextScans& sc = scans_;
-    if (!sc.haveAhead || at < sc.aheadFrom || (sc.ahead != std::string_view::npos && sc.ahead < at)) {
-        sc.ahead = exact_.empty() ? FindFolded(in_, at, folded_, scans_) : FindBytes(in_, at, exact_);
-        sc.aheadFrom = at;
-        sc.haveAhead = true;
-    }
-    return sc.ahead == std::string_view::npos ? kNone : at;
+    return at != kNone && scans_.LiteralFrom(in_, at, exact_, folded_) ? at : kNone;
 }
 
 }  // namespace regexpr

@@ -67,7 +67,7 @@ public:
         nextBreak_ = 0;
         haveLine = false;
         scanFrom = lineStart = lineEnd = 0;
-        haveAhead = false;
+        haveAhead_ = false;
     }
     // The first CR or LF at or after from, or the text's end.
     std::size_t NextBreak(std::string_view in, std::size_t from);
@@ -79,14 +79,16 @@ public:
     // search for it began.
     bool haveLine = false;
     std::size_t scanFrom = 0, lineStart = 0, lineEnd = 0;
-    // The next occurrence of the required literal at or after aheadFrom (npos: none), when
-    // haveAhead (LiteralAheadStarts).
-    bool haveAhead = false;
-    std::size_t aheadFrom = 0, ahead = 0;
+    // Whether the required literal (exact, or folded when exact is empty) stands at from or
+    // later. Its next occurrence is kept, so that rising asks never search a stretch twice.
+    bool LiteralFrom(std::string_view in, std::size_t from, std::string_view exact, const FoldedText& folded);
 
 private:
     static ByteScan& Kept(ByteScan& kept, const char* s, std::size_t len, char a, int b);
     std::size_t breakFrom_ = static_cast<std::size_t>(-1), nextBreak_ = 0;
+    // The next occurrence of the literal at or after aheadFrom_ (npos: none), when haveAhead_.
+    bool haveAhead_ = false;
+    std::size_t aheadFrom_ = 0, ahead_ = 0;
     ByteScan bytes_{nullptr, 0, 0, -1}, literal_{nullptr, 0, 0, -1};
 };
 
