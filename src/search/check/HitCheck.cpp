@@ -147,6 +147,21 @@ bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, std::string_view 
     return true;
 }
 
+bool CautAtLine(AppState& s, Rec_Sel& rec, dbf::Table& table, int line, int linesChecked) {
+    if (linesChecked > 0) {
+        // One showing for all the lines judged.
+        s.AnalyzedCount1 += linesChecked - 1;
+        Progress(s, rec, true, false);
+    }
+    if (line <= 0) {
+        WrPanels(s, rec, true);
+        return false;
+    }
+    rec.LINE = line;
+    SalvezInDbf(s, rec, table);
+    return true;
+}
+
 bool CautInMemoApex(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     bool gaveUp = false;
     if (!MayMatch(*s.SearchRegex, rec.Memo1, gaveUp)) {

@@ -14,6 +14,7 @@
 #include "platform/sys/Utf8Path.h"
 #include "platform/text/Unicode.h"
 #include "search/check/HitCheck.h"
+#include "search/check/TextHits.h"
 #include "search/criteria/Criteria.h"
 #include "search/folder/FileHits.h"
 #include "search/hits/HitTables.h"
@@ -131,7 +132,15 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
     bool contentHit = false;
     bool asTested = false;
-    if (LoadFileForSearch(s, rec, text, asTested)) {
+    SearchLoad load = LoadFileForSearch(s, rec, text, asTested, true);
+    if (load == SearchLoad::InRegex) {
+        const TextHit hit = FirstHitInText(*s.SearchRegex, rec.CurWhole, rec.CurComments);
+        if (hit.decided)
+            contentHit = CautAtLine(s, rec, table, hit.line, hit.linesChecked);
+        else
+            load = LoadFileForSearch(s, rec, text, asTested, false);  // the text needs its lines
+    }
+    if (load == SearchLoad::Memo || load == SearchLoad::Text) {
         // Lines were made only when the check needs them (text left empty).
         // When the lines are not checked one by one, the hit is at the first line
         // that holds the text.

@@ -17,6 +17,7 @@
 #include "platform/text/Unicode.h"
 #include "search/check/CommentBlocks.h"
 #include "search/check/LineCheck.h"
+#include "search/check/TextHits.h"
 #include "search/load/SourceLoaders.h"
 
 namespace {
@@ -28,8 +29,8 @@ constexpr std::size_t MatchLead = 48;
 
 // Matched: the memo's lines were cut or cleaned after the whole text matched;
 // AsTested: the memo's whole text is the very text that matched.
-// AsText: the lines were not made (see LoadFile).
-enum class FileLoad { NotLoaded, NoMatch, Matched, AsTested, AsText };
+// AsText: the lines were not made (see LoadFile); InRegex: nor the CR LF text.
+enum class FileLoad { NotLoaded, NoMatch, Matched, AsTested, AsText, InRegex };
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -201,9 +202,12 @@ bool CleanUp(const Rec_Sel& rec, MemoLines& memo) {
 // search use into the log (memo then stays empty). When asText is given and the
 // file's lines would come out of the whole text unchanged (comments counted, no
 // clean-up, no line long enough to be cut), a matching file is not split: the
-// whole text goes to *asText and FileLoad::AsText comes back.
+// whole text goes to *asText and FileLoad::AsText comes back. With scan, an
+// expression whose matches keep within lines is run on the file as read (whatever
+// the comments option): on FileLoad::InRegex the search expression holds that text
+// at its first match.
 FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display, bool keepUnmatched,
-                  std::string* asText = nullptr) {
+                  std::string* asText = nullptr, bool scan = false) {
     const std::string path = FileOfHit(rec);
     // One open and one look at the open file: no second look-up of the path.
     const int fd = sys::OpenRead(path);
@@ -270,6 +274,14 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
                 ReleaseLargeReadBuffer();
                 return FileLoad::NoMatch;
             }
+        }
+        // Line breaks as read cannot change such matches, nor where their lines stand.
+        if (asText && scan && !CleansControls(rec) && !rec.SnapDelStrSpace && LinesAtMost(raw, LongLine) &&
+            IsLineLocal(re.Expression())) {
+            re.AssignInputString(raw);
+            const bool found = re.Exec();
+            ReleaseLargeReadBuffer();
+            return found ? FileLoad::InRegex : FileLoad::NoMatch;
         }
         CrLfTextInto(raw, text, &longest);
         ReleaseLargeReadBuffer();
@@ -434,10 +446,10 @@ bool ToMemo1(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, bool ke
         *asTested = load == FileLoad::AsTested;
     if (load == FileLoad::NotLoaded)
         return false;
-    if (load == FileLoad::AsText || (load == FileLoad::NoMatch && !keepUnmatched)) {
+    if (load == FileLoad::AsText || load == FileLoad::InRegex || (load == FileLoad::NoMatch && !keepUnmatched)) {
         // Nothing was split.
         ForgetMemo1(rec);
-        return load == FileLoad::AsText;
+        return load != FileLoad::NoMatch;
     }
     rec.Memo1 = std::move(lines);
     FinishMemo1(s, rec);
@@ -452,11 +464,15 @@ bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched, bool* asTeste
     return ToMemo1(s, rec, load, lines, keepUnmatched, asTested);
 }
 
-bool LoadFileForSearch(AppState& s, Rec_Sel& rec, std::string& text, bool& asTested) {
+SearchLoad LoadFileForSearch(AppState& s, Rec_Sel& rec, std::string& text, bool& asTested, bool scan) {
     MemoLines lines;
     text.clear();
-    const FileLoad load = LoadFile(s, rec, lines, false, false, &text);
-    return ToMemo1(s, rec, load, lines, false, &asTested);
+    const FileLoad load = LoadFile(s, rec, lines, false, false, &text, scan);
+    if (!ToMemo1(s, rec, load, lines, false, &asTested))
+        return SearchLoad::None;
+    if (load == FileLoad::InRegex)
+        return SearchLoad::InRegex;
+    return load == FileLoad::AsText ? SearchLoad::Text : SearchLoad::Memo;
 }
 
 bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view) {
