@@ -1,5 +1,6 @@
 #include "search/check/HitCheck.h"
 
+#include <chrono>
 #include <string>
 
 #include "core/lines/CmpParsG.h"
@@ -23,6 +24,17 @@ std::string ApexObjectText(const Rec_Sel& rec) {
 
 bool IsApex(const AppState& s) { return s.SearchTypeIdx == 1; }
 
+// The clock panel shows whole seconds: writing it for every analysed item, as many
+// as a hundred thousand a second, cost more than the items' checks.
+void ShowElapsedAtTimes(AppState& s) {
+    static thread_local std::chrono::steady_clock::time_point shown;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - shown < std::chrono::milliseconds(100))
+        return;
+    shown = now;
+    ShowElapsed(s);
+}
+
 // The progress of one analysed item of the code (apex false) or APEX search:
 // counts, panels, "Can Stop" by that search's own counters, Stop, events.
 void Progress(AppState& s, const Rec_Sel& rec, bool showObject, bool apex) {
@@ -33,7 +45,7 @@ void Progress(AppState& s, const Rec_Sel& rec, bool showObject, bool apex) {
         if (showObject)
             ShowObject(s, "Analyzed: " + (apex ? ApexObjectText(rec) : CodeObjectText(rec)), ClrBlue);
         ShowCounts(s, apex ? 1 : 0);
-        ShowElapsed(s);
+        ShowElapsedAtTimes(s);
         if (found > s.CanStopFound || analyzed > s.CanStopAnalyzed)
             ShowPhase(s, RunPhase::CanStop);
     }

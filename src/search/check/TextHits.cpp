@@ -128,12 +128,21 @@ public:
 
 private:
     static constexpr std::size_t kNone = std::string_view::npos;
+    static constexpr std::size_t kUnknown = kNone - 1;
+
+    // The next occurrence of a delimiter at or after from_, found again only once the
+    // reading has passed the last one found: a text is searched once for each.
+    std::size_t Next(std::size_t& at, std::string_view delimiter) const {
+        if (at != kNone && (at == kUnknown || at < from_))
+            at = text_.find(delimiter, from_);
+        return at;
+    }
 
     // The first comment from from_ on: [begin_, end_), both kNone when there is none.
     void NextComment() {
         known_ = true;
-        const std::size_t open = text_.find("/*", from_);
-        const std::size_t dash = text_.find("--", from_);
+        const std::size_t open = Next(open_, "/*");
+        const std::size_t dash = Next(dash_, "--");
         if (dash != kNone && (open == kNone || dash < open)) {
             begin_ = dash;
             end_ = LineEnd(dash) + 1;
@@ -159,6 +168,8 @@ private:
 
     std::string_view text_;
     std::size_t from_ = 0;  // where code goes on
+    std::size_t open_ = kUnknown;
+    std::size_t dash_ = kUnknown;
     bool known_ = false;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;

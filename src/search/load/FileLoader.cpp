@@ -269,8 +269,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         // is refused before that form is made.
         if (!keepUnmatched) {
             const std::string& must = re.MustHaveLiteral();
-            if (!must.empty() && must.find_first_of("\r\n") == std::string::npos &&
-                raw.find(must) == std::string_view::npos) {
+            if (!must.empty() && must.find_first_of("\r\n") == std::string::npos && !HoldsBytes(raw, must)) {
                 ReleaseLargeReadBuffer();
                 return FileLoad::NoMatch;
             }
