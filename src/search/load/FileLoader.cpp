@@ -114,6 +114,29 @@ bool ReadOpenFile(int fd, std::uint64_t size, std::string& buf, std::size_t& n) 
     }
 }
 
+// Files up to this size are read without asking their size first.
+constexpr std::size_t QuickReadBytes = std::size_t{128} << 10;
+
+enum class QuickRead { Done, TooBig, Failed };
+
+// Reads an open file into buf's first n bytes in one call when it is smaller than the
+// buffer and no file that small is refused for memory; TooBig leaves the file to be
+// measured and read again from its start.
+QuickRead ReadSmallFile(int fd, std::uint64_t available, std::string& buf, std::size_t& n) {
+    if (buf.size() < QuickReadBytes)
+        buf.resize(QuickReadBytes);
+    const std::size_t want = buf.size();
+    if (MemoryRefuses(want, available, false))
+        return QuickRead::TooBig;
+    const std::int64_t got = sys::ReadAt(fd, buf.data(), want, 0);
+    if (got < 0)
+        return QuickRead::Failed;
+    if (static_cast<std::size_t>(got) >= want)
+        return QuickRead::TooBig;
+    n = static_cast<std::size_t>(got);
+    return QuickRead::Done;
+}
+
 // The lines of a text as CrLfText gives it.
 MemoLines SplitCrLfText(std::string_view text) {
     const std::vector<std::string_view> views = CrLfLines(text);
@@ -211,27 +234,34 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
     const std::string path = FileOfHit(rec);
     // One open and one look at the open file: no second look-up of the path.
     const int fd = sys::OpenRead(path);
-    const std::int64_t size = fd >= 0 ? sys::FileSize(fd) : -1;
-    if (size >= 0 && MemoryRefuses(static_cast<std::uint64_t>(size), AvailableMemory(s), display)) {
-        sys::CloseFile(fd);
-        const std::string sizeText = std::to_string(size);
-        if (display) {
-            memo = {"The file is not displayed due to lack of available memory.",
-                    "File " + path + " is too large.  Size: " + sizeText};
-        } else if (s.LogWriter) {
-            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) +
-                                 "^>  <^R>The file has not been processed due to lack of available memory.^>");
-            s.LogWriter->AddLine(std::string(8, ' ') + " <^ai> File: ^><^r>" + EscapeMarkup(path) +
-                                 "^><^ai> is too large.  Size: ^> <^r>" + sizeText + "^>");
-        }
-        return FileLoad::NotLoaded;
-    }
-    if (display) {
-        SetStatusPanel(s, PanelState, "Loading for display", ClrGreen);
-        ProcessPendingEvents(s);
-    }
+    const std::uint64_t available = AvailableMemory(s);
     std::size_t bytes = 0;
-    const bool read = size >= 0 && ReadOpenFile(fd, static_cast<std::uint64_t>(size), tReadBuffer, bytes);
+    // In search use a file that proves smaller than the read buffer is read without
+    // asking its size first (one call fewer per file) when no such file can be refused.
+    const QuickRead quick = fd >= 0 && !display ? ReadSmallFile(fd, available, tReadBuffer, bytes) : QuickRead::TooBig;
+    bool read = quick == QuickRead::Done;
+    if (quick == QuickRead::TooBig) {
+        const std::int64_t size = fd >= 0 ? sys::FileSize(fd) : -1;
+        if (size >= 0 && MemoryRefuses(static_cast<std::uint64_t>(size), available, display)) {
+            sys::CloseFile(fd);
+            const std::string sizeText = std::to_string(size);
+            if (display) {
+                memo = {"The file is not displayed due to lack of available memory.",
+                        "File " + path + " is too large.  Size: " + sizeText};
+            } else if (s.LogWriter) {
+                s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) +
+                                     "^>  <^R>The file has not been processed due to lack of available memory.^>");
+                s.LogWriter->AddLine(std::string(8, ' ') + " <^ai> File: ^><^r>" + EscapeMarkup(path) +
+                                     "^><^ai> is too large.  Size: ^> <^r>" + sizeText + "^>");
+            }
+            return FileLoad::NotLoaded;
+        }
+        if (display) {
+            SetStatusPanel(s, PanelState, "Loading for display", ClrGreen);
+            ProcessPendingEvents(s);
+        }
+        read = size >= 0 && ReadOpenFile(fd, static_cast<std::uint64_t>(size), tReadBuffer, bytes);
+    }
     if (fd >= 0)
         sys::CloseFile(fd);
     if (!read) {
