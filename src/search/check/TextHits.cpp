@@ -16,9 +16,12 @@ bool IsAsciiPunct(char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t'; }
+
 // A character class after its "[" (at i): locality holds when it is not negated, holds
-// no line break and no range that spans one. i ends past the "]".
-bool LocalClass(std::string_view p, std::size_t& i) {
+// no line break and no range that spans one. i ends past the "]"; blanks is set when
+// the class holds a blank or a TAB.
+bool LocalClass(std::string_view p, std::size_t& i, bool& blanks) {
     if (i < p.size() && p[i] == '^')
         return false;
     bool first = true;
@@ -65,6 +68,7 @@ bool LocalClass(std::string_view p, std::size_t& i) {
             const auto spans = [&](char32_t b) { return prev <= b && b <= hi; };
             if (spans('\n') || spans('\r'))
                 return false;
+            blanks = blanks || spans(' ') || spans('\t');
             havePrev = false;
             continue;
         }
@@ -75,6 +79,7 @@ bool LocalClass(std::string_view p, std::size_t& i) {
         }
         if (!member(prev))
             return false;
+        blanks = blanks || IsBlank(prev);
         havePrev = true;
     }
 }
@@ -177,7 +182,11 @@ private:
 
 }  // namespace
 
-bool IsLineLocal(std::string_view p) {
+bool IsLineLocal(std::string_view p, bool* matchesBlanks) {
+    bool blanks = false;
+    if (!matchesBlanks)
+        matchesBlanks = &blanks;
+    *matchesBlanks = false;
     int depth = 0;
     std::size_t i = 0;
     while (i < p.size()) {
@@ -213,7 +222,7 @@ bool IsLineLocal(std::string_view p) {
                 break;
             case '[':
                 ++i;
-                if (!LocalClass(p, i))
+                if (!LocalClass(p, i, *matchesBlanks))
                     return false;
                 break;
             case '\\': {
@@ -222,10 +231,14 @@ bool IsLineLocal(std::string_view p) {
                 const char e = p[i + 1];
                 if (e != 'd' && e != 'w' && e != 'S' && e != 't' && !IsAsciiPunct(e))
                     return false;
+                *matchesBlanks = *matchesBlanks || e == 't' || e == ' ';
                 i += 2;
                 break;
             }
-            default: ++i; break;
+            default:
+                *matchesBlanks = *matchesBlanks || IsBlank(static_cast<unsigned char>(c));
+                ++i;
+                break;
         }
     }
     return depth == 0;

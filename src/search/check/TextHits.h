@@ -20,7 +20,8 @@ class TRegExpr;
 // no line break, groups, alternatives and quantifiers. "." (which the search's
 // modifiers let match a line break), anchors, word boundaries, look-arounds,
 // back-references, inline modifiers and anything unknown make it false.
-bool IsLineLocal(std::string_view pattern);
+// matchesBlanks, when given, tells whether a match may hold a blank or a TAB.
+bool IsLineLocal(std::string_view pattern, bool* matchesBlanks = nullptr);
 
 struct TextHit {
     bool decided = false;  // false: this text needs the line-by-line check

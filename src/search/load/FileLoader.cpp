@@ -305,8 +305,13 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
             }
         }
         // Line breaks as read cannot change such matches, nor where their lines stand.
+        // The line check outside comments reads lines whose TABs the comment locator
+        // has made blanks: an expression that may match either keeps it for a file
+        // with a TAB.
+        bool blanks = false;
         if (asText && scan && !CleansControls(rec) && !rec.SnapDelStrSpace && LinesAtMost(raw, LongLine) &&
-            IsLineLocal(re.Expression())) {
+            IsLineLocal(re.Expression(), &blanks) &&
+            (rec.CurComments || (!blanks && s.CmtTabWidth > 0) || raw.find('\t') == std::string_view::npos)) {
             re.AssignInputString(raw);
             const bool found = re.Exec();
             ReleaseLargeReadBuffer();

@@ -61,6 +61,25 @@ TEST(IsLineLocal, WhatKeepsEveryMatchWithinALine) {
     }
 }
 
+TEST(IsLineLocal, WhetherAMatchMayHoldABlankOrATab) {
+    const struct {
+        const char* pattern;
+        bool blanks;
+    } rows[] = {
+        {"end", false},     {"[a-z]+\\S\\w\\d", false},
+        {"end if", true},   {"a\\tb", true},
+        {"a\tb", true},     {"a\\ b", true},
+        {"[ ;]", true},     {"[!-~]", false},
+        {"[\x0E-!]", true}, {"[\\t]", true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.pattern);
+        bool blanks = !r.blanks;
+        EXPECT_TRUE(IsLineLocal(r.pattern, &blanks));
+        EXPECT_EQ(blanks, r.blanks);
+    }
+}
+
 // The line check's answer for a whole text: its lines one by one, each judged by its
 // accepted matches against the text's comment blocks, as the memo check does.
 TextHit ByLines(TRegExpr& re, const std::string& text, bool whole, bool comments) {

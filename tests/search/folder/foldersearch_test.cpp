@@ -327,6 +327,21 @@ TEST_F(FolderSearch, HitLineByCommentsAndWholeWords) {
     }
 }
 
+// Outside comments the line check reads the lines as the comment locator leaves
+// them, a TAB made blanks: a text with blanks finds its line there, as it always has.
+TEST_F(FolderSearch, OutsideCommentsATabIsReadAsBlanks) {
+    tree.Write("a.sql", "x :=\ty;\nx :=    y;\n");
+    tree.Write("b.sql", "z :=\ty;\nx :=    y;\n");
+    for (const bool comments : {false, true}) {
+        SCOPED_TRACE(comments);
+        ASSERT_TRUE(Criteria("x :=    y", 1, false, comments));
+        NewSearch();
+        ASSERT_TRUE(RunFolderSearch(state, *code));
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"F FOLDER " + root + ".a.sql:" + (comments ? "2" : "1"),
+                                                    "F FOLDER " + root + ".b.sql:2"}));
+    }
+}
+
 TEST_F(FolderSearch, AMatchOverLinesIsStoredWhereItBegins) {
     tree.Write("a.sql", "x := 1;\nbegin\n  raise_application_error(\n    -20000, 'no');\nend;\n");
     tree.Write("b.sql", "x := 1;\r\ny := 2;\r\nraise_application_error(-20000);\r\n");
