@@ -276,8 +276,13 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         return FileLoad::NotLoaded;
     }
 
-    BlankOutNul(tReadBuffer.data(), bytes);
     const std::string_view raw(tReadBuffer.data(), bytes);
+    bool blanked = false;  // NUL, DEL and byte 255 made blanks (before any test that may see them)
+    const auto blankOut = [&] {
+        if (!blanked)
+            BlankOutNul(tReadBuffer.data(), bytes);
+        blanked = true;
+    };
     TRegExpr& re = *s.SearchRegex;
     if (s.NameRegexLoaded) {
         re.AssignExpression(s.SelP1.TextRegex);
@@ -297,13 +302,20 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         // Bytes every match holds, without a line break in them, are found in the
         // file as read exactly when they are in its CR LF form: a file without them
         // is refused before that form is made.
+        // Bytes without a blank, DEL or byte 255 are found alike before those bytes are
+        // made blanks: a refused file is not rewritten.
         if (!keepUnmatched) {
             const std::string& must = re.MustHaveLiteral();
-            if (!must.empty() && must.find_first_of("\r\n") == std::string::npos && !HoldsBytes(raw, must)) {
-                ReleaseLargeReadBuffer();
-                return FileLoad::NoMatch;
+            if (!must.empty() && must.find_first_of("\r\n") == std::string::npos) {
+                if (must.find_first_of(std::string_view(" \x7F\xFF", 3)) != std::string::npos)
+                    blankOut();
+                if (!HoldsBytes(raw, must)) {
+                    ReleaseLargeReadBuffer();
+                    return FileLoad::NoMatch;
+                }
             }
         }
+        blankOut();
         // Line breaks as read cannot change such matches, nor where their lines stand.
         // The line check outside comments reads lines whose TABs the comment locator
         // has made blanks: an expression that may match either keeps it for a file
@@ -325,6 +337,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         if (e.ErrorCode != TRegExpr::kErrStepLimit)
             throw;
         gaveUp = true;
+        blankOut();
         if (text.empty() && !raw.empty())
             CrLfTextInto(raw, text, &longest);
         ReleaseLargeReadBuffer();

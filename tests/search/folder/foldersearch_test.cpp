@@ -342,6 +342,33 @@ TEST_F(FolderSearch, OutsideCommentsATabIsReadAsBlanks) {
     }
 }
 
+// NUL, DEL and byte 255 are read as blanks, whether or not the text holds one.
+TEST_F(FolderSearch, NulDelAndByte255AreReadAsBlanks) {
+    tree.Write("a.sql", std::string("x\0y := 1;\n", 11));
+    tree.Write("b.sql", "-- q\x7Fr\nq\x7Fr;\n");
+    tree.Write("c.sql", "u\xFFv\n");
+    const struct {
+        const char* text;
+        bool comments;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"x y", false, {"F FOLDER " + root + ".a.sql:1"}},
+        {"q r", false, {"F FOLDER " + root + ".b.sql:2"}},
+        {"q r", true, {"F FOLDER " + root + ".b.sql:1"}},
+        {"u v", true, {"F FOLDER " + root + ".c.sql:1"}},
+        {"xy", true, {}},
+    };
+    for (const bool caseSensitive : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (caseSensitive ? ", case-sensitive" : ""));
+            state.OptCase_P1T1 = caseSensitive;
+            ASSERT_TRUE(Criteria(c.text, 1, false, c.comments));
+            NewSearch();
+            ASSERT_TRUE(RunFolderSearch(state, *code));
+            EXPECT_EQ(Rows(), c.rows);
+        }
+}
+
 TEST_F(FolderSearch, AMatchOverLinesIsStoredWhereItBegins) {
     tree.Write("a.sql", "x := 1;\nbegin\n  raise_application_error(\n    -20000, 'no');\nend;\n");
     tree.Write("b.sql", "x := 1;\r\ny := 2;\r\nraise_application_error(-20000);\r\n");
