@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/regex/RegExpr.h"
 #include "platform/text/Unicode.h"
 #include "search/check/LineCheck.h"
+#include "search/load/MemoText.h"
 
 namespace {
 
@@ -289,6 +291,25 @@ TextHit FirstHitInText(TRegExpr& re, bool whole, bool comments) {
             ++lines;
     }
     return {true, 0, lines};
+}
+
+TextHit FirstHitByLines(TRegExpr& re, std::string_view crLfText, bool whole, bool comments) {
+    CommentReader reader(crLfText);
+    CrLfLineReader lines(crLfText);
+    std::string_view line;
+    int number = 0;
+    while (lines.Next(line)) {
+        ++number;
+        bool gaveUp = false;
+        const std::vector<std::size_t> starts = AcceptedMatches(re, line, whole, gaveUp);
+        if (gaveUp)
+            return {};
+        const auto at = static_cast<std::size_t>(line.data() - crLfText.data());
+        for (const std::size_t start : starts)
+            if (comments || !reader.InComment(at + start))
+                return {true, number, number};
+    }
+    return {true, 0, number};
 }
 
 bool LinesAtMost(std::string_view text, std::size_t limit) {

@@ -34,5 +34,11 @@ struct TextHit {
 // Undecided on an empty match or when the engine gives up.
 TextHit FirstHitInText(TRegExpr& re, bool whole, bool comments);
 
+// The same for an expression that may reach past a line, run on the lines of a text
+// in CR LF form (see CrLfLineReader) one by one, with the comments read in one pass.
+// For a check that judges lines (whole words, or comments excluded). Undecided when
+// the engine gives up on a line: the line check logs it.
+TextHit FirstHitByLines(TRegExpr& re, std::string_view crLfText, bool whole, bool comments);
+
 // Whether no line of the text (split as SplitMemoText does) is longer than limit bytes.
 bool LinesAtMost(std::string_view text, std::size_t limit);

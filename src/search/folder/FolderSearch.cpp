@@ -132,15 +132,27 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
     bool contentHit = false;
     bool asTested = false;
-    SearchLoad load = LoadFileForSearch(s, rec, text, asTested, true);
+    // The quickest form that serves the check first; a form that cannot decide hands
+    // the file to the next one.
+    SearchLoad load = LoadFileForSearch(s, rec, text, asTested, SearchForm::Scan);
+    bool decided = false;
     if (load == SearchLoad::InRegex) {
         const TextHit hit = FirstHitInText(*s.SearchRegex, rec.CurWhole, rec.CurComments);
-        if (hit.decided)
+        decided = hit.decided;
+        if (decided)
             contentHit = CautAtLine(s, rec, table, hit.line, hit.linesChecked);
         else
-            load = LoadFileForSearch(s, rec, text, asTested, false);  // the text needs its lines
+            load = LoadFileForSearch(s, rec, text, asTested, SearchForm::Text);  // the lines one by one
     }
-    if (load == SearchLoad::Memo || load == SearchLoad::Text) {
+    if (load == SearchLoad::Text && (rec.CurWhole || !rec.CurComments)) {
+        const TextHit hit = FirstHitByLines(*s.SearchRegex, text, rec.CurWhole, rec.CurComments);
+        decided = hit.decided;
+        if (decided)
+            contentHit = CautAtLine(s, rec, table, hit.line, hit.linesChecked);
+        else if (!rec.CurComments)
+            load = LoadFileForSearch(s, rec, text, asTested, SearchForm::Lines);  // the line check's own lines
+    }
+    if (!decided && (load == SearchLoad::Memo || load == SearchLoad::Text)) {
         // Lines were made only when the check needs them (text left empty).
         // When the lines are not checked one by one, the hit is at the first line
         // that holds the text.

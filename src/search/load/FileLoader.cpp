@@ -225,12 +225,12 @@ bool CleanUp(const Rec_Sel& rec, MemoLines& memo) {
 // search use into the log (memo then stays empty). When asText is given and the
 // file's lines would come out of the whole text unchanged (comments counted, no
 // clean-up, no line long enough to be cut), a matching file is not split: the
-// whole text goes to *asText and FileLoad::AsText comes back. With scan, an
-// expression whose matches keep within lines is run on the file as read (whatever
-// the comments option): on FileLoad::InRegex the search expression holds that text
-// at its first match.
+// whole text goes to *asText and FileLoad::AsText comes back. The form may let more
+// through (see SearchForm): comments excluded in a file without a TAB (Text), and an
+// expression whose matches keep within lines run on the file as read (Scan): on
+// FileLoad::InRegex the search expression holds that text at its first match.
 FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display, bool keepUnmatched,
-                  std::string* asText = nullptr, bool scan = false) {
+                  std::string* asText = nullptr, SearchForm form = SearchForm::Lines) {
     const std::string path = FileOfHit(rec);
     // One open and one look at the open file: no second look-up of the path.
     const int fd = sys::OpenRead(path);
@@ -321,8 +321,8 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         // has made blanks: an expression that may match either keeps it for a file
         // with a TAB.
         bool blanks = false;
-        if (asText && scan && !CleansControls(rec) && !rec.SnapDelStrSpace && LinesAtMost(raw, LongLine) &&
-            IsLineLocal(re.Expression(), &blanks) &&
+        if (asText && form == SearchForm::Scan && !CleansControls(rec) && !rec.SnapDelStrSpace &&
+            LinesAtMost(raw, LongLine) && IsLineLocal(re.Expression(), &blanks) &&
             (rec.CurComments || (!blanks && s.CmtTabWidth > 0) || raw.find('\t') == std::string_view::npos)) {
             re.AssignInputString(raw);
             const bool found = re.Exec();
@@ -346,8 +346,10 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         text.clear();
         return FileLoad::NoMatch;
     }
-    if (matched && !gaveUp && asText && rec.CurComments && !CleansControls(rec) && !rec.SnapDelStrSpace &&
-        longest <= LongLine)
+    // Outside comments the lines are read as the comment locator leaves them, a TAB made
+    // blanks: only a text without one reads the same.
+    if (matched && !gaveUp && asText && !CleansControls(rec) && !rec.SnapDelStrSpace && longest <= LongLine &&
+        (rec.CurComments || (form != SearchForm::Lines && text.find('\t') == std::string::npos)))
         return FileLoad::AsText;  // the text stays in *asText
     memo = SplitCrLfText(text);
     text.clear();
@@ -511,10 +513,10 @@ bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched, bool* asTeste
     return ToMemo1(s, rec, load, lines, keepUnmatched, asTested);
 }
 
-SearchLoad LoadFileForSearch(AppState& s, Rec_Sel& rec, std::string& text, bool& asTested, bool scan) {
+SearchLoad LoadFileForSearch(AppState& s, Rec_Sel& rec, std::string& text, bool& asTested, SearchForm form) {
     MemoLines lines;
     text.clear();
-    const FileLoad load = LoadFile(s, rec, lines, false, false, &text, scan);
+    const FileLoad load = LoadFile(s, rec, lines, false, false, &text, form);
     if (!ToMemo1(s, rec, load, lines, false, &asTested))
         return SearchLoad::None;
     if (load == FileLoad::InRegex)

@@ -163,6 +163,31 @@ TEST(FirstHitInText, AgreesWithTheLineCheckOnRandomTexts) {
     }
 }
 
+// Expressions that may reach past a line (or match empty) run line by line: the same
+// answer as the line check wherever it judges lines.
+TEST(FirstHitByLines, AgreesWithTheLineCheckOnRandomTexts) {
+    std::mt19937 gen(9);
+    const char* pieces[] = {"/*", "*/", "--", "x", "xx", "x_", " ", "/", "*", "-", "\n", "\r\n", "\r", "\t"};
+    const char* patterns[] = {"x\\s*x", "^x", "x$", "\\bx", "x.?", "-*", "[^a]x"};
+    for (int n = 0; n < 3000; ++n) {
+        std::string text;
+        for (int k = static_cast<int>(gen() % 40); k > 0; --k)
+            text += pieces[gen() % 14];
+        const char* pattern = patterns[n % 7];
+        TRegExpr re;
+        re.SetModifierFlag(1, true);
+        re.AssignExpression(pattern);
+        const std::string crLf = CrLfText(text);
+        for (const auto& [whole, comments] : {std::pair{true, true}, {true, false}, {false, false}}) {
+            const TextHit want = ByLines(re, text, whole, comments);
+            const TextHit got = FirstHitByLines(re, crLf, whole, comments);
+            ASSERT_TRUE(got.decided);
+            ASSERT_EQ(got.line, want.line) << n << " " << pattern << " whole " << whole << ": " << text;
+            ASSERT_EQ(got.linesChecked, want.linesChecked) << n << " " << pattern << ": " << text;
+        }
+    }
+}
+
 TEST(FirstHitInText, EmptyMatchesAreLeftToTheLineCheck) {
     TRegExpr re;
     re.AssignExpression("x*");

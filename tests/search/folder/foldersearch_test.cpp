@@ -332,14 +332,17 @@ TEST_F(FolderSearch, HitLineByCommentsAndWholeWords) {
 TEST_F(FolderSearch, OutsideCommentsATabIsReadAsBlanks) {
     tree.Write("a.sql", "x :=\ty;\nx :=    y;\n");
     tree.Write("b.sql", "z :=\ty;\nx :=    y;\n");
-    for (const bool comments : {false, true}) {
-        SCOPED_TRACE(comments);
-        ASSERT_TRUE(Criteria("x :=    y", 1, false, comments));
-        NewSearch();
-        ASSERT_TRUE(RunFolderSearch(state, *code));
-        EXPECT_EQ(Rows(), (std::vector<std::string>{"F FOLDER " + root + ".a.sql:" + (comments ? "2" : "1"),
-                                                    "F FOLDER " + root + ".b.sql:2"}));
-    }
+    // A text, and an expression that may reach past a line.
+    for (const auto& [text, kind] : {std::pair{"x :=    y", 0}, std::pair{"x :=\\s{4}y", CritKindRegexp}})
+        for (const bool comments : {false, true}) {
+            SCOPED_TRACE(std::string(text) + (comments ? ", comments counted" : ""));
+            state.OptTipLIKE_P1T1 = kind;
+            ASSERT_TRUE(Criteria(text, 1, false, comments));
+            NewSearch();
+            ASSERT_TRUE(RunFolderSearch(state, *code));
+            EXPECT_EQ(Rows(), (std::vector<std::string>{"F FOLDER " + root + ".a.sql:" + (comments ? "2" : "1"),
+                                                        "F FOLDER " + root + ".b.sql:2"}));
+        }
 }
 
 // NUL, DEL and byte 255 are read as blanks, whether or not the text holds one.
