@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/lines/CmpParsG.h"
@@ -194,7 +195,8 @@ void CautFi(AppState& s, const std::string& folder, const std::string& masks, db
             stack.pop_back();
             continue;
         }
-        const Entry entry = level.entries[level.next++];
+        // Taken out of the level (which a push below may move), never read there again.
+        const Entry entry = std::move(level.entries[level.next++]);
         if (entry.folder) {
             if (!s.OptFndOnlyCurDir) {
                 std::string sub = level.folder + entry.name + "/";
