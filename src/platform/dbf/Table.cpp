@@ -89,35 +89,33 @@ std::size_t FullPread(int fd, void* data, std::size_t size, std::int64_t at) {
     return got;
 }
 
-// A number as 8 bytes whose byte order is the numeric order.
-std::string NumericKey(double v) {
+// Text without its trailing blanks: keys are kept so (see TagKeys).
+std::string_view TrimBlanks(std::string_view k) {
+    std::size_t e = k.size();
+    while (e > 0 && k[e - 1] == ' ')
+        --e;
+    return k.substr(0, e);
+}
+
+// The key of a number: 8 bytes whose byte order is the numeric order, trimmed as any key.
+std::string_view NumericKey(double v, std::string& out) {
     if (v == 0)
         v = 0;  // one key for +0 and -0
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     bits = (bits & 0x8000000000000000ULL) ? ~bits : bits | 0x8000000000000000ULL;
-    std::string k(8, '\0');
+    out.resize(8);
     for (int i = 0; i < 8; ++i)
-        k[static_cast<std::size_t>(i)] = static_cast<char>((bits >> (56 - 8 * i)) & 0xFF);
-    return k;
-}
-
-// A key without its trailing blanks (see Table::ComparePadded).
-std::string TrimKey(std::string k) {
-    std::size_t e = k.size();
-    while (e > 0 && k[e - 1] == ' ')
-        --e;
-    k.resize(e);
-    return k;
+        out[static_cast<std::size_t>(i)] = static_cast<char>((bits >> (56 - 8 * i)) & 0xFF);
+    out.resize(TrimBlanks(out).size());
+    return out;
 }
 
 // One field of a key of several fields: its length byte and its text without trailing blanks.
 void AppendField(std::string& key, std::string_view field) {
-    std::size_t e = field.size();
-    while (e > 0 && field[e - 1] == ' ')
-        --e;
-    key += static_cast<char>(e);  // fields are at most 254 bytes wide
-    key.append(field.substr(0, e));
+    field = TrimBlanks(field);
+    key += static_cast<char>(field.size());  // fields are at most 254 bytes wide
+    key.append(field);
 }
 
 bool ParseNumber(std::string_view text, double& out) {
@@ -399,7 +397,7 @@ void Table::Zap() {
     WriteCount();
     countDirty_ = false;
     for (auto& t : tags_) {
-        t->keys.clear();
+        t->keys.Clear();
         t->built = true;
     }
     First();
@@ -502,23 +500,27 @@ void Table::Post() {
         WriteRecord(rec, edit_, true);
         count_ = rec;
         countDirty_ = true;  // written at Close: one write per appended row
-        for (auto& t : tags_)
-            t->keys.insert(Entry{KeyOf(*t, edit_), rec});
+        for (auto& t : tags_) {
+            const auto at = t->keys.Insert(KeyOf(*t, edit_, key_), rec);
+            if (t.get() == active_)
+                it_ = at;
+        }
         recNo_ = rec;
+        moved = false;  // the cursor is on the new row already
     } else {
         moved = false;
         for (auto& t : tags_) {
             // A tag none of whose fields changed keeps its key: nothing to rebuild.
             if (SameKey(*t, Current(), edit_))
                 continue;
-            std::string oldKey = KeyOf(*t, Current()), newKey = KeyOf(*t, edit_);
+            const std::string_view oldKey = KeyOf(*t, Current(), key_), newKey = KeyOf(*t, edit_, otherKey_);
             if (oldKey == newKey)
                 continue;
             moved = moved || t.get() == active_;
-            auto it = t->keys.find(KeyRef{oldKey, recNo_});
+            const auto it = t->keys.Find(oldKey, recNo_);
             if (it != t->keys.end())
-                t->keys.erase(it);
-            t->keys.insert(Entry{std::move(newKey), recNo_});
+                t->keys.Erase(it);
+            t->keys.Insert(newKey, recNo_);
         }
         WriteRecord(recNo_, edit_, false);
     }
@@ -572,7 +574,7 @@ void Table::Relocate() {
         return;
     }
     relocate_ = false;
-    it_ = active_->keys.find(KeyRef{KeyOf(*active_, Current()), recNo_});
+    it_ = active_->keys.Find(KeyOf(*active_, Current(), key_), recNo_);
 }
 
 bool Table::SameKey(const Tag& tag, std::string_view a, std::string_view b) const {
@@ -585,26 +587,22 @@ bool Table::SameKey(const Tag& tag, std::string_view a, std::string_view b) cons
     return true;
 }
 
-std::string Table::KeyOf(const Tag& tag, std::string_view record) const {
+std::string_view Table::KeyOf(const Tag& tag, std::string_view record, std::string& out) const {
+    const auto field = [&](int i) {
+        return record.substr(offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length));
+    };
     if (tag.numeric) {
-        const int i = tag.fieldIdx.front();
         double v = 0;
-        std::string_view raw(record.data() + offsets_[static_cast<std::size_t>(i)],
-                             static_cast<std::size_t>(FieldAt(i).length));
-        if (!ParseNumber(raw, v))
+        if (!ParseNumber(field(tag.fieldIdx.front()), v))
             v = 0;
-        return TrimKey(NumericKey(v));
+        return NumericKey(v, out);
     }
-    if (tag.fieldIdx.size() == 1) {
-        const int i = tag.fieldIdx.front();
-        return TrimKey(std::string(
-            record.substr(offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length))));
-    }
-    std::string k;
+    if (tag.fieldIdx.size() == 1)
+        return TrimBlanks(field(tag.fieldIdx.front()));  // a view of the row itself
+    out.clear();
     for (int i : tag.fieldIdx)
-        AppendField(k,
-                    record.substr(offsets_[static_cast<std::size_t>(i)], static_cast<std::size_t>(FieldAt(i).length)));
-    return k;
+        AppendField(out, field(i));
+    return out;
 }
 
 // The key of a text tag from the text of its fields joined with their full width.
@@ -612,7 +610,7 @@ std::string Table::TextKey(const Tag& tag, std::string_view padded) const {
     std::string joined(padded.substr(0, tag.keyLength));
     joined.resize(tag.keyLength, ' ');
     if (tag.fieldIdx.size() == 1)
-        return TrimKey(std::move(joined));
+        return std::string(TrimBlanks(joined));
     std::string k;
     std::size_t at = 0;
     for (int i : tag.fieldIdx) {
@@ -623,39 +621,10 @@ std::string Table::TextKey(const Tag& tag, std::string_view padded) const {
     return k;
 }
 
-int Table::CompareFields(std::string_view a, std::string_view b) {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const std::size_t la = static_cast<unsigned char>(a[i]), lb = static_cast<unsigned char>(b[j]);
-        if (const int c = ComparePadded(a.substr(i + 1, la), b.substr(j + 1, lb)))
-            return c;
-        i += 1 + la;
-        j += 1 + lb;
-    }
-    return 0;  // the keys of one tag have the same fields
-}
-
-int Table::ComparePadded(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    if (const int c = n ? std::memcmp(a.data(), b.data(), n) : 0)
-        return c;
-    // The longer key's rest against the blanks the shorter one stands for.
-    const bool aLonger = a.size() > n;
-    for (const char ch : (aLonger ? a : b).substr(n)) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (u != ' ')
-            return (u > ' ') == aLonger ? 1 : -1;
-    }
-    return 0;
-}
-
-Table::Tag Table::MakeTag(const std::string& name, const std::string& expression, const std::string& file,
-                          bool descending) const {
-    Tag t;
-    t.name = name;
-    t.expression = expression;
-    t.file = file;
-    t.descending = descending;
+std::unique_ptr<Table::Tag> Table::MakeTag(const std::string& name, const std::string& expression,
+                                           const std::string& file, bool descending) const {
+    std::vector<int> fieldIdx;
+    std::size_t keyLength = 0;
     std::size_t start = 0;
     while (true) {
         const std::size_t plus = expression.find('+', start);
@@ -664,30 +633,37 @@ Table::Tag Table::MakeTag(const std::string& name, const std::string& expression
         const auto it = byName_.find(ascii::Upper(part));
         if (part.empty() || it == byName_.end())
             Fail("index tag " + name + " (" + file + "): bad key expression \"" + expression + "\"");
-        t.fieldIdx.push_back(it->second);
-        t.keyLength += static_cast<std::size_t>(FieldAt(it->second).length);
+        fieldIdx.push_back(it->second);
+        keyLength += static_cast<std::size_t>(FieldAt(it->second).length);
         if (plus == std::string::npos)
             break;
         start = plus + 1;
     }
     bool anyNumeric = false;
-    for (int i : t.fieldIdx)
+    for (int i : fieldIdx)
         anyNumeric = anyNumeric || FieldAt(i).type == 'N';
-    if (anyNumeric && t.fieldIdx.size() > 1)
+    if (anyNumeric && fieldIdx.size() > 1)
         Fail("index tag " + name + " (" + file + "): a numeric field cannot be joined in \"" + expression + "\"");
-    t.numeric = anyNumeric;
-    if (t.numeric)
-        t.keyLength = 8;
-    t.keys = KeySet(EntryLess{t.fieldIdx.size() > 1});
+    auto t = std::make_unique<Tag>(fieldIdx.size() > 1);
+    t->name = name;
+    t->expression = expression;
+    t->file = file;
+    t->descending = descending;
+    t->numeric = anyNumeric;
+    t->fieldIdx = std::move(fieldIdx);
+    t->keyLength = anyNumeric ? 8 : keyLength;
     return t;
 }
 
 // One pass over the rows for all the tags.
 void Table::BuildKeys(const std::vector<Tag*>& tags) const {
     for (Tag* tag : tags)
-        tag->keys.clear();
+        tag->keys.Clear();
     if (count_ == 0)
         return;
+    std::vector<std::vector<TagKeys::Entry>> entries(tags.size());
+    for (auto& e : entries)
+        e.reserve(count_);
     WriteAppended();  // the rows are read from the file
     // Read the rows in blocks: a rebuild is one pass over the file.
     const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 17) / recordLength_);
@@ -703,10 +679,12 @@ void Table::BuildKeys(const std::vector<Tag*>& tags) const {
             const std::string_view row(block.data() + static_cast<std::size_t>(j) * recordLength_, recordLength_);
             if (row[0] == '*')
                 continue;  // deleted rows stay hidden
-            for (Tag* tag : tags)
-                tag->keys.insert(tag->keys.end(), Entry{KeyOf(*tag, row), first + j});
+            for (std::size_t t = 0; t < tags.size(); ++t)
+                entries[t].push_back({tags[t]->keys.Keep(KeyOf(*tags[t], row, key_)), first + j});
         }
     }
+    for (std::size_t t = 0; t < tags.size(); ++t)
+        tags[t]->keys.Load(std::move(entries[t]));
 }
 
 // Builds the keys of every tag not built yet, all in one pass.
@@ -728,7 +706,7 @@ void Table::LoadIndexFile(const std::string& indexPath) {
     for (const TagDef& d : ReadIndexDefs(indexPath, Err(""))) {
         // The keys are built when first needed: a table is often opened and closed
         // again (to change its access) before its tags are used.
-        tags_.push_back(std::make_unique<Tag>(MakeTag(d.name, d.expression, indexPath, d.descending)));
+        tags_.push_back(MakeTag(d.name, d.expression, indexPath, d.descending));
     }
 }
 
@@ -756,7 +734,7 @@ void Table::CreateTag(const std::string& indexPath, const std::string& tagName, 
     RequireOpen("create an index tag");
     if (tagName.empty() || tagName.find_first_of("\t\r\n") != std::string::npos)
         Fail("bad index tag name \"" + tagName + "\"");
-    Tag tag = MakeTag(tagName, expression, indexPath, descending);  // checks the expression first
+    std::unique_ptr<Tag> tag = MakeTag(tagName, expression, indexPath, descending);  // checks the expression first
     std::vector<TagDef> defs;
     if (std::filesystem::exists(sys::PathFromUtf8(indexPath)))
         defs = ReadIndexDefs(indexPath, Err(""));
@@ -775,7 +753,7 @@ void Table::CreateTag(const std::string& indexPath, const std::string& tagName, 
         }
         return true;
     });
-    tags_.push_back(std::make_unique<Tag>(std::move(tag)));  // built when first needed
+    tags_.push_back(std::move(tag));  // built when first needed
 }
 
 void Table::Reindex() {
@@ -825,7 +803,7 @@ void Table::First() {
         BuildTags();
     if (active_) {
         auto& keys = active_->keys;
-        if (keys.empty())
+        if (keys.Empty())
             return SetEof();
         it_ = active_->descending ? std::prev(keys.end()) : keys.begin();
         LoadCurrent(it_->rec);
@@ -880,7 +858,7 @@ bool Table::Find(std::string_view key) {
             SetEof();
             return false;
         }
-        return Seek(TrimKey(NumericKey(v)));
+        return Seek(std::string(NumericKey(v, key_)));
     }
     return Seek(TextKey(*active_, key));
 }
@@ -889,7 +867,7 @@ bool Table::FindNumber(double value) {
     RequireOpen("find");
     if (!active_ || !active_->numeric)
         Fail("numeric find without an active numeric tag");
-    return Seek(TrimKey(NumericKey(value)));
+    return Seek(std::string(NumericKey(value, key_)));
 }
 
 // Exact key on the active tag: the first row of that key in walk order, or the
@@ -900,9 +878,9 @@ bool Table::Seek(const std::string& k) {
     BuildTags();
     auto& keys = active_->keys;
     if (!active_->descending) {
-        it_ = keys.lower_bound(KeyRef{k, 0});
+        it_ = keys.LowerBound(k);
     } else {
-        auto up = keys.upper_bound(KeyRef{k, UINT32_MAX});
+        auto up = keys.UpperBound(k);
         it_ = up == keys.begin() ? keys.end() : std::prev(up);
     }
     if (it_ == keys.end()) {

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/dbf/TagKeys.h"
 
 // dBase III table files (.DAT) with in-memory index tags.
 //
@@ -123,33 +124,6 @@ public:
     bool Eof() const { return eof_; }
 
 private:
-    // Keys are kept without their padding (a key tag's keys are mostly padding) and
-    // ordered as the blank-padded keys: a one-field key is the field without its
-    // trailing blanks; a key of several fields holds each field so, after a byte
-    // with its length.
-    struct Entry {
-        std::string key;
-        std::uint32_t rec;
-    };
-    static int ComparePadded(std::string_view a, std::string_view b);
-    static int CompareFields(std::string_view a, std::string_view b);
-    struct KeyRef {
-        std::string_view key;
-        std::uint32_t rec;
-    };
-    struct EntryLess {
-        using is_transparent = void;
-        bool fields = false;  // keys of several fields
-        static KeyRef V(const Entry& e) { return {e.key, e.rec}; }
-        static KeyRef V(const KeyRef& k) { return k; }
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            const KeyRef x = V(a), y = V(b);
-            const int c = fields ? CompareFields(x.key, y.key) : ComparePadded(x.key, y.key);
-            return c < 0 || (c == 0 && x.rec < y.rec);
-        }
-    };
-    using KeySet = std::set<Entry, EntryLess>;
     struct Tag {
         std::string name;
         std::string expression;
@@ -159,7 +133,8 @@ private:
         std::vector<int> fieldIdx;
         std::size_t keyLength = 0;
         bool built = false;  // keys are built from the rows when first needed
-        KeySet keys;
+        TagKeys keys;
+        explicit Tag(bool severalFields) : keys(severalFields) {}
     };
     enum class Mode { Browse, Edit, Append };
 
@@ -171,10 +146,12 @@ private:
     void ReadRecord(std::uint32_t recNo, std::string& buf) const;
     void WriteRecord(std::uint32_t recNo, const std::string& buf, bool atEnd);
     void WriteAppended() const;
-    std::string KeyOf(const Tag& tag, std::string_view record) const;
+    // The key of a row, built in out (returned as a view of it).
+    std::string_view KeyOf(const Tag& tag, std::string_view record, std::string& out) const;
     std::string TextKey(const Tag& tag, std::string_view padded) const;
     bool SameKey(const Tag& tag, std::string_view a, std::string_view b) const;
-    Tag MakeTag(const std::string& name, const std::string& expression, const std::string& file, bool descending) const;
+    std::unique_ptr<Tag> MakeTag(const std::string& name, const std::string& expression, const std::string& file,
+                                 bool descending) const;
     void LoadIndexFile(const std::string& indexPath);
     void BuildKeys(const std::vector<Tag*>& tags) const;
     void BuildTags();
@@ -201,7 +178,7 @@ private:
     std::vector<std::unique_ptr<Tag>> tags_;
     std::string activeName_;
     Tag* active_ = nullptr;
-    KeySet::iterator it_;
+    TagKeys::iterator it_;
     bool relocate_ = false;  // it_ waits for the active tag's keys
 
     Mode mode_ = Mode::Browse;
@@ -210,7 +187,8 @@ private:
     mutable std::string current_;  // the current row's bytes, once read
     mutable bool loaded_ = false;
     bool countDirty_ = false;
-    std::string edit_;  // the row being appended or edited
+    std::string edit_;                    // the row being appended or edited
+    mutable std::string key_, otherKey_;  // keys being built
     // Appended rows not yet written (from row pendingFirst_ on, up to the last row):
     // they go to the file in blocks, and at the latest by Flush and Close, which
     // also write the row count the header announces.

@@ -287,6 +287,48 @@ TEST_F(DbfTable, KeysOfSeveralFieldsOrderFieldByField) {
     EXPECT_EQ(table.RecNo(), 1u);
 }
 
+// A tag built from the rows at once takes later appends and changes in the order a
+// rebuild from the file gives them.
+TEST_F(DbfTable, TagsBuiltFromTheFileFollowLaterRowsAsARebuildOrdersThem) {
+    const auto rebuilt = [&](const std::string& tag) {
+        table.Flush();
+        Table other(path);
+        other.AddIndexFile(cdx);
+        other.Open();
+        other.SetActiveIndex(tag);
+        Recs recs;
+        for (other.First(); !other.Eof(); other.Next())
+            recs.push_back(other.RecNo());
+        return recs;
+    };
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const char* tag : {"ByNameTip", "ByNr"}) {
+            table.SetActiveIndex(tag);
+            EXPECT_EQ(Walk(), rebuilt(tag)) << tag;
+        }
+    };
+    const char* names[] = {"B", "A", "AB", "A\t", "", "B B", "A!"};
+    for (int i = 0; i < 40; ++i)
+        Add(names[i % 7], i % 3 ? "X" : "", i % 5);
+    Tag("ByNameTip", "NAME+TIP");
+    Tag("ByNr", "NR", true);
+    table.SetActiveIndex("ByNameTip");
+    ASSERT_EQ(Walk().size(), 40u);  // both tags built from the file
+    for (int i = 0; i < 10; ++i)
+        Add(names[(i * 3) % 7], i % 2 ? "X" : "Y", 7 - i);
+    check("after appends");
+    for (std::uint32_t rec : {3u, 17u, 44u}) {
+        table.SetRecNo(rec);
+        table.Edit();
+        table.SetField("NAME", "A");
+        table.SetFieldNumber("NR", 2);
+        table.Post();
+    }
+    check("after changes");
+    EXPECT_EQ(Walk().size(), 50u);
+}
+
 // Appended rows reach the file in blocks: until then they read, change and find as
 // written, and another reader sees all of them after Flush.
 TEST_F(DbfTable, AppendedRowsReadAndChangeBeforeTheyReachTheFile) {
