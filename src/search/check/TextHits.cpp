@@ -246,8 +246,9 @@ bool IsLineLocal(std::string_view p, bool* matchesBlanks) {
     return depth == 0;
 }
 
-TextHit FirstHitInText(TRegExpr& re, bool whole, bool comments) {
+TextHit FirstHitInText(TRegExpr& re, bool whole, bool comments, const KeepOn& keepOn) {
     const std::string& text = re.InputString();
+    std::size_t heard = 0;  // where keepOn was last asked
     CommentReader reader(text);
     int line = 1;
     std::size_t counted = 0;  // line breaks are counted up to here
@@ -261,6 +262,11 @@ TextHit FirstHitInText(TRegExpr& re, bool whole, bool comments) {
             const auto length = static_cast<std::size_t>(re.MatchLength(0));
             if (length == 0)
                 return {};  // an empty match may stand between CR and LF: no line has it
+            if (keepOn && start - heard >= KeepOnEvery) {
+                heard = start;
+                if (!keepOn())
+                    return {true, 0, 0};
+            }
             const std::size_t end = start + length;
             if (whole && ((start > 0 && IsWordChar(text[start - 1])) || (end < text.size() && IsWordChar(text[end]))))
                 continue;
@@ -293,18 +299,24 @@ TextHit FirstHitInText(TRegExpr& re, bool whole, bool comments) {
     return {true, 0, lines};
 }
 
-TextHit FirstHitByLines(TRegExpr& re, std::string_view crLfText, bool whole, bool comments) {
+TextHit FirstHitByLines(TRegExpr& re, std::string_view crLfText, bool whole, bool comments, const KeepOn& keepOn) {
     CommentReader reader(crLfText);
     CrLfLineReader lines(crLfText);
     std::string_view line;
     int number = 0;
+    std::size_t heard = 0;  // where keepOn was last asked
     while (lines.Next(line)) {
         ++number;
+        const auto at = static_cast<std::size_t>(line.data() - crLfText.data());
+        if (keepOn && at - heard >= KeepOnEvery) {
+            heard = at;
+            if (!keepOn())
+                return {true, 0, number - 1};
+        }
         bool gaveUp = false;
         const std::vector<std::size_t> starts = AcceptedMatches(re, line, whole, gaveUp);
         if (gaveUp)
             return {};
-        const auto at = static_cast<std::size_t>(line.data() - crLfText.data());
         for (const std::size_t start : starts)
             if (comments || !reader.InComment(at + start))
                 return {true, number, number};

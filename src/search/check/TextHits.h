@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 class TRegExpr;
@@ -29,16 +30,21 @@ struct TextHit {
     int linesChecked = 0;  // the lines the line check would have judged one by one
 };
 
+// Asked after every KeepOnEvery bytes of a long text (the window's events, Stop): false
+// ends the reading with no hit.
+using KeepOn = std::function<bool()>;
+constexpr std::size_t KeepOnEvery = std::size_t{1} << 20;
+
 // The first hit of the text the expression holds as its input, Exec having just found
 // its first match there. whole: whole words only; comments: matches in comments count.
 // Undecided on an empty match or when the engine gives up.
-TextHit FirstHitInText(TRegExpr& re, bool whole, bool comments);
+TextHit FirstHitInText(TRegExpr& re, bool whole, bool comments, const KeepOn& keepOn = {});
 
 // The same for an expression that may reach past a line, run on the lines of a text
 // in CR LF form (see CrLfLineReader) one by one, with the comments read in one pass.
 // For a check that judges lines (whole words, or comments excluded). Undecided when
 // the engine gives up on a line: the line check logs it.
-TextHit FirstHitByLines(TRegExpr& re, std::string_view crLfText, bool whole, bool comments);
+TextHit FirstHitByLines(TRegExpr& re, std::string_view crLfText, bool whole, bool comments, const KeepOn& keepOn = {});
 
 // Whether no line of the text (split as SplitMemoText does) is longer than limit bytes.
 bool LinesAtMost(std::string_view text, std::size_t limit);

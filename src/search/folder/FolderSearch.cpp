@@ -137,8 +137,13 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
     // the file to the next one.
     SearchLoad load = LoadFileForSearch(s, rec, text, asTested, SearchForm::Scan);
     bool decided = false;
+    // A long file lets the window work while it is read, and Stop ends it there.
+    const KeepOn keepOn = [&s] {
+        ProcessPendingEvents(s);
+        return !s.StopFlag;
+    };
     if (load == SearchLoad::InRegex) {
-        const TextHit hit = FirstHitInText(*s.SearchRegex, rec.CurWhole, rec.CurComments);
+        const TextHit hit = FirstHitInText(*s.SearchRegex, rec.CurWhole, rec.CurComments, keepOn);
         decided = hit.decided;
         if (decided)
             contentHit = CautAtLine(s, rec, table, hit.line, hit.linesChecked);
@@ -146,7 +151,7 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
             load = LoadFileForSearch(s, rec, text, asTested, SearchForm::Text);  // the lines one by one
     }
     if (load == SearchLoad::Text && (rec.CurWhole || !rec.CurComments)) {
-        const TextHit hit = FirstHitByLines(*s.SearchRegex, text, rec.CurWhole, rec.CurComments);
+        const TextHit hit = FirstHitByLines(*s.SearchRegex, text, rec.CurWhole, rec.CurComments, keepOn);
         decided = hit.decided;
         if (decided)
             contentHit = CautAtLine(s, rec, table, hit.line, hit.linesChecked);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/run/RunControl.h"
+#include "search/check/TextHits.h"
 #include "search/criteria/Criteria.h"
 #include "search/folder/FileHits.h"
 #include "search/load/FileLoader.h"
@@ -238,6 +239,36 @@ TEST_F(FolderSearch, StopIsHeardAmongFilesWithoutAMatch) {
     EXPECT_EQ(pump.calls, 6000);
     EXPECT_GT(state.AnalyzedCount1, 3000);
     EXPECT_LT(state.AnalyzedCount1, 6000);
+}
+
+// A long file lets the window work while it is read, and Stop ends the walk there.
+TEST_F(FolderSearch, StopIsHeardInsideALongFile) {
+    std::string longText;
+    while (longText.size() < 3 * KeepOnEvery)
+        longText += "x := zebras; -- zebra\n";
+    tree.Write("a.sql", longText + "zebra;\n");
+    tree.Write("b.sql", "zebra;\n");
+    // A text whose matches keep within lines, and one read line by line.
+    for (const auto& [text, kind] : {std::pair{"zebra", 0}, std::pair{"zebra\\s*;", CritKindRegexp}})
+        for (const int stopAt : {0, 1}) {
+            SCOPED_TRACE(std::string(text) + (stopAt ? ", Stop" : ""));
+            CountingPump pump(state, stopAt);
+            state.Pump = &pump;
+            state.OptTipLIKE_P1T1 = kind;
+            ASSERT_TRUE(Criteria(text, 1, true, false));
+            NewSearch();
+            ASSERT_TRUE(RunFolderSearch(state, *code));
+            if (stopAt == 0) {
+                EXPECT_EQ(Rows(), (std::vector<std::string>{
+                                      "F FOLDER " + root + ".a.sql:" + std::to_string(longText.size() / 22 + 1),
+                                      "F FOLDER " + root + ".b.sql:1"}));
+                EXPECT_GE(pump.calls, 3);
+            } else {
+                EXPECT_TRUE(Rows().empty());
+                EXPECT_FALSE(state.FolderWalkOn);
+            }
+            state.Pump = nullptr;
+        }
 }
 
 TEST_F(FolderSearch, FilesTheNameFilterRejectsAddNoLongValue) {
