@@ -56,6 +56,9 @@ std::string FileKind(const std::string& name) {
 }
 
 bool CleansControls(const Rec_Sel& rec) {
+    if (!rec.SnapDelSpSmbFMB && !rec.SnapDelSpSmbRDF && !rec.SnapDelSpSmbSQL && !rec.SnapDelSpSmbTXT &&
+        !rec.SnapDelSpSmbOTH)
+        return false;  // whatever the file's kind
     const std::string kind = FileKind(Trim(rec.FullName));
     if (kind == ".FMB")
         return rec.SnapDelSpSmbFMB;
