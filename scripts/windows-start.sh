@@ -1,49 +1,76 @@
 #!/usr/bin/env bash
-# Starts the Windows program as a new user would: unpacks the portable zip made by
-# scripts/build-windows.sh into a new folder named "Prüfung josé 東京" (an umlaut, an
-# accent, blanks and CJK characters, as a user's Downloads folder may hold), starts
-# Lorvane-demo.cmd under wine in a fresh prefix (with the fonts scripts/wine-env.sh
-# registers) on a virtual screen, waits for the main window, which appears only once the
-# start-up checks of the program folder passed, and keeps a screenshot of the screen beside
-# the zip (build/Lorvane-<version>-win64.png).
+# A user's first minute, with the Linux program and with the Windows zip made by
+# scripts/build-windows.sh, both from a new folder named "Prüfung josé 東京" (an umlaut, an
+# accent, blanks and CJK characters, as a user's Downloads folder may hold) on a virtual
+# screen: the program folder of the sanitizer build is copied there, the zip unpacked
+# there, and the Windows program started through Lorvane-demo.cmd under wine in a fresh
+# prefix (with the fonts scripts/wine-env.sh registers). In each, scripts/first-minute.py
+# connects to the demo dictionary, searches, clicks a hit and checks that the source view
+# shows it; the Windows program's hit table must hold the Linux program's hits. The
+# screens after the click are kept beside the zip (build/Lorvane-<version>-win64.png and
+# build/Lorvane-<version>-linux.png); on a failure, the screen at that moment.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 source scripts/apt.sh
-mapfile -t missing < <(apt_missing x11-utils imagemagick)
+mapfile -t missing < <(apt_missing x11-utils imagemagick xdotool xclip python3-dbfread)
 apt_install "${missing[@]}"
 
 version=$(sed -n 's/^project(Lorvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=Lorvane-$version-win64
 [ -f "build/$name.zip" ] || { echo "build/$name.zip is missing: run scripts/build-windows.sh first" >&2; exit 1; }
+# The Linux program: the sanitizer build's (scripts/test.sh builds it, so this is
+# usually up to date already).
+bash scripts/install-deps.sh
+cmake --preset dev-asan >/dev/null
+cmake --build --preset dev-asan --target lorvane program_folder
+
 place=$(mktemp -d "$ROOT/build/start.XXXXXX")
 folder="$place/Prüfung josé 東京"
-mkdir -p "$folder"
+linux="$folder/Lorvane-$version-linux"
+mkdir -p "$linux"
+cp -r build/dev-asan/bin/. "$linux/"
 python3 -m zipfile -e "build/$name.zip" "$folder"
 
 # Wine takes file names and arguments in the locale's character set.
 export LC_ALL=C.UTF-8
+unset QT_QPA_PLATFORM  # both programs draw on the virtual screen, whatever the caller's tests use
 source scripts/wine-env.sh
 export WINEPREFIX=$place/wine  # a fresh prefix, as on a machine that never ran the program
 wine_start --screen 1600x1000
-cmd=$("$WINE" winepath -w "$folder/$name/Lorvane-demo.cmd" 2>/dev/null)
-"$WINE" cmd /c "$cmd" >/dev/null 2>&1 &
 
-# The main window's caption is exactly the program's, nothing appended. A refused start
-# shows a message box captioned "Lorvane" instead.
-caption="Lorvane (Ver. $version)"
-for _ in $(seq 1 120); do
-  xwininfo -root -tree 2>/dev/null | grep -qF "\"$caption\"" && break
-  sleep 0.5
-done
-if ! xwininfo -root -tree | grep -qF "\"$caption\""; then
-  echo "no window \"$caption\" appeared from $folder/$name; windows on the screen:" >&2
-  xwininfo -root -tree | grep -E '^ +0x[0-9a-f]+ "' >&2 || true
-  import -window root "build/$name.png" && echo "screen kept in build/$name.png" >&2
+first_minute() {  # PROGRAM-FOLDER SCREENSHOT HITS
+  /usr/bin/python3 scripts/first-minute.py --caption "Lorvane (Ver. $version)" --workspace "$1/LPrj/1" \
+    --dict "$1/LocalDict/demo.db" --shot "$2" --hits "$3"
+}
+start=$SECONDS
+
+(cd "$linux" && LORVANE_LOCALDICT="$linux/LocalDict/demo.db" ASAN_OPTIONS=detect_leaks=0 exec ./lorvane) \
+  >"$place/linux.log" 2>&1 &
+program=$!
+status=0
+first_minute "$linux" "build/Lorvane-$version-linux.png" "$place/linux.hits" || status=$?
+kill "$program" 2>/dev/null || true
+wait "$program" 2>/dev/null || true
+if [ $status -ne 0 ]; then
+  echo "The Linux program from \"$linux\" failed its first minute; its output:" >&2
+  cat "$place/linux.log" >&2
   exit 1
 fi
-sleep 3  # let it paint
-import -window root "build/$name.png"
-echo "Windows program started from \"$folder/$name\" in a fresh prefix: screenshot build/$name.png"
+linux_time=$((SECONDS - start))
+
+cmd=$("$WINE" winepath -w "$folder/$name/Lorvane-demo.cmd" 2>/dev/null)
+"$WINE" cmd /c "$cmd" >/dev/null 2>&1 &
+if ! first_minute "$folder/$name" "build/$name.png" "$place/windows.hits"; then
+  echo "The Windows program from \"$folder/$name\" failed its first minute" >&2
+  exit 1
+fi
+if ! diff -u --label Linux --label Windows "$place/linux.hits" "$place/windows.hits" >&2; then
+  echo "The Windows program's hit table differs from the Linux program's (above)" >&2
+  exit 1
+fi
+echo "First minute from \"$folder\": Linux in $linux_time s, Windows under wine in" \
+     "$((SECONDS - start - linux_time)) s, $(wc -l <"$place/linux.hits") hits alike:" \
+     "screenshots build/Lorvane-$version-linux.png and build/$name.png"
 wine_stop
 rm -rf "$place"
