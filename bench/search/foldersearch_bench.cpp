@@ -8,7 +8,8 @@
 //
 // The tree: LORVANE_BENCH_TREE, else build/bench/corpus-tree, made once with the
 // corpus's make-tree.sh (60 copies, about 20,000 files) from LORVANE_CORPUS (default
-// ../shared/corpus beside the source tree). LORVANE_BENCH_RUNS sets the pairs (5).
+// ../shared/corpus beside the source tree). LORVANE_BENCH_RUNS sets the pairs (5);
+// LORVANE_BENCH_CASES, a comma-separated list of case names, runs only those.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -171,7 +172,11 @@ int main() {
     const std::vector<std::string> rgCommon = {"rg", "-j1", "-n", "-m1", "--no-heading", "--no-ignore", "--hidden"};
     std::vector<std::pair<std::string, double>> ratios;
     double ourPeak = 0, rgPeak = 0;
+    const char* only = std::getenv("LORVANE_BENCH_CASES");
+    const std::string chosen = only && *only ? "," + std::string(only) + "," : "";
     for (const Case& q : cases) {
+        if (!chosen.empty() && chosen.find("," + q.name + ",") == std::string::npos)
+            continue;
         std::vector<std::string> ours = {driver};
         ours.insert(ours.end(), q.ours.begin(), q.ours.end());
         ours.push_back(q.text);

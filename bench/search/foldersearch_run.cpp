@@ -85,6 +85,9 @@ int main(int argc, char** argv) {
     s.Pump = &pump;
     if (!hits)
         s.ListWriter1 = &list;
+    // The window's start-up sets these: line anchors hold at every line of a file.
+    s.SearchRegex->SetModifierFlag(3, false);
+    s.SearchRegex->SetModifierFlag(5, true);
     s.FolderOnly = true;
     s.ExtraSearchDir = argv[i + 1];
     Rec_Sel& r = s.SelP1;

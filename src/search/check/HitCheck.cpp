@@ -1,5 +1,6 @@
 #include "search/check/HitCheck.h"
 
+#include <chrono>
 #include <string>
 
 #include "core/lines/CmpParsG.h"
@@ -23,6 +24,35 @@ std::string ApexObjectText(const Rec_Sel& rec) {
 
 bool IsApex(const AppState& s) { return s.SearchTypeIdx == 1; }
 
+// The clock panel shows whole seconds: writing it for every analysed item, as many
+// as a hundred thousand a second, cost more than the items' checks. The clock itself
+// is read every 64th item.
+void ShowElapsedAtTimes(AppState& s) {
+    static thread_local std::chrono::steady_clock::time_point shown;
+    static thread_local unsigned items = 0;
+    if (++items % 64 != 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - shown < std::chrono::milliseconds(100))
+        return;
+    shown = now;
+    ShowElapsed(s);
+}
+
+// "Analyzed: " and the object's text (CodeObjectText), made again only for another
+// object: the lines of one object are analysed one after another.
+const std::string& AnalyzedCodeText(const Rec_Sel& rec) {
+    struct Shown {
+        std::string tip, owner, name, folder, file, text;
+    };
+    static thread_local Shown shown;
+    if (shown.text.empty() || shown.tip != rec.TIP || shown.owner != rec.OWNER || shown.name != rec.NAME ||
+        shown.folder != rec.FolderPath || shown.file != rec.FullName) {
+        shown = {rec.TIP, rec.OWNER, rec.NAME, rec.FolderPath, rec.FullName, "Analyzed: " + CodeObjectText(rec)};
+    }
+    return shown.text;
+}
+
 // The progress of one analysed item of the code (apex false) or APEX search:
 // counts, panels, "Can Stop" by that search's own counters, Stop, events.
 void Progress(AppState& s, const Rec_Sel& rec, bool showObject, bool apex) {
@@ -30,10 +60,12 @@ void Progress(AppState& s, const Rec_Sel& rec, bool showObject, bool apex) {
     const int found = apex ? s.FoundCount2 : s.FoundCount1;
     ++analyzed;
     if (s.StatusBar) {
-        if (showObject)
-            ShowObject(s, "Analyzed: " + (apex ? ApexObjectText(rec) : CodeObjectText(rec)), ClrBlue);
+        if (showObject && apex)
+            ShowObject(s, "Analyzed: " + ApexObjectText(rec), ClrBlue);
+        else if (showObject)
+            ShowObject(s, AnalyzedCodeText(rec), ClrBlue);
         ShowCounts(s, apex ? 1 : 0);
-        ShowElapsed(s);
+        ShowElapsedAtTimes(s);
         if (found > s.CanStopFound || analyzed > s.CanStopAnalyzed)
             ShowPhase(s, RunPhase::CanStop);
     }
@@ -143,6 +175,21 @@ bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, std::string_view 
         WrPanels(s, rec, true);
         return false;
     }
+    SalvezInDbf(s, rec, table);
+    return true;
+}
+
+bool CautAtLine(AppState& s, Rec_Sel& rec, dbf::Table& table, int line, int linesChecked) {
+    if (linesChecked > 0) {
+        // One showing for all the lines judged.
+        s.AnalyzedCount1 += linesChecked - 1;
+        Progress(s, rec, true, false);
+    }
+    if (line <= 0) {
+        WrPanels(s, rec, true);
+        return false;
+    }
+    rec.LINE = line;
     SalvezInDbf(s, rec, table);
     return true;
 }

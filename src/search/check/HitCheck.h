@@ -37,6 +37,11 @@ bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatc
 // no load and no whole-text test, and lines are read only up to the first hit.
 bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, std::string_view text);
 
+// The result of a check made over the whole text at once (FirstHitInText): the
+// progress of linesChecked judged lines, then the hit at line (when not 0) stored
+// through SalvezInDbf.
+bool CautAtLine(AppState& s, Rec_Sel& rec, dbf::Table& table, int line, int linesChecked);
+
 // The APEX twin: Memo1 holds one APEX value, whose own comment blocks are located
 // before its lines are judged; the first confirmed line is stored through
 // SalvezInDbfApex.

@@ -9,6 +9,8 @@ namespace {
 
 // The byte where the first maxChars characters of s end, at most maxBytes.
 std::size_t HeadEnd(std::string_view s, std::size_t maxChars, std::size_t maxBytes) {
+    if (s.size() <= maxChars && s.size() <= maxBytes)
+        return s.size();  // no more characters than bytes
     std::size_t pos = 0;
     for (std::size_t n = 0; n < maxChars && pos < s.size(); ++n) {
         std::size_t len = 1;

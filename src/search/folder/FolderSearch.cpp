@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/lines/CmpParsG.h"
@@ -14,6 +15,7 @@
 #include "platform/sys/Utf8Path.h"
 #include "platform/text/Unicode.h"
 #include "search/check/HitCheck.h"
+#include "search/check/TextHits.h"
 #include "search/criteria/Criteria.h"
 #include "search/folder/FileHits.h"
 #include "search/hits/HitTables.h"
@@ -131,7 +133,32 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
     bool contentHit = false;
     bool asTested = false;
-    if (LoadFileForSearch(s, rec, text, asTested)) {
+    // The quickest form that serves the check first; a form that cannot decide hands
+    // the file to the next one.
+    SearchLoad load = LoadFileForSearch(s, rec, text, asTested, SearchForm::Scan);
+    bool decided = false;
+    // A long file lets the window work while it is read, and Stop ends it there.
+    const KeepOn keepOn = [&s] {
+        ProcessPendingEvents(s);
+        return !s.StopFlag;
+    };
+    if (load == SearchLoad::InRegex) {
+        const TextHit hit = FirstHitInText(*s.SearchRegex, rec.CurWhole, rec.CurComments, keepOn);
+        decided = hit.decided;
+        if (decided)
+            contentHit = CautAtLine(s, rec, table, hit.line, hit.linesChecked);
+        else
+            load = LoadFileForSearch(s, rec, text, asTested, SearchForm::Text);  // the lines one by one
+    }
+    if (load == SearchLoad::Text && (rec.CurWhole || !rec.CurComments)) {
+        const TextHit hit = FirstHitByLines(*s.SearchRegex, text, rec.CurWhole, rec.CurComments, keepOn);
+        decided = hit.decided;
+        if (decided)
+            contentHit = CautAtLine(s, rec, table, hit.line, hit.linesChecked);
+        else if (!rec.CurComments)
+            load = LoadFileForSearch(s, rec, text, asTested, SearchForm::Lines);  // the line check's own lines
+    }
+    if (!decided && (load == SearchLoad::Memo || load == SearchLoad::Text)) {
         // Lines were made only when the check needs them (text left empty).
         // When the lines are not checked one by one, the hit is at the first line
         // that holds the text.
@@ -173,7 +200,8 @@ void CautFi(AppState& s, const std::string& folder, const std::string& masks, db
             stack.pop_back();
             continue;
         }
-        const Entry entry = level.entries[level.next++];
+        // Taken out of the level (which a push below may move), never read there again.
+        const Entry entry = std::move(level.entries[level.next++]);
         if (entry.folder) {
             if (!s.OptFndOnlyCurDir) {
                 std::string sub = level.folder + entry.name + "/";

@@ -17,6 +17,7 @@
 #include "platform/text/Unicode.h"
 #include "search/check/CommentBlocks.h"
 #include "search/check/LineCheck.h"
+#include "search/check/TextHits.h"
 #include "search/load/SourceLoaders.h"
 
 namespace {
@@ -28,8 +29,8 @@ constexpr std::size_t MatchLead = 48;
 
 // Matched: the memo's lines were cut or cleaned after the whole text matched;
 // AsTested: the memo's whole text is the very text that matched.
-// AsText: the lines were not made (see LoadFile).
-enum class FileLoad { NotLoaded, NoMatch, Matched, AsTested, AsText };
+// AsText: the lines were not made (see LoadFile); InRegex: nor the CR LF text.
+enum class FileLoad { NotLoaded, NoMatch, Matched, AsTested, AsText, InRegex };
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -55,6 +56,9 @@ std::string FileKind(const std::string& name) {
 }
 
 bool CleansControls(const Rec_Sel& rec) {
+    if (!rec.SnapDelSpSmbFMB && !rec.SnapDelSpSmbRDF && !rec.SnapDelSpSmbSQL && !rec.SnapDelSpSmbTXT &&
+        !rec.SnapDelSpSmbOTH)
+        return false;  // whatever the file's kind
     const std::string kind = FileKind(Trim(rec.FullName));
     if (kind == ".FMB")
         return rec.SnapDelSpSmbFMB;
@@ -111,6 +115,29 @@ bool ReadOpenFile(int fd, std::uint64_t size, std::string& buf, std::size_t& n) 
             return true;
         want = 65536;
     }
+}
+
+// Files up to this size are read without asking their size first.
+constexpr std::size_t QuickReadBytes = std::size_t{128} << 10;
+
+enum class QuickRead { Done, TooBig, Failed };
+
+// Reads an open file into buf's first n bytes in one call when it is smaller than the
+// buffer and no file that small is refused for memory; TooBig leaves the file to be
+// measured and read again from its start.
+QuickRead ReadSmallFile(int fd, std::uint64_t available, std::string& buf, std::size_t& n) {
+    if (buf.size() < QuickReadBytes)
+        buf.resize(QuickReadBytes);
+    const std::size_t want = buf.size();
+    if (MemoryRefuses(want, available, false))
+        return QuickRead::TooBig;
+    const std::int64_t got = sys::ReadAt(fd, buf.data(), want, 0);
+    if (got < 0)
+        return QuickRead::Failed;
+    if (static_cast<std::size_t>(got) >= want)
+        return QuickRead::TooBig;
+    n = static_cast<std::size_t>(got);
+    return QuickRead::Done;
 }
 
 // The lines of a text as CrLfText gives it.
@@ -201,33 +228,43 @@ bool CleanUp(const Rec_Sel& rec, MemoLines& memo) {
 // search use into the log (memo then stays empty). When asText is given and the
 // file's lines would come out of the whole text unchanged (comments counted, no
 // clean-up, no line long enough to be cut), a matching file is not split: the
-// whole text goes to *asText and FileLoad::AsText comes back.
+// whole text goes to *asText and FileLoad::AsText comes back. The form may let more
+// through (see SearchForm): comments excluded in a file without a TAB (Text), and an
+// expression whose matches keep within lines run on the file as read (Scan): on
+// FileLoad::InRegex the search expression holds that text at its first match.
 FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display, bool keepUnmatched,
-                  std::string* asText = nullptr) {
+                  std::string* asText = nullptr, SearchForm form = SearchForm::Lines) {
     const std::string path = FileOfHit(rec);
     // One open and one look at the open file: no second look-up of the path.
     const int fd = sys::OpenRead(path);
-    const std::int64_t size = fd >= 0 ? sys::FileSize(fd) : -1;
-    if (size >= 0 && MemoryRefuses(static_cast<std::uint64_t>(size), AvailableMemory(s), display)) {
-        sys::CloseFile(fd);
-        const std::string sizeText = std::to_string(size);
-        if (display) {
-            memo = {"The file is not displayed due to lack of available memory.",
-                    "File " + path + " is too large.  Size: " + sizeText};
-        } else if (s.LogWriter) {
-            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) +
-                                 "^>  <^R>The file has not been processed due to lack of available memory.^>");
-            s.LogWriter->AddLine(std::string(8, ' ') + " <^ai> File: ^><^r>" + EscapeMarkup(path) +
-                                 "^><^ai> is too large.  Size: ^> <^r>" + sizeText + "^>");
-        }
-        return FileLoad::NotLoaded;
-    }
-    if (display) {
-        SetStatusPanel(s, PanelState, "Loading for display", ClrGreen);
-        ProcessPendingEvents(s);
-    }
+    const std::uint64_t available = AvailableMemory(s);
     std::size_t bytes = 0;
-    const bool read = size >= 0 && ReadOpenFile(fd, static_cast<std::uint64_t>(size), tReadBuffer, bytes);
+    // In search use a file that proves smaller than the read buffer is read without
+    // asking its size first (one call fewer per file) when no such file can be refused.
+    const QuickRead quick = fd >= 0 && !display ? ReadSmallFile(fd, available, tReadBuffer, bytes) : QuickRead::TooBig;
+    bool read = quick == QuickRead::Done;
+    if (quick == QuickRead::TooBig) {
+        const std::int64_t size = fd >= 0 ? sys::FileSize(fd) : -1;
+        if (size >= 0 && MemoryRefuses(static_cast<std::uint64_t>(size), available, display)) {
+            sys::CloseFile(fd);
+            const std::string sizeText = std::to_string(size);
+            if (display) {
+                memo = {"The file is not displayed due to lack of available memory.",
+                        "File " + path + " is too large.  Size: " + sizeText};
+            } else if (s.LogWriter) {
+                s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) +
+                                     "^>  <^R>The file has not been processed due to lack of available memory.^>");
+                s.LogWriter->AddLine(std::string(8, ' ') + " <^ai> File: ^><^r>" + EscapeMarkup(path) +
+                                     "^><^ai> is too large.  Size: ^> <^r>" + sizeText + "^>");
+            }
+            return FileLoad::NotLoaded;
+        }
+        if (display) {
+            SetStatusPanel(s, PanelState, "Loading for display", ClrGreen);
+            ProcessPendingEvents(s);
+        }
+        read = size >= 0 && ReadOpenFile(fd, static_cast<std::uint64_t>(size), tReadBuffer, bytes);
+    }
     if (fd >= 0)
         sys::CloseFile(fd);
     if (!read) {
@@ -242,8 +279,13 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         return FileLoad::NotLoaded;
     }
 
-    BlankOutNul(tReadBuffer.data(), bytes);
     const std::string_view raw(tReadBuffer.data(), bytes);
+    bool blanked = false;  // NUL, DEL and byte 255 made blanks (before any test that may see them)
+    const auto blankOut = [&] {
+        if (!blanked)
+            BlankOutNul(tReadBuffer.data(), bytes);
+        blanked = true;
+    };
     TRegExpr& re = *s.SearchRegex;
     if (s.NameRegexLoaded) {
         re.AssignExpression(s.SelP1.TextRegex);
@@ -263,13 +305,32 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         // Bytes every match holds, without a line break in them, are found in the
         // file as read exactly when they are in its CR LF form: a file without them
         // is refused before that form is made.
+        // Bytes without a blank, DEL or byte 255 are found alike before those bytes are
+        // made blanks: a refused file is not rewritten.
         if (!keepUnmatched) {
             const std::string& must = re.MustHaveLiteral();
-            if (!must.empty() && must.find_first_of("\r\n") == std::string::npos &&
-                raw.find(must) == std::string_view::npos) {
-                ReleaseLargeReadBuffer();
-                return FileLoad::NoMatch;
+            if (!must.empty() && must.find_first_of("\r\n") == std::string::npos) {
+                if (must.find_first_of(std::string_view(" \x7F\xFF", 3)) != std::string::npos)
+                    blankOut();
+                if (!HoldsBytes(raw, must)) {
+                    ReleaseLargeReadBuffer();
+                    return FileLoad::NoMatch;
+                }
             }
+        }
+        blankOut();
+        // Line breaks as read cannot change such matches, nor where their lines stand.
+        // The line check outside comments reads lines whose TABs the comment locator
+        // has made blanks: an expression that may match either keeps it for a file
+        // with a TAB.
+        bool blanks = false;
+        if (asText && form == SearchForm::Scan && !CleansControls(rec) && !rec.SnapDelStrSpace &&
+            LinesAtMost(raw, LongLine) && IsLineLocal(re.Expression(), &blanks) &&
+            (rec.CurComments || (!blanks && s.CmtTabWidth > 0) || raw.find('\t') == std::string_view::npos)) {
+            re.AssignInputString(raw);
+            const bool found = re.Exec();
+            ReleaseLargeReadBuffer();
+            return found ? FileLoad::InRegex : FileLoad::NoMatch;
         }
         CrLfTextInto(raw, text, &longest);
         ReleaseLargeReadBuffer();
@@ -279,6 +340,7 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         if (e.ErrorCode != TRegExpr::kErrStepLimit)
             throw;
         gaveUp = true;
+        blankOut();
         if (text.empty() && !raw.empty())
             CrLfTextInto(raw, text, &longest);
         ReleaseLargeReadBuffer();
@@ -287,8 +349,10 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         text.clear();
         return FileLoad::NoMatch;
     }
-    if (matched && !gaveUp && asText && rec.CurComments && !CleansControls(rec) && !rec.SnapDelStrSpace &&
-        longest <= LongLine)
+    // Outside comments the lines are read as the comment locator leaves them, a TAB made
+    // blanks: only a text without one reads the same.
+    if (matched && !gaveUp && asText && !CleansControls(rec) && !rec.SnapDelStrSpace && longest <= LongLine &&
+        (rec.CurComments || (form != SearchForm::Lines && text.find('\t') == std::string::npos)))
         return FileLoad::AsText;  // the text stays in *asText
     memo = SplitCrLfText(text);
     text.clear();
@@ -434,10 +498,10 @@ bool ToMemo1(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, bool ke
         *asTested = load == FileLoad::AsTested;
     if (load == FileLoad::NotLoaded)
         return false;
-    if (load == FileLoad::AsText || (load == FileLoad::NoMatch && !keepUnmatched)) {
+    if (load == FileLoad::AsText || load == FileLoad::InRegex || (load == FileLoad::NoMatch && !keepUnmatched)) {
         // Nothing was split.
         ForgetMemo1(rec);
-        return load == FileLoad::AsText;
+        return load != FileLoad::NoMatch;
     }
     rec.Memo1 = std::move(lines);
     FinishMemo1(s, rec);
@@ -452,11 +516,15 @@ bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched, bool* asTeste
     return ToMemo1(s, rec, load, lines, keepUnmatched, asTested);
 }
 
-bool LoadFileForSearch(AppState& s, Rec_Sel& rec, std::string& text, bool& asTested) {
+SearchLoad LoadFileForSearch(AppState& s, Rec_Sel& rec, std::string& text, bool& asTested, SearchForm form) {
     MemoLines lines;
     text.clear();
-    const FileLoad load = LoadFile(s, rec, lines, false, false, &text);
-    return ToMemo1(s, rec, load, lines, false, &asTested);
+    const FileLoad load = LoadFile(s, rec, lines, false, false, &text, form);
+    if (!ToMemo1(s, rec, load, lines, false, &asTested))
+        return SearchLoad::None;
+    if (load == FileLoad::InRegex)
+        return SearchLoad::InRegex;
+    return load == FileLoad::AsText ? SearchLoad::Text : SearchLoad::Memo;
 }
 
 bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view) {

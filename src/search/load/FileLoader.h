@@ -28,13 +28,22 @@ class TRegExpr;
 // cut or cleaned), so the hit check need not test it again.
 bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched = false, bool* asTested = nullptr);
 
-// The folder search's form: as LoadFileToMemo, but when comments count and the
-// matching file's lines need neither cutting nor cleaning they are not made at all:
-// text receives the whole text (CR LF after every line, see CrLfLineReader) and Memo1
-// holds no object. Otherwise text is left empty and Memo1 is filled. Making one
-// string per line of every matching file was most of the cost of a folder search,
-// while a check that counts comments reads the lines only up to its first hit.
-bool LoadFileForSearch(AppState& s, Rec_Sel& rec, std::string& text, bool& asTested);
+// The folder search's form: as LoadFileToMemo, but when the matching file's lines
+// need neither cutting nor cleaning they are not made at all: text receives the whole
+// text (CR LF after every line, see CrLfLineReader) (Text), or with Scan and an
+// expression whose matches keep within lines (IsLineLocal) the search expression is
+// left holding the file's text as read, at its first match (InRegex), for
+// FirstHitInText. In both Memo1 holds no object. Otherwise text is left empty and
+// Memo1 is filled (Memo). Making one string per line of every matching file was most
+// of the cost of a folder search, while a check reads the text only up to its first
+// hit.
+//   Lines: the text only when comments count (the line check outside comments reads
+//          Memo1, whose TABs the comment locator makes blanks);
+//   Text:  also outside comments for a file without a TAB;
+//   Scan:  as Text, and InRegex where it applies.
+enum class SearchForm { Lines, Text, Scan };
+enum class SearchLoad { None, Memo, Text, InRegex };
+SearchLoad LoadFileForSearch(AppState& s, Rec_Sel& rec, std::string& text, bool& asTested, SearchForm form);
 bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view);
 
 // The file of a file hit: FullName under FolderPath.

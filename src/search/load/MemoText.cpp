@@ -97,6 +97,36 @@ std::string MemoText(const MemoLines& lines) {
     return text;
 }
 
+// Whether text holds needle. Looked up by the needle's rarest byte in source text (a
+// memchr for the first byte of "end" stops at every "e"); the order is common first.
+bool HoldsBytes(std::string_view text, std::string_view needle) {
+    static constexpr std::string_view common =
+        " \n\teEtTaAoOiInNsSrRlL_cCdDuUpPmM();,.=:'-\r0123456789fFgGbBhHvVwWyY*/<>+|kKxXjJqQzZ";
+    if (needle.empty())
+        return true;
+    const auto commonness = [](char b) {
+        const std::size_t i = common.find(b);
+        return i == std::string_view::npos ? 0 : common.size() - i;
+    };
+    std::size_t rare = 0;
+    for (std::size_t i = 1; i < needle.size(); ++i)
+        if (commonness(needle[i]) < commonness(needle[rare]))
+            rare = i;
+    const char* const base = text.data();
+    const std::size_t size = text.size();
+    const char c = needle[rare];
+    for (std::size_t from = rare; from + needle.size() - rare <= size;) {
+        const void* hit = std::memchr(base + from, c, size - from - (needle.size() - rare - 1));
+        if (!hit)
+            return false;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        if (std::memcmp(base + at - rare, needle.data(), needle.size()) == 0)
+            return true;
+        from = at + 1;
+    }
+    return false;
+}
+
 std::string TrimRightCtl(std::string_view text) {
     std::size_t end = text.size();
     while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= 32)

@@ -39,5 +39,8 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Whether text holds needle (a plain byte search, quick for a needle of common bytes).
+bool HoldsBytes(std::string_view text, std::string_view needle);
+
 // The text without its trailing blanks and control characters (codes 0 to 32).
 std::string TrimRightCtl(std::string_view text);

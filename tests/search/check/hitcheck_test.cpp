@@ -170,6 +170,22 @@ TEST_F(HitCheck, ObjectPanelNamesFilesAndUsersWithoutADot) {
     }
 }
 
+// Each file the check analyses is named, also one whose hit columns equal the last
+// one's: the whole folder and file name tell them apart.
+TEST_F(HitCheck, ObjectPanelFollowsEachFile) {
+    const std::string folderA = "/dir/" + std::string(170, 'a') + "/";
+    const std::string folderB = "/dir/" + std::string(170, 'a') + "b/";
+    for (const std::string& folder : {folderA, folderB, folderA}) {
+        SCOPED_TRACE(folder);
+        Rec_Sel& r = Code("file.sql", "FOLDER", folder.substr(0, 168));
+        r.FolderPath = folder;
+        r.FullName = "file.sql";
+        WrPanels(state, r, true);
+        WrPanels(state, r, true);
+        EXPECT_EQ(panels.last[7].first, "Analyzed: " + folder + "file.sql (folder)");
+    }
+}
+
 TEST_F(HitCheck, ALineTheExpressionGivesUpOnIsLoggedAndCounted) {
     Rec_Sel& r = Unit({"x"});
     state.SearchRegex->AttemptStepBase = 200;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/run/RunControl.h"
+#include "search/check/TextHits.h"
 #include "search/criteria/Criteria.h"
 #include "search/folder/FileHits.h"
 #include "search/load/FileLoader.h"
@@ -240,6 +241,35 @@ TEST_F(FolderSearch, StopIsHeardAmongFilesWithoutAMatch) {
     EXPECT_LT(state.AnalyzedCount1, 6000);
 }
 
+// A long file lets the window work while it is read, and Stop ends the walk there.
+TEST_F(FolderSearch, StopIsHeardInsideALongFile) {
+    std::string longText;
+    while (longText.size() < KeepOnEvery + 4096)
+        longText += "x := zebras; -- zebra\n";
+    tree.Write("a.sql", longText + "zebra;\n");
+    tree.Write("b.sql", "zebra;\n");
+    // A text whose matches keep within lines, and one read line by line.
+    for (const auto& [text, kind] : {std::pair{"zebra", 0}, std::pair{"zebra\\s*;", CritKindRegexp}})
+        for (const int stopAt : {0, 1}) {
+            SCOPED_TRACE(std::string(text) + (stopAt ? ", Stop" : ""));
+            CountingPump pump(state, stopAt);
+            state.Pump = &pump;
+            state.OptTipLIKE_P1T1 = kind;
+            ASSERT_TRUE(Criteria(text, 1, true, false));
+            NewSearch();
+            ASSERT_TRUE(RunFolderSearch(state, *code));
+            if (stopAt == 0) {
+                EXPECT_EQ(Rows(), (std::vector<std::string>{
+                                      "F FOLDER " + root + ".a.sql:" + std::to_string(longText.size() / 22 + 1),
+                                      "F FOLDER " + root + ".b.sql:1"}));
+            } else {
+                EXPECT_TRUE(Rows().empty());
+                EXPECT_FALSE(state.FolderWalkOn);
+            }
+            state.Pump = nullptr;
+        }
+}
+
 TEST_F(FolderSearch, FilesTheNameFilterRejectsAddNoLongValue) {
 #ifdef _WIN32
     GTEST_SKIP() << "a 430-character path is beyond MAX_PATH without a longPathAware manifest";
@@ -325,6 +355,51 @@ TEST_F(FolderSearch, HitLineByCommentsAndWholeWords) {
         ASSERT_TRUE(RunFolderSearch(state, *code));
         EXPECT_EQ(Rows(), c.rows);
     }
+}
+
+// Outside comments the line check reads the lines as the comment locator leaves
+// them, a TAB made blanks: a text with blanks finds its line there, as it always has.
+TEST_F(FolderSearch, OutsideCommentsATabIsReadAsBlanks) {
+    tree.Write("a.sql", "x :=\ty;\nx :=    y;\n");
+    tree.Write("b.sql", "z :=\ty;\nx :=    y;\n");
+    // A text, and an expression that may reach past a line.
+    for (const auto& [text, kind] : {std::pair{"x :=    y", 0}, std::pair{"x :=\\s{4}y", CritKindRegexp}})
+        for (const bool comments : {false, true}) {
+            SCOPED_TRACE(std::string(text) + (comments ? ", comments counted" : ""));
+            state.OptTipLIKE_P1T1 = kind;
+            ASSERT_TRUE(Criteria(text, 1, false, comments));
+            NewSearch();
+            ASSERT_TRUE(RunFolderSearch(state, *code));
+            EXPECT_EQ(Rows(), (std::vector<std::string>{"F FOLDER " + root + ".a.sql:" + (comments ? "2" : "1"),
+                                                        "F FOLDER " + root + ".b.sql:2"}));
+        }
+}
+
+// NUL, DEL and byte 255 are read as blanks, whether or not the text holds one.
+TEST_F(FolderSearch, NulDelAndByte255AreReadAsBlanks) {
+    tree.Write("a.sql", std::string("x\0y := 1;\n", 11));
+    tree.Write("b.sql", "-- q\x7Fr\nq\x7Fr;\n");
+    tree.Write("c.sql", "u\xFFv\n");
+    const struct {
+        const char* text;
+        bool comments;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"x y", false, {"F FOLDER " + root + ".a.sql:1"}},
+        {"q r", false, {"F FOLDER " + root + ".b.sql:2"}},
+        {"q r", true, {"F FOLDER " + root + ".b.sql:1"}},
+        {"u v", true, {"F FOLDER " + root + ".c.sql:1"}},
+        {"xy", true, {}},
+    };
+    for (const bool caseSensitive : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (caseSensitive ? ", case-sensitive" : ""));
+            state.OptCase_P1T1 = caseSensitive;
+            ASSERT_TRUE(Criteria(c.text, 1, false, c.comments));
+            NewSearch();
+            ASSERT_TRUE(RunFolderSearch(state, *code));
+            EXPECT_EQ(Rows(), c.rows);
+        }
 }
 
 TEST_F(FolderSearch, AMatchOverLinesIsStoredWhereItBegins) {

@@ -37,4 +37,32 @@ TEST(MemoText, EveryLineEndsInCrLf) {
     EXPECT_EQ(TrimRightCtl(" \x01"), "");
 }
 
+TEST(HoldsBytes, FindsTheNeedleWhereverItsRarestByteStands) {
+    const struct {
+        const char* text;
+        const char* needle;
+        bool holds;
+    } rows[] = {
+        {"", "", true},
+        {"abc", "", true},
+        {"", "end", false},
+        {"en", "end", false},
+        {"end", "end", true},
+        {"the end", "end", true},
+        {"ende", "end", true},
+        {"eeeend", "eend", true},
+        {"pending; append", "endx", false},
+        {"gc_max_storage_varchar2_len", "varchar2", true},
+        {"varchar", "varchar2", false},
+        {"xq", "qx", false},
+        {"zzqx", "qx", true},
+        {"x\r\ny", "\r\ny", true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.text) + " / " + r.needle);
+        EXPECT_EQ(HoldsBytes(r.text, r.needle), r.holds);
+        EXPECT_EQ(std::string_view(r.text).find(r.needle) != std::string_view::npos, r.holds);
+    }
+}
+
 }  // namespace
