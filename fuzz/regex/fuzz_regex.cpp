@@ -67,17 +67,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const ERegExpr&) {
     }
-    // The backtracker and the linear matcher find the same matches and slots.
+    // The backtracker, the linear matcher (DFA, then the Pike VM for groups) and the Pike
+    // VM alone find the same matches and slots; so does the DFA with a cache that holds
+    // a few states only.
     if (nul == std::string_view::npos)
         return 0;
     try {
         re.Engine = TRegExpr::EngineKind::Backtrack;
-        bool backGaveUp, linearGaveUp;
+        bool backGaveUp, linearGaveUp, pikeGaveUp, smallGaveUp;
         const std::vector<int> back = AllSlots(re, rest.substr(nul + 1), backGaveUp);
         re.Engine = TRegExpr::EngineKind::Linear;
         const std::vector<int> linear = AllSlots(re, rest.substr(nul + 1), linearGaveUp);
+        re.Engine = TRegExpr::EngineKind::Pike;
+        const std::vector<int> pike = AllSlots(re, rest.substr(nul + 1), pikeGaveUp);
+        re.Engine = TRegExpr::EngineKind::Linear;
+        re.DfaCacheBytes = 4096;
+        const std::vector<int> small = AllSlots(re, rest.substr(nul + 1), smallGaveUp);
         if (!backGaveUp && !linearGaveUp && back != linear)
             fuzz::Fail("the matchers differ");
+        if (!pikeGaveUp && !linearGaveUp && pike != linear)
+            fuzz::Fail("the DFA and the Pike VM differ");
+        if (!smallGaveUp && !linearGaveUp && small != linear)
+            fuzz::Fail("a small DFA cache changes the matches");
     } catch (const ERegExpr&) {
     }
     return 0;

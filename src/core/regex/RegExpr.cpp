@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/regex/RegExprDfa.h"
 #include "core/regex/RegExprMatch.h"
 #include "core/regex/RegExprPike.h"
 #include "core/regex/RegExprProgram.h"
@@ -30,12 +31,15 @@ TRegExpr::TRegExpr()
     : slots_(std::make_unique<Slots>()),
       matcher_(std::make_unique<Matcher>()),
       pike_(std::make_unique<PikeVm>()),
+      dfa_(std::make_unique<LazyDfa>()),
       scans_(std::make_unique<TextScans>()),
       modifiers_(kModR | kModS | kModG) {}
 
 TRegExpr::~TRegExpr() = default;
 
 void TRegExpr::ClearSlots() { slots_->Clear(); }
+
+std::uint64_t TRegExpr::DfaFlushes() const { return dfaGen_ == programGen_ ? dfa_->Flushes() : 0; }
 
 std::uint64_t TRegExpr::LastSteps() const {
     if (!matcherRan_)
@@ -172,7 +176,6 @@ int TRegExpr::TakeLastError() {
 void TRegExpr::AssignInputString(std::string_view text) {
     ClearSlots();
     lastLiteralGen_ = 0;
-    linearGen_ = 0;
     scans_->Reset();
     input_.assign(CutAtNul(text));
     hasInput_ = true;
@@ -201,6 +204,7 @@ bool TRegExpr::ExecFromOffset(int offset) {
         ClearSlots();
     matcherRan_ = false;
     lastLinear_ = false;
+    lastDfa_ = false;
     Prepare();
     if (!hasInput_)
         RaiseError(kNoInputString);
@@ -222,11 +226,23 @@ bool TRegExpr::ExecFromOffset(int offset) {
         sl.end[0] = at + lit.size();
         return true;
     }
-    // The required literal: a text without it is refused at once, and no match can start
-    // after its last occurrence (found once per text and program: ExecNext asks again).
+    // Scans kept for this text and program.
+    if (scansGen_ != programGen_) {
+        scans_->Reset();
+        scansGen_ = programGen_;
+    }
+    TextScans& scans = *scans_;
+    // The required literal: a text without it is refused at once. The linear matcher asks
+    // forward only, as its search goes (LiteralAheadStarts), so that the first match of a
+    // long text costs no scan from its end; for the backtracker no match can start after
+    // the literal's last occurrence (found once per text and program: ExecNext asks again).
     const bool hasLiteral = !p.mustHave.empty() || (!p.mustHaveFolded.empty() && !p.pureFolded);
+    const bool linear = p.nfa.start >= 0 && Engine != EngineKind::Backtrack;
     std::size_t lastStart = StartPositions::kNone;
-    if (hasLiteral) {
+    if (hasLiteral && linear) {
+        if (!scans.LiteralFrom(in, start, p.mustHave, p.mustHaveFolded))
+            return false;
+    } else if (hasLiteral) {
         if (lastLiteralGen_ != programGen_) {
             // Most texts lack the literal: the forward scan is the quick answer.
             const bool found = p.mustHave.empty() ? FindFolded(in, start, p.mustHaveFolded) != std::string_view::npos
@@ -242,12 +258,6 @@ bool TRegExpr::ExecFromOffset(int offset) {
         lastStart = lastLiteral_;
     }
 
-    // Scans kept for this text and program.
-    if (scansGen_ != programGen_) {
-        scans_->Reset();
-        scansGen_ = programGen_;
-    }
-    TextScans& scans = *scans_;
     try {
         const char* s = input_.data();
         const int a = p.leadChar >= 0 ? p.leadChar : p.firstBytes[0];
@@ -269,10 +279,15 @@ bool TRegExpr::ExecFromOffset(int offset) {
         // Matches that stay within a line are only looked for in lines with the literal.
         const bool onlyFrom = p.anchored || p.leadAnyAll;
         const auto run = [&](StartPositions& starts) {
-            if (!hasLiteral || !p.lineBound || !plainSeps || onlyFrom)
-                return Search(starts, lastStart, start, onlyFrom);
-            LiteralLines lines(in, scans, starts, p.mustHave, p.mustHaveFolded);
-            return Search(lines, lastStart, start, onlyFrom);
+            if (hasLiteral && p.lineBound && plainSeps && !onlyFrom) {
+                LiteralLines lines(in, scans, starts, p.mustHave, p.mustHaveFolded);
+                return Search(lines, lastStart, start, onlyFrom);
+            }
+            if (hasLiteral && linear) {
+                LiteralAheadStarts ahead(in, scans, starts, p.mustHave, p.mustHaveFolded);
+                return Search(ahead, lastStart, start, onlyFrom);
+            }
+            return Search(starts, lastStart, start, onlyFrom);
         };
         if (p.anchored || p.leadAnyAll) {
             OneStart one(start);
@@ -308,25 +323,69 @@ bool TRegExpr::ExecFromOffset(int offset) {
 
 bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t from, bool onlyFrom) {
     const Program& p = *program_;
-    const bool linear = p.nfa.start >= 0 && Engine != EngineKind::Backtrack;
-    if (!linear)
-        return Backtrack(starts, lastStart, from, nullptr);
+    // Patterns without back-references take the linear path, which never gives up.
+    if (p.nfa.start < 0 || Engine == EngineKind::Backtrack)
+        return Backtrack(starts, lastStart);
     const LineSeps seps{havePair_, pairFirst_, pairSecond_};
-    if (Engine == EngineKind::Auto && linearGen_ != programGen_) {
-        // The backtracker is the quicker on most texts; the allowance keeps it linear.
-        bool ranOut = false;
-        const bool found = Backtrack(starts, lastStart, from, &ranOut);
-        if (!ranOut)
-            return found;
-        linearGen_ = programGen_;
-    }
     matcherRan_ = true;
     lastLinear_ = true;
-    slots_->Clear();
-    return pike_->Search(p, input_, seps, from, lastStart, onlyFrom, *slots_);
+    Slots& sl = *slots_;
+    sl.Clear();
+    if (Engine != EngineKind::Pike) {
+        if (dfaGen_ != programGen_ || dfaBytes_ != DfaCacheBytes) {
+            dfaUsable_ = dfa_->Prepare(p, seps, DfaCacheBytes);
+            dfaGen_ = programGen_;
+            dfaBytes_ = DfaCacheBytes;
+        }
+        std::size_t mStart = 0, mEnd = 0;
+        const LazyDfa::Answer a =
+            dfaUsable_ ? dfa_->Find(input_, from, lastStart, onlyFrom, starts, mStart, mEnd) : LazyDfa::Answer::GiveUp;
+        if (a != LazyDfa::Answer::GiveUp) {
+            lastDfa_ = true;
+            if (a == LazyDfa::Answer::NoMatch)
+                return false;
+            if (p.nfa.slots == 2) {
+                matcherRan_ = false;  // no steps to count
+                sl.start[0] = mStart;
+                sl.end[0] = mEnd;
+                return true;
+            }
+            // The groups, over the match alone: the backtracker within a linear allowance
+            // (the quicker on most matches), else the Pike VM.
+            if (GroupsByBacktrack(mStart, mEnd))
+                return true;
+            sl.Clear();
+            return pike_->Search(p, input_, seps, mStart, mStart, true, sl);
+        }
+    }
+    return pike_->Search(p, input_, seps, from, lastStart, onlyFrom, sl);
 }
 
-bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart, std::size_t from, bool* ranOut) {
+bool TRegExpr::GroupsByBacktrack(std::size_t start, std::size_t end) {
+    // Steps and entries allowed: a fixed base plus a few per byte of the match; the
+    // outcome never depends on the clock.
+    constexpr std::uint64_t kBase = 50'000;
+    constexpr std::uint64_t kPerByte = 4;
+    MatchLimits lim;
+    lim.attemptBase = std::numeric_limits<std::uint64_t>::max() / 2;
+    lim.attemptPerByte = 0;
+    lim.totalSteps = kBase + kPerByte * (end - start);
+    lim.clockAfterBase = std::numeric_limits<std::uint64_t>::max();
+    lim.clockAfterPerByte = 0;
+    lim.maxBacktrackEntries = std::min<std::size_t>(MaxBacktrackEntries, kBase);
+    const LineSeps seps{havePair_, pairFirst_, pairSecond_};
+    OneStart one(start);
+    try {
+        const bool found = matcher_->Search(*program_, input_, seps, lim, one, start, *slots_);
+        matcher_->Trim();
+        return found && slots_->start[0] == start && slots_->end[0] == end;
+    } catch (const MatchError&) {
+        matcher_->Release();
+        return false;
+    }
+}
+
+bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart) {
     MatchLimits lim;
     lim.attemptBase = AttemptStepBase;
     lim.attemptPerByte = AttemptStepsPerByte;
@@ -335,15 +394,6 @@ bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart, std::siz
     lim.clockAfterBase = ClockAfterSteps;
     lim.clockAfterPerByte = ClockAfterStepsPerByte;
     lim.maxBacktrackEntries = MaxBacktrackEntries;
-    if (ranOut) {
-        // One allowance for the whole call, never a clock: the outcome must not depend
-        // on the machine's load.
-        const std::size_t rest = input_.size() - std::min(input_.size(), from);
-        lim.totalSteps = LinearSwitchBase + LinearSwitchPerByte * rest;
-        lim.clockAfterBase = std::numeric_limits<std::uint64_t>::max();
-        lim.clockAfterPerByte = 0;
-        lim.maxBacktrackEntries = std::min<std::size_t>(MaxBacktrackEntries, LinearSwitchBase);
-    }
     const LineSeps seps{havePair_, pairFirst_, pairSecond_};
     matcherRan_ = true;
     try {
@@ -352,10 +402,6 @@ bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart, std::siz
         return found;
     } catch (const MatchError& e) {
         matcher_->Release();
-        if (ranOut && e.code == kStepLimit) {
-            *ranOut = true;
-            return false;
-        }
         RaiseError(e.code);
     }
     return false;  // not reached: RaiseError throws

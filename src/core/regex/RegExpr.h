@@ -1,7 +1,9 @@
 // Tested by tests/core/regex/regexpr_test.cpp and regexpr_pcre_test.cpp
 #pragma once
 
-// The program's own regular-expression engine: a backtracking matcher over UTF-8 text.
+// The program's own regular-expression engine over UTF-8 text: a linear matcher (a lazily
+// built DFA, then a Pike VM for the groups) for patterns without back-references, a
+// backtracking matcher with a work bound for those with them.
 // Characters are code points; every position and length at this interface is a
 // 1-based byte offset into the UTF-8 text, so callers slice their strings directly.
 //
@@ -24,6 +26,7 @@
 #include "core/regex/RegExprError.h"
 
 namespace regexpr {
+class LazyDfa;
 class Matcher;
 class PikeVm;
 class StartPositions;
@@ -105,17 +108,22 @@ public:
     // Steps the last match call took (0 when no matcher ran).
     std::uint64_t LastSteps() const;
 
-    // Which matcher runs a pattern without back-references. Auto: the backtracker within
-    // a linear allowance of steps and entries (base plus per byte from the offset), and
-    // the linear matcher when it runs out, which then answers every further call on the
-    // same text; neither gives up. The bounds above then apply to back-references only.
-    // The other two force one matcher (the backtracker with its bounds), for tests.
-    enum class EngineKind { Auto, Backtrack, Linear };
+    // Which matcher runs a pattern without back-references. Auto and Linear: the linear
+    // matcher, in time linear in the text and without give-up (a lazily built DFA finds
+    // the match, the Pike VM fills the groups' slots); the bounds above then apply to
+    // back-references only. The others force one matcher, for tests: the backtracker with
+    // its bounds, or the Pike VM alone.
+    enum class EngineKind { Auto, Backtrack, Linear, Pike };
     EngineKind Engine = EngineKind::Auto;
-    std::uint64_t LinearSwitchBase = 50'000;
-    std::uint64_t LinearSwitchPerByte = 3;
+    // Memory of each of the DFA's two state caches; a full cache is emptied and built
+    // again, and where that happens too often the Pike VM answers the call.
+    std::size_t DfaCacheBytes = 4u << 20;
     // Whether the last match call ran the linear matcher.
     bool LastRanLinear() const { return lastLinear_; }
+    // Whether the DFA answered the last match call, and how often its caches were
+    // emptied since the pattern was compiled.
+    bool LastRanDfa() const { return lastDfa_; }
+    std::uint64_t DfaFlushes() const;
 
     // Readable listing of the compiled program (compiles when needed).
     std::string DumpProgram();
@@ -127,19 +135,24 @@ private:
     // Runs the matcher from the given start positions; no start after lastStart.
     // from is the offset; onlyFrom: no other start can match.
     bool Search(regexpr::StartPositions& starts, std::size_t lastStart, std::size_t from, bool onlyFrom);
-    // With ranOut, within the linear allowance: running out sets it and returns false.
-    bool Backtrack(regexpr::StartPositions& starts, std::size_t lastStart, std::size_t from, bool* ranOut);
+    bool Backtrack(regexpr::StartPositions& starts, std::size_t lastStart);
+    // The groups of the match [start, end) the DFA found, by the backtracker within a
+    // linear allowance; false when it runs out.
+    bool GroupsByBacktrack(std::size_t start, std::size_t end);
     void ClearSlots();
 
     std::unique_ptr<regexpr::Slots> slots_;
     std::unique_ptr<regexpr::Matcher> matcher_;
     std::unique_ptr<regexpr::PikeVm> pike_;
+    std::unique_ptr<regexpr::LazyDfa> dfa_;
     std::unique_ptr<regexpr::TextScans> scans_;
     bool matcherRan_ = false;
     bool lastLinear_ = false;
-    // The backtracker ran out of its linear allowance on this text and program: the
-    // linear matcher answers from then on (reset with either).
-    std::uint64_t linearGen_ = 0;
+    bool lastDfa_ = false;
+    // The DFA is prepared for the program of dfaGen_ and the cache size dfaBytes_.
+    std::uint64_t dfaGen_ = 0;
+    std::size_t dfaBytes_ = 0;
+    bool dfaUsable_ = false;
     // Scans of the input kept between calls, for the program of scansGen_.
     std::uint64_t scansGen_ = 0;
     // Last occurrence of the program's required literal in the input, valid while the

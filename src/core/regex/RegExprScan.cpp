@@ -26,10 +26,19 @@ std::size_t FindLastBytes(std::string_view hay, std::size_t from, std::string_vi
         return std::string_view::npos;
     // Candidates by their first byte, from the last possible start backwards.
     for (std::size_t end = hay.size() - needle.size() + 1; end > from;) {
+#if defined(__GLIBC__)
+        const void* hit = memrchr(hay.data() + from, needle[0], end - from);
+        if (!hit)
+            return std::string_view::npos;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+#else
         std::size_t at = end - 1;
         while (at > from && hay[at] != needle[0])
             --at;
-        if (hay[at] == needle[0] && std::memcmp(hay.data() + at, needle.data(), needle.size()) == 0)
+        if (hay[at] != needle[0])
+            return std::string_view::npos;
+#endif
+        if (std::memcmp(hay.data() + at, needle.data(), needle.size()) == 0)
             return at;
         end = at;
     }
@@ -211,6 +220,20 @@ std::size_t LiteralLines::Next() {
             return at;
     }
     return kNone;
+}
+
+bool TextScans::LiteralFrom(std::string_view in, std::size_t from, std::string_view exact, const FoldedText& folded) {
+    if (!haveAhead_ || from < aheadFrom_ || (ahead_ != std::string_view::npos && ahead_ < from)) {
+        ahead_ = exact.empty() ? FindFolded(in, from, folded, *this) : FindBytes(in, from, exact);
+        aheadFrom_ = from;
+        haveAhead_ = true;
+    }
+    return ahead_ != std::string_view::npos;
+}
+
+std::size_t LiteralAheadStarts::Next() {
+    const std::size_t at = inner_.Next();
+    return at != kNone && scans_.LiteralFrom(in_, at, exact_, folded_) ? at : kNone;
 }
 
 }  // namespace regexpr

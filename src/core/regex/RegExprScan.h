@@ -37,6 +37,8 @@ public:
     ByteScan(const char* s, std::size_t len, char a, int b) : s_(s), len_(len), a_(a), b_(b) {}
     // The first position from on where either byte stands, or len.
     std::size_t Next(std::size_t from);
+    // Scans nothing (Scans is false for every text).
+    void Forget() { s_ = nullptr; }
     bool Scans(const char* s, std::size_t len, char a, int b) const {
         return s == s_ && len == len_ && a == a_ && b == b_;
     }
@@ -57,7 +59,16 @@ private:
 class TextScans {
 public:
     // Forgets everything (a new text or program).
-    void Reset() { *this = TextScans(); }
+    // Field by field: a copy from a temporary costs more than the search of a short line.
+    void Reset() {
+        bytes_.Forget();
+        literal_.Forget();
+        breakFrom_ = static_cast<std::size_t>(-1);
+        nextBreak_ = 0;
+        haveLine = false;
+        scanFrom = lineStart = lineEnd = 0;
+        haveAhead_ = false;
+    }
     // The first CR or LF at or after from, or the text's end.
     std::size_t NextBreak(std::string_view in, std::size_t from);
     // The kept scan for these bytes (a new one when they differ): one for start
@@ -68,10 +79,16 @@ public:
     // search for it began.
     bool haveLine = false;
     std::size_t scanFrom = 0, lineStart = 0, lineEnd = 0;
+    // Whether the required literal (exact, or folded when exact is empty) stands at from or
+    // later. Its next occurrence is kept, so that rising asks never search a stretch twice.
+    bool LiteralFrom(std::string_view in, std::size_t from, std::string_view exact, const FoldedText& folded);
 
 private:
     static ByteScan& Kept(ByteScan& kept, const char* s, std::size_t len, char a, int b);
     std::size_t breakFrom_ = static_cast<std::size_t>(-1), nextBreak_ = 0;
+    // The next occurrence of the literal at or after aheadFrom_ (npos: none), when haveAhead_.
+    bool haveAhead_ = false;
+    std::size_t aheadFrom_ = 0, ahead_ = 0;
     ByteScan bytes_{nullptr, 0, 0, -1}, literal_{nullptr, 0, 0, -1};
 };
 
@@ -181,23 +198,38 @@ private:
     std::size_t from_;
 };
 
-// The starts of another sequence that lie in a line holding the required literal (for
-// patterns whose matches never cross a line break). A line is a stretch without CR or LF.
-class LiteralLines : public StartPositions {
+// The starts of another sequence that pass a test of the required literal (exactly one of
+// exact and folded is not empty).
+class LiteralFilter : public StartPositions {
 public:
-    // Exactly one of exact and folded is not empty.
-    LiteralLines(std::string_view in, TextScans& scans, StartPositions& inner, std::string_view exact,
-                 const FoldedText& folded)
+    LiteralFilter(std::string_view in, TextScans& scans, StartPositions& inner, std::string_view exact,
+                  const FoldedText& folded)
         : in_(in), scans_(scans), inner_(inner), exact_(exact), folded_(folded) {}
-    std::size_t Next() override;
     void SkipTo(std::size_t pos) override { inner_.SkipTo(pos); }
 
-private:
+protected:
     std::string_view in_;
     TextScans& scans_;
     StartPositions& inner_;
     std::string_view exact_;
     const FoldedText& folded_;
+};
+
+// Those that lie in a line holding the literal (for patterns whose matches never cross a
+// line break). A line is a stretch without CR or LF.
+class LiteralLines : public LiteralFilter {
+public:
+    using LiteralFilter::LiteralFilter;
+    std::size_t Next() override;
+};
+
+// Those with the literal at the start or later (a match holds it at or after its start).
+// The literal's next occurrence is kept between match calls (in scans), so that rising
+// starts never search a stretch twice.
+class LiteralAheadStarts : public LiteralFilter {
+public:
+    using LiteralFilter::LiteralFilter;
+    std::size_t Next() override;
 };
 
 }  // namespace regexpr

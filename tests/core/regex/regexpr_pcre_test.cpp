@@ -217,15 +217,20 @@ int Compare(const std::string& pat, const std::string& text, const std::string& 
                (text.size() > 200 ? text.substr(0, 200) + "...(" + std::to_string(text.size()) + " bytes)" : text) +
                "\"";
     };
-    // Both matchers: the backtracker with its bounds and the linear one (which is the
-    // backtracker for back-references); each against PCRE2 and against each other.
+    // Every matcher: the backtracker with its bounds, the linear one (the DFA, then the
+    // Pike VM for the groups) and the Pike VM alone (both the backtracker for
+    // back-references); each against PCRE2 and against each other.
     const Outcome back = RunOurs(pat, f, text, offset, groups, TRegExpr::EngineKind::Backtrack);
     const Outcome lin = RunOurs(pat, f, text, offset, groups, TRegExpr::EngineKind::Linear);
+    const Outcome pike = RunOurs(pat, f, text, offset, groups, TRegExpr::EngineKind::Pike);
     if (!back.gaveUp && !lin.gaveUp) {
         EXPECT_EQ(Describe(back), Describe(lin)) << "the matchers differ: " << where();
     }
+    if (!pike.gaveUp && !lin.gaveUp) {
+        EXPECT_EQ(Describe(pike), Describe(lin)) << "the DFA and the Pike VM differ: " << where();
+    }
     int result = 0;
-    for (const Outcome* ours : {&back, &lin}) {
+    for (const Outcome* ours : {&back, &lin, &pike}) {
         if (!ours->compiled || !ref.compiled || ref.gaveUp)
             return 0;
         if (ours->gaveUp) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,22 @@ int ExecCode(TRegExpr& re, bool* found = nullptr) {
     }
 }
 
+// Runs check on each row with a fresh engine holding the row's modifiers, pattern and
+// text (and paired separator, when the row names one).
+template <typename Row, std::size_t N, typename Check>
+void ForEachRow(const Row (&rows)[N], Check check) {
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TRegExpr re;
+        SetMods(re, r.mods);
+        if constexpr (requires { r.pair; })
+            re.AssignLinePairedSeparator(r.pair);
+        re.AssignExpression(r.pattern);
+        re.AssignInputString(r.text);
+        check(re, r);
+    }
+}
+
 // 'a' to 'z' without the letter left out, repeated up to n bytes.
 std::string Letters(std::size_t n, char without) {
     std::string s;
@@ -64,20 +81,15 @@ TEST(RegExprBudget, GiveUpComesAtTheBudgetNotLater) {
         {"case-insensitive back-reference", "(a*)\\1b", "i", std::string(2000, 'a') + "!b"},
         {"case-insensitive copy of any text", "(.*)\\1x", "i", std::string(2000, 'a') + "!x"},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        TRegExpr re;
-        SetMods(re, r.mods);
+    ForEachRow(rows, [&](TRegExpr& re, const auto& r) {
         re.AttemptStepBase = kBudget;
         re.AttemptStepsPerByte = 0;
-        re.AssignExpression(r.pattern);
-        re.AssignInputString(r.text);
         EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
         EXPECT_GT(re.LastSteps(), kBudget);
         // The last addition is at most one run over the text.
         EXPECT_LE(re.LastSteps(), kBudget + r.text.size() + 16);
         EXPECT_EQ(re.MatchStart(0), -1);
-    }
+    });
 }
 
 TEST(RegExprBudget, TimeCeilingHoldsWorkBeyondTheLinearAllowance) {
@@ -171,18 +183,13 @@ TEST(RegExprBudget, LinearSearchesStayLinear) {
         {"line start then blanks", "^\\s*procedure\\s+\\w+", "im-s", lines + "  PROCEDURE p_x",
          static_cast<int>(lines.size()) + 1},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        TRegExpr re;
-        SetMods(re, r.mods);
-        re.AssignExpression(r.pattern);
-        re.AssignInputString(r.text);
+    ForEachRow(rows, [](TRegExpr& re, const auto& r) {
         bool found = false;
         ASSERT_EQ(ExecCode(re, &found), 0);
         EXPECT_EQ(re.MatchStart(0), r.start);
         EXPECT_EQ(found, r.start > 0);
         EXPECT_LE(re.LastSteps(), 4 * r.text.size());
-    }
+    });
 }
 
 // Patterns without back-references never give up: past the backtracker's linear
@@ -226,18 +233,13 @@ TEST(RegExprBudget, WithoutBackReferencesEverySearchAnswers) {
         {"overlapping alternatives", "(a|aa)*c", "", run, -1, -1},
         {"overlapping alternatives, hit at the end", "(a|aa)*c", "", run + "c", 1, static_cast<int>(kLen) + 1},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        TRegExpr re;
-        SetMods(re, r.mods);
-        re.AssignExpression(r.pattern);
-        re.AssignInputString(r.text);
+    ForEachRow(rows, [](TRegExpr& re, const auto& r) {
         bool found = false;
         ASSERT_EQ(ExecCode(re, &found), 0);
         EXPECT_EQ(found, r.start > 0);
         EXPECT_EQ(re.MatchStart(0), r.start);
         EXPECT_EQ(re.MatchLength(0), r.length);
-    }
+    });
 }
 
 // Every match of a long line, one ExecNext after another: each call costs what it
@@ -261,17 +263,114 @@ TEST(RegExprBudget, AllMatchesOfALongLine) {
         {"case-insensitive word then more", "zebra_", "i", zebras, 100'000},
         {"case-insensitive word leading a match", "zebra\\w", "i", zebras, 100'000},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        TRegExpr re;
-        SetMods(re, r.mods);
-        re.AssignExpression(r.pattern);
-        re.AssignInputString(r.text);
+    ForEachRow(rows, [](TRegExpr& re, const auto& r) {
         std::size_t n = 0;
         for (bool ok = re.Exec(); ok; ok = re.ExecNext())
             ++n;
         EXPECT_EQ(n, r.count);
+    });
+}
+
+// ---- The DFA in front of the linear matcher ----
+
+// Every match from the offset (1-based) with all slots, under one matcher.
+std::vector<int> AllSlots(TRegExpr& re, TRegExpr::EngineKind engine, int offset, bool* allByDfa = nullptr) {
+    re.Engine = engine;
+    std::vector<int> out;
+    if (allByDfa)
+        *allByDfa = true;
+    for (bool ok = re.ExecFromOffset(offset); ok; ok = re.ExecNext()) {
+        if (allByDfa)
+            *allByDfa = *allByDfa && re.LastRanDfa();
+        for (int slot = 0; slot < 15; ++slot) {
+            out.push_back(re.MatchStart(slot));
+            out.push_back(re.MatchLength(slot));
+        }
     }
+    return out;
+}
+
+// Where the DFA's view of a position (one character either side) meets the system's
+// rules: line breaks and pairs, word edges, stray bytes, offsets inside a character.
+TEST(RegExprDfa, AgreesWithThePikeVmAndTheBacktracker) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        std::string text;
+        const char* pair;  // the paired separator
+        int offset;
+        bool dfa;  // the DFA answers every call
+    } rows[] = {
+        {"line ends around a pair", "^\\w*$", "m", "ab\r\ncd\n\r\rx\r\n", "\r\n", 1, true},
+        {"line ends without a pair", "^\\w*$", "m", "ab\r\ncd\n\r\rx\r\n", "", 1, true},
+        {"reversed pair", "^\\w*$", "m", "ab\n\rcd\r\nx", "\n\r", 1, true},
+        {"dot and line breaks", "a.*$", "m-s", "a\r\nab\rabc\n", "\r\n", 1, true},
+        {"other pair: line tests stay with the Pike VM", "^b.$", "m-s", "xybaxybcxbx", "xy", 1, false},
+        {"other pair without line tests", "b\\w", "", "xxbyxbab", "xy", 1, true},
+        {"text edges", "\\A\\w+|\\w+\\Z", "", "ab cd", "\r\n", 1, true},
+        {"word edges", "\\b\\w+\\b|\\B.\\B", "",
+         "  ab-c \xC3\xA9"
+         "x_9 ",
+         "\r\n", 1, true},
+        {"word edge at the offset", "\\bcd", "", "abcd cd", "\r\n", 3, true},
+        {"stray bytes", "[^a]+|\\xC3", "",
+         "a\xC3"
+         "a\xA9\xE2\x82"
+         "a\xF0\x9F\x98\x80\xFF"
+         "a",
+         "\r\n", 1, true},
+        {"offset inside a character", ".+", "",
+         "\xC3\xA9\xC3\xA9"
+         "x",
+         "\r\n", 2, true},
+        {"case-insensitive groups", "(\xC3\xA9+)(t)?", "i",
+         "x\xC3\x89\xC3\xA9"
+         "T\xC3\x89",
+         "\r\n", 1, true},
+        {"empty matches", "x*|\\b", "", "ab xx \xC3\xA9", "\r\n", 1, true},
+        {"lazy and greedy", "a.*?b|c.*d", "", "aXbXb cXdXd", "\r\n", 1, true},
+        {"end of the text", "\\w$|$", "-m", "ab\r\n", "\r\n", 1, true},
+    };
+    ForEachRow(rows, [](TRegExpr& re, const auto& r) {
+        bool byDfa = false;
+        const std::vector<int> dfa = AllSlots(re, TRegExpr::EngineKind::Linear, r.offset, &byDfa);
+        EXPECT_EQ(dfa, AllSlots(re, TRegExpr::EngineKind::Pike, r.offset));
+        EXPECT_EQ(dfa, AllSlots(re, TRegExpr::EngineKind::Backtrack, r.offset));
+        EXPECT_FALSE(dfa.empty());
+        EXPECT_EQ(byDfa, r.dfa);
+    });
+}
+
+// A cache too small for the pattern's states is emptied and built again, or hands the
+// call to the Pike VM: the answers stay the same.
+TEST(RegExprDfa, SmallCacheGivesTheSameMatches) {
+    std::mt19937 rng(7);
+    std::string ab;
+    for (int i = 0; i < 20'000; ++i)
+        ab += "ab\n"[rng() % 3];
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        const std::string& text;
+    } rows[] = {
+        // The a nine from the end: 512 states.
+        {"many states", "a[ab]{8}\\b", "", ab},
+        {"many states with groups", "(a)([ab]{6})(b|$)", "m", ab},
+        {"lazy", "b[ab]{3,9}?a", "", ab},
+    };
+    ForEachRow(rows, [](TRegExpr& re, const auto&) {
+        const std::vector<int> pike = AllSlots(re, TRegExpr::EngineKind::Pike, 1);
+        ASSERT_FALSE(pike.empty());
+        EXPECT_EQ(AllSlots(re, TRegExpr::EngineKind::Linear, 1), pike);
+        EXPECT_EQ(re.DfaFlushes(), 0u);
+        // Room for a few states only.
+        re.DfaCacheBytes = 2048;
+        bool byDfa = false;
+        EXPECT_EQ(AllSlots(re, TRegExpr::EngineKind::Linear, 1, &byDfa), pike);
+        EXPECT_GT(re.DfaFlushes(), 0u);
+    });
 }
 
 // ---- Where matches may start ----
@@ -324,18 +423,13 @@ TEST(RegExprStarts, RequiredLiteralRefusesTheTextBeforeTheMatcher) {
         {"non-ASCII literal after a word", "\\w+\xC3\x89T\xC3\x89", "i", "ab\xC3\xA9t\xC3\xA9", true},
         {"exact literal absent", "(a|b)+zz", "", "abab z z", false},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        TRegExpr re;
-        SetMods(re, r.mods);
-        re.AssignExpression(r.pattern);
-        re.AssignInputString(r.text);
+    ForEachRow(rows, [](TRegExpr& re, const auto& r) {
         EXPECT_EQ(re.Exec(), r.found);
         // A text without the literal never reaches the matcher.
         if (!r.found && std::string_view(r.name).find("absent") != std::string_view::npos) {
             EXPECT_EQ(re.LastSteps(), 0u);
         }
-    }
+    });
 }
 
 // ---- Case folding ----
@@ -366,20 +460,14 @@ TEST(RegExprCase, EverySimpleMappingFolds) {
     const struct {
         const char* name;
         const char* pattern;
+        const char* mods;
         const char* text;
     } rows[] = {
-        {"alpha with ypogegrammeni to its capital", "\xE1\xBE\xB3", "\xE1\xBE\xBC"},
-        {"capital alpha with prosgegrammeni to small", "\xE1\xBE\xBC", "\xE1\xBE\xB3"},
-        {"capital I with dot to i", "\xC4\xB0", "i"},
+        {"alpha with ypogegrammeni to its capital", "\xE1\xBE\xB3", "i", "\xE1\xBE\xBC"},
+        {"capital alpha with prosgegrammeni to small", "\xE1\xBE\xBC", "i", "\xE1\xBE\xB3"},
+        {"capital I with dot to i", "\xC4\xB0", "i", "i"},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        TRegExpr re;
-        re.SetModifierFlag(1, true);
-        re.AssignExpression(r.pattern);
-        re.AssignInputString(r.text);
-        EXPECT_TRUE(re.Exec());
-    }
+    ForEachRow(rows, [](TRegExpr& re, const auto&) { EXPECT_TRUE(re.Exec()); });
 }
 
 }  // namespace

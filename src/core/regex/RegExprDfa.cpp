@@ -1,0 +1,638 @@
+// The lazily built DFA in front of the linear matcher.
+#include "core/regex/RegExprDfa.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "platform/text/Unicode.h"
+
+namespace regexpr {
+
+namespace {
+
+// Beyond these the alphabet is too fine for a table per state: the Pike VM answers.
+constexpr std::size_t kMaxClasses = 1024;
+constexpr std::uint64_t kMaxAlphabetWork = 1u << 22;
+// A stray byte decodes to this base plus the byte (as the text decoder does).
+constexpr char32_t kRawByteBase = 0xDC00;
+
+bool IsWordChar(char32_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool IsConsuming(NfaOp op) { return op != NfaMatch && op < NfaSplit; }
+
+// Whether the consuming instruction accepts c ("." without s: CR and LF are the breaks).
+bool Test(const Nfa& n, const NfaInst& in, char32_t c) {
+    switch (in.op) {
+        case NfaChar: return c == in.a;
+        case NfaCharCI: return c == in.a || c == in.b;
+        case NfaClass: return n.classes[static_cast<std::size_t>(in.cls)].Has(c);
+        case NfaAny: return true;
+        case NfaAnyLine: return c != '\r' && c != '\n';
+        case NfaDigit: return c >= '0' && c <= '9';
+        case NfaNotDigit: return !(c >= '0' && c <= '9');
+        default: return false;
+    }
+}
+
+// The character ending at p (p a character boundary after floor), as forward decoding
+// from floor splits the text: a valid sequence, or one stray byte.
+char32_t DecodeBack(std::string_view in, std::size_t p, std::size_t floor, std::size_t& len) {
+    const auto b = static_cast<unsigned char>(in[p - 1]);
+    len = 1;
+    if (b < 0x80)
+        return b;
+    for (std::size_t k = 2; k <= 4 && p >= floor + k; ++k) {
+        const auto c0 = static_cast<unsigned char>(in[p - k]);
+        if ((c0 & 0xC0) == 0x80)
+            continue;
+        std::size_t l;
+        const char32_t cp = utf8::Decode(in, p - k, l);
+        if (l == k) {
+            len = k;
+            return cp;
+        }
+        break;
+    }
+    return kRawByteBase + b;
+}
+
+}  // namespace
+
+void LazyDfa::Automaton::Clear() {
+    states.assign(1, State());
+    trans.clear();
+    index.clear();
+    bytes = 0;
+    std::fill(std::begin(quiet), std::end(quiet), 0);
+    std::fill(std::begin(first), std::end(first), 0);
+}
+
+bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheBytes) {
+    p_ = &p;
+    nfa_ = &p.nfa;
+    seps_ = seps;
+    cacheBytes_ = cacheBytes;
+    fwd_ = Automaton();
+    rev_ = Automaton();
+    rev_.reverse = true;
+    usable_ = nfa_->start >= 0 && BuildAlphabet();
+    if (!usable_)
+        return false;
+    const auto ctxOf = [](char c) { return c == '\r' ? kCr : c == '\n' ? kLf : 0; };
+    pairFirst_ = seps.havePair ? ctxOf(seps.first) : 0;
+    pairSecond_ = seps.havePair ? ctxOf(seps.second) : 0;
+    fwd_.Clear();
+    rev_.Clear();
+    const std::size_t n = nfa_->insts.size();
+    emptyInto_.assign(n, {});
+    consumeInto_.assign(n, {});
+    for (std::size_t i = 0; i < n; ++i) {
+        const NfaInst& in = nfa_->insts[i];
+        const auto pc = static_cast<std::int32_t>(i);
+        if (IsConsuming(in.op)) {
+            consumeInto_[static_cast<std::size_t>(in.out)].push_back(pc);
+        } else if (in.op != NfaMatch) {
+            emptyInto_[static_cast<std::size_t>(in.out)].push_back(pc);
+            if (in.op == NfaSplit)
+                emptyInto_[static_cast<std::size_t>(in.out1)].push_back(pc);
+        }
+    }
+    matchPc_ = -1;
+    for (std::size_t i = 0; i < n && matchPc_ < 0; ++i)
+        if (nfa_->insts[i].op == NfaMatch)
+            matchPc_ = static_cast<std::int32_t>(i);
+    mark_.assign(n, 0u);
+    mark2_.assign(n, 0u);
+    gen_ = 0;
+    return true;
+}
+
+bool LazyDfa::BuildAlphabet() {
+    const Nfa& n = *nfa_;
+    // What the assertions need to know of the characters either side.
+    bool lineTests = false;
+    std::uint8_t ctxMask = 0;
+    for (const NfaInst& in : n.insts) {
+        if (in.op == NfaAnyLine)
+            lineTests = true;
+        if (in.op != NfaAssert)
+            continue;
+        ctxMask |= kEdge;
+        if (in.a == OpBolML || in.a == OpEolML) {
+            lineTests = true;
+            ctxMask |= kCr | kLf;
+        } else if (in.a == OpBound || in.a == OpNotBound) {
+            ctxMask |= kWord;
+        }
+    }
+    // A pair of other characters makes a break depend on two characters ahead.
+    const auto isSep = [](char c) { return c == '\r' || c == '\n'; };
+    if (lineTests && seps_.havePair && !(isSep(seps_.first) && isSep(seps_.second)))
+        return false;
+
+    // Distinct tests, and the points where some test or context changes.
+    std::map<std::string, std::int32_t> tests;
+    std::vector<std::int32_t> testInst;
+    std::vector<char32_t> points{128};
+    const auto point = [&](char32_t lo, char32_t hi) {
+        if (hi >= 128) {
+            points.push_back(std::max<char32_t>(lo, 128));
+            points.push_back(hi + 1);
+        }
+    };
+    instTest_.assign(n.insts.size(), -1);
+    for (std::size_t i = 0; i < n.insts.size(); ++i) {
+        const NfaInst& in = n.insts[i];
+        if (!IsConsuming(in.op))
+            continue;
+        std::string key(1, static_cast<char>(in.op));
+        const auto put = [&key](char32_t c) { key.append(reinterpret_cast<const char*>(&c), sizeof c); };
+        switch (in.op) {
+            case NfaChar:
+                put(in.a);
+                point(in.a, in.a);
+                break;
+            case NfaCharCI:
+                put(in.a);
+                put(in.b);
+                point(in.a, in.a);
+                point(in.b, in.b);
+                break;
+            case NfaClass: {
+                const CharClass& cls = n.classes[static_cast<std::size_t>(in.cls)];
+                key += cls.negated ? 'n' : 'p';
+                for (const auto& [lo, hi] : cls.Ranges()) {
+                    put(lo);
+                    put(hi);
+                    point(lo, hi);
+                }
+                break;
+            }
+            default: break;
+        }
+        const auto [it, added] = tests.emplace(key, static_cast<std::int32_t>(testInst.size()));
+        if (added)
+            testInst.push_back(static_cast<std::int32_t>(i));
+        instTest_[i] = it->second;
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    while (!points.empty() && points.back() > 0x10FFFF)
+        points.pop_back();
+    const std::size_t nTests = testInst.size();
+    if ((128 + points.size()) * std::max<std::size_t>(nTests, 1) > kMaxAlphabetWork)
+        return false;
+
+    // Characters with the same answers to every test and the same context share a class.
+    std::map<std::string, std::uint16_t> classOf;
+    std::vector<std::string> signatures;
+    const auto classFor = [&](char32_t c) -> std::uint16_t {
+        std::string sig(nTests + 1, '\0');
+        for (std::size_t t = 0; t < nTests; ++t)
+            sig[t] = Test(n, n.insts[static_cast<std::size_t>(testInst[t])], c) ? '\1' : '\0';
+        sig[nTests] = static_cast<char>(CharContext(c) & ctxMask);
+        const auto [it, added] = classOf.emplace(sig, static_cast<std::uint16_t>(signatures.size()));
+        if (added)
+            signatures.push_back(std::move(sig));
+        return it->second;
+    };
+    for (char32_t c = 0; c < 128; ++c)
+        asciiClass_[c] = classFor(c);
+    bounds_.clear();
+    boundClass_.clear();
+    for (const char32_t lo : points) {
+        bounds_.push_back(lo);
+        boundClass_.push_back(classFor(lo));
+        if (signatures.size() > kMaxClasses)
+            return false;
+    }
+    classes_ = static_cast<int>(signatures.size());
+    classCtx_.assign(signatures.size() + 1, 0);
+    accepts_.assign(nTests * signatures.size(), 0);
+    for (std::size_t k = 0; k < signatures.size(); ++k) {
+        classCtx_[k] = static_cast<std::uint8_t>(signatures[k][nTests]);
+        for (std::size_t t = 0; t < nTests; ++t)
+            accepts_[t * signatures.size() + k] = static_cast<std::uint8_t>(signatures[k][t]);
+    }
+    classCtx_[signatures.size()] = kEdge & ctxMask;
+    // A power of two per state: a state's number is its offset shifted.
+    shift_ = 0;
+    while ((std::size_t{1} << shift_) < signatures.size() + 1)
+        ++shift_;
+    ctxMask_ = ctxMask;
+    return true;
+}
+
+int LazyDfa::ClassOf(char32_t c) const {
+    if (c < 128)
+        return asciiClass_[c];
+    const auto it = std::upper_bound(bounds_.begin(), bounds_.end(), c);
+    return boundClass_[static_cast<std::size_t>(it - bounds_.begin()) - 1];
+}
+
+std::uint8_t LazyDfa::ContextBefore(std::string_view in, std::size_t pos) const {
+    if (pos == 0)
+        return kEdge & ctxMask_;
+    return ByteContext(in[pos - 1]);
+}
+
+std::uint8_t LazyDfa::ContextAt(std::string_view in, std::size_t pos) const {
+    if (pos >= in.size())
+        return kEdge & ctxMask_;
+    return ByteContext(in[pos]);
+}
+
+std::uint8_t LazyDfa::CharContext(char32_t c) {
+    const auto word = static_cast<std::uint8_t>(IsWordChar(c) ? kWord : 0);
+    return static_cast<std::uint8_t>(word | (c == '\r' ? kCr : 0) | (c == '\n' ? kLf : 0));
+}
+
+std::uint8_t LazyDfa::ByteContext(char c) const { return CharContext(static_cast<unsigned char>(c)) & ctxMask_; }
+
+bool LazyDfa::Holds(std::uint8_t op, std::uint8_t before, std::uint8_t after) const {
+    // Between the two characters of the pair no line starts or ends.
+    const bool insidePair = pairFirst_ != 0 && (before & pairFirst_) != 0 && (after & pairSecond_) != 0;
+    switch (op) {
+        case OpBol: return (before & kEdge) != 0;
+        case OpEol: return (after & kEdge) != 0;
+        case OpBolML: return (before & kEdge) != 0 || ((before & (kCr | kLf)) != 0 && !insidePair);
+        case OpEolML: return (after & kEdge) != 0 || ((after & (kCr | kLf)) != 0 && !insidePair);
+        case OpBound: return ((before & kWord) != 0) != ((after & kWord) != 0);
+        case OpNotBound: return ((before & kWord) != 0) == ((after & kWord) != 0);
+        default: return false;
+    }
+}
+
+void LazyDfa::NewMark() {
+    if (++gen_ == 0) {
+        std::fill(mark_.begin(), mark_.end(), 0u);
+        std::fill(mark2_.begin(), mark2_.end(), 0u);
+        gen_ = 1;
+    }
+}
+
+std::int32_t LazyDfa::Entry(const Automaton& a, std::int32_t offset) const {
+    const State& s = a.states[static_cast<std::size_t>(offset) >> shift_];
+    return (s.flags & kMatched) != 0 || s.pcs.empty() ? -offset : offset;
+}
+
+std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
+    key_.clear();
+    key_ += static_cast<char>(s.ctx);
+    key_ += static_cast<char>(s.flags);
+    key_.append(reinterpret_cast<const char*>(s.pcs.data()), s.pcs.size() * sizeof(std::int32_t));
+    if (const auto it = a.index.find(key_); it != a.index.end())
+        return Entry(a, it->second);
+    const auto stride = std::size_t{1} << shift_;
+    const std::size_t cost = stride * sizeof(std::int32_t) + 2 * key_.size() + sizeof(State) + 64;
+    if (a.states.size() > 1 && a.bytes + cost > cacheBytes_) {
+        // Full: start afresh, unless the last flush of this search was so recent that the
+        // states hardly pay for themselves (then the Pike VM is the quicker).
+        const std::size_t since = pos > a.flushPos ? pos - a.flushPos : a.flushPos - pos;
+        if (a.searchFlushes > 0 && since < 10 * a.flushStates)
+            return 0;
+        a.flushStates = a.states.size();
+        a.flushPos = pos;
+        ++a.searchFlushes;
+        ++a.flushes;
+        a.Clear();
+    }
+    if (a.states.size() * stride > 0x7FFFFFFF - stride)
+        return 0;
+    const auto offset = static_cast<std::int32_t>(a.states.size() * stride);
+    a.states.push_back(std::move(s));
+    a.trans.resize(a.states.size() * stride, 0);
+    a.index.emplace(key_, offset);
+    a.bytes += cost;
+    ++a.built;
+    return Entry(a, offset);
+}
+
+std::int32_t LazyDfa::Kept(Automaton& a, std::int32_t& kept, State&& s, std::size_t pos) {
+    if (kept == 0) {
+        const std::int32_t e = Intern(a, std::move(s), pos);
+        if (e == 0)
+            return 0;
+        kept = e;  // after Intern: a flush empties the kept entries
+    }
+    return kept;
+}
+
+std::int32_t LazyDfa::Quiet(Automaton& a, std::uint8_t ctx, std::size_t pos) {
+    if (a.quiet[ctx] != 0)
+        return a.quiet[ctx];
+    State s;
+    s.ctx = ctx;
+    s.flags = kRestart;
+    return Kept(a, a.quiet[ctx], std::move(s), pos);
+}
+
+std::int32_t LazyDfa::First(Automaton& a, std::uint8_t ctx, std::size_t pos) {
+    if (a.first[ctx] != 0)
+        return a.first[ctx];
+    State s;
+    s.pcs.push_back(a.reverse ? matchPc_ : nfa_->start);
+    s.ctx = ctx;
+    return Kept(a, a.first[ctx], std::move(s), pos);
+}
+
+void LazyDfa::CloseForward(std::int32_t pc0, std::uint8_t before, std::uint8_t after) {
+    const std::vector<NfaInst>& insts = nfa_->insts;
+    stack_.clear();
+    stack_.push_back(pc0);
+    while (!stack_.empty()) {
+        std::int32_t pc = stack_.back();
+        stack_.pop_back();
+        for (;;) {
+            auto& m = mark_[static_cast<std::size_t>(pc)];
+            if (m == gen_)
+                break;
+            m = gen_;
+            const NfaInst& in = insts[static_cast<std::size_t>(pc)];
+            if (in.op == NfaJump || in.op == NfaSave) {
+                pc = in.out;
+                continue;
+            }
+            if (in.op == NfaSplit) {
+                stack_.push_back(in.out1);
+                pc = in.out;
+                continue;
+            }
+            if (in.op == NfaAssert) {
+                if (!Holds(static_cast<std::uint8_t>(in.a), before, after))
+                    break;
+                pc = in.out;
+                continue;
+            }
+            closure_.push_back(pc);
+            break;
+        }
+    }
+}
+
+void LazyDfa::CloseReverse(std::int32_t pc0, std::uint8_t before, std::uint8_t after) {
+    const std::vector<NfaInst>& insts = nfa_->insts;
+    stack_.clear();
+    stack_.push_back(pc0);
+    while (!stack_.empty()) {
+        const std::int32_t pc = stack_.back();
+        stack_.pop_back();
+        auto& m = mark_[static_cast<std::size_t>(pc)];
+        if (m == gen_)
+            continue;
+        m = gen_;
+        closure_.push_back(pc);
+        for (const std::int32_t h : emptyInto_[static_cast<std::size_t>(pc)]) {
+            const NfaInst& in = insts[static_cast<std::size_t>(h)];
+            if (in.op == NfaAssert && !Holds(static_cast<std::uint8_t>(in.a), before, after))
+                continue;
+            stack_.push_back(h);
+        }
+    }
+}
+
+std::int32_t LazyDfa::Step(Automaton& a, std::int32_t offset, int k, std::size_t pos) {
+    const std::vector<NfaInst>& insts = nfa_->insts;
+    State next;
+    bool matched = false;
+    {
+        const State& s = a.states[static_cast<std::size_t>(offset) >> shift_];
+        NewMark();
+        closure_.clear();
+        if (!a.reverse) {
+            // The threads in priority order, then a new start at the lowest; a match cuts
+            // every thread below it.
+            const std::uint8_t before = s.ctx, after = classCtx_[static_cast<std::size_t>(k)];
+            for (const std::int32_t pc : s.pcs)
+                CloseForward(pc, before, after);
+            if ((s.flags & kRestart) != 0)
+                CloseForward(nfa_->start, before, after);
+            for (const std::int32_t pc : closure_) {
+                const NfaInst& in = insts[static_cast<std::size_t>(pc)];
+                if (in.op == NfaMatch) {
+                    matched = true;
+                    break;
+                }
+                if (k < classes_ && Accepts(pc, k)) {
+                    auto& m = mark2_[static_cast<std::size_t>(in.out)];
+                    if (m != gen_) {
+                        m = gen_;
+                        next.pcs.push_back(in.out);
+                    }
+                }
+            }
+            next.ctx = after;
+            next.flags = static_cast<std::uint8_t>(((s.flags & kRestart) != 0 && !matched ? kRestart : 0) |
+                                                   (matched ? kMatched : 0));
+        } else {
+            // Back from the end: every instruction from which the rest of a match follows.
+            const std::uint8_t before = classCtx_[static_cast<std::size_t>(k)], after = s.ctx;
+            for (const std::int32_t pc : s.pcs)
+                CloseReverse(pc, before, after);
+            matched = mark_[static_cast<std::size_t>(nfa_->start)] == gen_;
+            if (k < classes_)
+                for (const std::int32_t pc : closure_)
+                    for (const std::int32_t i : consumeInto_[static_cast<std::size_t>(pc)]) {
+                        auto& m = mark2_[static_cast<std::size_t>(i)];
+                        if (m != gen_ && Accepts(i, k)) {
+                            m = gen_;
+                            next.pcs.push_back(i);
+                        }
+                    }
+            std::sort(next.pcs.begin(), next.pcs.end());
+            next.ctx = before;
+            next.flags = matched ? kMatched : 0;
+        }
+    }
+    const std::uint64_t flushes = a.flushes;
+    const std::int32_t target = Intern(a, std::move(next), pos);
+    // After a flush the source state is gone: only the target is kept.
+    if (target != 0 && a.flushes == flushes)
+        a.trans[static_cast<std::size_t>(offset) + static_cast<std::size_t>(k)] = target;
+    return target;
+}
+
+LazyDfa::Answer LazyDfa::Find(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom,
+                              StartPositions& starts, std::size_t& start, std::size_t& end) {
+    if (!usable_)
+        return Answer::GiveUp;
+    const Answer a = Forward(in, from, lastStart, onlyFrom, starts, end);
+    if (a != Answer::Match)
+        return a;
+    if (onlyFrom) {
+        start = from;
+        return a;
+    }
+    return Reverse(in, from, end, start);
+}
+
+LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom,
+                                 StartPositions& starts, std::size_t& end) {
+    Automaton& a = fwd_;
+    a.searchFlushes = 0;
+    a.flushPos = from;
+    const std::size_t n = in.size();
+    std::size_t pos = from;
+    std::size_t matchEnd = kUnsetPos;
+    std::int32_t cur;
+    if (onlyFrom) {
+        cur = First(a, ContextBefore(in, from), from);
+    } else {
+        // Nothing alive yet: go to the first possible start.
+        starts.SkipTo(from);
+        const std::size_t at = starts.Next();
+        if (at == StartPositions::kNone || at > lastStart || at > n)
+            return Answer::NoMatch;
+        pos = at;
+        cur = Quiet(a, ContextBefore(in, pos), pos);
+    }
+    if (cur == 0)
+        return Answer::GiveUp;
+    std::int32_t s = cur < 0 ? -cur : cur;
+    const auto* text = reinterpret_cast<const unsigned char*>(in.data());
+    while (pos < n) {
+        {
+            // The common run: ASCII bytes through built transitions to plain states.
+            const std::int32_t* trans = a.trans.data();
+            while (pos < n && text[pos] < 0x80) {
+                const std::int32_t t = trans[s + asciiClass_[text[pos]]];
+                if (t <= 0)
+                    break;
+                s = t;
+                ++pos;
+            }
+            if (pos >= n)
+                break;
+        }
+        const auto b = text[pos];
+        std::size_t len = 1;
+        int k;
+        if (b < 0x80) {
+            k = asciiClass_[b];
+        } else {
+            k = ClassOf(utf8::Decode(in, pos, len));
+        }
+        std::int32_t t = a.trans[static_cast<std::size_t>(s + k)];
+        if (t == 0) {
+            t = Step(a, s, k, pos);
+            if (t == 0)
+                return Answer::GiveUp;
+        }
+        pos += len;
+        if (t > 0) {
+            s = t;
+            continue;
+        }
+        s = -t;
+        const State& st = a.states[static_cast<std::size_t>(s) >> shift_];
+        if ((st.flags & kMatched) != 0)
+            matchEnd = pos - len;
+        if (!st.pcs.empty())
+            continue;
+        if ((st.flags & kRestart) == 0)
+            break;  // dead: the match found is the answer
+        // Quiet: no thread alive, so the search may jump to the next possible start.
+        if (pos > lastStart)
+            return Answer::NoMatch;
+        starts.SkipTo(pos);
+        const std::size_t at = starts.Next();
+        if (at == StartPositions::kNone || at > lastStart || at > n)
+            return Answer::NoMatch;
+        if (at > pos) {
+            pos = at;
+            const std::int32_t q = Quiet(a, ContextBefore(in, pos), pos);
+            if (q == 0)
+                return Answer::GiveUp;
+            s = q < 0 ? -q : q;
+        }
+    }
+    if (pos >= n) {
+        // The end of the text: a match may end there.
+        std::int32_t t = a.trans[static_cast<std::size_t>(s + classes_)];
+        if (t == 0) {
+            t = Step(a, s, classes_, n);
+            if (t == 0)
+                return Answer::GiveUp;
+        }
+        const std::int32_t o = t < 0 ? -t : t;
+        if ((a.states[static_cast<std::size_t>(o) >> shift_].flags & kMatched) != 0)
+            matchEnd = n;
+    }
+    if (matchEnd == kUnsetPos)
+        return Answer::NoMatch;
+    end = matchEnd;
+    return Answer::Match;
+}
+
+LazyDfa::Answer LazyDfa::Reverse(std::string_view in, std::size_t from, std::size_t end, std::size_t& start) {
+    Automaton& a = rev_;
+    a.searchFlushes = 0;
+    a.flushPos = end;
+    const std::int32_t cur = First(a, ContextAt(in, end), end);
+    if (cur == 0)
+        return Answer::GiveUp;
+    std::int32_t s = cur < 0 ? -cur : cur;
+    std::size_t p = end;
+    std::size_t best = kUnsetPos;
+    const auto* text = reinterpret_cast<const unsigned char*>(in.data());
+    for (;;) {
+        {
+            // The common run: ASCII bytes through built transitions to plain states.
+            const std::int32_t* trans = a.trans.data();
+            while (p > from && text[p - 1] < 0x80) {
+                std::int32_t t = trans[s + asciiClass_[text[p - 1]]];
+                if (t < 0) {
+                    // A start: kept unless the state is dead too.
+                    t = -t;
+                    if (a.states[static_cast<std::size_t>(t) >> shift_].pcs.empty())
+                        break;
+                    best = p;
+                } else if (t == 0) {
+                    break;
+                }
+                s = t;
+                --p;
+            }
+        }
+        int k;
+        std::size_t len = 0;
+        if (p == from) {
+            // The floor: the character before it only tells the zero-width tests.
+            if (p == 0) {
+                k = classes_;
+            } else {
+                std::size_t l;
+                k = ClassOf(DecodeBack(in, p, 0, l));
+            }
+        } else {
+            k = ClassOf(DecodeBack(in, p, from, len));
+        }
+        std::int32_t t = a.trans[static_cast<std::size_t>(s + k)];
+        if (t == 0) {
+            t = Step(a, s, k, p);
+            if (t == 0)
+                return Answer::GiveUp;
+        }
+        const std::int32_t o = t < 0 ? -t : t;
+        if (t < 0) {
+            const State& st = a.states[static_cast<std::size_t>(o) >> shift_];
+            if ((st.flags & kMatched) != 0)
+                best = p;
+            if (st.pcs.empty())
+                break;
+        }
+        if (p == from)
+            break;
+        p -= len;
+        s = o;
+    }
+    if (best == kUnsetPos)
+        return Answer::GiveUp;  // not reached: the forward search found a match
+    start = best;
+    return Answer::Match;
+}
+
+}  // namespace regexpr

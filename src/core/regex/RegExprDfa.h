@@ -1,0 +1,142 @@
+// Tested by tests/core/regex/regexprmatch_test.cpp and regexpr_pcre_test.cpp
+#pragma once
+
+// A lazily built DFA in front of the linear matcher. A forward automaton over classes of
+// characters finds whether there is a match and where the leftmost-first one ends; a
+// reverse automaton run back from that end finds where it starts. The Pike VM then only
+// fills the groups' slots, over the match itself. States are sets of NFA instructions,
+// built when first reached and kept in a cache of fixed size that is emptied when full.
+//
+// The zero-width tests (^ $ \A \Z \b \B) depend on the characters on both sides of a
+// position: the character before is kept in the state, the one after is the character the
+// transition reads. That holds when line breaks are CR and LF (alone or as a pair of the
+// two); with another paired separator a pattern with line tests or "." stays with the
+// Pike VM.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/regex/RegExprMatch.h"
+#include "core/regex/RegExprProgram.h"
+
+namespace regexpr {
+
+class LazyDfa {
+public:
+    enum class Answer { Match, NoMatch, GiveUp };
+
+    // Takes the program and separators; false when the DFA cannot answer for them. The
+    // states are kept while both stay (across texts).
+    bool Prepare(const Program& p, const LineSeps& seps, std::size_t cacheBytes);
+    // The leftmost-first match starting at from or later (only at from when onlyFrom), no
+    // start after lastStart; start positions come from starts (where the search may jump
+    // when no thread is alive). GiveUp: the cache thrashed, the Pike VM must answer.
+    Answer Find(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom, StartPositions& starts,
+                std::size_t& start, std::size_t& end);
+    // Times a cache was emptied since Prepare built the DFA.
+    std::uint64_t Flushes() const { return fwd_.flushes + rev_.flushes; }
+    // States built since Prepare built the DFA.
+    std::uint64_t StatesBuilt() const { return fwd_.built + rev_.built; }
+
+private:
+    // Context bits of the character on one side of a position.
+    enum : std::uint8_t { kEdge = 1, kWord = 2, kCr = 4, kLf = 8 };
+    // State flags.
+    enum : std::uint8_t { kRestart = 1, kMatched = 2 };
+
+    struct State {
+        std::vector<std::int32_t> pcs;  // forward: in priority order; reverse: sorted
+        std::uint8_t ctx = 0;
+        std::uint8_t flags = 0;
+    };
+    // Transition entries: 0 not built; above 0 the offset of a plain state; below 0 minus
+    // the offset of a state the search must look at (a match, dead or quiet state).
+    struct Automaton {
+        bool reverse = false;
+        std::vector<State> states;  // [0] unused, so that offsets are above 0
+        std::vector<std::int32_t> trans;
+        std::unordered_map<std::string, std::int32_t> index;
+        std::size_t bytes = 0;
+        std::uint64_t flushes = 0;
+        std::uint64_t built = 0;
+        // The position of the last flush in the current search and the states then.
+        std::size_t flushPos = 0;
+        std::size_t flushStates = 0;
+        std::uint64_t searchFlushes = 0;
+        std::int32_t quiet[16] = {};  // quiet state by context, 0 not built
+        std::int32_t first[16] = {};  // the state of one thread at the start, by context
+        void Clear();
+    };
+
+    bool BuildAlphabet();
+    int ClassOf(char32_t c) const;
+    // Context bits of the character before pos and at pos (the edge outside the text).
+    std::uint8_t ContextBefore(std::string_view in, std::size_t pos) const;
+    std::uint8_t ContextAt(std::string_view in, std::size_t pos) const;
+    std::uint8_t ByteContext(char c) const;
+    // The word, CR and LF bits of a character.
+    static std::uint8_t CharContext(char32_t c);
+    bool Holds(std::uint8_t op, std::uint8_t before, std::uint8_t after) const;
+    bool Accepts(std::int32_t pc, int k) const {
+        const std::int32_t t = instTest_[static_cast<std::size_t>(pc)];
+        return accepts_[static_cast<std::size_t>(t) * static_cast<std::size_t>(classes_) +
+                        static_cast<std::size_t>(k)] != 0;
+    }
+
+    // The state's entry (with its search flags) after interning; flushes when the cache
+    // is full (thrash: returns 0).
+    std::int32_t Intern(Automaton& a, State&& s, std::size_t pos);
+    std::int32_t Entry(const Automaton& a, std::int32_t offset) const;
+    // Builds the transition of the state at offset on class k; 0 when the cache thrashes.
+    std::int32_t Step(Automaton& a, std::int32_t offset, int k, std::size_t pos);
+    void CloseForward(std::int32_t pc, std::uint8_t before, std::uint8_t after);
+    void CloseReverse(std::int32_t pc, std::uint8_t before, std::uint8_t after);
+    void NewMark();
+    std::int32_t Quiet(Automaton& a, std::uint8_t ctx, std::size_t pos);
+    // The entry kept in kept, interned from s when there is none.
+    std::int32_t Kept(Automaton& a, std::int32_t& kept, State&& s, std::size_t pos);
+    // The anchored start: the NFA's start (forward) or its end (reverse) alone.
+    std::int32_t First(Automaton& a, std::uint8_t ctx, std::size_t pos);
+
+    Answer Forward(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom, StartPositions& starts,
+                   std::size_t& end);
+    Answer Reverse(std::string_view in, std::size_t from, std::size_t end, std::size_t& start);
+
+    const Program* p_ = nullptr;
+    const Nfa* nfa_ = nullptr;
+    LineSeps seps_;
+    bool usable_ = false;
+    std::size_t cacheBytes_ = 0;
+    std::uint8_t pairFirst_ = 0, pairSecond_ = 0;  // context bits of the pair, 0 none
+    std::uint8_t ctxMask_ = 0;                     // the context bits some test reads
+
+    // Characters fall into classes that every instruction and test treats alike; class
+    // classes_ is the text's edge.
+    int classes_ = 0;
+    int shift_ = 0;  // log2 of the entries per state (at least classes_ + 1)
+    std::uint16_t asciiClass_[128] = {};
+    std::vector<char32_t> bounds_;  // starts of the ranges above ASCII, rising
+    std::vector<std::uint16_t> boundClass_;
+    std::vector<std::uint8_t> classCtx_;  // classes_ + 1 entries
+    std::vector<std::int32_t> instTest_;  // per instruction: its test, -1 none
+    std::vector<std::uint8_t> accepts_;   // test * classes_ + class
+
+    // Reverse edges of the NFA: empty steps into each instruction, and the consuming
+    // instructions that lead to it.
+    std::vector<std::vector<std::int32_t>> emptyInto_;
+    std::vector<std::vector<std::int32_t>> consumeInto_;
+
+    Automaton fwd_, rev_;
+    std::int32_t matchPc_ = -1;
+    // Work lists of a transition.
+    std::vector<std::uint32_t> mark_, mark2_;
+    std::uint32_t gen_ = 0;
+    std::vector<std::int32_t> closure_, stack_;
+    std::string key_;
+};
+
+}  // namespace regexpr
