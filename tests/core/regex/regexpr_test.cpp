@@ -305,6 +305,75 @@ TEST(RegExprMatch, PatternEndsAtNul) {
     EXPECT_FALSE(re.Exec());
 }
 
+// Every match of pattern in the subject: start and length of each slot, per match.
+std::vector<std::vector<int>> AllMatches(TRegExpr& re) {
+    std::vector<std::vector<int>> all;
+    for (bool ok = re.Exec(); ok; ok = re.ExecNext()) {
+        std::vector<int> m;
+        for (int slot = 0; slot < 15; ++slot) {
+            m.push_back(re.MatchStart(slot));
+            m.push_back(re.MatchLength(slot));
+        }
+        all.push_back(m);
+    }
+    return all;
+}
+
+// A text read in place matches exactly as its copy: it ends at its first NUL, or at
+// the end of the view even where the bytes after it are readable, with the same byte
+// positions, and the matches lie in the caller's bytes.
+TEST(RegExprMatch, ViewedTextMatchesAsCopied) {
+    const std::string withNul("ab 'x' v := w || z\r\nget_it(1); ab\0 'y' ab || get_no", 51);
+    const std::string longer = "x := y || 'q' ab c\r\nget_z ab";
+    const struct {
+        std::string_view text;
+        std::string_view cut;  // what the matchers see
+    } texts[] = {
+        {withNul, std::string_view(withNul.data(), withNul.find('\0'))},
+        {std::string_view(longer).substr(0, 15), std::string_view(longer).substr(0, 15)},
+        {std::string_view(longer).substr(0, 21), std::string_view(longer).substr(0, 21)},
+    };
+    const struct {
+        const char* pattern;
+        const char* mods;
+    } patterns[] = {
+        {"ab", ""},
+        {"AB", "i"},
+        {"'[^']*'", ""},
+        {":=\\s*\\w+\\s*\\|\\|", ""},
+        {"\\bget_\\w+\\b", ""},
+        {"(\\w+)\\s*(\\|\\||:=)", ""},
+        {"(\\w)\\1?", ""},
+        {"\\w+$", "m"},
+        {"\\w*\\Z", "m"},
+        {"\\w\\b", ""},
+        {"b|", ""},
+        {".*", "m-s"},
+        {"[a-z]+?\\s", ""},
+    };
+    ASSERT_EQ(texts[0].cut.size(), 33u);
+    for (const auto& t : texts)
+        for (const auto& p : patterns) {
+            SCOPED_TRACE(std::string(p.pattern) + " on " + std::string(t.cut));
+            TRegExpr copied, viewed;
+            for (TRegExpr* re : {&copied, &viewed}) {
+                SetMods(*re, p.mods);
+                re->AssignExpression(p.pattern);
+            }
+            copied.AssignInputString(t.text);
+            viewed.AssignInputView(t.text);
+            EXPECT_EQ(viewed.InputString(), t.cut);
+            EXPECT_EQ(viewed.InputString().data(), t.text.data());
+            EXPECT_EQ(copied.InputString(), t.cut);
+            const auto expected = AllMatches(copied);
+            EXPECT_EQ(AllMatches(viewed), expected);
+            if (viewed.Exec()) {
+                const std::string_view m = viewed.Match(0);
+                EXPECT_EQ(m.data(), t.text.data() + viewed.MatchStart(0) - 1);
+            }
+        }
+}
+
 TEST(RegExprMatch, LineModel) {
     const std::string lines = "a\r\nb\r\nc";
     CheckRows({
