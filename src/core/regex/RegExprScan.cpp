@@ -151,12 +151,8 @@ std::size_t ByteScan::Next(std::size_t from) {
 }
 
 std::size_t TextScans::NextBreak(std::string_view in, std::size_t from) {
-    if (breakFrom_ == static_cast<std::size_t>(-1) || from < breakFrom_ || from > nextBreak_) {
-        // The text ends with a NUL (a std::string's data), so one strcspn finds it.
-        nextBreak_ = std::min(in.size(), from + std::strcspn(in.data() + from, "\r\n"));
-        breakFrom_ = from;
-    }
-    return nextBreak_;
+    // Bounded by the text's size: a text read in place has no NUL after it.
+    return Kept(breaks_, in.data(), in.size(), '\r', '\n').Next(from);
 }
 
 ByteScan& TextScans::Kept(ByteScan& kept, const char* s, std::size_t len, char a, int b) {

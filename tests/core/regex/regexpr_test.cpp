@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -350,26 +352,35 @@ TEST(RegExprMatch, ViewedTextMatchesAsCopied) {
         {"b|", ""},
         {".*", "m-s"},
         {"[a-z]+?\\s", ""},
+        {"^\\w+", "m"},
+        {"^[a-z]*$", "m"},
+        {"\\w+ \\|\\|", "m"},
     };
     ASSERT_EQ(texts[0].cut.size(), 33u);
     for (const auto& t : texts)
         for (const auto& p : patterns) {
             SCOPED_TRACE(std::string(p.pattern) + " on " + std::string(t.cut));
-            TRegExpr copied, viewed;
-            for (TRegExpr* re : {&copied, &viewed}) {
+            // Also a view of a buffer that ends with the text: nothing after it is read.
+            const auto exact = std::make_unique<char[]>(t.text.size());
+            std::copy(t.text.begin(), t.text.end(), exact.get());
+            TRegExpr copied, viewed, viewedExact;
+            for (TRegExpr* re : {&copied, &viewed, &viewedExact}) {
                 SetMods(*re, p.mods);
                 re->AssignExpression(p.pattern);
             }
             copied.AssignInputString(t.text);
-            viewed.AssignInputView(t.text);
-            EXPECT_EQ(viewed.InputString(), t.cut);
-            EXPECT_EQ(viewed.InputString().data(), t.text.data());
             EXPECT_EQ(copied.InputString(), t.cut);
             const auto expected = AllMatches(copied);
-            EXPECT_EQ(AllMatches(viewed), expected);
-            if (viewed.Exec()) {
-                const std::string_view m = viewed.Match(0);
-                EXPECT_EQ(m.data(), t.text.data() + viewed.MatchStart(0) - 1);
+            viewed.AssignInputView(t.text);
+            viewedExact.AssignInputView(std::string_view(exact.get(), t.text.size()));
+            for (TRegExpr* re : {&viewed, &viewedExact}) {
+                const char* const data = re == &viewed ? t.text.data() : exact.get();
+                EXPECT_EQ(re->InputString(), t.cut);
+                EXPECT_EQ(re->InputString().data(), data);
+                EXPECT_EQ(AllMatches(*re), expected);
+                if (re->Exec()) {
+                    EXPECT_EQ(re->Match(0).data(), data + re->MatchStart(0) - 1);
+                }
             }
         }
 }
