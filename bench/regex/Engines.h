@@ -36,7 +36,7 @@ public:
     }
     int CountAll(std::string_view text, int limit = INT_MAX) override {
         int n = 0;
-        re_.AssignInputString(text);
+        re_.AssignInputView(text);  // text outlives the loop below
         try {
             for (bool ok = re_.Exec(); ok && ++n < limit; ok = re_.ExecNext()) {
             }

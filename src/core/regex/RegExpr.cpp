@@ -178,6 +178,16 @@ void TRegExpr::AssignInputString(std::string_view text) {
     lastLiteralGen_ = 0;
     scans_->Reset();
     input_.assign(CutAtNul(text));
+    subject_ = input_;
+    hasInput_ = true;
+}
+
+void TRegExpr::AssignInputView(std::string_view text) {
+    ClearSlots();
+    lastLiteralGen_ = 0;
+    scans_->Reset();
+    input_.clear();
+    subject_ = CutAtNul(text);
     hasInput_ = true;
 }
 
@@ -210,7 +220,7 @@ bool TRegExpr::ExecFromOffset(int offset) {
         RaiseError(kNoInputString);
     if (offset < 1)
         RaiseError(kOffsetBelowOne);
-    const std::string_view in(input_);
+    const std::string_view in(subject_);
     const std::size_t len = in.size();
     const auto start = static_cast<std::size_t>(offset - 1);
     if (start > len)
@@ -259,7 +269,7 @@ bool TRegExpr::ExecFromOffset(int offset) {
     }
 
     try {
-        const char* s = input_.data();
+        const char* s = subject_.data();
         const int a = p.leadChar >= 0 ? p.leadChar : p.firstBytes[0];
         const int b = p.leadChar >= 0 ? -1 : p.firstBytes[1];
         if (a >= 0 && p.pureFolded) {
@@ -338,8 +348,8 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t
             dfaBytes_ = DfaCacheBytes;
         }
         std::size_t mStart = 0, mEnd = 0;
-        const LazyDfa::Answer a =
-            dfaUsable_ ? dfa_->Find(input_, from, lastStart, onlyFrom, starts, mStart, mEnd) : LazyDfa::Answer::GiveUp;
+        const LazyDfa::Answer a = dfaUsable_ ? dfa_->Find(subject_, from, lastStart, onlyFrom, starts, mStart, mEnd)
+                                             : LazyDfa::Answer::GiveUp;
         if (a != LazyDfa::Answer::GiveUp) {
             lastDfa_ = true;
             if (a == LazyDfa::Answer::NoMatch)
@@ -355,10 +365,10 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t
             if (GroupsByBacktrack(mStart, mEnd))
                 return true;
             sl.Clear();
-            return pike_->Search(p, input_, seps, mStart, mStart, true, sl);
+            return pike_->Search(p, subject_, seps, mStart, mStart, true, sl);
         }
     }
-    return pike_->Search(p, input_, seps, from, lastStart, onlyFrom, sl);
+    return pike_->Search(p, subject_, seps, from, lastStart, onlyFrom, sl);
 }
 
 bool TRegExpr::GroupsByBacktrack(std::size_t start, std::size_t end) {
@@ -376,7 +386,7 @@ bool TRegExpr::GroupsByBacktrack(std::size_t start, std::size_t end) {
     const LineSeps seps{havePair_, pairFirst_, pairSecond_};
     OneStart one(start);
     try {
-        const bool found = matcher_->Search(*program_, input_, seps, lim, one, start, *slots_);
+        const bool found = matcher_->Search(*program_, subject_, seps, lim, one, start, *slots_);
         matcher_->Trim();
         return found && slots_->start[0] == start && slots_->end[0] == end;
     } catch (const MatchError&) {
@@ -397,7 +407,7 @@ bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart) {
     const LineSeps seps{havePair_, pairFirst_, pairSecond_};
     matcherRan_ = true;
     try {
-        const bool found = matcher_->Search(*program_, input_, seps, lim, starts, lastStart, *slots_);
+        const bool found = matcher_->Search(*program_, subject_, seps, lim, starts, lastStart, *slots_);
         matcher_->Trim();
         return found;
     } catch (const MatchError& e) {
@@ -415,8 +425,8 @@ bool TRegExpr::ExecNext() {
     if (next == sl.start[0]) {
         // An empty match: go on one character further.
         std::size_t l = 1;
-        if (next < input_.size())
-            utf8::Decode(input_, next, l);
+        if (next < subject_.size())
+            utf8::Decode(subject_, next, l);
         next += l;
     }
     return ExecFromOffset(static_cast<int>(next + 1));
@@ -439,7 +449,7 @@ int TRegExpr::MatchLength(int slot) const {
 std::string_view TRegExpr::Match(int slot) const {
     if (MatchStart(slot) < 0)
         return {};
-    return std::string_view(input_).substr(slots_->start[slot], slots_->end[slot] - slots_->start[slot]);
+    return subject_.substr(slots_->start[slot], slots_->end[slot] - slots_->start[slot]);
 }
 
 std::string TRegExpr::DumpProgram() {

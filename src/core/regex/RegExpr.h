@@ -73,9 +73,12 @@ public:
     int LastErrorPos() const { return lastErrorPos_; }
     int CompilePosition() const { return compiling_ ? compilePos_ : 0; }
 
-    // Subject text; it ends at its first NUL byte.
+    // Subject text; it ends at its first NUL byte. AssignInputString keeps a copy;
+    // AssignInputView reads the caller's bytes in place, which must then stay alive and
+    // unchanged for as long as this object matches them or hands out their matches.
     void AssignInputString(std::string_view text);
-    const std::string& InputString() const { return input_; }
+    void AssignInputView(std::string_view text);
+    std::string_view InputString() const { return subject_; }
 
     bool Exec();
     // Bytes every match contains, empty when none is known (compiles the
@@ -164,7 +167,8 @@ private:
     std::string expression_;
     bool hasExpression_ = false;
     std::unique_ptr<regexpr::Program> program_;
-    std::string input_;
+    std::string input_;         // the copy AssignInputString keeps
+    std::string_view subject_;  // the subject: input_, or the caller's text
     bool hasInput_ = false;
 
     unsigned modifiers_;

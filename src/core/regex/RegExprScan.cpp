@@ -8,14 +8,60 @@
 
 namespace regexpr {
 
+namespace {
+
+#if defined(__GLIBC__)
+// How common a byte is in program text, higher for more common: the needle's least
+// common byte is the one memchr looks for.
+int Commonness(unsigned char c) {
+    if (c == ' ' || c == 'e' || c == 't' || c == 'a' || c == 'o' || c == 'i' || c == 'n' || c == 's' || c == 'r')
+        return 4;
+    if ((c >= 'a' && c <= 'z') || c == '\r' || c == '\n' || c == '_')
+        return 3;
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '(' || c == ')' || c == ',' || c == ';' || c == '.' ||
+        c == '\'' || c == '=' || c == '-' || c == '\t')
+        return 2;
+    return 1;
+}
+
+std::size_t Offset(std::string_view hay, const void* hit) {
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
+}
+
+// The first occurrence at or after from: memchr for the needle's rarest byte, each
+// candidate compared in full; where candidates fail too often, memmem (linear in the
+// worst case) takes over from the last one tried.
+std::size_t FindByRareByte(std::string_view hay, std::size_t from, std::string_view needle) {
+    std::size_t k = 0;
+    for (std::size_t i = 1; i < needle.size(); ++i)
+        if (Commonness(static_cast<unsigned char>(needle[i])) < Commonness(static_cast<unsigned char>(needle[k])))
+            k = i;
+    const std::size_t lastStart = hay.size() - needle.size();  // callers checked it fits
+    std::size_t misses = 0;
+    for (std::size_t at = from; at <= lastStart;) {
+        const std::size_t hit = Offset(hay, std::memchr(hay.data() + at + k, needle[k], lastStart - at + 1));
+        if (hit == std::string_view::npos)
+            return hit;
+        const std::size_t start = hit - k;
+        if (std::memcmp(hay.data() + start, needle.data(), needle.size()) == 0)
+            return start;
+        at = start + 1;
+        if (++misses > 16 + (at - from) / 64)
+            return Offset(hay, memmem(hay.data() + at, hay.size() - at, needle.data(), needle.size()));
+    }
+    return std::string_view::npos;
+}
+#endif
+
+}  // namespace
+
 std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle) {
 #if defined(__GLIBC__)
-    // glibc's memmem is linear in the worst case, which a plain search is not; short
-    // texts (a line) are searched faster by the plain search.
-    if (hay.size() - from < 4096)
+    // glibc's memmem is linear in the worst case, which a plain search is not, but it
+    // walks byte by byte; short texts (a line) are searched faster by the plain search.
+    if (from > hay.size() || hay.size() - from < 4096 || needle.size() > hay.size() - from || needle.size() < 2)
         return hay.find(needle, from);
-    const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
+    return FindByRareByte(hay, from, needle);
 #else
     return hay.find(needle, from);
 #endif
@@ -105,12 +151,8 @@ std::size_t ByteScan::Next(std::size_t from) {
 }
 
 std::size_t TextScans::NextBreak(std::string_view in, std::size_t from) {
-    if (breakFrom_ == static_cast<std::size_t>(-1) || from < breakFrom_ || from > nextBreak_) {
-        // The text ends with a NUL (a std::string's data), so one strcspn finds it.
-        nextBreak_ = std::min(in.size(), from + std::strcspn(in.data() + from, "\r\n"));
-        breakFrom_ = from;
-    }
-    return nextBreak_;
+    // Bounded by the text's size: a text read in place has no NUL after it.
+    return Kept(breaks_, in.data(), in.size(), '\r', '\n').Next(from);
 }
 
 ByteScan& TextScans::Kept(ByteScan& kept, const char* s, std::size_t len, char a, int b) {

@@ -63,8 +63,7 @@ public:
     void Reset() {
         bytes_.Forget();
         literal_.Forget();
-        breakFrom_ = static_cast<std::size_t>(-1);
-        nextBreak_ = 0;
+        breaks_.Forget();
         haveLine = false;
         scanFrom = lineStart = lineEnd = 0;
         haveAhead_ = false;
@@ -85,11 +84,10 @@ public:
 
 private:
     static ByteScan& Kept(ByteScan& kept, const char* s, std::size_t len, char a, int b);
-    std::size_t breakFrom_ = static_cast<std::size_t>(-1), nextBreak_ = 0;
     // The next occurrence of the literal at or after aheadFrom_ (npos: none), when haveAhead_.
     bool haveAhead_ = false;
     std::size_t aheadFrom_ = 0, ahead_ = 0;
-    ByteScan bytes_{nullptr, 0, 0, -1}, literal_{nullptr, 0, 0, -1};
+    ByteScan bytes_{nullptr, 0, 0, -1}, literal_{nullptr, 0, 0, -1}, breaks_{nullptr, 0, 0, -1};
 };
 
 // Only the given position.

@@ -12,7 +12,7 @@ bool IsWordChar(char c) {
 std::vector<std::size_t> AcceptedMatches(TRegExpr& re, std::string_view line, bool whole, bool& gaveUp) {
     std::vector<std::size_t> starts;
     gaveUp = false;
-    re.AssignInputString(line);
+    re.AssignInputView(line);  // line outlives every use of re below
     // The engine's subject ends at its first NUL byte.
     const std::string_view subject = re.InputString();
     try {

@@ -1,5 +1,6 @@
 #include "search/check/TextHits.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,11 +105,15 @@ bool CountedRepeat(std::string_view p, std::size_t& i) {
     return true;
 }
 
-// Line breaks (CR LF, LF, a lone CR) in text[from, to); text[to] must be readable.
-std::size_t CountBreaks(const char* text, std::size_t from, std::size_t to) {
+// Line breaks (CR LF, LF, a lone CR) in text[from, to); to is at most the text's size.
+std::size_t CountBreaks(std::string_view text, std::size_t from, std::size_t to) {
     std::size_t n = 0;
-    for (std::size_t i = from; i < to; ++i)
+    const std::size_t inner = std::min(to, text.size() - 1);  // text[i + 1] exists below it
+    std::size_t i = from;
+    for (; i < inner; ++i)
         n += static_cast<std::size_t>((text[i] == '\n') | ((text[i] == '\r') & (text[i + 1] != '\n')));
+    if (i < to)  // the text's last byte
+        n += static_cast<std::size_t>(text[i] == '\n' || text[i] == '\r');
     return n;
 }
 
@@ -247,7 +252,7 @@ bool IsLineLocal(std::string_view p, bool* matchesBlanks) {
 }
 
 TextHit FirstHitInText(TRegExpr& re, bool whole, bool comments, const KeepOn& keepOn) {
-    const std::string& text = re.InputString();
+    const std::string_view text = re.InputString();
     std::size_t heard = 0;  // where keepOn was last asked
     CommentReader reader(text);
     int line = 1;
@@ -270,7 +275,7 @@ TextHit FirstHitInText(TRegExpr& re, bool whole, bool comments, const KeepOn& ke
             const std::size_t end = start + length;
             if (whole && ((start > 0 && IsWordChar(text[start - 1])) || (end < text.size() && IsWordChar(text[end]))))
                 continue;
-            line += static_cast<int>(CountBreaks(text.c_str(), counted, start));
+            line += static_cast<int>(CountBreaks(text, counted, start));
             counted = start;
             if (!comments) {
                 // A line's check looks at its first MaxLineMatches accepted matches only.
@@ -291,7 +296,7 @@ TextHit FirstHitInText(TRegExpr& re, bool whole, bool comments, const KeepOn& ke
     // No hit: every line was judged.
     int lines = 0;
     if (byLine && !text.empty()) {
-        lines = static_cast<int>(CountBreaks(text.c_str(), 0, text.size()));
+        lines = static_cast<int>(CountBreaks(text, 0, text.size()));
         const char last = text.back();
         if (last != '\n' && last != '\r')
             ++lines;

@@ -69,7 +69,7 @@ void LogRefusal(AppState& s, const std::string& text, const std::string& folder)
 // lines is matched by none of them alone.
 int LineOfWholeTextMatch(TRegExpr& re, std::string_view crLfText) {
     try {
-        re.AssignInputString(crLfText);
+        re.AssignInputView(crLfText);  // read in place: re is used only here
         if (!re.Exec())
             return 1;
     } catch (const ERegExpr& e) {
@@ -89,7 +89,7 @@ int FirstMatchingLine(TRegExpr& re, NextLine next) {
     std::string_view line;
     for (int i = 1; next(line); ++i) {
         try {
-            re.AssignInputString(line);
+            re.AssignInputView(line);  // read in place: re is used only here
             if (re.Exec())
                 return i;
         } catch (const ERegExpr& e) {

@@ -423,9 +423,9 @@ MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
     MemoLines pieces;
     std::string buffer;
     std::size_t bufferChars = 0;
-    std::size_t pos = 0;   // where the rest of the line begins
-    std::size_t from = 0;  // where the next match is looked for
-    re.AssignInputString(line);
+    std::size_t pos = 0;       // where the rest of the line begins
+    std::size_t from = 0;      // where the next match is looked for
+    re.AssignInputView(line);  // read in place: re is used only here
     const std::size_t size = re.InputString().size();
     try {
         while (from <= size && re.ExecFromOffset(static_cast<int>(from) + 1)) {

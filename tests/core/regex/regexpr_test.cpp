@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,84 @@ TEST(RegExprMatch, PatternEndsAtNul) {
     re.AssignInputString(std::string("a\0b", 3));  // the text ends at its NUL as well
     re.AssignExpression("b");
     EXPECT_FALSE(re.Exec());
+}
+
+// Every match of pattern in the subject: start and length of each slot, per match.
+std::vector<std::vector<int>> AllMatches(TRegExpr& re) {
+    std::vector<std::vector<int>> all;
+    for (bool ok = re.Exec(); ok; ok = re.ExecNext()) {
+        std::vector<int> m;
+        for (int slot = 0; slot < 15; ++slot) {
+            m.push_back(re.MatchStart(slot));
+            m.push_back(re.MatchLength(slot));
+        }
+        all.push_back(m);
+    }
+    return all;
+}
+
+// A text read in place matches exactly as its copy: it ends at its first NUL, or at
+// the end of the view even where the bytes after it are readable, with the same byte
+// positions, and the matches lie in the caller's bytes.
+TEST(RegExprMatch, ViewedTextMatchesAsCopied) {
+    const std::string withNul("ab 'x' v := w || z\r\nget_it(1); ab\0 'y' ab || get_no", 51);
+    const std::string longer = "x := y || 'q' ab c\r\nget_z ab";
+    const struct {
+        std::string_view text;
+        std::string_view cut;  // what the matchers see
+    } texts[] = {
+        {withNul, std::string_view(withNul.data(), withNul.find('\0'))},
+        {std::string_view(longer).substr(0, 15), std::string_view(longer).substr(0, 15)},
+        {std::string_view(longer).substr(0, 21), std::string_view(longer).substr(0, 21)},
+    };
+    const struct {
+        const char* pattern;
+        const char* mods;
+    } patterns[] = {
+        {"ab", ""},
+        {"AB", "i"},
+        {"'[^']*'", ""},
+        {":=\\s*\\w+\\s*\\|\\|", ""},
+        {"\\bget_\\w+\\b", ""},
+        {"(\\w+)\\s*(\\|\\||:=)", ""},
+        {"(\\w)\\1?", ""},
+        {"\\w+$", "m"},
+        {"\\w*\\Z", "m"},
+        {"\\w\\b", ""},
+        {"b|", ""},
+        {".*", "m-s"},
+        {"[a-z]+?\\s", ""},
+        {"^\\w+", "m"},
+        {"^[a-z]*$", "m"},
+        {"\\w+ \\|\\|", "m"},
+    };
+    ASSERT_EQ(texts[0].cut.size(), 33u);
+    for (const auto& t : texts)
+        for (const auto& p : patterns) {
+            SCOPED_TRACE(std::string(p.pattern) + " on " + std::string(t.cut));
+            // Also a view of a buffer that ends with the text: nothing after it is read.
+            const auto exact = std::make_unique<char[]>(t.text.size());
+            std::copy(t.text.begin(), t.text.end(), exact.get());
+            TRegExpr copied, viewed, viewedExact;
+            for (TRegExpr* re : {&copied, &viewed, &viewedExact}) {
+                SetMods(*re, p.mods);
+                re->AssignExpression(p.pattern);
+            }
+            copied.AssignInputString(t.text);
+            EXPECT_EQ(copied.InputString(), t.cut);
+            const auto expected = AllMatches(copied);
+            viewed.AssignInputView(t.text);
+            viewedExact.AssignInputView(std::string_view(exact.get(), t.text.size()));
+            for (TRegExpr* re : {&viewed, &viewedExact}) {
+                const char* const data = re == &viewed ? t.text.data() : exact.get();
+                EXPECT_EQ(re->InputString(), t.cut);
+                EXPECT_EQ(re->InputString().data(), data);
+                EXPECT_EQ(AllMatches(*re), expected);
+                if (re->Exec()) {
+                    EXPECT_EQ(re->Match(0).data(), data + re->MatchStart(0) - 1);
+                }
+            }
+        }
 }
 
 TEST(RegExprMatch, LineModel) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/regex/RegExpr.h"
+#include "core/regex/RegExprScan.h"
 #include "platform/text/Unicode.h"
 
 namespace {
@@ -468,6 +469,31 @@ TEST(RegExprCase, EverySimpleMappingFolds) {
         {"capital I with dot to i", "\xC4\xB0", "i", "i"},
     };
     ForEachRow(rows, [](TRegExpr& re, const auto&) { EXPECT_TRUE(re.Exec()); });
+}
+
+// The byte search for a required literal finds exactly what a plain search finds, from
+// every offset, over texts long enough for its memchr path: needles whose rare byte is
+// everywhere (its memmem fallback), nowhere, or at the text's edges.
+TEST(RegExprScan, FindBytesAgreesWithPlainSearch) {
+    std::string code;
+    while (code.size() < 9000)
+        code += "  v_total := v_total || get_name(p_id); -- a|b\r\n";
+    const struct {
+        std::string text;
+        std::vector<std::string> needles;
+    } rows[] = {
+        {code, {"||", ":=", "|b\r", "get_", "\n ", "-- a|b\r\n  v", "|||", "zz", "); -"}},
+        {std::string(6000, '|') + "||x" + std::string(6000, '|'), {"||x", "|x", "x|", "|||", "x"}},
+        {std::string(5000, 'a') + "ab" + std::string(3000, 'b'), {"ab", "ba", "aab", "abb", "bbb"}},
+        {"||" + std::string(5000, ' ') + "||", {"||", "| ", " |", "  ||"}},
+    };
+    for (const auto& r : rows)
+        for (const std::string& n : r.needles) {
+            SCOPED_TRACE(n);
+            const std::string_view hay(r.text);
+            for (std::size_t from = 0; from <= hay.size(); from += from < 64 || hay.size() - from < 64 ? 1 : 97)
+                ASSERT_EQ(regexpr::FindBytes(hay, from, n), hay.find(n, from)) << from;
+        }
 }
 
 }  // namespace
