@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/regex/RegExprProgram.h"
+#include "core/regex/RegExprScan.h"
 #include "platform/text/Unicode.h"
 
 namespace regexpr {
@@ -176,41 +177,6 @@ void MustPass(const Ast& a, std::vector<MustLiteral>& out) {
             break;
         case AstKind::Literal: out.push_back(MustLiteral{a.text, a.ci, &a}); break;
         default: break;
-    }
-}
-
-// How often an ASCII byte stands in program text, per 10,000 bytes (measured on PL/SQL
-// sources; letters in lower case, with their upper case separately).
-int ByteFrequency(char32_t c) {
-    static constexpr unsigned short kLower[26] = {469, 121, 299, 189, 877, 123, 98,  121, 386, 24, 17, 336, 154,
-                                                  475, 391, 202, 18,  454, 402, 640, 308, 69,  50, 56, 65,  3};
-    static constexpr unsigned short kUpper[26] = {20, 5,  12, 7, 15, 4,  1,  4, 24, 1, 3, 37, 3,
-                                                  20, 16, 11, 6, 14, 30, 22, 9, 6,  6, 1, 6,  1};
-    if (c >= 'a' && c <= 'z')
-        return kLower[c - 'a'];
-    if (c >= 'A' && c <= 'Z')
-        return kUpper[c - 'A'];
-    if (c >= '0' && c <= '9')
-        return c <= '2' ? 30 : 5;
-    switch (c) {
-        case ' ': return 1801;
-        case '\n': return 267;
-        case '\r': return 100;
-        case '_': return 438;
-        case '.': return 90;
-        case '(':
-        case ')': return 85;
-        case ';': return 80;
-        case ',': return 75;
-        case '\'':
-        case '-': return 49;
-        case '=':
-        case ':': return 37;
-        case '/': return 34;
-        case '|':
-        case '*': return 25;
-        case '"': return 15;
-        default: return 3;
     }
 }
 

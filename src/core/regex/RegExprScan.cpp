@@ -11,18 +11,6 @@ namespace regexpr {
 namespace {
 
 #if defined(__GLIBC__)
-// How common a byte is in program text, higher for more common: the needle's least
-// common byte is the one memchr looks for.
-int Commonness(unsigned char c) {
-    if (c == ' ' || c == 'e' || c == 't' || c == 'a' || c == 'o' || c == 'i' || c == 'n' || c == 's' || c == 'r')
-        return 4;
-    if ((c >= 'a' && c <= 'z') || c == '\r' || c == '\n' || c == '_')
-        return 3;
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '(' || c == ')' || c == ',' || c == ';' || c == '.' ||
-        c == '\'' || c == '=' || c == '-' || c == '\t')
-        return 2;
-    return 1;
-}
 
 std::size_t Offset(std::string_view hay, const void* hit) {
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
@@ -32,10 +20,7 @@ std::size_t Offset(std::string_view hay, const void* hit) {
 // candidate compared in full; where candidates fail too often, memmem (linear in the
 // worst case) takes over from the last one tried.
 std::size_t FindByRareByte(std::string_view hay, std::size_t from, std::string_view needle) {
-    std::size_t k = 0;
-    for (std::size_t i = 1; i < needle.size(); ++i)
-        if (Commonness(static_cast<unsigned char>(needle[i])) < Commonness(static_cast<unsigned char>(needle[k])))
-            k = i;
+    const std::size_t k = RarestByte(needle);
     const std::size_t lastStart = hay.size() - needle.size();  // callers checked it fits
     std::size_t misses = 0;
     for (std::size_t at = from; at <= lastStart;) {
@@ -54,6 +39,49 @@ std::size_t FindByRareByte(std::string_view hay, std::size_t from, std::string_v
 #endif
 
 }  // namespace
+
+// How often an ASCII byte stands in program text, per 10,000 bytes (measured on PL/SQL
+// sources; letters in lower case, with their upper case separately).
+int ByteFrequency(char32_t c) {
+    static constexpr unsigned short kLower[26] = {469, 121, 299, 189, 877, 123, 98,  121, 386, 24, 17, 336, 154,
+                                                  475, 391, 202, 18,  454, 402, 640, 308, 69,  50, 56, 65,  3};
+    static constexpr unsigned short kUpper[26] = {20, 5,  12, 7, 15, 4,  1,  4, 24, 1, 3, 37, 3,
+                                                  20, 16, 11, 6, 14, 30, 22, 9, 6,  6, 1, 6,  1};
+    if (c >= 'a' && c <= 'z')
+        return kLower[c - 'a'];
+    if (c >= 'A' && c <= 'Z')
+        return kUpper[c - 'A'];
+    if (c >= '0' && c <= '9')
+        return c <= '2' ? 30 : 5;
+    switch (c) {
+        case ' ': return 1801;
+        case '\n': return 267;
+        case '\r': return 100;
+        case '_': return 438;
+        case '.': return 90;
+        case '(':
+        case ')': return 85;
+        case ';': return 80;
+        case ',': return 75;
+        case '\'':
+        case '-': return 49;
+        case '=':
+        case ':': return 37;
+        case '/': return 34;
+        case '|':
+        case '*': return 25;
+        case '"': return 15;
+        default: return 3;
+    }
+}
+
+std::size_t RarestByte(std::string_view needle) {
+    std::size_t k = 0;
+    for (std::size_t i = 1; i < needle.size(); ++i)
+        if (ByteFrequency(static_cast<unsigned char>(needle[i])) < ByteFrequency(static_cast<unsigned char>(needle[k])))
+            k = i;
+    return k;
+}
 
 std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle) {
 #if defined(__GLIBC__)

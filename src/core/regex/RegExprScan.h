@@ -18,6 +18,10 @@ namespace regexpr {
 
 using FoldedText = std::vector<std::pair<char32_t, char32_t>>;
 
+// How often an ASCII byte stands in program text, per 10,000 bytes.
+int ByteFrequency(char32_t c);
+// Index of needle's least common byte in program text: the byte a memchr looks for.
+std::size_t RarestByte(std::string_view needle);
 // Position of needle in hay from on, or npos.
 std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle);
 // Position of the last occurrence of needle in hay at or after from, or npos.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/regex/RegExprScan.h"
+
 namespace {
 
 // Calls line(begin, end) for every line of the text, as SplitMemoText cuts them.
@@ -98,20 +100,11 @@ std::string MemoText(const MemoLines& lines) {
 }
 
 // Whether text holds needle. Looked up by the needle's rarest byte in source text (a
-// memchr for the first byte of "end" stops at every "e"); the order is common first.
+// memchr for the first byte of "end" stops at every "e").
 bool HoldsBytes(std::string_view text, std::string_view needle) {
-    static constexpr std::string_view common =
-        " \n\teEtTaAoOiInNsSrRlL_cCdDuUpPmM();,.=:'-\r0123456789fFgGbBhHvVwWyY*/<>+|kKxXjJqQzZ";
     if (needle.empty())
         return true;
-    const auto commonness = [](char b) {
-        const std::size_t i = common.find(b);
-        return i == std::string_view::npos ? 0 : common.size() - i;
-    };
-    std::size_t rare = 0;
-    for (std::size_t i = 1; i < needle.size(); ++i)
-        if (commonness(needle[i]) < commonness(needle[rare]))
-            rare = i;
+    const std::size_t rare = regexpr::RarestByte(needle);
     const char* const base = text.data();
     const std::size_t size = text.size();
     const char c = needle[rare];

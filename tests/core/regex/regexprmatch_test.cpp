@@ -193,8 +193,8 @@ TEST(RegExprBudget, LinearSearchesStayLinear) {
     });
 }
 
-// Patterns without back-references never give up: past the backtracker's linear
-// allowance the linear matcher answers, on long lines too.
+// Patterns without back-references never give up: the linear matcher answers them,
+// on long lines too.
 TEST(RegExprBudget, WithoutBackReferencesEverySearchAnswers) {
     constexpr std::size_t kLen = 1 << 20;
     std::string columns, values, literal = "'";
