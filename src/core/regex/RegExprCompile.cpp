@@ -15,6 +15,14 @@ std::string ToUtf8(const std::u32string& s) {
     return out;
 }
 
+// Whether the text holds a stray byte (a byte of a broken UTF-8 form, kept as itself).
+bool HasStrayByte(const std::u32string& s) {
+    for (char32_t c : s)
+        if (c >= 0xDC80 && c <= 0xDCFF)
+            return true;
+    return false;
+}
+
 // Emits nodes backwards: each piece is compiled knowing the node that follows it.
 class Compiler {
 public:
@@ -54,10 +62,13 @@ private:
     std::int32_t EmitSingle(const Ast& a) {
         switch (a.kind) {
             case AstKind::Literal: {
-                if (a.ci) {
+                // A stray byte compared as a byte could match the first byte of a character
+                // of the text: a literal with one is compared character by character (each
+                // character with itself), as the text decodes.
+                if (a.ci || HasStrayByte(a.text)) {
                     std::vector<std::pair<char32_t, char32_t>> chars;
                     for (char32_t c : a.text)
-                        chars.emplace_back(c, InvertCase(c));
+                        chars.emplace_back(c, a.ci ? InvertCase(c) : c);
                     p_.ciLiterals.push_back(std::move(chars));
                     const std::int32_t n = NewNode(OpExactlyCI);
                     p_.nodes[n].x = static_cast<std::int32_t>(p_.ciLiterals.size() - 1);

@@ -22,6 +22,22 @@ std::size_t StepBack(std::string_view in, std::size_t from, std::size_t pos) {
     return k + len == pos ? k : s;
 }
 
+// Whether pos lies inside a character of the text (after its first byte).
+bool InsideCharacter(std::string_view in, std::size_t pos) {
+    for (std::size_t k = pos; k > 0 && pos - k < 3;) {
+        --k;
+        const auto b = static_cast<unsigned char>(in[k]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        if (b < 0xC0)
+            return false;
+        std::size_t len;
+        utf8::Decode(in, k, len);
+        return k + len > pos;
+    }
+    return false;
+}
+
 }  // namespace
 using namespace matchdetail;
 
@@ -123,6 +139,9 @@ bool Matcher::StepForward(const Node& opnd, std::size_t& q) {
             }
             Tick(t.size());
             if (in_.compare(q, t.size(), t) != 0)
+                return false;
+            // A copy that ends in a stray byte must not end inside a character of the text.
+            if (!t.empty() && static_cast<unsigned char>(t.back()) >= 0x80 && InsideCharacter(in_, q + t.size()))
                 return false;
             l = t.size();
         } else {

@@ -343,6 +343,52 @@ TEST(RegExprDfa, AgreesWithThePikeVmAndTheBacktracker) {
     });
 }
 
+// A stray byte written in a pattern (a byte that begins no character there) is a character
+// of its own: it matches the same stray byte of the text, never a byte of a valid character
+// (here C3 A4, a-umlaut), whichever matcher runs.
+TEST(RegExprMatch, StrayBytesOfThePatternMatchOnlyStrayBytes) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        std::string text;
+        std::vector<int> matches;  // start and length of every match
+    } rows[] = {
+        {"repeat of a stray lead byte, then a stray continuation byte",
+         "\xC3+\xA4",
+         "s",  // raw bytes
+         "\x01\x9F\x0F\xC3\x84\xC3\xA4"
+         "C",
+         {}},
+        {"alone", "\xC3", "", "x\xC3\xA4\xC3", {4, 1}},
+        {"alone, case-insensitive", "\xC3", "i", "x\xC3\xA4\xC3", {4, 1}},
+        {"at the end of a literal", "a\xC3", "", "a\xC3\xA4 a\xC3", {5, 2}},
+        {"before a group", "\xC3(\xA4)", "", "\xC3\xA4 \xC3\xA4", {}},
+        {"two strays joined by x mode", "\xC3 \xA4", "x", "\xC3\xA4", {}},
+        {"repeated stray continuation byte", "\xA4+", "", "\xC3\xA4\xA4\xA4", {3, 2}},
+        {"stray then a letter, case-insensitive", "\xC3x", "i", "\xC3\xA4x \xC3X", {5, 2}},
+        {"back-reference to a stray byte", "(\xC3)\\1", "", "\xC3\xC3\xA4 \xC3\xC3.", {5, 2}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (const auto engine : {TRegExpr::EngineKind::Backtrack, TRegExpr::EngineKind::Linear,
+                                  TRegExpr::EngineKind::Pike, TRegExpr::EngineKind::Auto}) {
+            SCOPED_TRACE(static_cast<int>(engine));
+            TRegExpr re;
+            SetMods(re, r.mods);
+            re.Engine = engine;
+            re.AssignExpression(r.pattern);
+            re.AssignInputString(r.text);
+            std::vector<int> found;
+            for (bool ok = re.Exec(); ok; ok = re.ExecNext()) {
+                found.push_back(re.MatchStart(0));
+                found.push_back(re.MatchLength(0));
+            }
+            EXPECT_EQ(found, r.matches);
+        }
+    }
+}
+
 // A cache too small for the pattern's states is emptied and built again, or hands the
 // call to the Pike VM: the answers stay the same.
 TEST(RegExprDfa, SmallCacheGivesTheSameMatches) {
