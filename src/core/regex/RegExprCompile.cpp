@@ -1,6 +1,9 @@
 // Parse tree -> node program, quick-test data and the program listing.
 // Tested by tests/core/regex/regexpr_test.cpp
 
+#include <algorithm>
+#include <bitset>
+
 #include "core/regex/RegExprProgram.h"
 #include "platform/text/Unicode.h"
 
@@ -231,7 +234,155 @@ void Renumber(Program& p) {
     p.start = map(p.start);
 }
 
+// A superset of the characters a one-character node can match: merged ranges, or all
+// characters but those when negated.
+struct CharSet {
+    std::vector<std::pair<char32_t, char32_t>> ranges;
+    bool negated = false;
+};
+
+// The characters a node's first character can be, when it consumes one at once.
+bool FirstChars(const Program& p, const Node& nd, CharSet& set) {
+    std::vector<std::pair<char32_t, char32_t>>& r = set.ranges;
+    switch (nd.op) {
+        case OpExactly: {
+            std::size_t len;
+            const char32_t c = utf8::Decode(p.literals[static_cast<std::size_t>(nd.x)], 0, len);
+            r.emplace_back(c, c);
+            break;
+        }
+        case OpExactlyCI: {
+            const auto& ch = p.ciLiterals[static_cast<std::size_t>(nd.x)][0];
+            r.emplace_back(ch.first, ch.first);
+            r.emplace_back(ch.second, ch.second);
+            break;
+        }
+        case OpAnyOf3:
+        case OpAnyBut3:
+            for (char32_t c : p.triples[static_cast<std::size_t>(nd.x)])
+                r.emplace_back(c, c);
+            set.negated = nd.op == OpAnyBut3;
+            break;
+        case OpAnyOfSet: {
+            const CharClass& cls = p.classes[static_cast<std::size_t>(nd.x)];
+            r = cls.Ranges();
+            set.negated = cls.negated;
+            break;
+        }
+        case OpAnyDigit:
+        case OpNotDigit:
+            r.emplace_back('0', '9');
+            set.negated = nd.op == OpNotDigit;
+            break;
+        case OpAnyML:  // a line break never, whatever else the paired separator stops at
+            r.emplace_back('\n', '\n');
+            r.emplace_back('\r', '\r');
+            set.negated = true;
+            break;
+        case OpAny: set.negated = true; break;
+        default: return false;
+    }
+    std::sort(r.begin(), r.end());
+    std::vector<std::pair<char32_t, char32_t>> merged;
+    for (const auto& x : r)
+        if (!merged.empty() && x.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, x.second);
+        else
+            merged.push_back(x);
+    r = std::move(merged);
+    return true;
+}
+
+// Whether every range of a lies within the ranges of b (both merged and sorted).
+bool Within(const std::vector<std::pair<char32_t, char32_t>>& a, const std::vector<std::pair<char32_t, char32_t>>& b) {
+    std::size_t j = 0;
+    for (const auto& x : a) {
+        while (j < b.size() && b[j].second < x.first)
+            ++j;
+        if (j == b.size() || b[j].first > x.first || b[j].second < x.second)
+            return false;
+    }
+    return true;
+}
+
+bool Disjoint(const CharSet& a, const CharSet& b) {
+    if (a.negated && b.negated)
+        return false;
+    if (a.negated)
+        return Within(b.ranges, a.ranges);
+    if (b.negated)
+        return Within(a.ranges, b.ranges);
+    std::size_t i = 0, j = 0;
+    while (i < a.ranges.size() && j < b.ranges.size()) {
+        if (a.ranges[i].second < b.ranges[j].first)
+            ++i;
+        else if (b.ranges[j].second < a.ranges[i].first)
+            ++j;
+        else
+            return false;
+    }
+    return true;
+}
+
+// What the counting repeats learn from the node that follows them past group marks
+// (which consume nothing): a literal's first bytes, a back-reference to watch for, or a
+// first character the operand never matches, which makes a greedy run possessive (a shorter
+// run would be followed by a character of the operand).
+void FollowRepeats(Program& p) {
+    for (Node& nd : p.nodes) {
+        const bool greedy = nd.op == OpStar || nd.op == OpPlus || nd.op == OpBraces;
+        if (!greedy && nd.op != OpStarNG && nd.op != OpPlusNG && nd.op != OpBracesNG)
+            continue;
+        const Node& opnd = p.nodes[static_cast<std::size_t>(nd.x)];
+        if (opnd.op == OpBackRef || opnd.op == OpBackRefCI)
+            continue;
+        std::bitset<kMaxSlots> marked;
+        const Node& next = p.nodes[static_cast<std::size_t>(PastMarks(p, nd.next, &marked))];
+        if ((next.op == OpBackRef || next.op == OpBackRefCI) && !marked.test(static_cast<std::size_t>(next.group))) {
+            nd.refNext = static_cast<std::uint8_t>(next.group | (next.op == OpBackRefCI ? 0x80 : 0));
+            continue;
+        }
+        const Node* first = &next;
+        const bool repeat = next.op == OpStar || next.op == OpPlus || next.op == OpBraces || next.op == OpStarNG ||
+                            next.op == OpPlusNG || next.op == OpBracesNG;
+        if (repeat) {
+            const int mn = next.op == OpPlus || next.op == OpPlusNG ? 1 : next.min;
+            if (next.op == OpStar || next.op == OpStarNG || mn < 1)
+                continue;
+            first = &p.nodes[static_cast<std::size_t>(next.x)];
+        }
+        if (nd.needA < 0 && (first->op == OpExactly || first->op == OpExactlyCI)) {
+            nd.needA = first->needA;
+            nd.needB = first->needB;
+        }
+        CharSet a, b;
+        if (greedy && !nd.disjointNext && FirstChars(p, opnd, a) && FirstChars(p, *first, b) && Disjoint(a, b))
+            nd.disjointNext = true;
+    }
+}
+
 }  // namespace
+
+std::int32_t PastMarks(const Program& p, std::int32_t i, std::bitset<kMaxSlots>* marked) {
+    // Bounded by the node count: no loop of such nodes can hold the walk.
+    for (std::size_t passed = 0; passed < p.nodes.size(); ++passed) {
+        const Node& n = p.nodes[static_cast<std::size_t>(i)];
+        if (n.op >= OpOpen && n.op < OpOpen + kMaxSlots - 1) {
+            if (marked)
+                marked->set(static_cast<std::size_t>(n.op - OpOpen + 1));
+        } else if (n.op >= OpClose && n.op < OpClose + kMaxSlots - 1) {
+            if (marked)
+                marked->set(static_cast<std::size_t>(n.op - OpClose + 1));
+        } else if (n.op == OpBranch && p.nodes[static_cast<std::size_t>(n.next)].op != OpBranch) {
+            i = n.x;
+            continue;
+        } else if (n.op != OpNothing && n.op != OpComment) {
+            break;
+        }
+        i = n.next;
+    }
+    return i;
+}
 
 std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers) {
     auto p = std::make_unique<Program>();
@@ -241,6 +392,7 @@ std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers) {
     p->start = c.Emit(tree, end);
     Renumber(*p);
     QuickTest(*p, tree);
+    FollowRepeats(*p);
     return p;
 }
 

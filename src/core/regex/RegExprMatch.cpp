@@ -107,6 +107,14 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
     leadNode_ = p.leadRun ? At(p.start).x : -1;
     // A single top-level branch only leads on to its alternative.
     entry_ = At(p.start).op == OpBranch && At(At(p.start).next).op != OpBranch ? At(p.start).x : p.start;
+    runNode_ = -1;
+    runFrom_ = runEnd_ = kUnsetPos;
+    {
+        const std::int32_t i = PastMarks(p, entry_);
+        const Node& r = At(i);
+        if ((r.op == OpStar || r.op == OpPlus) && r.disjointNext && !IsBackRef(At(r.x)) && in.size() < kUnboundedMax)
+            runNode_ = i;
+    }
     std::size_t skipThrough = 0;
     bool skipping = false;
     for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {

@@ -187,8 +187,14 @@ private:
     bool SameFolded(std::string_view a, std::size_t pos, std::size_t& len, std::size_t& compared) const;
     bool StepForward(const Node& opnd, std::size_t& q);
     int CountRun(const Node& opnd, std::size_t& q, int mx);
-    // First byte(s) that must follow a repeat, when the next node is a literal.
-    static Need RequiredNext(const Node& rep) { return Need{rep.needA, rep.needB}; }
+    // First byte(s) that must follow a repeat: a literal's, or those of a back-reference's
+    // copy (the group's slots stay as they are while the repeat is walked).
+    Need RequiredNext(const Node& rep) const {
+        if (rep.refNext == 0)
+            return Need{rep.needA, rep.needB};
+        return RefNeed(rep.refNext & 0x7F, (rep.refNext & 0x80) != 0);
+    }
+    Need RefNeed(int group, bool folded) const;
     bool NextOk(Need need, std::size_t at) const {
         if (need.a < 0)
             return true;
@@ -223,6 +229,11 @@ private:
     std::size_t leadRunEnd_ = 0;
     std::int32_t leadNode_ = -1;
     std::int32_t entry_ = 0;  // the node an attempt starts at
+    // The run the first repeat of an attempt counted last, when that repeat is possessive
+    // and unbounded: a later start inside it reaches the same end (runNode_ -1: none).
+    std::int32_t runNode_ = -1;
+    std::size_t runFrom_ = kUnsetPos;
+    std::size_t runEnd_ = kUnsetPos;
 
     std::uint64_t steps_ = 0;
     std::uint64_t attemptLimit_ = 0;  // steps_ beyond this: give up

@@ -177,9 +177,14 @@ struct Node {
     std::int32_t x = -1;
     std::int32_t min = 0, max = 0;  // repeats and loops
     std::int32_t group = 0;         // back-references
-    // Counting repeats: the operand never matches the first character of the literal
-    // that follows, so a shorter run can never be followed by it (no walk back).
+    // Counting repeats: the operand never matches the first character of what follows
+    // (a literal, a one-character node or a repeat of at least one), so a shorter run can
+    // never be followed by it (no walk back).
     bool disjointNext = false;
+    // Counting repeats: the group of the back-reference that follows (plus 0x80 when it
+    // compares case-insensitively), 0 none; a run must end where its copy's first
+    // character stands.
+    std::uint8_t refNext = 0;
     // Counting repeats followed by a literal: the byte(s) the literal can begin with;
     // literals: the byte(s) they begin with.
     std::int16_t needA = -1, needB = -1;
@@ -277,6 +282,11 @@ struct Program {
     std::vector<BranchIndex> branchIndexes;
     Nfa nfa;
 };
+
+// The node a match reaches from node i without consuming anything or choosing: past group
+// marks, no-ops and single-branch alternations (a group's body). Each group whose slots
+// change on the way is set in marked, when given.
+std::int32_t PastMarks(const Program& p, std::int32_t i, std::bitset<kMaxSlots>* marked = nullptr);
 
 // Whether the case-insensitive literal chars (each with its inversion) stands at pos of
 // in; end gets the position after it.

@@ -52,8 +52,18 @@ bool Matcher::GreedyRepeat(std::int32_t& pc, std::size_t& pos) {
         // An empty copy repeats without moving: the minimum is as good as any.
         if (RefText(opnd.group, t))
             count = mn;
+    } else if (pc == runNode_ && pos >= runFrom_ && pos < runEnd_) {
+        // Inside the run counted last: it ends where that one did. A possessive run needs
+        // no exact count, only at least one.
+        pos = runEnd_;
+        count = 1;
+        Tick(1);
     } else {
         count = CountRun(opnd, pos, mx);
+        if (pc == runNode_) {
+            runFrom_ = runStart;
+            runEnd_ = pos;
+        }
     }
     if (pc == leadNode_)
         leadRunEnd_ = pos;
@@ -102,6 +112,20 @@ bool Matcher::RefText(int g, std::string_view& text) const {
         return false;
     text = in_.substr(s.start[g], s.end[g] - s.start[g]);
     return true;
+}
+
+// The first byte(s) of a back-reference's copy; none when the group is unset or empty.
+Matcher::Need Matcher::RefNeed(int group, bool folded) const {
+    std::string_view t;
+    if (!RefText(group, t) || t.empty())
+        return Need{};
+    if (!folded) {
+        const int b = static_cast<unsigned char>(t[0]);
+        return Need{b, b};
+    }
+    std::size_t len;
+    const char32_t c = DecodeAt(t, 0, len);
+    return Need{FirstByte(c), FirstByte(InvertCase(c))};
 }
 
 // Case-insensitive comparison of the text a with the input at pos; len gets the byte
