@@ -361,6 +361,22 @@ void FollowRepeats(Program& p) {
     }
 }
 
+// A single-branch alternation (a group's body) only leads on to its alternative: the nodes
+// before one lead there straight away, a step fewer for each group a match passes. Branch
+// nodes keep their links, which tell the chains of alternatives.
+void SkipSingleBranches(Program& p) {
+    const auto single = [&](std::int32_t i) {
+        const Node& n = p.nodes[static_cast<std::size_t>(i)];
+        return n.op == OpBranch && p.nodes[static_cast<std::size_t>(n.next)].op != OpBranch;
+    };
+    for (Node& nd : p.nodes) {
+        if (nd.op == OpBranch || nd.next < 0)
+            continue;
+        for (std::size_t passed = 0; passed < p.nodes.size() && single(nd.next); ++passed)
+            nd.next = p.nodes[static_cast<std::size_t>(nd.next)].x;
+    }
+}
+
 }  // namespace
 
 std::int32_t PastMarks(const Program& p, std::int32_t i, std::bitset<kMaxSlots>* marked) {
@@ -393,6 +409,7 @@ std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers) {
     Renumber(*p);
     QuickTest(*p, tree);
     FollowRepeats(*p);
+    SkipSingleBranches(*p);
     return p;
 }
 

@@ -3,6 +3,7 @@
 #include "core/regex/RegExprMatch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace regexpr {
@@ -143,6 +144,8 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
 // One attempt from pos; every change it makes is undone when it fails.
 bool Matcher::Attempt(std::size_t pos, std::size_t& endPos) {
     const std::size_t base = stack_.size();
+    attemptBase_ = base;
+    saved_ = 0;
     std::int32_t pc = entry_;
     for (;;) {
         Tick(1);
@@ -157,9 +160,22 @@ bool Matcher::Attempt(std::size_t pos, std::size_t& endPos) {
                 Fail(kCorruptedPointers);
             continue;
         }
-        if (!Backtrack(base, pc, pos))
+        if (!Backtrack(base, pc, pos)) {
+            RestoreSaved();
             return false;
+        }
     }
+}
+
+void Matcher::RestoreSaved() {
+    for (std::uint32_t bits = saved_; bits != 0; bits &= bits - 1) {
+        const int b = std::countr_zero(bits);
+        if (b < kMaxSlots)
+            slots_->start[b] = savedSlot_[b];
+        else
+            slots_->end[b - kMaxSlots] = savedSlot_[b];
+    }
+    saved_ = 0;
 }
 
 bool Matcher::Step(std::int32_t& pc, std::size_t& pos) {
@@ -400,13 +416,22 @@ bool Matcher::LoopEnd(std::int32_t& pc, std::size_t pos) {
 }
 
 bool Matcher::GroupMark(const Node& nd, std::int32_t& pc, std::size_t pos) {
+    // Before the attempt's first stack entry no walk back can need the old value, only a
+    // failed attempt: the value before the attempt is kept aside once.
+    const bool first = stack_.size() == attemptBase_;
     if (nd.op >= OpOpen && nd.op < OpOpen + kMaxSlots - 1) {
         const int g = nd.op - OpOpen + 1;
-        Push(UndoSlotStart, g, 0, slots_->start[g], 0);
+        if (first)
+            Save(g, slots_->start[g]);
+        else
+            Push(UndoSlotStart, g, 0, slots_->start[g], 0);
         slots_->start[g] = pos;
     } else if (nd.op >= OpClose && nd.op < OpClose + kMaxSlots - 1) {
         const int g = nd.op - OpClose + 1;
-        Push(UndoSlotEnd, g, 0, slots_->end[g], 0);
+        if (first)
+            Save(kMaxSlots + g, slots_->end[g]);
+        else
+            Push(UndoSlotEnd, g, 0, slots_->end[g], 0);
         slots_->end[g] = pos;
     } else {
         Fail(kMemoryCorruption);

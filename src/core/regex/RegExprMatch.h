@@ -213,6 +213,16 @@ private:
         stack_.push_back(
             Frame{pos, extra, static_cast<std::uint32_t>(kind) << 24 | static_cast<std::uint32_t>(node), count});
     }
+    // Slot k (starts 0 to 14, ends 15 to 29) as it was before the attempt, when the attempt
+    // changed it before its first stack entry; a failed attempt puts these back.
+    void Save(int k, std::size_t old) {
+        const std::uint32_t bit = 1u << k;
+        if ((saved_ & bit) == 0) {
+            saved_ |= bit;
+            savedSlot_[k] = old;
+        }
+    }
+    void RestoreSaved();
     void LogCount() { Push(UndoCount, loopDepth_, loopCount_[loopDepth_], 0, 0); }
     void LogDepth() { Push(UndoDepth, 0, loopDepth_, 0, 0); }
 
@@ -228,7 +238,10 @@ private:
     // End of the run of a leading repeat in the last attempt (see Program::leadRun).
     std::size_t leadRunEnd_ = 0;
     std::int32_t leadNode_ = -1;
-    std::int32_t entry_ = 0;  // the node an attempt starts at
+    std::int32_t entry_ = 0;       // the node an attempt starts at
+    std::size_t attemptBase_ = 0;  // stack size when the attempt began
+    std::uint32_t saved_ = 0;      // which of savedSlot_ hold a value
+    std::size_t savedSlot_[2 * kMaxSlots] = {};
     // The run the first repeat of an attempt counted last, when that repeat is possessive
     // and unbounded: a later start inside it reaches the same end (runNode_ -1: none).
     std::int32_t runNode_ = -1;
