@@ -324,6 +324,42 @@ bool Disjoint(const CharSet& a, const CharSet& b) {
     return true;
 }
 
+// The node that consumes the first character when next runs: next itself, or the operand
+// of a repeat of at least one; null when next may consume nothing.
+const Node* FirstConsumed(const Program& p, const Node& next) {
+    switch (next.op) {
+        case OpStar:
+        case OpStarNG: return nullptr;
+        case OpPlus:
+        case OpPlusNG:
+        case OpBraces:
+        case OpBracesNG:
+            return next.op == OpPlus || next.op == OpPlusNG || next.min >= 1
+                       ? &p.nodes[static_cast<std::size_t>(next.x)]
+                       : nullptr;
+        default: return &next;
+    }
+}
+
+// The bytes a character of the set can begin with: every byte from 80 up when it may hold
+// a character beyond ASCII.
+std::bitset<256> LeadBytes(const CharSet& set) {
+    std::bitset<256> bytes;
+    bool high = set.negated;
+    for (const auto& [lo, hi] : set.ranges) {
+        for (char32_t c = lo; c <= hi && c < 0x80; ++c)
+            bytes.set(c);
+        high = high || hi >= 0x80;
+    }
+    if (set.negated)
+        for (std::size_t c = 0; c < 0x80; ++c)
+            bytes.flip(c);
+    if (high)
+        for (std::size_t c = 0x80; c < 0x100; ++c)
+            bytes.set(c);
+    return bytes;
+}
+
 // What the counting repeats learn from the node that follows them past group marks
 // (which consume nothing): a literal's first bytes, a back-reference to watch for, or a
 // first character the operand never matches, which makes a greedy run possessive (a shorter
@@ -342,15 +378,9 @@ void FollowRepeats(Program& p) {
             nd.refNext = static_cast<std::uint8_t>(next.group | (next.op == OpBackRefCI ? 0x80 : 0));
             continue;
         }
-        const Node* first = &next;
-        const bool repeat = next.op == OpStar || next.op == OpPlus || next.op == OpBraces || next.op == OpStarNG ||
-                            next.op == OpPlusNG || next.op == OpBracesNG;
-        if (repeat) {
-            const int mn = next.op == OpPlus || next.op == OpPlusNG ? 1 : next.min;
-            if (next.op == OpStar || next.op == OpStarNG || mn < 1)
-                continue;
-            first = &p.nodes[static_cast<std::size_t>(next.x)];
-        }
+        const Node* first = FirstConsumed(p, next);
+        if (!first)
+            continue;
         if (nd.needA < 0 && (first->op == OpExactly || first->op == OpExactlyCI)) {
             nd.needA = first->needA;
             nd.needB = first->needB;
@@ -358,6 +388,22 @@ void FollowRepeats(Program& p) {
         CharSet a, b;
         if (greedy && !nd.disjointNext && FirstChars(p, opnd, a) && FirstChars(p, *first, b) && Disjoint(a, b))
             nd.disjointNext = true;
+    }
+}
+
+// The possessive run every match begins with, and what must follow it (Program::leadPossessive).
+void LeadRun(Program& p) {
+    const std::int32_t i = PastMarks(p, p.start);
+    const Node& r = p.nodes[static_cast<std::size_t>(i)];
+    const Node& opnd = p.nodes[static_cast<std::size_t>(r.x)];
+    if ((r.op != OpStar && r.op != OpPlus) || !r.disjointNext || opnd.op == OpBackRef || opnd.op == OpBackRefCI)
+        return;
+    p.leadPossessive = i;
+    const Node* first = FirstConsumed(p, p.nodes[static_cast<std::size_t>(PastMarks(p, r.next))]);
+    CharSet set;
+    if (first && FirstChars(p, *first, set)) {
+        p.leadFollowKnown = true;
+        p.leadFollow = LeadBytes(set);
     }
 }
 
@@ -409,6 +455,7 @@ std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers) {
     Renumber(*p);
     QuickTest(*p, tree);
     FollowRepeats(*p);
+    LeadRun(*p);
     SkipSingleBranches(*p);
     return p;
 }

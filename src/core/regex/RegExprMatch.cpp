@@ -108,14 +108,9 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
     leadNode_ = p.leadRun ? At(p.start).x : -1;
     // A single top-level branch only leads on to its alternative.
     entry_ = At(p.start).op == OpBranch && At(At(p.start).next).op != OpBranch ? At(p.start).x : p.start;
-    runNode_ = -1;
+    // A run cannot count past the largest repeat count: not on texts that long.
+    runNode_ = in.size() < kUnboundedMax ? p.leadPossessive : -1;
     runFrom_ = runEnd_ = kUnsetPos;
-    {
-        const std::int32_t i = PastMarks(p, entry_);
-        const Node& r = At(i);
-        if ((r.op == OpStar || r.op == OpPlus) && r.disjointNext && !IsBackRef(At(r.x)) && in.size() < kUnboundedMax)
-            runNode_ = i;
-    }
     std::size_t skipThrough = 0;
     bool skipping = false;
     for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {
@@ -137,6 +132,10 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
             skipThrough = leadRunEnd_;
             starts.SkipTo(leadRunEnd_);
         }
+        // Every start inside the run reaches its end, where what must follow is missing.
+        if (runNode_ >= 0 && p.leadFollowKnown && runFrom_ <= at && at < runEnd_ &&
+            (runEnd_ == in.size() || !p.leadFollow.test(static_cast<unsigned char>(in[runEnd_]))))
+            starts.SkipTo(runEnd_);
     }
     return false;
 }

@@ -280,6 +280,14 @@ struct Program {
     // first two bytes (b0 << 8 | b1); none otherwise.
     std::unique_ptr<std::bitset<65536>> firstPairs;
     std::vector<BranchIndex> branchIndexes;
+    // The first node every match consumes with, when it is a possessive "*" or "+" of one
+    // character (-1: none): a start inside the run one attempt counted reaches the same run
+    // end. When what follows the run must consume a character there, the bytes that
+    // character can begin with: where the run end holds none of them, no start inside the
+    // run can match.
+    std::int32_t leadPossessive = -1;
+    bool leadFollowKnown = false;
+    std::bitset<256> leadFollow;
     Nfa nfa;
 };
 

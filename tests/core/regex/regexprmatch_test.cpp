@@ -411,6 +411,7 @@ TEST(RegExprMatch, RunsFollowedByWhatTheyCannotMatch) {
     } rows[] = {
         {"repeated word inside a word", "(\\w+)\\s+\\1", "", "xabc abc", {2, 7, 2}},
         {"repeated word, twice", "(\\w+)\\s+\\1", "", "ab  b the the", {2, 4, 2, 7, 7, 7}},
+        {"word before a bracket", "(\\w+)\\s+\\1", "", "ab(b b bc.c c", {4, 3, 4, 11, 3, 11}},
         {"repeated word, case-insensitive", "(\\w+)\\s+\\1", "i", "Abc aBC", {1, 7, 1}},
         {"repeated word then a word edge", "(\\w+)\\s+\\1\\b", "", "abc abcd bc bc", {10, 5, 10}},
         {"lazy repeated word", "(\\w+?)\\s+\\1", "", "ab b", {2, 3, 2}},
