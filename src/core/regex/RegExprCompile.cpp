@@ -234,6 +234,36 @@ void Renumber(Program& p) {
     p.start = map(p.start);
 }
 
+// The groups whose slots a walk past marks sets: opened g at g, closed g at kMaxSlots + g.
+using Marks = std::bitset<2 * kMaxSlots>;
+
+bool Touches(const Marks& m, int g) {
+    return m.test(static_cast<std::size_t>(g)) || m.test(static_cast<std::size_t>(kMaxSlots + g));
+}
+
+// The node a match reaches from node i without consuming anything or choosing: past group
+// marks, no-ops and single-branch alternations (a group's body).
+std::int32_t PastMarks(const Program& p, std::int32_t i, Marks* marks = nullptr) {
+    // Bounded by the node count: no loop of such nodes can hold the walk.
+    for (std::size_t passed = 0; passed < p.nodes.size(); ++passed) {
+        const Node& n = p.nodes[static_cast<std::size_t>(i)];
+        if (n.op >= OpOpen && n.op < OpOpen + kMaxSlots - 1) {
+            if (marks)
+                marks->set(static_cast<std::size_t>(n.op - OpOpen + 1));
+        } else if (n.op >= OpClose && n.op < OpClose + kMaxSlots - 1) {
+            if (marks)
+                marks->set(static_cast<std::size_t>(kMaxSlots + n.op - OpClose + 1));
+        } else if (n.op == OpBranch && p.nodes[static_cast<std::size_t>(n.next)].op != OpBranch) {
+            i = n.x;
+            continue;
+        } else if (n.op != OpNothing && n.op != OpComment) {
+            break;
+        }
+        i = n.next;
+    }
+    return i;
+}
+
 // A superset of the characters a one-character node can match: merged ranges, or all
 // characters but those when negated.
 struct CharSet {
@@ -372,9 +402,9 @@ void FollowRepeats(Program& p) {
         const Node& opnd = p.nodes[static_cast<std::size_t>(nd.x)];
         if (opnd.op == OpBackRef || opnd.op == OpBackRefCI)
             continue;
-        std::bitset<kMaxSlots> marked;
+        Marks marked;
         const Node& next = p.nodes[static_cast<std::size_t>(PastMarks(p, nd.next, &marked))];
-        if ((next.op == OpBackRef || next.op == OpBackRefCI) && !marked.test(static_cast<std::size_t>(next.group))) {
+        if ((next.op == OpBackRef || next.op == OpBackRefCI) && !Touches(marked, next.group)) {
             nd.refNext = static_cast<std::uint8_t>(next.group | (next.op == OpBackRefCI ? 0x80 : 0));
             continue;
         }
@@ -391,20 +421,44 @@ void FollowRepeats(Program& p) {
     }
 }
 
-// The possessive run every match begins with, and what must follow it (Program::leadPossessive).
+// The possessive run every match begins with, what must follow it, and whether a copy of
+// the group that holds it comes right after the next node (Program::leadPossessive,
+// leadCopyFollow).
 void LeadRun(Program& p) {
-    const std::int32_t i = PastMarks(p, p.start);
+    Marks lead;
+    const std::int32_t i = PastMarks(p, p.start, &lead);
     const Node& r = p.nodes[static_cast<std::size_t>(i)];
     const Node& opnd = p.nodes[static_cast<std::size_t>(r.x)];
     if ((r.op != OpStar && r.op != OpPlus) || !r.disjointNext || opnd.op == OpBackRef || opnd.op == OpBackRefCI)
         return;
     p.leadPossessive = i;
-    const Node* first = FirstConsumed(p, p.nodes[static_cast<std::size_t>(PastMarks(p, r.next))]);
-    CharSet set;
-    if (first && FirstChars(p, *first, set)) {
-        p.leadFollowKnown = true;
-        p.leadFollow = LeadBytes(set);
+    Marks mid;
+    const std::int32_t fi = PastMarks(p, r.next, &mid);
+    const Node& f = p.nodes[static_cast<std::size_t>(fi)];
+    const Node* first = FirstConsumed(p, f);
+    CharSet runSet, followSet;
+    if (!first || !FirstChars(p, *first, followSet))
+        return;
+    p.leadFollowKnown = true;
+    p.leadFollow = LeadBytes(followSet);
+
+    // The copy: exact, of a group opened before the run and closed right after it.
+    int g = 0;
+    const bool repeat = f.op == OpStar || f.op == OpPlus || f.op == OpBraces;
+    if (repeat) {
+        if ((f.refNext & 0x80) != 0 || !FirstChars(p, opnd, runSet) || !Disjoint(runSet, followSet))
+            return;
+        g = f.refNext;
+    } else if (first == &f && (f.op != OpExactlyCI || p.ciLiterals[static_cast<std::size_t>(f.x)].size() == 1)) {
+        Marks after;
+        const Node& ref = p.nodes[static_cast<std::size_t>(PastMarks(p, f.next, &after))];
+        if (ref.op == OpBackRef && !Touches(after, ref.group))
+            g = ref.group;
     }
+    const auto opened = [](const Marks& m, int k) { return m.test(static_cast<std::size_t>(k)); };
+    const auto closed = [](const Marks& m, int k) { return m.test(static_cast<std::size_t>(kMaxSlots + k)); };
+    if (g > 0 && opened(lead, g) && !closed(lead, g) && closed(mid, g) && !opened(mid, g))
+        p.leadCopyFollow = fi;
 }
 
 // A single-branch alternation (a group's body) only leads on to its alternative: the nodes
@@ -424,27 +478,6 @@ void SkipSingleBranches(Program& p) {
 }
 
 }  // namespace
-
-std::int32_t PastMarks(const Program& p, std::int32_t i, std::bitset<kMaxSlots>* marked) {
-    // Bounded by the node count: no loop of such nodes can hold the walk.
-    for (std::size_t passed = 0; passed < p.nodes.size(); ++passed) {
-        const Node& n = p.nodes[static_cast<std::size_t>(i)];
-        if (n.op >= OpOpen && n.op < OpOpen + kMaxSlots - 1) {
-            if (marked)
-                marked->set(static_cast<std::size_t>(n.op - OpOpen + 1));
-        } else if (n.op >= OpClose && n.op < OpClose + kMaxSlots - 1) {
-            if (marked)
-                marked->set(static_cast<std::size_t>(n.op - OpClose + 1));
-        } else if (n.op == OpBranch && p.nodes[static_cast<std::size_t>(n.next)].op != OpBranch) {
-            i = n.x;
-            continue;
-        } else if (n.op != OpNothing && n.op != OpComment) {
-            break;
-        }
-        i = n.next;
-    }
-    return i;
-}
 
 std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers) {
     auto p = std::make_unique<Program>();

@@ -113,6 +113,9 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
     runFrom_ = runEnd_ = kUnsetPos;
     std::size_t skipThrough = 0;
     bool skipping = false;
+    // Where the node after the leading run ends, for the run that ends at followFor.
+    const bool copySkip = runNode_ >= 0 && p.leadCopyFollow >= 0;
+    std::size_t followFor = kUnsetPos, followEnd = kUnsetPos;
     for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {
         if (at > lastStart)
             break;
@@ -122,6 +125,15 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
         loopDepth_ = 0;
         leadRunEnd_ = kUnsetPos;
         StartAttempt(at);
+        if (copySkip && runFrom_ <= at && at < runEnd_) {
+            // The copy of [at, runEnd_) must begin where the next node ends.
+            if (followFor != runEnd_) {
+                followFor = runEnd_;
+                followEnd = FollowerEnd(At(p.leadCopyFollow), runEnd_);
+            }
+            if (followEnd >= in.size() || in[followEnd] != in[at])
+                continue;
+        }
         if (Attempt(at, end)) {
             slots.start[0] = at;
             slots.end[0] = end;
@@ -138,6 +150,17 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
             starts.SkipTo(runEnd_);
     }
     return false;
+}
+
+// Where node f's longest match from pos ends (a greedy repeat's whole run), or kUnsetPos
+// when it does not match there.
+std::size_t Matcher::FollowerEnd(const Node& f, std::size_t pos) {
+    if (f.op == OpStar || f.op == OpPlus || f.op == OpBraces) {
+        std::size_t q = pos;
+        return CountRun(At(f.x), q, RepeatMax(f)) >= RepeatMin(f) ? q : kUnsetPos;
+    }
+    std::size_t len;
+    return Single(f, pos, len) ? pos + len : kUnsetPos;
 }
 
 // One attempt from pos; every change it makes is undone when it fails.

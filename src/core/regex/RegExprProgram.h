@@ -288,13 +288,13 @@ struct Program {
     std::int32_t leadPossessive = -1;
     bool leadFollowKnown = false;
     std::bitset<256> leadFollow;
+    // When every match begins with a group that holds just that run, then one node F, then
+    // a copy of the group (as "(\w+)\s+\1"): F (-1: none). F is a repeat of characters the
+    // run never holds, or a node of fixed width; either way the copy stands where F's
+    // longest match ends, so a start whose byte is not there cannot match.
+    std::int32_t leadCopyFollow = -1;
     Nfa nfa;
 };
-
-// The node a match reaches from node i without consuming anything or choosing: past group
-// marks, no-ops and single-branch alternations (a group's body). Each group whose slots
-// change on the way is set in marked, when given.
-std::int32_t PastMarks(const Program& p, std::int32_t i, std::bitset<kMaxSlots>* marked = nullptr);
 
 // Whether the case-insensitive literal chars (each with its inversion) stands at pos of
 // in; end gets the position after it.

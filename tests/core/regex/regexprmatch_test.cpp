@@ -410,7 +410,15 @@ TEST(RegExprMatch, RunsFollowedByWhatTheyCannotMatch) {
         std::vector<int> matches;  // start and length of every match, and the start of group 1
     } rows[] = {
         {"repeated word inside a word", "(\\w+)\\s+\\1", "", "xabc abc", {2, 7, 2}},
+        {"repeated word deep inside a word", "(\\w+)\\s+\\1", "", "xyzab abc", {4, 5, 4}},
         {"repeated word, twice", "(\\w+)\\s+\\1", "", "ab  b the the", {2, 4, 2, 7, 7, 7}},
+        {"bounded blanks", "(\\w+)\\s{1,2}\\1", "", "ab   b ab  ab", {8, 6, 8}},
+        {"non-ASCII words",
+         "(\\S+)\\s+\\1",
+         "",
+         "x\xC3\xA9 \xC3\xA9 a\xC3\xA9\xC3\xA8 \xC3\xA9\xC3\xA8",
+         {2, 5, 2, 9, 9, 9}},
+        {"one of two marks between", "(\\w+)[.,]\\1", "", "ab.b a,a", {2, 3, 2, 6, 3, 6}},
         {"word before a bracket", "(\\w+)\\s+\\1", "", "ab(b b bc.c c", {4, 3, 4, 11, 3, 11}},
         {"repeated word, case-insensitive", "(\\w+)\\s+\\1", "i", "Abc aBC", {1, 7, 1}},
         {"repeated word then a word edge", "(\\w+)\\s+\\1\\b", "", "abc abcd bc bc", {10, 5, 10}},
