@@ -125,19 +125,42 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
         loopDepth_ = 0;
         leadRunEnd_ = kUnsetPos;
         StartAttempt(at);
-        if (copySkip && runFrom_ <= at && at < runEnd_) {
-            // The copy of [at, runEnd_) must begin where the next node ends.
+        bool inRun = false;
+        if (copySkip) {
+            if (!(runFrom_ <= at && at < runEnd_)) {
+                std::size_t q = at;
+                CountRun(At(At(runNode_).x), q, kUnboundedMax);
+                if (q > at) {
+                    runFrom_ = at;
+                    runEnd_ = q;
+                }
+            }
+            inRun = runFrom_ <= at && at < runEnd_;
+        }
+        if (inRun) {
+            // The copy of [at, runEnd_) must begin where the next node ends: only the starts
+            // in the run with the byte found there are tried.
             if (followFor != runEnd_) {
                 followFor = runEnd_;
                 followEnd = FollowerEnd(At(p.leadCopyFollow), runEnd_);
             }
-            if (followEnd >= in.size() || in[followEnd] != in[at])
+            if (followEnd >= in.size()) {
+                starts.SkipTo(runEnd_);
                 continue;
+            }
+            if (in[followEnd] != in[at]) {
+                SkipToByte(starts, at, runEnd_, in[followEnd]);
+                continue;
+            }
         }
         if (Attempt(at, end)) {
             slots.start[0] = at;
             slots.end[0] = end;
             return true;
+        }
+        if (inRun) {
+            SkipToByte(starts, at, runEnd_, in[at]);
+            continue;
         }
         if (p.leadRun && leadRunEnd_ != kUnsetPos) {
             skipping = true;
@@ -150,6 +173,16 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
             starts.SkipTo(runEnd_);
     }
     return false;
+}
+
+// Skips the starts after at up to the next b before end (end when there is none). A byte
+// from 80 to BF may stand inside a character, where no start may be: no skip then.
+void Matcher::SkipToByte(StartPositions& starts, std::size_t at, std::size_t end, char b) const {
+    const auto u = static_cast<unsigned char>(b);
+    if (u >= 0x80 && u < 0xC0)
+        return;
+    const void* hit = std::memchr(in_.data() + at + 1, b, end - at - 1);
+    starts.SkipTo(hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - in_.data()) : end);
 }
 
 // Where node f's longest match from pos ends (a greedy repeat's whole run), or kUnsetPos

@@ -169,6 +169,7 @@ private:
     // ---- One attempt ----
     bool Attempt(std::size_t pos, std::size_t& endPos);
     std::size_t FollowerEnd(const Node& f, std::size_t pos);
+    void SkipToByte(StartPositions& starts, std::size_t at, std::size_t end, char b) const;
     // Runs node pc at pos; false when it fails. Moves pc and pos on success.
     bool Step(std::int32_t& pc, std::size_t& pos);
     // Resumes the latest choice point; false when none is left above base.
