@@ -442,23 +442,39 @@ void LeadRun(Program& p) {
     p.leadFollowKnown = true;
     p.leadFollow = LeadBytes(followSet);
 
-    // The copy: exact, of a group opened before the run and closed right after it.
+    // The copy: of a group opened before the run and closed right after it. A folded copy
+    // may stand on the case inversion of a character of the run: after a repeat, only where
+    // the repeat's characters have none (ASCII, no letters: the inversion of any other
+    // character is itself).
     int g = 0;
+    bool folded = false;
     const bool repeat = f.op == OpStar || f.op == OpPlus || f.op == OpBraces;
     if (repeat) {
-        if ((f.refNext & 0x80) != 0 || !FirstChars(p, opnd, runSet) || !Disjoint(runSet, followSet))
+        folded = (f.refNext & 0x80) != 0;
+        if (!FirstChars(p, opnd, runSet) || !Disjoint(runSet, followSet))
             return;
-        g = f.refNext;
+        if (folded) {
+            if (followSet.negated)
+                return;
+            for (const auto& [lo, hi] : followSet.ranges)
+                if (hi >= 0x80 || !Disjoint(CharSet{{{lo, hi}}, false}, CharSet{{{'A', 'Z'}, {'a', 'z'}}, false}))
+                    return;
+        }
+        g = f.refNext & 0x7F;
     } else if (first == &f && (f.op != OpExactlyCI || p.ciLiterals[static_cast<std::size_t>(f.x)].size() == 1)) {
         Marks after;
         const Node& ref = p.nodes[static_cast<std::size_t>(PastMarks(p, f.next, &after))];
-        if (ref.op == OpBackRef && !Touches(after, ref.group))
+        if ((ref.op == OpBackRef || ref.op == OpBackRefCI) && !Touches(after, ref.group)) {
             g = ref.group;
+            folded = ref.op == OpBackRefCI;
+        }
     }
     const auto opened = [](const Marks& m, int k) { return m.test(static_cast<std::size_t>(k)); };
     const auto closed = [](const Marks& m, int k) { return m.test(static_cast<std::size_t>(kMaxSlots + k)); };
-    if (g > 0 && opened(lead, g) && !closed(lead, g) && closed(mid, g) && !opened(mid, g))
+    if (g > 0 && opened(lead, g) && !closed(lead, g) && closed(mid, g) && !opened(mid, g)) {
         p.leadCopyFollow = fi;
+        p.leadCopyFolded = folded;
+    }
 }
 
 // A single-branch alternation (a group's body) only leads on to its alternative: the nodes

@@ -148,7 +148,13 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
                 starts.SkipTo(runEnd_);
                 continue;
             }
-            if (in[followEnd] != in[at]) {
+            if (p.leadCopyFolded) {
+                std::size_t len;
+                const char32_t c = DecodeAt(in, at, len);
+                const auto b = static_cast<unsigned char>(in[followEnd]);
+                if (b != FirstByte(c) && b != FirstByte(InvertCase(c)))
+                    continue;
+            } else if (in[followEnd] != in[at]) {
                 SkipToByte(starts, at, runEnd_, in[followEnd]);
                 continue;
             }
@@ -159,7 +165,8 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
             return true;
         }
         if (inRun) {
-            SkipToByte(starts, at, runEnd_, in[at]);
+            if (!p.leadCopyFolded)
+                SkipToByte(starts, at, runEnd_, in[at]);
             continue;
         }
         if (p.leadRun && leadRunEnd_ != kUnsetPos) {

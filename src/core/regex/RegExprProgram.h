@@ -293,6 +293,7 @@ struct Program {
     // run never holds, or a node of fixed width; either way the copy stands where F's
     // longest match ends, so a start whose byte is not there cannot match.
     std::int32_t leadCopyFollow = -1;
+    bool leadCopyFolded = false;  // the copy compares case-insensitively
     Nfa nfa;
 };
 
