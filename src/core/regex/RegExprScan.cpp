@@ -182,6 +182,60 @@ std::size_t FindLastBytes(std::string_view hay, std::size_t from, std::string_vi
 
 namespace {
 
+// The index of the needle's character to look for beside its first: the rarest of those
+// that, like all before them, are ASCII in both cases (so that it is a byte offset too); 0
+// when there is none. False when the first character is not ASCII in both cases.
+bool AsciiCompanion(const FoldedText& needle, std::size_t& j) {
+    const auto ascii = [](const std::pair<char32_t, char32_t>& ch) { return ch.first < 0x80 && ch.second < 0x80; };
+    const auto frequency = [](const std::pair<char32_t, char32_t>& ch) {
+        return ByteFrequency(ch.first) + (ch.second != ch.first ? ByteFrequency(ch.second) : 0);
+    };
+    if (!ascii(needle[0]))
+        return false;
+    j = 0;
+    int best = 0;
+    for (std::size_t i = 1; i < needle.size() && ascii(needle[i]); ++i)
+        if (j == 0 || frequency(needle[i]) < best) {
+            j = i;
+            best = frequency(needle[i]);
+        }
+    return true;
+}
+
+// The first occurrence at or after from of a needle whose first character is ASCII:
+// candidates where its first character and the one at j stand (either case), sixteen
+// positions a step, each compared in full.
+std::size_t FindFoldedAscii(std::string_view hay, std::size_t from, const FoldedText& needle, std::size_t j) {
+    const char* h = hay.data();
+    const std::size_t n = hay.size();
+    const auto a0 = static_cast<char>(needle[0].first), b0 = static_cast<char>(needle[0].second);
+    const auto aj = static_cast<char>(needle[j].first), bj = static_cast<char>(needle[j].second);
+    std::size_t at = from;
+    std::size_t end;
+#if defined(REGEXPR_SSE2)
+    const __m128i va0 = _mm_set1_epi8(a0), vb0 = _mm_set1_epi8(b0);
+    const __m128i vaj = _mm_set1_epi8(aj), vbj = _mm_set1_epi8(bj);
+    for (; at + j + 16 <= n; at += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at + j));
+        const __m128i firstHit = _mm_or_si128(_mm_cmpeq_epi8(x, va0), _mm_cmpeq_epi8(x, vb0));
+        const __m128i otherHit = _mm_or_si128(_mm_cmpeq_epi8(y, vaj), _mm_cmpeq_epi8(y, vbj));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firstHit, otherHit))); mask != 0;
+             mask &= mask - 1) {
+            const std::size_t start = at + static_cast<std::size_t>(std::countr_zero(mask));
+            if (MatchFolded(hay, start, needle, end))
+                return start;
+        }
+    }
+#endif
+    for (; at + j < n; ++at) {
+        const char c = h[at], d = h[at + j];
+        if ((c == a0 || c == b0) && (d == aj || d == bj) && MatchFolded(hay, at, needle, end))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
 std::size_t FindFoldedWith(std::string_view hay, std::size_t from, const FoldedText& needle, ByteScan& scan) {
     for (std::size_t at = scan.Next(from); at < hay.size(); at = scan.Next(at + 1)) {
         std::size_t end;
@@ -196,6 +250,8 @@ std::size_t FindFoldedWith(std::string_view hay, std::size_t from, const FoldedT
 std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle) {
     if (needle.empty())
         return from <= hay.size() ? from : std::string_view::npos;
+    if (std::size_t j; AsciiCompanion(needle, j))
+        return FindFoldedAscii(hay, from, needle, j);
     const unsigned char a = FirstByte(needle[0].first), b = FirstByte(needle[0].second);
     ByteScan scan(hay.data(), hay.size(), static_cast<char>(a), a == b ? -1 : b);
     return FindFoldedWith(hay, from, needle, scan);
@@ -204,6 +260,8 @@ std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText&
 std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle, TextScans& scans) {
     if (needle.empty())
         return from <= hay.size() ? from : std::string_view::npos;
+    if (std::size_t j; AsciiCompanion(needle, j))
+        return FindFoldedAscii(hay, from, needle, j);
     const unsigned char a = FirstByte(needle[0].first), b = FirstByte(needle[0].second);
     return FindFoldedWith(hay, from, needle,
                           scans.LiteralBytes(hay.data(), hay.size(), static_cast<char>(a), a == b ? -1 : b));

@@ -537,4 +537,44 @@ TEST(RegExprScan, FindBytesInShortStretches) {
     }
 }
 
+// Case-insensitive needles are found sixteen positions a step by their first character and
+// a rarer one: the same positions as a comparison at every byte, in short and long texts,
+// with letters outside ASCII in the needle and around it.
+TEST(RegExprScan, FindFoldedAgreesWithEveryPosition) {
+    std::string code;
+    while (code.size() < 5000)
+        code +=
+            "  PROCEDURE p_x; procedure\tq; Proc\xC3\xA9"
+            "dure r; pr\xC3\x89"
+            "c\r\n";
+    const std::vector<std::string> texts = {code, code.substr(0, 70), "pRoCeDuRe", "", std::string(300, 'p') + "proc"};
+    const std::vector<std::string> needles = {"procedure",
+                                              "PROC",
+                                              "p",
+                                              "pr\xC3\xA9"
+                                              "c",
+                                              "\xC3\xA9"
+                                              "dure",
+                                              "q;",
+                                              "e r; pr",
+                                              "pp"};
+    for (const std::string& text : texts)
+        for (const std::string& word : needles) {
+            SCOPED_TRACE(word);
+            regexpr::FoldedText needle;
+            for (char32_t c : utf8::ToCodePoints(word))
+                needle.emplace_back(c, regexpr::InvertCase(c));
+            const std::string_view hay(text);
+            const auto plain = [&](std::size_t from) {
+                std::size_t end;
+                for (std::size_t at = from; at < hay.size(); ++at)
+                    if (regexpr::MatchFolded(hay, at, needle, end))
+                        return at;
+                return std::string_view::npos;
+            };
+            for (std::size_t from = 0; from <= hay.size() + 1; from += from < 80 || hay.size() - from < 80 ? 1 : 61)
+                ASSERT_EQ(regexpr::FindFolded(hay, from, needle), plain(from)) << text.size() << " " << from;
+        }
+}
+
 }  // namespace
