@@ -27,17 +27,28 @@ std::size_t FindByTwoBytes(std::string_view hay, std::size_t from, std::string_v
 #if defined(REGEXPR_SSE2)
     const __m128i first = _mm_set1_epi8(needle[0]);
     const __m128i other = _mm_set1_epi8(needle[j]);
-    // Sixteen starts at a time, while the last of them leaves room for the needle.
-    for (; at + 15 <= lastStart; at += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at + j));
-        auto mask =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, other))));
+    const auto candidates = [&](std::size_t base) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base + j));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, other))));
+    };
+    const auto verify = [&](std::size_t base, unsigned mask) {
         for (; mask != 0; mask &= mask - 1) {
-            const std::size_t start = at + static_cast<std::size_t>(std::countr_zero(mask));
+            const std::size_t start = base + static_cast<std::size_t>(std::countr_zero(mask));
             if (std::memcmp(h + start + 1, needle.data() + 1, n - 1) == 0)
                 return start;
         }
+        return std::string_view::npos;
+    };
+    // Sixteen starts at a time, while the last of them leaves room for the needle.
+    for (; at + 15 <= lastStart; at += 16)
+        if (const std::size_t hit = verify(at, candidates(at)); hit != std::string_view::npos)
+            return hit;
+    // The last starts: the sixteen ending at the last one, those before at left out.
+    if (at <= lastStart && lastStart >= 15) {
+        const std::size_t base = lastStart - 15;
+        return verify(base, candidates(base) & (~0u << (at - base)));
     }
 #endif
     for (; at <= lastStart; ++at)
@@ -215,17 +226,28 @@ std::size_t FindFoldedAscii(std::string_view hay, std::size_t from, const Folded
 #if defined(REGEXPR_SSE2)
     const __m128i va0 = _mm_set1_epi8(a0), vb0 = _mm_set1_epi8(b0);
     const __m128i vaj = _mm_set1_epi8(aj), vbj = _mm_set1_epi8(bj);
-    for (; at + j + 16 <= n; at += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at + j));
+    const auto candidates = [&](std::size_t base) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base + j));
         const __m128i firstHit = _mm_or_si128(_mm_cmpeq_epi8(x, va0), _mm_cmpeq_epi8(x, vb0));
         const __m128i otherHit = _mm_or_si128(_mm_cmpeq_epi8(y, vaj), _mm_cmpeq_epi8(y, vbj));
-        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firstHit, otherHit))); mask != 0;
-             mask &= mask - 1) {
-            const std::size_t start = at + static_cast<std::size_t>(std::countr_zero(mask));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firstHit, otherHit)));
+    };
+    const auto verify = [&](std::size_t base, unsigned mask) {
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t start = base + static_cast<std::size_t>(std::countr_zero(mask));
             if (MatchFolded(hay, start, needle, end))
                 return start;
         }
+        return std::string_view::npos;
+    };
+    for (; at + j + 16 <= n; at += 16)
+        if (const std::size_t hit = verify(at, candidates(at)); hit != std::string_view::npos)
+            return hit;
+    // The last starts: the sixteen ending at the last one, those before at left out.
+    if (at + j < n && n >= j + 16) {
+        const std::size_t base = n - j - 16;
+        return verify(base, candidates(base) & (~0u << (at - base)));
     }
 #endif
     for (; at + j < n; ++at) {
