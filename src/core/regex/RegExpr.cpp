@@ -243,7 +243,7 @@ bool TRegExpr::ExecFromOffset(int offset) {
     }
     TextScans& scans = *scans_;
     // The required literal: a text without it is refused at once. The linear matcher asks
-    // forward only, as its search goes (LiteralAheadStarts), so that the first match of a
+    // forward only, as its search goes (LiteralReachStarts), so that the first match of a
     // long text costs no scan from its end; for the backtracker no match can start after
     // the literal's last occurrence (found once per text and program: ExecNext asks again).
     const bool hasLiteral = !p.mustHave.empty() || (!p.mustHaveFolded.empty() && !p.pureFolded);
@@ -286,16 +286,17 @@ bool TRegExpr::ExecFromOffset(int offset) {
             return false;
         }
         const bool plainSeps = !havePair_ || (pairFirst_ == '\r' && pairSecond_ == '\n');
-        // Matches that stay within a line are only looked for in lines with the literal.
         const bool onlyFrom = p.anchored || p.leadAnyAll;
         const auto run = [&](StartPositions& starts) {
+            // Only starts from which a match can reach the literal's next occurrence.
+            if (hasLiteral && linear) {
+                LiteralReachStarts reach(in, scans, starts, p.mustHave, p.mustHaveFolded, p.beforeMust, start);
+                return Search(reach, lastStart, start, onlyFrom);
+            }
+            // Matches that stay within a line are only looked for in lines with the literal.
             if (hasLiteral && p.lineBound && plainSeps && !onlyFrom) {
                 LiteralLines lines(in, scans, starts, p.mustHave, p.mustHaveFolded);
                 return Search(lines, lastStart, start, onlyFrom);
-            }
-            if (hasLiteral && linear) {
-                LiteralAheadStarts ahead(in, scans, starts, p.mustHave, p.mustHaveFolded);
-                return Search(ahead, lastStart, start, onlyFrom);
             }
             return Search(starts, lastStart, start, onlyFrom);
         };

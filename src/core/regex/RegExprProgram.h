@@ -236,6 +236,13 @@ struct Nfa {
     int slots = 2;            // start and end of the whole match and of each group
 };
 
+// Bytes that a stretch of text may hold; the few outside are searched for directly.
+struct MustPrefixBytes {
+    std::bitset<256> bytes;
+    int stopCount = 0;            // how many bytes are outside
+    unsigned char stops[2] = {};  // they, when at most two
+};
+
 struct Program {
     unsigned char marker = kProgramMarker;
     unsigned modifiers = 0;  // modifiers it was compiled with
@@ -270,6 +277,10 @@ struct Program {
     // fails, no start inside the run it counted can succeed (the rest sees the same
     // positions), so the search goes on after that run.
     bool leadRun = false;
+    // The bytes a match may hold before the must-have literal (what the part of the
+    // pattern before it can match): no match starts before a byte outside them that
+    // comes before the literal's next occurrence.
+    MustPrefixBytes beforeMust;
     // No node can match a CR or LF: every match lies within one line, so only lines that
     // hold the must-have literal need to be tried.
     bool lineBound = false;

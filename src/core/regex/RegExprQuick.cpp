@@ -180,6 +180,95 @@ void MustPass(const Ast& a, std::vector<MustLiteral>& out) {
     }
 }
 
+// Adds the bytes of the UTF-8 form of c; above ASCII every byte from 80 up, since a stray
+// byte of the text decodes to a character of its own.
+void AddCharBytes(char32_t c, std::bitset<256>& set) {
+    if (c < 0x80) {
+        set.set(c);
+        return;
+    }
+    for (std::size_t b = 0x80; b < 0x100; ++b)
+        set.set(b);
+}
+
+// Adds every byte that a match of a may hold.
+void AddBytes(const Ast& a, std::bitset<256>& set) {
+    switch (a.kind) {
+        case AstKind::Literal:
+            for (char32_t c : a.text) {
+                AddCharBytes(c, set);
+                if (a.ci)
+                    AddCharBytes(InvertCase(c), set);
+            }
+            break;
+        case AstKind::Class:
+            for (char32_t c = 0; c < 0x80; ++c)
+                if (a.cls->Has(c))
+                    set.set(c);
+            if (a.cls->MayMatchNonAscii())
+                AddCharBytes(0x80, set);
+            break;
+        case AstKind::AnyLine: {
+            std::bitset<256> all;
+            all.set();
+            all.reset('\r');
+            all.reset('\n');
+            set |= all;
+            break;
+        }
+        case AstKind::Digit:
+            for (char c = '0'; c <= '9'; ++c)
+                set.set(static_cast<unsigned char>(c));
+            break;
+        case AstKind::NotDigit:
+            for (std::size_t b = 0; b < 0x100; ++b)
+                if (b < '0' || b > '9')
+                    set.set(b);
+            break;
+        case AstKind::AnyAll:
+        case AstKind::BackRef: set.set(); break;
+        case AstKind::InputStart:
+        case AstKind::InputEnd:
+        case AstKind::LineStart:
+        case AstKind::LineEnd:
+        case AstKind::WordBoundary:
+        case AstKind::NotWordBoundary:
+        case AstKind::Nop:
+        case AstKind::Empty: break;
+        default:  // alternations, sequences, groups, repeats
+            for (const auto& k : a.kids)
+                AddBytes(*k, set);
+            break;
+    }
+}
+
+// Adds the bytes that a match of a may hold before it reaches the literal node target,
+// along the path MustPass takes; true when target was reached (else all of a's bytes were
+// added).
+bool BytesBefore(const Ast& a, const Ast* target, std::bitset<256>& set) {
+    if (&a == target)
+        return true;
+    switch (a.kind) {
+        case AstKind::Alt:
+            if (a.kids.size() == 1)
+                return BytesBefore(*a.kids[0], target, set);
+            break;
+        case AstKind::Concat:
+            for (const auto& k : a.kids)
+                if (BytesBefore(*k, target, set))
+                    return true;
+            return false;
+        case AstKind::Group: return BytesBefore(*a.kids[0], target, set);
+        case AstKind::Repeat:
+            if (a.min > 0)
+                return BytesBefore(*a.kids[0], target, set);  // the literal of the first turn
+            break;
+        default: break;
+    }
+    AddBytes(a, set);
+    return false;
+}
+
 // Estimated rarity of a literal in a text, in bits: rarer literals reject more texts and
 // leave fewer places to try.
 double Rarity(const MustLiteral& l) {
@@ -578,6 +667,15 @@ void QuickTest(Program& p, const Ast& tree) {
         else if (best)
             for (char32_t c : best->text)
                 p.mustHaveFolded.emplace_back(c, InvertCase(c));
+        if (best) {
+            MustPrefixBytes& before = p.beforeMust;
+            if (!BytesBefore(tree, best->first, before.bytes))
+                before.bytes.set();  // not reached: nothing is known
+            before.stopCount = static_cast<int>(256 - before.bytes.count());
+            for (int b = 0, n = 0; b < 256 && n < 2 && before.stopCount <= 2; ++b)
+                if (!before.bytes.test(static_cast<std::size_t>(b)))
+                    before.stops[n++] = static_cast<unsigned char>(b);
+        }
         // A match starts where its leading literal does. A byte from 80 to BF (a stray
         // byte of a broken pattern) may stand inside a character: not for such a literal.
         if (best && FirstConsuming(tree) == best->first) {

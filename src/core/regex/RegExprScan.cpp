@@ -2,13 +2,60 @@
 #include "core/regex/RegExprScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define REGEXPR_SSE2 1
+#endif
 
 #include "platform/text/Unicode.h"
 
 namespace regexpr {
 
 namespace {
+
+// The first occurrence at or after from in a short stretch: candidates where both the
+// needle's first byte and its byte at j (its rarest, or its last) stand, sixteen positions
+// a step, each compared in full. Costs up to the stretch's length times the needle's.
+std::size_t FindByTwoBytes(std::string_view hay, std::size_t from, std::string_view needle, std::size_t j) {
+    const char* h = hay.data();
+    const std::size_t n = needle.size();
+    const std::size_t lastStart = hay.size() - n;  // callers checked it fits
+    std::size_t at = from;
+#if defined(REGEXPR_SSE2)
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i other = _mm_set1_epi8(needle[j]);
+    const auto candidates = [&](std::size_t base) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base + j));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, other))));
+    };
+    const auto verify = [&](std::size_t base, unsigned mask) {
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t start = base + static_cast<std::size_t>(std::countr_zero(mask));
+            if (std::memcmp(h + start + 1, needle.data() + 1, n - 1) == 0)
+                return start;
+        }
+        return std::string_view::npos;
+    };
+    // Sixteen starts at a time, while the last of them leaves room for the needle.
+    for (; at + 15 <= lastStart; at += 16)
+        if (const std::size_t hit = verify(at, candidates(at)); hit != std::string_view::npos)
+            return hit;
+    // The last starts: the sixteen ending at the last one, those before at left out.
+    if (at <= lastStart && lastStart >= 15) {
+        const std::size_t base = lastStart - 15;
+        return verify(base, candidates(base) & (~0u << (at - base)));
+    }
+#endif
+    for (; at <= lastStart; ++at)
+        if (h[at] == needle[0] && h[at + j] == needle[j] && std::memcmp(h + at + 1, needle.data() + 1, n - 1) == 0)
+            return at;
+    return std::string_view::npos;
+}
 
 #if defined(__GLIBC__)
 
@@ -40,13 +87,15 @@ std::size_t FindByRareByte(std::string_view hay, std::size_t from, std::string_v
 
 }  // namespace
 
+namespace {
+
 // How often an ASCII byte stands in program text, per 10,000 bytes (measured on PL/SQL
 // sources; letters in lower case, with their upper case separately).
-int ByteFrequency(char32_t c) {
-    static constexpr unsigned short kLower[26] = {469, 121, 299, 189, 877, 123, 98,  121, 386, 24, 17, 336, 154,
-                                                  475, 391, 202, 18,  454, 402, 640, 308, 69,  50, 56, 65,  3};
-    static constexpr unsigned short kUpper[26] = {20, 5,  12, 7, 15, 4,  1,  4, 24, 1, 3, 37, 3,
-                                                  20, 16, 11, 6, 14, 30, 22, 9, 6,  6, 1, 6,  1};
+constexpr int MeasuredFrequency(unsigned c) {
+    constexpr unsigned short kLower[26] = {469, 121, 299, 189, 877, 123, 98,  121, 386, 24, 17, 336, 154,
+                                           475, 391, 202, 18,  454, 402, 640, 308, 69,  50, 56, 65,  3};
+    constexpr unsigned short kUpper[26] = {20, 5,  12, 7, 15, 4,  1,  4, 24, 1, 3, 37, 3,
+                                           20, 16, 11, 6, 14, 30, 22, 9, 6,  6, 1, 6,  1};
     if (c >= 'a' && c <= 'z')
         return kLower[c - 'a'];
     if (c >= 'A' && c <= 'Z')
@@ -75,20 +124,43 @@ int ByteFrequency(char32_t c) {
     }
 }
 
+// The same for every byte, looked up per byte of a needle on each search.
+struct FrequencyTable {
+    unsigned short of[256];
+    constexpr FrequencyTable() : of() {
+        for (unsigned c = 0; c < 256; ++c)
+            of[c] = static_cast<unsigned short>(MeasuredFrequency(c));
+    }
+};
+constexpr FrequencyTable kFrequency;
+
+}  // namespace
+
+int ByteFrequency(char32_t c) { return c < 256 ? kFrequency.of[c] : 3; }
+
 std::size_t RarestByte(std::string_view needle) {
     std::size_t k = 0;
-    for (std::size_t i = 1; i < needle.size(); ++i)
-        if (ByteFrequency(static_cast<unsigned char>(needle[i])) < ByteFrequency(static_cast<unsigned char>(needle[k])))
+    unsigned short best = kFrequency.of[static_cast<unsigned char>(needle[0])];
+    for (std::size_t i = 1; i < needle.size(); ++i) {
+        const unsigned short f = kFrequency.of[static_cast<unsigned char>(needle[i])];
+        if (f < best) {
+            best = f;
             k = i;
+        }
+    }
     return k;
 }
 
 std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle) {
-#if defined(__GLIBC__)
-    // glibc's memmem is linear in the worst case, which a plain search is not, but it
-    // walks byte by byte; short texts (a line) are searched faster by the plain search.
-    if (from > hay.size() || hay.size() - from < 4096 || needle.size() > hay.size() - from || needle.size() < 2)
+    if (from > hay.size() || needle.size() > hay.size() - from || needle.size() < 2)
         return hay.find(needle, from);
+    // The plain search looks for the needle's first byte, often a common one (a blank
+    // of an indented line). A short stretch (a line) is searched for two bytes at once.
+    if (hay.size() - from < 256) {
+        const std::size_t k = RarestByte(needle);
+        return FindByTwoBytes(hay, from, needle, k > 0 ? k : needle.size() - 1);
+    }
+#if defined(__GLIBC__)
     return FindByRareByte(hay, from, needle);
 #else
     return hay.find(needle, from);
@@ -121,6 +193,71 @@ std::size_t FindLastBytes(std::string_view hay, std::size_t from, std::string_vi
 
 namespace {
 
+// The index of the needle's character to look for beside its first: the rarest of those
+// that, like all before them, are ASCII in both cases (so that it is a byte offset too); 0
+// when there is none. False when the first character is not ASCII in both cases.
+bool AsciiCompanion(const FoldedText& needle, std::size_t& j) {
+    const auto ascii = [](const std::pair<char32_t, char32_t>& ch) { return ch.first < 0x80 && ch.second < 0x80; };
+    const auto frequency = [](const std::pair<char32_t, char32_t>& ch) {
+        return ByteFrequency(ch.first) + (ch.second != ch.first ? ByteFrequency(ch.second) : 0);
+    };
+    if (!ascii(needle[0]))
+        return false;
+    j = 0;
+    int best = 0;
+    for (std::size_t i = 1; i < needle.size() && ascii(needle[i]); ++i)
+        if (j == 0 || frequency(needle[i]) < best) {
+            j = i;
+            best = frequency(needle[i]);
+        }
+    return true;
+}
+
+// The first occurrence at or after from of a needle whose first character is ASCII:
+// candidates where its first character and the one at j stand (either case), sixteen
+// positions a step, each compared in full.
+std::size_t FindFoldedAscii(std::string_view hay, std::size_t from, const FoldedText& needle, std::size_t j) {
+    const char* h = hay.data();
+    const std::size_t n = hay.size();
+    const auto a0 = static_cast<char>(needle[0].first), b0 = static_cast<char>(needle[0].second);
+    const auto aj = static_cast<char>(needle[j].first), bj = static_cast<char>(needle[j].second);
+    std::size_t at = from;
+    std::size_t end;
+#if defined(REGEXPR_SSE2)
+    const __m128i va0 = _mm_set1_epi8(a0), vb0 = _mm_set1_epi8(b0);
+    const __m128i vaj = _mm_set1_epi8(aj), vbj = _mm_set1_epi8(bj);
+    const auto candidates = [&](std::size_t base) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base + j));
+        const __m128i firstHit = _mm_or_si128(_mm_cmpeq_epi8(x, va0), _mm_cmpeq_epi8(x, vb0));
+        const __m128i otherHit = _mm_or_si128(_mm_cmpeq_epi8(y, vaj), _mm_cmpeq_epi8(y, vbj));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firstHit, otherHit)));
+    };
+    const auto verify = [&](std::size_t base, unsigned mask) {
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t start = base + static_cast<std::size_t>(std::countr_zero(mask));
+            if (MatchFolded(hay, start, needle, end))
+                return start;
+        }
+        return std::string_view::npos;
+    };
+    for (; at + j + 16 <= n; at += 16)
+        if (const std::size_t hit = verify(at, candidates(at)); hit != std::string_view::npos)
+            return hit;
+    // The last starts: the sixteen ending at the last one, those before at left out.
+    if (at + j < n && n >= j + 16) {
+        const std::size_t base = n - j - 16;
+        return verify(base, candidates(base) & (~0u << (at - base)));
+    }
+#endif
+    for (; at + j < n; ++at) {
+        const char c = h[at], d = h[at + j];
+        if ((c == a0 || c == b0) && (d == aj || d == bj) && MatchFolded(hay, at, needle, end))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
 std::size_t FindFoldedWith(std::string_view hay, std::size_t from, const FoldedText& needle, ByteScan& scan) {
     for (std::size_t at = scan.Next(from); at < hay.size(); at = scan.Next(at + 1)) {
         std::size_t end;
@@ -135,6 +272,8 @@ std::size_t FindFoldedWith(std::string_view hay, std::size_t from, const FoldedT
 std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle) {
     if (needle.empty())
         return from <= hay.size() ? from : std::string_view::npos;
+    if (std::size_t j; AsciiCompanion(needle, j))
+        return FindFoldedAscii(hay, from, needle, j);
     const unsigned char a = FirstByte(needle[0].first), b = FirstByte(needle[0].second);
     ByteScan scan(hay.data(), hay.size(), static_cast<char>(a), a == b ? -1 : b);
     return FindFoldedWith(hay, from, needle, scan);
@@ -143,6 +282,8 @@ std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText&
 std::size_t FindFolded(std::string_view hay, std::size_t from, const FoldedText& needle, TextScans& scans) {
     if (needle.empty())
         return from <= hay.size() ? from : std::string_view::npos;
+    if (std::size_t j; AsciiCompanion(needle, j))
+        return FindFoldedAscii(hay, from, needle, j);
     const unsigned char a = FirstByte(needle[0].first), b = FirstByte(needle[0].second);
     return FindFoldedWith(hay, from, needle,
                           scans.LiteralBytes(hay.data(), hay.size(), static_cast<char>(a), a == b ? -1 : b));
@@ -254,9 +395,7 @@ std::size_t CharStarts::Next() {
 }
 
 std::size_t LiteralStarts::Next() {
-    if (from_ > in_.size())
-        return kNone;
-    const std::size_t o = exact_.empty() ? FindFolded(in_, from_, folded_, scans_) : FindBytes(in_, from_, exact_);
+    const std::size_t o = scans_.NextLiteral(in_, from_, exact_, folded_);
     if (o == std::string_view::npos) {
         from_ = in_.size() + 1;
         return kNone;
@@ -292,18 +431,89 @@ std::size_t LiteralLines::Next() {
     return kNone;
 }
 
-bool TextScans::LiteralFrom(std::string_view in, std::size_t from, std::string_view exact, const FoldedText& folded) {
+std::size_t TextScans::NextLiteral(std::string_view in, std::size_t from, std::string_view exact,
+                                   const FoldedText& folded) {
     if (!haveAhead_ || from < aheadFrom_ || (ahead_ != std::string_view::npos && ahead_ < from)) {
         ahead_ = exact.empty() ? FindFolded(in, from, folded, *this) : FindBytes(in, from, exact);
         aheadFrom_ = from;
         haveAhead_ = true;
     }
-    return ahead_ != std::string_view::npos;
+    return ahead_;
 }
 
-std::size_t LiteralAheadStarts::Next() {
-    const std::size_t at = inner_.Next();
-    return at != kNone && scans_.LiteralFrom(in_, at, exact_, folded_) ? at : kNone;
+namespace {
+
+// The last position of c in [from, to) of in, or npos.
+std::size_t LastByte(std::string_view in, std::size_t from, std::size_t to, unsigned char c) {
+    if (to <= from)
+        return std::string_view::npos;
+#if defined(__GLIBC__)
+    const void* hit = memrchr(in.data() + from, c, to - from);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - in.data()) : std::string_view::npos;
+#else
+    for (std::size_t at = to; at > from; --at)
+        if (static_cast<unsigned char>(in[at - 1]) == c)
+            return at - 1;
+    return std::string_view::npos;
+#endif
+}
+
+// The lowest position from floor up to end from which every byte before end is one of
+// before's, moved down to the start of the character it lies in.
+std::size_t StretchStart(std::string_view in, std::size_t floor, std::size_t end, const MustPrefixBytes& before) {
+    std::size_t lo = end;
+    if (before.stopCount == 0) {
+        lo = floor;
+    } else if (before.stopCount <= 2) {
+        // Few bytes stop the stretch: the last of them, each searched backwards.
+        lo = floor;
+        for (int k = 0; k < before.stopCount; ++k) {
+            const std::size_t hit = LastByte(in, lo, end, before.stops[k]);
+            if (hit != std::string_view::npos)
+                lo = hit + 1;
+        }
+    } else {
+        while (lo > floor && before.bytes.test(static_cast<unsigned char>(in[lo - 1])))
+            --lo;
+    }
+    while (lo > floor && lo < in.size() && (static_cast<unsigned char>(in[lo]) & 0xC0) == 0x80)
+        --lo;
+    return lo;
+}
+
+}  // namespace
+
+std::size_t TextScans::ReachFrom(std::string_view in, std::size_t from, std::string_view exact,
+                                 const FoldedText& folded, const MustPrefixBytes& before) {
+    const std::size_t lit = NextLiteral(in, from, exact, folded);
+    if (lit == std::string_view::npos)
+        return lit;
+    // No occurrence lies between aheadFrom_ and lit: the stretch from there is the one.
+    if (!haveReach_ || reachLit_ != lit || reachFloor_ != aheadFrom_) {
+        reachStart_ = StretchStart(in, aheadFrom_, lit, before);
+        reachLit_ = lit;
+        reachFloor_ = aheadFrom_;
+        haveReach_ = true;
+    }
+    return std::max(from, reachStart_);
+}
+
+std::size_t LiteralReachStarts::Next() {
+    const std::size_t lo = scans_.ReachFrom(in_, from_, exact_, folded_, before_);
+    if (lo == std::string_view::npos)
+        return kNone;
+    inner_.SkipTo(lo);
+    for (std::size_t at = inner_.Next(); at != kNone; at = inner_.Next()) {
+        const std::size_t reach = scans_.ReachFrom(in_, at, exact_, folded_, before_);
+        if (reach == std::string_view::npos)
+            return kNone;
+        if (at >= reach) {
+            from_ = at + 1;
+            return at;
+        }
+        inner_.SkipTo(reach);
+    }
+    return kNone;
 }
 
 }  // namespace regexpr

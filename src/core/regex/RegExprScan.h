@@ -71,6 +71,7 @@ public:
         haveLine = false;
         scanFrom = lineStart = lineEnd = 0;
         haveAhead_ = false;
+        haveReach_ = false;
     }
     // The first CR or LF at or after from, or the text's end.
     std::size_t NextBreak(std::string_view in, std::size_t from);
@@ -82,15 +83,26 @@ public:
     // search for it began.
     bool haveLine = false;
     std::size_t scanFrom = 0, lineStart = 0, lineEnd = 0;
-    // Whether the required literal (exact, or folded when exact is empty) stands at from or
-    // later. Its next occurrence is kept, so that rising asks never search a stretch twice.
-    bool LiteralFrom(std::string_view in, std::size_t from, std::string_view exact, const FoldedText& folded);
+    // The next occurrence of the required literal (exact, or folded when exact is empty) at
+    // or after from, or npos. It is kept, so that rising asks never search a stretch twice.
+    std::size_t NextLiteral(std::string_view in, std::size_t from, std::string_view exact, const FoldedText& folded);
+    bool LiteralFrom(std::string_view in, std::size_t from, std::string_view exact, const FoldedText& folded) {
+        return NextLiteral(in, from, exact, folded) != std::string_view::npos;
+    }
+    // The lowest start at or after from from which the text up to the literal's next
+    // occurrence holds only bytes of before (npos: no occurrence): no match starts
+    // earlier, nor after that occurrence. Kept with the occurrence.
+    std::size_t ReachFrom(std::string_view in, std::size_t from, std::string_view exact, const FoldedText& folded,
+                          const MustPrefixBytes& before);
 
 private:
     static ByteScan& Kept(ByteScan& kept, const char* s, std::size_t len, char a, int b);
     // The next occurrence of the literal at or after aheadFrom_ (npos: none), when haveAhead_.
     bool haveAhead_ = false;
     std::size_t aheadFrom_ = 0, ahead_ = 0;
+    // The lowest start reaching the occurrence reachLit_ from reachFloor_ on, when haveReach_.
+    bool haveReach_ = false;
+    std::size_t reachLit_ = 0, reachFloor_ = 0, reachStart_ = 0;
     ByteScan bytes_{nullptr, 0, 0, -1}, literal_{nullptr, 0, 0, -1}, breaks_{nullptr, 0, 0, -1};
 };
 
@@ -225,13 +237,23 @@ public:
     std::size_t Next() override;
 };
 
-// Those with the literal at the start or later (a match holds it at or after its start).
-// The literal's next occurrence is kept between match calls (in scans), so that rising
-// starts never search a stretch twice.
-class LiteralAheadStarts : public LiteralFilter {
+// Those from which a match can reach the literal's next occurrence: up to it, with only
+// bytes the pattern may match before the literal in between. Between two such stretches
+// the other sequence is told to skip, so that it never visits the lines or bytes between.
+class LiteralReachStarts : public LiteralFilter {
 public:
-    using LiteralFilter::LiteralFilter;
+    LiteralReachStarts(std::string_view in, TextScans& scans, StartPositions& inner, std::string_view exact,
+                       const FoldedText& folded, const MustPrefixBytes& before, std::size_t from)
+        : LiteralFilter(in, scans, inner, exact, folded), before_(before), from_(from) {}
     std::size_t Next() override;
+    void SkipTo(std::size_t pos) override {
+        from_ = std::max(from_, pos);
+        inner_.SkipTo(pos);
+    }
+
+private:
+    const MustPrefixBytes& before_;
+    std::size_t from_;
 };
 
 }  // namespace regexpr

@@ -366,6 +366,103 @@ TEST(RegExprVsPcre, Table) {
     }
 }
 
+// Starts are only tried where a match can reach the required literal's next occurrence
+// through bytes the pattern before it may match: literals on the first and last line,
+// several candidates of which only a later one matches, prefixes that span lines, each
+// line-break form, offsets inside a line, folded literals, and lines far longer than any
+// buffer.
+TEST(RegExprVsPcre, StartsReachTheRequiredLiteral) {
+    const std::string longRun(70'000, 'a');
+    std::string lines;
+    for (int i = 0; i < 2000; ++i)
+        lines += "  l_x := f(" + std::to_string(i) + ");\r\n";
+    const struct {
+        std::string pattern, text, flags;
+        std::size_t offset;
+    } rows[] = {
+        {"^end\\s+zz_mark;$", lines + "end zz_mark;", "m", 0},
+        {"^end\\s+zz_mark;$", "end zz_mark;\r\n" + lines, "m", 0},
+        {"^end\\s+zz_mark;$", lines + "end zz_mark;\r\nend  zz_mark;\r\n", "m", 5},
+        // The literal stands on three lines; the first two cannot start a match.
+        {"^end\\s+zz;$", "x end zz;\r\nend  zz;x\r\nend zz;", "m", 0},
+        {"^end\\s+zz", "end\r\n\r\n  zz\r\nend zz", "m", 0},
+        {"^\\s*procedure\\s+\\w+", "  x procedure a\r\n  PROCEDURE b\r\n\tProcedure  c", "im", 0},
+        {"^\\s*procedure\\s+\\w+", "  x procedure a\r\n  PROCEDURE b\r\n\tProcedure  c", "m", 0},
+        {"^\\s*PROC\\s+\\w+", lines + "\r\n\r\n   proc x\r\n", "im", 3},
+        // CR, LF, CR LF and a lone CR before the line.
+        {"^a\\s*zz", "q\ra zz\nb\r\na\r\rzz\r\n\na  zz", "m", 0},
+        {"^a\\s*zz", "q\ra zz\nb\r\na\r\rzz\r\n\na  zz", "", 0},
+        // "^" does not hold between the CR and LF of a pair, where "\s*" could start.
+        {"^\\s*zz", "a\r\nzz\r\n\r\nzz", "m", 0},
+        {"^\\s*zz", "a\r\nzz\r\n\r\nzz", "m", 2},
+        // Going on within a line and after it, and from offsets inside a line.
+        {"\\w*zz", "ab zz cdzz\r\nzz xzz yy\r\nzzzz", "", 0},
+        {"\\w*zz", "ab zz cdzz\r\nzz xzz yy\r\nzzzz", "", 4},
+        {"^\\w*zz", "ab zz cdzz\r\nzz xzz yy\r\nzzzz", "m", 7},
+        {"[a-c]+\\d*zz", "abc1 zz\r\nab12zz c3zz", "", 0},
+        {"^a\\d*zz", "a1xzz\r\na12zz\r\na1zz a2zz", "m", 0},
+        // Every byte but the line breaks (two stop bytes), every byte, one stop byte.
+        {"^.*zz", "ab\r\ncd zz ee zz\nzz\rff", "m", 0},
+        {"^.*zz", "ab\r\ncd zz ee zz\nzz\rff", "ms", 0},
+        {"[^\\n]*zz", "ab\r\ncd zz ee zz\nzz\rff", "", 1},
+        {"\\S*zz", "ab\r\ncd xzz ee zz\nzz\rff", "", 0},
+        // Folded literals, with letters outside ASCII before and in them.
+        {"^\\w*\xC3\xA9zz", "x \xC3\x89ZZ\r\nab\xC3\xA9zz\r\nab\xC3\x89Zz", "im", 0},
+        {"^\\S*\xC3\xA9zz", "x\xC3\xA9\xC3\xA9zz\r\n\xC3\xA9\xC3\xA9zz", "m", 0},
+        {"^[a-c]*zz",
+         "\xC3\xA9"
+         "abzz\r\nabzz",
+         "m", 0},
+        {"^\xC3\xA9+zz", "\xC3\xA9\xC3\xA9zz a\xC3\xA9zz\r\n\xC3\xA9zz", "m", 0},
+        {"\\w+ PROCEDURE", "a procedure\r\n\xD0\x96\xD0\xB6 Procedure x", "i", 0},
+        // The literal inside a repeat, or after alternatives.
+        {"(a\\s*zz)+", "a zz a\r\nzza zz", "", 0},
+        {"(x|y)+\\s*zz", "xy zz\r\nyzz x\r\n zz", "", 0},
+        {"zz\\w*", "a zzb zz\r\nzzzz", "", 0},
+        // Lines far longer than any buffer: the run before the literal is walked back over.
+        {"^a+zz", longRun + "zz\r\n" + longRun + "bzz\r\n" + longRun + "zz", "m", 0},
+        {"^\\s*zz_mark", longRun + "\n  zz_mark", "m", 0},
+        {"^.*zz_mark", longRun + " zz_mark " + longRun, "m", 10},
+        {"b[a-c]*zz", "b" + longRun + "zz" + longRun + "dbzz", "", 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.pattern + " at " + std::to_string(r.offset));
+        EXPECT_NE(Compare(r.pattern, r.text, r.flags, r.offset), 0);
+    }
+}
+
+// Random prefixes before a literal, over texts that hold it now and then after pieces the
+// prefixes may or may not match.
+TEST(RegExprVsPcre, RandomPrefixesBeforeALiteral) {
+    std::mt19937 rng(1312);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    static const char* const kPrefix[] = {"^",     "\\s*", "\\s+", ".*",  "[a-c]*",    "\\w+",   "a",     "(a|\\r\\n)*",
+                                          "[^x]*", "\\S*", "\\d?", "\\b", "\xC3\xA9*", "[ab]+?", "$\\s*", ".+?"};
+    static const char* const kLiteral[] = {"zz", "Zz_", "\xC3\xA9z", "x"};
+    static const char* const kSuffix[] = {"", "$", "\\s+\\w+", ";", ".*", "\\b"};
+    static const char* const kPieces[] = {"zz", "ZZ_", "zz_", "x",    "a", "b", "c",        " ",
+                                          "\t", "\r",  "\n",  "\r\n", "1", ";", "\xC3\xA9", "\xC3\x89"};
+    static const char* const kFlags[] = {"", "m", "i", "im", "s", "ms"};
+    int compared = 0;
+    for (int i = 0; i < 1000 && !HasFailure(); ++i) {
+        std::string pat;
+        for (std::size_t n = 1 + pick(3); n > 0; --n)
+            pat += kPrefix[pick(std::size(kPrefix))];
+        pat += kLiteral[pick(std::size(kLiteral))];
+        pat += kSuffix[pick(std::size(kSuffix))];
+        for (int t = 0; t < 4; ++t) {
+            std::string text;
+            for (std::size_t n = pick(t == 3 ? 400 : 24); n > 0; --n)
+                text += kPieces[pick(std::size(kPieces))];
+            std::size_t offset = t == 0 ? 0 : pick(text.size() + 1);
+            while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80)
+                ++offset;
+            compared += Compare(pat, text, kFlags[pick(std::size(kFlags))], offset) > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(compared, 2500);
+}
+
 // Random patterns of the shared syntax over a small alphabet, each on several texts.
 class PatternGen {
 public:

@@ -545,6 +545,32 @@ TEST(RegExprStarts, RequiredLiteralRefusesTheTextBeforeTheMatcher) {
     });
 }
 
+// The starts that can reach the required literal begin at a character: a stray byte of
+// the pattern found inside a character of the text starts nothing there.
+TEST(RegExprStarts, ReachOfTheLiteralStartsAtACharacter) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        std::string text;
+        std::vector<int> starts;  // 1-based, of every match
+    } rows[] = {
+        {"stray byte alone", "\xA9zz", "", "\xC3\xA9zz \xA9zz", {6}},
+        {"stray byte after a word", "\\w*\xA9zz", "", "a\xC3\xA9zz \xA9zz b\xA9zz", {7, 11}},
+        {"stray byte at a line start", "^\xA9zz", "m", "\xC3\xA9zz\r\n\xA9zz", {7}},
+    };
+    ForEachRow(rows, [](TRegExpr& re, const auto& r) {
+        for (const auto engine :
+             {TRegExpr::EngineKind::Linear, TRegExpr::EngineKind::Pike, TRegExpr::EngineKind::Backtrack}) {
+            re.Engine = engine;
+            std::vector<int> got;
+            for (bool ok = re.Exec(); ok; ok = re.ExecNext())
+                got.push_back(re.MatchStart(0));
+            EXPECT_EQ(got, r.starts) << static_cast<int>(engine);
+        }
+    });
+}
+
 // ---- Case folding ----
 
 // Every simple case mapping pair folds in a case-insensitive pattern: a character
@@ -605,6 +631,61 @@ TEST(RegExprScan, FindBytesAgreesWithPlainSearch) {
             const std::string_view hay(r.text);
             for (std::size_t from = 0; from <= hay.size(); from += from < 64 || hay.size() - from < 64 ? 1 : 97)
                 ASSERT_EQ(regexpr::FindBytes(hay, from, n), hay.find(n, from)) << from;
+        }
+}
+
+// Short stretches (a line) are searched sixteen positions a step: every length around the
+// step, needles whose rarest byte is the first, the last or one between.
+TEST(RegExprScan, FindBytesInShortStretches) {
+    const std::string line = "  insert into t_x (a, b) values (l_a, 12);  -- zq|x zz";
+    const std::vector<std::string> needles = {"  insert",       "zz",  "z",  "values (",        "q|", ");", " -",
+                                              "t_x (a, b) val", "zzz", "  ", "12);  -- zq|x zz"};
+    for (std::size_t len = 0; len <= line.size(); ++len) {
+        const std::string own = line.substr(0, len);  // its own buffer: no read beyond it goes unseen
+        const std::string_view hay(own);
+        for (const std::string& n : needles)
+            for (std::size_t from = 0; from <= len + 1; ++from)
+                ASSERT_EQ(regexpr::FindBytes(hay, from, n), hay.find(n, from)) << len << " " << n << " " << from;
+    }
+}
+
+// Case-insensitive needles are found sixteen positions a step by their first character and
+// a rarer one: the same positions as a comparison at every byte, in short and long texts,
+// with letters outside ASCII in the needle and around it.
+TEST(RegExprScan, FindFoldedAgreesWithEveryPosition) {
+    std::string code;
+    while (code.size() < 5000)
+        code +=
+            "  PROCEDURE p_x; procedure\tq; Proc\xC3\xA9"
+            "dure r; pr\xC3\x89"
+            "c\r\n";
+    const std::vector<std::string> texts = {code, code.substr(0, 70), "pRoCeDuRe", "", std::string(300, 'p') + "proc"};
+    const std::vector<std::string> needles = {"procedure",
+                                              "PROC",
+                                              "p",
+                                              "pr\xC3\xA9"
+                                              "c",
+                                              "\xC3\xA9"
+                                              "dure",
+                                              "q;",
+                                              "e r; pr",
+                                              "pp"};
+    for (const std::string& text : texts)
+        for (const std::string& word : needles) {
+            SCOPED_TRACE(word);
+            regexpr::FoldedText needle;
+            for (char32_t c : utf8::ToCodePoints(word))
+                needle.emplace_back(c, regexpr::InvertCase(c));
+            const std::string_view hay(text);
+            const auto plain = [&](std::size_t from) {
+                std::size_t end;
+                for (std::size_t at = from; at < hay.size(); ++at)
+                    if (regexpr::MatchFolded(hay, at, needle, end))
+                        return at;
+                return std::string_view::npos;
+            };
+            for (std::size_t from = 0; from <= hay.size() + 1; from += from < 80 || hay.size() - from < 80 ? 1 : 61)
+                ASSERT_EQ(regexpr::FindFolded(hay, from, needle), plain(from)) << text.size() << " " << from;
         }
 }
 
