@@ -218,9 +218,11 @@ bool LazyDfa::BuildAlphabet() {
             accepts_[t * signatures.size() + k] = static_cast<std::uint8_t>(signatures[k][t]);
     }
     classCtx_[signatures.size()] = kEdge & ctxMask;
+    // The NUL byte ends the text: its own class, after the edge.
+    asciiClass_[0] = static_cast<std::uint16_t>(signatures.size() + 1);
     // A power of two per state: a state's number is its offset shifted.
     shift_ = 0;
-    while ((std::size_t{1} << shift_) < signatures.size() + 1)
+    while ((std::size_t{1} << shift_) < signatures.size() + 2)
         ++shift_;
     ctxMask_ = ctxMask;
     return true;
@@ -456,12 +458,19 @@ std::int32_t LazyDfa::Step(Automaton& a, std::int32_t offset, int k, std::size_t
 }
 
 LazyDfa::Answer LazyDfa::Find(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom,
-                              StartPositions& starts, std::size_t& start, std::size_t& end) {
+                              StartPositions& starts, std::size_t& clean, std::size_t& start, std::size_t& end) {
     if (!usable_)
         return Answer::GiveUp;
     const Answer a = Forward(in, from, lastStart, onlyFrom, starts, end);
     if (a != Answer::Match)
         return a;
+    // The stretches the search jumped over were not read: a NUL there cuts the text
+    // before the match (and the reverse search must not read it).
+    if (end > clean) {
+        if (std::memchr(in.data() + clean, 0, end - clean) != nullptr)
+            return Answer::Nul;
+        clean = end;
+    }
     if (onlyFrom) {
         start = from;
         return a;
@@ -517,6 +526,8 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
         }
         std::int32_t t = a.trans[static_cast<std::size_t>(s + k)];
         if (t == 0) {
+            if (k > classes_)
+                return Answer::Nul;
             t = Step(a, s, k, pos);
             if (t == 0)
                 return Answer::GiveUp;

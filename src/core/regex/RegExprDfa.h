@@ -27,7 +27,9 @@ namespace regexpr {
 
 class LazyDfa {
 public:
-    enum class Answer { Match, NoMatch, GiveUp };
+    // Nul: the search met a NUL byte, or its match does not end before one; the caller
+    // cuts the text at its first NUL and asks again.
+    enum class Answer { Match, NoMatch, GiveUp, Nul };
 
     // Takes the program and separators; false when the DFA cannot answer for them. The
     // states are kept while both stay (across texts).
@@ -35,8 +37,11 @@ public:
     // The leftmost-first match starting at from or later (only at from when onlyFrom), no
     // start after lastStart; start positions come from starts (where the search may jump
     // when no thread is alive). GiveUp: the cache thrashed, the Pike VM must answer.
+    // The text may go on past a NUL byte: no NUL stands before clean, which a match
+    // moves on to its end (a search that never reads a NUL answers as on the cut text
+    // when its match ends before the first NUL).
     Answer Find(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom, StartPositions& starts,
-                std::size_t& start, std::size_t& end);
+                std::size_t& clean, std::size_t& start, std::size_t& end);
     // Times a cache was emptied since Prepare built the DFA.
     std::uint64_t Flushes() const { return fwd_.flushes + rev_.flushes; }
     // States built since Prepare built the DFA.
@@ -115,9 +120,10 @@ private:
     std::uint8_t ctxMask_ = 0;                     // the context bits some test reads
 
     // Characters fall into classes that every instruction and test treats alike; class
-    // classes_ is the text's edge.
+    // classes_ is the text's edge, classes_ + 1 the NUL byte (whose transitions are never
+    // built: a forward search stops there).
     int classes_ = 0;
-    int shift_ = 0;  // log2 of the entries per state (at least classes_ + 1)
+    int shift_ = 0;  // log2 of the entries per state (at least classes_ + 2)
     std::uint16_t asciiClass_[128] = {};
     std::vector<char32_t> bounds_;  // starts of the ranges above ASCII, rising
     std::vector<std::uint16_t> boundClass_;
