@@ -41,6 +41,8 @@ void TRegExpr::ClearSlots() { slots_->Clear(); }
 
 std::uint64_t TRegExpr::DfaFlushes() const { return dfaGen_ == programGen_ ? dfa_->Flushes() : 0; }
 
+std::uint64_t TRegExpr::DfaBytesRead() const { return dfaGen_ == programGen_ ? dfa_->BytesRead() : 0; }
+
 std::uint64_t TRegExpr::LastSteps() const {
     if (!matcherRan_)
         return 0;

@@ -127,6 +127,8 @@ public:
     // emptied since the pattern was compiled.
     bool LastRanDfa() const { return lastDfa_; }
     std::uint64_t DfaFlushes() const;
+    // Bytes the DFA read since the pattern was compiled, a measure of its work.
+    std::uint64_t DfaBytesRead() const;
 
     // Readable listing of the compiled program (compiles when needed).
     std::string DumpProgram();

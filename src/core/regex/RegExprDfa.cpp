@@ -76,6 +76,7 @@ bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheB
     seps_ = seps;
     cacheBytes_ = cacheBytes;
     fwd_ = Automaton();
+    read_ = 0;
     rev_ = Automaton();
     rev_.reverse = true;
     usable_ = nfa_->start >= 0 && BuildAlphabet();
@@ -461,7 +462,9 @@ LazyDfa::Answer LazyDfa::Find(std::string_view in, std::size_t from, std::size_t
                               StartPositions& starts, std::size_t& clean, std::size_t& start, std::size_t& end) {
     if (!usable_)
         return Answer::GiveUp;
-    const Answer a = Forward(in, from, lastStart, onlyFrom, starts, end);
+    std::size_t floor = from;
+    start = kUnsetPos;
+    const Answer a = Forward(in, from, lastStart, onlyFrom, starts, start, floor, end);
     if (a != Answer::Match)
         return a;
     // The stretches the search jumped over were not read: a NUL there cuts the text
@@ -475,92 +478,148 @@ LazyDfa::Answer LazyDfa::Find(std::string_view in, std::size_t from, std::size_t
         start = from;
         return a;
     }
-    return Reverse(in, from, end, start);
+    if (start != kUnsetPos)
+        return a;
+    return Reverse(in, floor, end, start);
 }
 
 LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom,
-                                 StartPositions& starts, std::size_t& end) {
+                                 StartPositions& starts, std::size_t& start, std::size_t& floor, std::size_t& end) {
+    // Bytes an attempt from one start may read without a match before the search goes on
+    // without an anchor from there: a long failing attempt is then read at most twice.
+    constexpr std::size_t kAttemptBytes = 256;
+    constexpr std::size_t kNone = StartPositions::kNone;
     Automaton& a = fwd_;
     a.searchFlushes = 0;
     a.flushPos = from;
     const std::size_t n = in.size();
     std::size_t pos = from;
     std::size_t matchEnd = kUnsetPos;
+    // The start of the current anchored attempt (kNone: the search runs unanchored), how
+    // far the attempts read, and where the fast run pauses to check an attempt's length.
+    std::size_t attempt = kNone;
+    std::size_t reach = 0;
+    std::size_t stop = n;
+    // The bytes read, counted by stretches between jumps.
+    struct Counted {
+        std::uint64_t& total;
+        const std::size_t& pos;
+        std::size_t from;
+        ~Counted() { total += pos - from; }
+    } counted{read_, pos, pos};
     std::int32_t cur;
+    // At a possible start with nothing alive: an anchored attempt there, which needs no
+    // reverse search when it matches (the starts are tried in order, each one at most
+    // once, so the first that matches is the leftmost); where it would read again what
+    // an attempt read, the search runs unanchored from there.
+    const auto jump = [&](std::size_t at) {
+        read_ += pos - counted.from;
+        pos = counted.from = at;
+        const std::uint8_t ctx = ContextBefore(in, pos);
+        if (at < reach) {
+            attempt = kNone;
+            stop = n;
+            floor = pos;
+            return Quiet(a, ctx, pos);
+        }
+        attempt = pos;
+        stop = n - pos > kAttemptBytes ? pos + kAttemptBytes : n;
+        return First(a, ctx, pos);
+    };
     if (onlyFrom) {
         cur = First(a, ContextBefore(in, from), from);
     } else {
         // Nothing alive yet: go to the first possible start.
         starts.SkipTo(from);
         const std::size_t at = starts.Next();
-        if (at == StartPositions::kNone || at > lastStart || at > n)
+        if (at == kNone || at > lastStart || at > n)
             return Answer::NoMatch;
-        pos = at;
-        cur = Quiet(a, ContextBefore(in, pos), pos);
+        cur = jump(at);
     }
     if (cur == 0)
         return Answer::GiveUp;
     std::int32_t s = cur < 0 ? -cur : cur;
     const auto* text = reinterpret_cast<const unsigned char*>(in.data());
-    while (pos < n) {
-        {
-            // The common run: ASCII bytes through built transitions to plain states.
-            const std::int32_t* trans = a.trans.data();
-            while (pos < n && text[pos] < 0x80) {
-                const std::int32_t t = trans[s + asciiClass_[text[pos]]];
-                if (t <= 0)
-                    break;
-                s = t;
-                ++pos;
+    bool dead = false;
+    for (;;) {
+        while (pos < n) {
+            {
+                // The common run: ASCII bytes through built transitions to plain states.
+                const std::int32_t* trans = a.trans.data();
+                while (pos < stop && text[pos] < 0x80) {
+                    const std::int32_t t = trans[s + asciiClass_[text[pos]]];
+                    if (t <= 0)
+                        break;
+                    s = t;
+                    ++pos;
+                }
+                if (pos >= stop) {
+                    if (stop >= n)
+                        break;
+                    // The attempt ran long: on without an anchor from its start.
+                    reach = pos;
+                    const std::int32_t q = jump(attempt);
+                    if (q == 0)
+                        return Answer::GiveUp;
+                    s = q < 0 ? -q : q;
+                    continue;
+                }
             }
-            if (pos >= n)
-                break;
-        }
-        const auto b = text[pos];
-        std::size_t len = 1;
-        int k;
-        if (b < 0x80) {
-            k = asciiClass_[b];
-        } else {
-            k = ClassOf(utf8::Decode(in, pos, len));
-        }
-        std::int32_t t = a.trans[static_cast<std::size_t>(s + k)];
-        if (t == 0) {
-            if (k > classes_)
-                return Answer::Nul;
-            t = Step(a, s, k, pos);
-            if (t == 0)
-                return Answer::GiveUp;
-        }
-        pos += len;
-        if (t > 0) {
-            s = t;
-            continue;
-        }
-        s = -t;
-        const State& st = a.states[static_cast<std::size_t>(s) >> shift_];
-        if ((st.flags & kMatched) != 0)
-            matchEnd = pos - len;
-        if (!st.pcs.empty())
-            continue;
-        if ((st.flags & kRestart) == 0)
-            break;  // dead: the match found is the answer
-        // Quiet: no thread alive, so the search may jump to the next possible start.
-        if (pos > lastStart)
-            return Answer::NoMatch;
-        starts.SkipTo(pos);
-        const std::size_t at = starts.Next();
-        if (at == StartPositions::kNone || at > lastStart || at > n)
-            return Answer::NoMatch;
-        if (at > pos) {
-            pos = at;
-            const std::int32_t q = Quiet(a, ContextBefore(in, pos), pos);
+            const auto b = text[pos];
+            std::size_t len = 1;
+            int k;
+            if (b < 0x80) {
+                k = asciiClass_[b];
+            } else {
+                k = ClassOf(utf8::Decode(in, pos, len));
+            }
+            std::int32_t t = a.trans[static_cast<std::size_t>(s + k)];
+            if (t == 0) {
+                if (k > classes_)
+                    return Answer::Nul;
+                t = Step(a, s, k, pos);
+                if (t == 0)
+                    return Answer::GiveUp;
+            }
+            pos += len;
+            if (t > 0) {
+                s = t;
+                continue;
+            }
+            s = -t;
+            const State& st = a.states[static_cast<std::size_t>(s) >> shift_];
+            if ((st.flags & kMatched) != 0) {
+                matchEnd = pos - len;
+                stop = n;
+            }
+            if (!st.pcs.empty())
+                continue;
+            std::size_t at;
+            if ((st.flags & kRestart) == 0) {
+                // Dead: the match found is the answer, else the attempt failed.
+                if (matchEnd != kUnsetPos || attempt == kNone) {
+                    dead = true;
+                    break;
+                }
+                reach = pos;
+                at = starts.Next();
+            } else {
+                // Quiet: no thread alive, so the search may jump to the next possible start.
+                if (pos > lastStart)
+                    return Answer::NoMatch;
+                starts.SkipTo(pos);
+                at = starts.Next();
+                floor = pos;
+            }
+            if (at == kNone || at > lastStart || at > n)
+                return Answer::NoMatch;
+            const std::int32_t q = jump(at);
             if (q == 0)
                 return Answer::GiveUp;
             s = q < 0 ? -q : q;
         }
-    }
-    if (pos >= n) {
+        if (dead)
+            break;
         // The end of the text: a match may end there.
         std::int32_t t = a.trans[static_cast<std::size_t>(s + classes_)];
         if (t == 0) {
@@ -571,10 +630,23 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
         const std::int32_t o = t < 0 ? -t : t;
         if ((a.states[static_cast<std::size_t>(o) >> shift_].flags & kMatched) != 0)
             matchEnd = n;
+        if (matchEnd != kUnsetPos || attempt == kNone)
+            break;
+        // An attempt that failed at the end: the later starts, unanchored.
+        reach = n + 1;
+        const std::size_t at = starts.Next();
+        if (at == kNone || at > lastStart || at > n)
+            return Answer::NoMatch;
+        const std::int32_t q = jump(at);
+        if (q == 0)
+            return Answer::GiveUp;
+        s = q < 0 ? -q : q;
     }
     if (matchEnd == kUnsetPos)
         return Answer::NoMatch;
     end = matchEnd;
+    if (attempt != kNone)
+        start = attempt;
     return Answer::Match;
 }
 
@@ -640,6 +712,7 @@ LazyDfa::Answer LazyDfa::Reverse(std::string_view in, std::size_t from, std::siz
         p -= len;
         s = o;
     }
+    read_ += end - p;
     if (best == kUnsetPos)
         return Answer::GiveUp;  // not reached: the forward search found a match
     start = best;

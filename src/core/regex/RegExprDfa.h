@@ -46,6 +46,9 @@ public:
     std::uint64_t Flushes() const { return fwd_.flushes + rev_.flushes; }
     // States built since Prepare built the DFA.
     std::uint64_t StatesBuilt() const { return fwd_.built + rev_.built; }
+    // Bytes the searches read since Prepare built the DFA (the text between the starts
+    // they jumped to is not counted).
+    std::uint64_t BytesRead() const { return read_; }
 
 private:
     // Context bits of the character on one side of a position.
@@ -107,8 +110,10 @@ private:
     // The anchored start: the NFA's start (forward) or its end (reverse) alone.
     std::int32_t First(Automaton& a, std::uint8_t ctx, std::size_t pos);
 
+    // The match's end, and its start when an anchored attempt found it (else kUnsetPos: a
+    // reverse search finds it, from floor on, where no match can start before).
     Answer Forward(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom, StartPositions& starts,
-                   std::size_t& end);
+                   std::size_t& start, std::size_t& floor, std::size_t& end);
     Answer Reverse(std::string_view in, std::size_t from, std::size_t end, std::size_t& start);
 
     const Program* p_ = nullptr;
@@ -137,6 +142,7 @@ private:
     std::vector<std::vector<std::int32_t>> consumeInto_;
 
     Automaton fwd_, rev_;
+    std::uint64_t read_ = 0;
     std::int32_t matchPc_ = -1;
     // Work lists of a transition.
     std::vector<std::uint32_t> mark_, mark2_;

@@ -334,6 +334,13 @@ TEST(RegExprDfa, AgreesWithThePikeVmAndTheBacktracker) {
         {"empty matches", "x*|\\b", "", "ab xx \xC3\xA9", "\r\n", 1, true},
         {"lazy and greedy", "a.*?b|c.*d", "", "aXbXb cXdXd", "\r\n", 1, true},
         {"end of the text", "\\w$|$", "-m", "ab\r\n", "\r\n", 1, true},
+        {"a start that fails at the end before one that matches", "a.*c|b", "", "xa b", "\r\n", 1, true},
+        {"a start that fails before one that matches", "\\bget_\\w+\\b", "", "target_get_x get_y", "\r\n", 1, true},
+        {"starts inside a failed attempt", "ab+c|b+d", "", "abbbx bbd abbc", "\r\n", 1, true},
+        {"a match longer than an attempt's allowance", "'[^']*'", "", "x '" + std::string(300, 'y') + "' 'z'", "\r\n",
+         1, true},
+        {"a long failed attempt before a later start", "a[^x]*x|b", "", "a" + std::string(300, 'y') + " b", "\r\n", 1,
+         true},
     };
     ForEachRow(rows, [](TRegExpr& re, const auto& r) {
         bool byDfa = false;
@@ -373,6 +380,34 @@ TEST(RegExprDfa, SmallCacheGivesTheSameMatches) {
         bool byDfa = false;
         EXPECT_EQ(AllSlots(re, TRegExpr::EngineKind::Linear, 1, &byDfa), pike);
         EXPECT_GT(re.DfaFlushes(), 0u);
+    });
+}
+
+// A search tries each possible start with a DFA anchored there, which needs no reverse
+// search; where the starts lie inside what an attempt read, the rest runs unanchored, so
+// that the bytes read stay linear in the text.
+TEST(RegExprDfa, AnchoredAttemptsStayLinear) {
+    const std::string as(200'000, 'a');
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        std::string text;
+        int matches;
+    } rows[] = {
+        {"every attempt runs to the end", "a[^x]*[xy]", "", as, 0},
+        {"every attempt runs a while", "a[^x]{0,100}[xy]", "", as, 0},
+        {"attempts that read past the next start", "a{1,30}b", "", as + "b", 1},
+        {"words that fail at their end", "\\w+_id\\b", "", Letters(200'000, '_') + " a_id", 1},
+    };
+    ForEachRow(rows, [](TRegExpr& re, const auto& r) {
+        bool ok = re.Exec();
+        EXPECT_TRUE(re.LastRanDfa());
+        int matches = 0;
+        for (; ok; ok = re.ExecNext())
+            ++matches;
+        EXPECT_EQ(matches, r.matches);
+        EXPECT_LE(re.DfaBytesRead(), 3 * r.text.size());
     });
 }
 
