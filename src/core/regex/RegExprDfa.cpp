@@ -279,7 +279,7 @@ void LazyDfa::NewMark() {
 
 std::int32_t LazyDfa::Entry(const Automaton& a, std::int32_t offset) const {
     const State& s = a.states[static_cast<std::size_t>(offset) >> shift_];
-    return (s.flags & kMatched) != 0 || s.pcs.empty() ? -offset : offset;
+    return (s.flags & kMatched) != 0 || s.pcs.empty() || s.escape >= 0 ? -offset : offset;
 }
 
 std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
@@ -306,6 +306,10 @@ std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
     if (a.states.size() * stride > 0x7FFFFFFF - stride)
         return 0;
     const auto offset = static_cast<std::int32_t>(a.states.size() * stride);
+    // Small alphabets only: each class costs a closure.
+    constexpr int kEscapeClasses = 16;
+    if (!a.reverse && classes_ <= kEscapeClasses && !s.pcs.empty() && (s.flags & kMatched) == 0)
+        s.escape = static_cast<std::int16_t>(EscapeByte(s));
     a.states.push_back(std::move(s));
     a.trans.resize(a.states.size() * stride, 0);
     a.index.emplace(key_, offset);
@@ -398,14 +402,48 @@ void LazyDfa::CloseReverse(std::int32_t pc0, std::uint8_t before, std::uint8_t a
 }
 
 std::int32_t LazyDfa::Step(Automaton& a, std::int32_t offset, int k, std::size_t pos) {
-    const std::vector<NfaInst>& insts = nfa_->insts;
     State next;
+    Successor(a.states[static_cast<std::size_t>(offset) >> shift_], a.reverse, k, next);
+    const std::uint64_t flushes = a.flushes;
+    const std::int32_t target = Intern(a, std::move(next), pos);
+    // After a flush the source state is gone: only the target is kept.
+    if (target != 0 && a.flushes == flushes)
+        a.trans[static_cast<std::size_t>(offset) + static_cast<std::size_t>(k)] = target;
+    return target;
+}
+
+int LazyDfa::EscapeByte(const State& s) {
+    int escape = -1;
+    State next;
+    for (int k = 0; k < classes_; ++k) {
+        next.pcs.clear();
+        Successor(s, false, k, next);
+        if (next.pcs == s.pcs && next.ctx == s.ctx && next.flags == s.flags)
+            continue;
+        if (escape >= 0)
+            return -1;
+        escape = k;
+    }
+    // That class must hold one ASCII byte (no NUL) and nothing else.
+    if (escape < 0 || std::find(boundClass_.begin(), boundClass_.end(), escape) != boundClass_.end())
+        return -1;
+    int byte = -1;
+    for (int b = 1; b < 128; ++b)
+        if (asciiClass_[b] == escape) {
+            if (byte >= 0)
+                return -1;
+            byte = b;
+        }
+    return byte;
+}
+
+void LazyDfa::Successor(const State& s, bool reverse, int k, State& next) {
+    const std::vector<NfaInst>& insts = nfa_->insts;
     bool matched = false;
     {
-        const State& s = a.states[static_cast<std::size_t>(offset) >> shift_];
         NewMark();
         closure_.clear();
-        if (!a.reverse) {
+        if (!reverse) {
             // The threads in priority order, then a new start at the lowest; a match cuts
             // every thread below it.
             const std::uint8_t before = s.ctx, after = classCtx_[static_cast<std::size_t>(k)];
@@ -450,12 +488,6 @@ std::int32_t LazyDfa::Step(Automaton& a, std::int32_t offset, int k, std::size_t
             next.flags = matched ? kMatched : 0;
         }
     }
-    const std::uint64_t flushes = a.flushes;
-    const std::int32_t target = Intern(a, std::move(next), pos);
-    // After a flush the source state is gone: only the target is kept.
-    if (target != 0 && a.flushes == flushes)
-        a.trans[static_cast<std::size_t>(offset) + static_cast<std::size_t>(k)] = target;
-    return target;
 }
 
 LazyDfa::Answer LazyDfa::Find(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom,
@@ -464,16 +496,21 @@ LazyDfa::Answer LazyDfa::Find(std::string_view in, std::size_t from, std::size_t
         return Answer::GiveUp;
     std::size_t floor = from;
     start = kUnsetPos;
+    skipped_ = 0;
     const Answer a = Forward(in, from, lastStart, onlyFrom, starts, start, floor, end);
-    if (a != Answer::Match)
+    if (a != Answer::Match && a != Answer::NoMatch)
         return a;
-    // The stretches the search jumped over were not read: a NUL there cuts the text
-    // before the match (and the reverse search must not read it).
-    if (end > clean) {
-        if (std::memchr(in.data() + clean, 0, end - clean) != nullptr)
+    // The stretches the search jumped or passed over were not read: a NUL there cuts the
+    // text before the match or where the search passed it (and the reverse search must
+    // not read it).
+    const std::size_t upTo = std::max(a == Answer::Match ? end : 0, skipped_);
+    if (upTo > clean) {
+        if (std::memchr(in.data() + clean, 0, upTo - clean) != nullptr)
             return Answer::Nul;
-        clean = end;
+        clean = upTo;
     }
+    if (a == Answer::NoMatch)
+        return a;
     if (onlyFrom) {
         start = from;
         return a;
@@ -487,7 +524,7 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
                                  StartPositions& starts, std::size_t& start, std::size_t& floor, std::size_t& end) {
     // Bytes an attempt from one start may read without a match before the search goes on
     // without an anchor from there: a long failing attempt is then read at most twice.
-    constexpr std::size_t kAttemptBytes = 256;
+    constexpr std::size_t kAttemptBytes = 4096;
     constexpr std::size_t kNone = StartPositions::kNone;
     Automaton& a = fwd_;
     a.searchFlushes = 0;
@@ -507,7 +544,6 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
         std::size_t from;
         ~Counted() { total += pos - from; }
     } counted{read_, pos, pos};
-    std::int32_t cur;
     // At a possible start with nothing alive: an anchored attempt there, which needs no
     // reverse search when it matches (the starts are tried in order, each one at most
     // once, so the first that matches is the leftmost); where it would read again what
@@ -526,19 +562,32 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
         stop = n - pos > kAttemptBytes ? pos + kAttemptBytes : n;
         return First(a, ctx, pos);
     };
+    std::int32_t s = 0;
+    // Goes on at the possible start at; false with the answer where the search ends.
+    const auto goOn = [&](std::size_t at, Answer& answer) {
+        if (at == kNone || at > lastStart || at > n) {
+            answer = Answer::NoMatch;
+            return false;
+        }
+        const std::int32_t q = jump(at);
+        if (q == 0) {
+            answer = Answer::GiveUp;
+            return false;
+        }
+        s = q < 0 ? -q : q;
+        return true;
+    };
     if (onlyFrom) {
-        cur = First(a, ContextBefore(in, from), from);
+        const std::int32_t q = First(a, ContextBefore(in, from), from);
+        if (q == 0)
+            return Answer::GiveUp;
+        s = q < 0 ? -q : q;
     } else {
         // Nothing alive yet: go to the first possible start.
         starts.SkipTo(from);
-        const std::size_t at = starts.Next();
-        if (at == kNone || at > lastStart || at > n)
-            return Answer::NoMatch;
-        cur = jump(at);
+        if (Answer r; !goOn(starts.Next(), r))
+            return r;
     }
-    if (cur == 0)
-        return Answer::GiveUp;
-    std::int32_t s = cur < 0 ? -cur : cur;
     const auto* text = reinterpret_cast<const unsigned char*>(in.data());
     bool dead = false;
     for (;;) {
@@ -592,8 +641,16 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
                 matchEnd = pos - len;
                 stop = n;
             }
-            if (!st.pcs.empty())
+            if (!st.pcs.empty()) {
+                if (st.escape >= 0 && pos < stop) {
+                    // Every character but one byte keeps the state: on to that byte (the
+                    // bytes passed over are looked at for a NUL when the search ends).
+                    const void* hit = std::memchr(text + pos, st.escape, stop - pos);
+                    pos = hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - text) : stop;
+                    skipped_ = pos;
+                }
                 continue;
+            }
             std::size_t at;
             if ((st.flags & kRestart) == 0) {
                 // Dead: the match found is the answer, else the attempt failed.
@@ -611,12 +668,8 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
                 at = starts.Next();
                 floor = pos;
             }
-            if (at == kNone || at > lastStart || at > n)
-                return Answer::NoMatch;
-            const std::int32_t q = jump(at);
-            if (q == 0)
-                return Answer::GiveUp;
-            s = q < 0 ? -q : q;
+            if (Answer r; !goOn(at, r))
+                return r;
         }
         if (dead)
             break;
@@ -634,13 +687,8 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
             break;
         // An attempt that failed at the end: the later starts, unanchored.
         reach = n + 1;
-        const std::size_t at = starts.Next();
-        if (at == kNone || at > lastStart || at > n)
-            return Answer::NoMatch;
-        const std::int32_t q = jump(at);
-        if (q == 0)
-            return Answer::GiveUp;
-        s = q < 0 ? -q : q;
+        if (Answer r; !goOn(starts.Next(), r))
+            return r;
     }
     if (matchEnd == kUnsetPos)
         return Answer::NoMatch;

@@ -60,6 +60,9 @@ private:
         std::vector<std::int32_t> pcs;  // forward: in priority order; reverse: sorted
         std::uint8_t ctx = 0;
         std::uint8_t flags = 0;
+        // Forward: the one byte (ASCII) that leaves the state, every other character
+        // keeping it; -1 none. The search jumps to that byte with memchr.
+        std::int16_t escape = -1;
     };
     // Transition entries: 0 not built; above 0 the offset of a plain state; below 0 minus
     // the offset of a state the search must look at (a match, dead or quiet state).
@@ -101,6 +104,9 @@ private:
     std::int32_t Entry(const Automaton& a, std::int32_t offset) const;
     // Builds the transition of the state at offset on class k; 0 when the cache thrashes.
     std::int32_t Step(Automaton& a, std::int32_t offset, int k, std::size_t pos);
+    // The state after s on class k (not interned).
+    void Successor(const State& s, bool reverse, int k, State& next);
+    int EscapeByte(const State& s);
     void CloseForward(std::int32_t pc, std::uint8_t before, std::uint8_t after);
     void CloseReverse(std::int32_t pc, std::uint8_t before, std::uint8_t after);
     void NewMark();
@@ -112,6 +118,7 @@ private:
 
     // The match's end, and its start when an anchored attempt found it (else kUnsetPos: a
     // reverse search finds it, from floor on, where no match can start before).
+    // Sets skipped_ to the end of the furthest stretch passed over with memchr.
     Answer Forward(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom, StartPositions& starts,
                    std::size_t& start, std::size_t& floor, std::size_t& end);
     Answer Reverse(std::string_view in, std::size_t from, std::size_t end, std::size_t& start);
@@ -143,6 +150,7 @@ private:
 
     Automaton fwd_, rev_;
     std::uint64_t read_ = 0;
+    std::size_t skipped_ = 0;
     std::int32_t matchPc_ = -1;
     // Work lists of a transition.
     std::vector<std::uint32_t> mark_, mark2_;

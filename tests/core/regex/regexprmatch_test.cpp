@@ -436,6 +436,7 @@ TEST(RegExprNul, TextMatchesAsCutAtItsFirstNul) {
         nul("'q " + far + "@ab' AB get_"),                            // within a long match
         nul(far + "ab " + far + "@ab"),                               // a literal on both sides, far apart
         nul("y@xb"),                                                  // jumped over, then read back over
+        nul("\"abc@def' \"g'"),                                       // passed over by a search for one byte
     };
     const struct {
         const char* pattern;
@@ -458,6 +459,8 @@ TEST(RegExprNul, TextMatchesAsCutAtItsFirstNul) {
         {"[^a]+", ""},
         {"\\xA9", ""},
         {"x[^a]*b", ""},
+        {"\"[^']*$", ""},
+        {"\"[^']*'", ""},
     };
     const TRegExpr::EngineKind engines[] = {TRegExpr::EngineKind::Auto, TRegExpr::EngineKind::Pike,
                                             TRegExpr::EngineKind::Backtrack};
