@@ -546,4 +546,41 @@ TEST(RegExprVsPcre, LongAlternations) {
     EXPECT_GT(compared, 1000);
 }
 
+// Back-references after a leading run, the shape of a repeated-word search: the run's
+// class and repeat, what stands between it and the copy, and what follows, over texts of
+// short words, blanks and line breaks, from the start and from an offset.
+TEST(RegExprVsPcre, BackReferencesAfterLeadingRuns) {
+    std::mt19937 rng(31337);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    static const char* const kRun[] = {"\\w", "[a-c]", "\\d", "[ab ]", "a", ".", "\\S", "[^ ]", "\\w\\w"};
+    static const char* const kRepeat[] = {"+", "*", "{2,}", "+?", "{1,3}", "*?"};
+    static const char* const kBetween[] = {"\\s+", "\\s*", " ", ",", "", "\\W+", "b", "\\s+(x)?", " |,"};
+    static const char* const kAfter[] = {"", "", "\\b", "\\w", "$", "\\s", "c"};
+    static const char* const kLead[] = {"", "", "", "\\b", "^", "x"};
+    static const char* const kWords[] = {"ab", "abc", "a",  "b", "c",    "aa", "ab1",      "12", "1",
+                                         "x",  " ",   "  ", ",", "\r\n", "\n", "\xC3\xA9", "_"};
+    static const char* const kFlags[] = {"", "i", "m", "s"};
+    int compared = 0, matched = 0;
+    for (int i = 0; i < 1500 && !HasFailure(); ++i) {
+        const std::string run = std::string(kRun[pick(std::size(kRun))]) + kRepeat[pick(std::size(kRepeat))];
+        const std::string pat = std::string(kLead[pick(std::size(kLead))]) + "(" + run + ")" +
+                                kBetween[pick(std::size(kBetween))] + "\\1" + kAfter[pick(std::size(kAfter))];
+        const std::string flags = kFlags[pick(std::size(kFlags))];
+        for (int t = 0; t < 4; ++t) {
+            std::string text;
+            const std::size_t n = 1 + pick(t == 3 ? 60 : 12);
+            for (std::size_t k = 0; k < n; ++k)
+                text += kWords[pick(std::size(kWords))];
+            std::size_t offset = t == 2 ? pick(text.size() + 1) : 0;
+            while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80)
+                ++offset;
+            const int r = Compare(pat, text, flags, offset);
+            compared += r > 0 ? 1 : 0;
+            matched += r == 2 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(compared, 3000);
+    EXPECT_GT(matched, compared / 10);
+}
+
 }  // namespace
