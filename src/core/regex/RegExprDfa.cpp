@@ -76,7 +76,7 @@ bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheB
     seps_ = seps;
     cacheBytes_ = cacheBytes;
     fwd_ = Automaton();
-    read_ = 0;
+    read_ = reread_ = spared_ = 0;
     rev_ = Automaton();
     rev_.reverse = true;
     usable_ = nfa_->start >= 0 && BuildAlphabet();
@@ -523,8 +523,11 @@ LazyDfa::Answer LazyDfa::Find(std::string_view in, std::size_t from, std::size_t
 LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom,
                                  StartPositions& starts, std::size_t& start, std::size_t& floor, std::size_t& end) {
     // Bytes an attempt from one start may read without a match before the search goes on
-    // without an anchor from there: a long failing attempt is then read at most twice.
-    constexpr std::size_t kAttemptBytes = 4096;
+    // without an anchor from there (fewer until attempts have spared some reverse
+    // searches): a long failing attempt is then read at most twice.
+    constexpr std::size_t kAttemptBytes = 4096, kFirstAttemptBytes = 256;
+    // What a reverse search costs beyond its bytes, in bytes read.
+    constexpr std::size_t kSpareCall = 32;
     constexpr std::size_t kNone = StartPositions::kNone;
     Automaton& a = fwd_;
     a.searchFlushes = 0;
@@ -550,16 +553,23 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
     // an attempt read, the search runs unanchored from there.
     const auto jump = [&](std::size_t at) {
         read_ += pos - counted.from;
+        if (at < reach)
+            reread_ += reach - at;
         pos = counted.from = at;
         const std::uint8_t ctx = ContextBefore(in, pos);
-        if (at < reach) {
+        // Attempts stop where, for this pattern, they read again more than they spare
+        // the reverse search.
+        if (at < reach || reread_ > spared_ + kAttemptBytes) {
             attempt = kNone;
             stop = n;
             floor = pos;
             return Quiet(a, ctx, pos);
         }
         attempt = pos;
-        stop = n - pos > kAttemptBytes ? pos + kAttemptBytes : n;
+        // Short while the pattern's attempts have spared little.
+        const std::size_t allowance =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kAttemptBytes, kFirstAttemptBytes + spared_));
+        stop = n - pos > allowance ? pos + allowance : n;
         return First(a, ctx, pos);
     };
     std::int32_t s = 0;
@@ -693,8 +703,10 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
     if (matchEnd == kUnsetPos)
         return Answer::NoMatch;
     end = matchEnd;
-    if (attempt != kNone)
+    if (attempt != kNone) {
         start = attempt;
+        spared_ += matchEnd - attempt + kSpareCall;
+    }
     return Answer::Match;
 }
 

@@ -150,6 +150,9 @@ private:
 
     Automaton fwd_, rev_;
     std::uint64_t read_ = 0;
+    // Bytes anchored attempts read twice, and those their matches spared the reverse
+    // search (with a cost per search), since Prepare.
+    std::uint64_t reread_ = 0, spared_ = 0;
     std::size_t skipped_ = 0;
     std::int32_t matchPc_ = -1;
     // Work lists of a transition.
