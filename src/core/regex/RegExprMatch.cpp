@@ -3,6 +3,7 @@
 #include "core/regex/RegExprMatch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace regexpr {
@@ -107,8 +108,14 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
     leadNode_ = p.leadRun ? At(p.start).x : -1;
     // A single top-level branch only leads on to its alternative.
     entry_ = At(p.start).op == OpBranch && At(At(p.start).next).op != OpBranch ? At(p.start).x : p.start;
+    // A run cannot count past the largest repeat count: not on texts that long.
+    runNode_ = in.size() < kUnboundedMax ? p.leadPossessive : -1;
+    runFrom_ = runEnd_ = kUnsetPos;
     std::size_t skipThrough = 0;
     bool skipping = false;
+    // Where the node after the leading run ends, for the run that ends at followFor.
+    const bool copySkip = runNode_ >= 0 && p.leadCopyFollow >= 0;
+    std::size_t followFor = kUnsetPos, followEnd = kUnsetPos;
     for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {
         if (at > lastStart)
             break;
@@ -118,23 +125,89 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
         loopDepth_ = 0;
         leadRunEnd_ = kUnsetPos;
         StartAttempt(at);
+        bool inRun = false;
+        if (copySkip) {
+            if (!(runFrom_ <= at && at < runEnd_)) {
+                std::size_t q = at;
+                CountRun(At(At(runNode_).x), q, kUnboundedMax);
+                if (q > at) {
+                    runFrom_ = at;
+                    runEnd_ = q;
+                }
+            }
+            inRun = runFrom_ <= at && at < runEnd_;
+        }
+        if (inRun) {
+            // The copy of [at, runEnd_) must begin where the next node ends: only the starts
+            // in the run with the byte found there are tried.
+            if (followFor != runEnd_) {
+                followFor = runEnd_;
+                followEnd = FollowerEnd(At(p.leadCopyFollow), runEnd_);
+            }
+            if (followEnd >= in.size()) {
+                starts.SkipTo(runEnd_);
+                continue;
+            }
+            if (p.leadCopyFolded) {
+                std::size_t len;
+                const char32_t c = DecodeAt(in, at, len);
+                const auto b = static_cast<unsigned char>(in[followEnd]);
+                if (b != FirstByte(c) && b != FirstByte(InvertCase(c)))
+                    continue;
+            } else if (in[followEnd] != in[at]) {
+                SkipToByte(starts, at, runEnd_, in[followEnd]);
+                continue;
+            }
+        }
         if (Attempt(at, end)) {
             slots.start[0] = at;
             slots.end[0] = end;
             return true;
+        }
+        if (inRun) {
+            if (!p.leadCopyFolded)
+                SkipToByte(starts, at, runEnd_, in[at]);
+            continue;
         }
         if (p.leadRun && leadRunEnd_ != kUnsetPos) {
             skipping = true;
             skipThrough = leadRunEnd_;
             starts.SkipTo(leadRunEnd_);
         }
+        // Every start inside the run reaches its end, where what must follow is missing.
+        if (runNode_ >= 0 && p.leadFollowKnown && runFrom_ <= at && at < runEnd_ &&
+            (runEnd_ == in.size() || !p.leadFollow.test(static_cast<unsigned char>(in[runEnd_]))))
+            starts.SkipTo(runEnd_);
     }
     return false;
+}
+
+// Skips the starts after at up to the next b before end (end when there is none). A byte
+// from 80 to BF may stand inside a character, where no start may be: no skip then.
+void Matcher::SkipToByte(StartPositions& starts, std::size_t at, std::size_t end, char b) const {
+    const auto u = static_cast<unsigned char>(b);
+    if (u >= 0x80 && u < 0xC0)
+        return;
+    const void* hit = std::memchr(in_.data() + at + 1, b, end - at - 1);
+    starts.SkipTo(hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - in_.data()) : end);
+}
+
+// Where node f's longest match from pos ends (a greedy repeat's whole run), or kUnsetPos
+// when it does not match there.
+std::size_t Matcher::FollowerEnd(const Node& f, std::size_t pos) {
+    if (f.op == OpStar || f.op == OpPlus || f.op == OpBraces) {
+        std::size_t q = pos;
+        return CountRun(At(f.x), q, RepeatMax(f)) >= RepeatMin(f) ? q : kUnsetPos;
+    }
+    std::size_t len;
+    return Single(f, pos, len) ? pos + len : kUnsetPos;
 }
 
 // One attempt from pos; every change it makes is undone when it fails.
 bool Matcher::Attempt(std::size_t pos, std::size_t& endPos) {
     const std::size_t base = stack_.size();
+    attemptBase_ = base;
+    saved_ = 0;
     std::int32_t pc = entry_;
     for (;;) {
         Tick(1);
@@ -149,9 +222,22 @@ bool Matcher::Attempt(std::size_t pos, std::size_t& endPos) {
                 Fail(kCorruptedPointers);
             continue;
         }
-        if (!Backtrack(base, pc, pos))
+        if (!Backtrack(base, pc, pos)) {
+            RestoreSaved();
             return false;
+        }
     }
+}
+
+void Matcher::RestoreSaved() {
+    for (std::uint32_t bits = saved_; bits != 0; bits &= bits - 1) {
+        const int b = std::countr_zero(bits);
+        if (b < kMaxSlots)
+            slots_->start[b] = savedSlot_[b];
+        else
+            slots_->end[b - kMaxSlots] = savedSlot_[b];
+    }
+    saved_ = 0;
 }
 
 bool Matcher::Step(std::int32_t& pc, std::size_t& pos) {
@@ -392,13 +478,22 @@ bool Matcher::LoopEnd(std::int32_t& pc, std::size_t pos) {
 }
 
 bool Matcher::GroupMark(const Node& nd, std::int32_t& pc, std::size_t pos) {
+    // Before the attempt's first stack entry no walk back can need the old value, only a
+    // failed attempt: the value before the attempt is kept aside once.
+    const bool first = stack_.size() == attemptBase_;
     if (nd.op >= OpOpen && nd.op < OpOpen + kMaxSlots - 1) {
         const int g = nd.op - OpOpen + 1;
-        Push(UndoSlotStart, g, 0, slots_->start[g], 0);
+        if (first)
+            Save(g, slots_->start[g]);
+        else
+            Push(UndoSlotStart, g, 0, slots_->start[g], 0);
         slots_->start[g] = pos;
     } else if (nd.op >= OpClose && nd.op < OpClose + kMaxSlots - 1) {
         const int g = nd.op - OpClose + 1;
-        Push(UndoSlotEnd, g, 0, slots_->end[g], 0);
+        if (first)
+            Save(kMaxSlots + g, slots_->end[g]);
+        else
+            Push(UndoSlotEnd, g, 0, slots_->end[g], 0);
         slots_->end[g] = pos;
     } else {
         Fail(kMemoryCorruption);

@@ -168,6 +168,8 @@ private:
 
     // ---- One attempt ----
     bool Attempt(std::size_t pos, std::size_t& endPos);
+    std::size_t FollowerEnd(const Node& f, std::size_t pos);
+    void SkipToByte(StartPositions& starts, std::size_t at, std::size_t end, char b) const;
     // Runs node pc at pos; false when it fails. Moves pc and pos on success.
     bool Step(std::int32_t& pc, std::size_t& pos);
     // Resumes the latest choice point; false when none is left above base.
@@ -187,8 +189,14 @@ private:
     bool SameFolded(std::string_view a, std::size_t pos, std::size_t& len, std::size_t& compared) const;
     bool StepForward(const Node& opnd, std::size_t& q);
     int CountRun(const Node& opnd, std::size_t& q, int mx);
-    // First byte(s) that must follow a repeat, when the next node is a literal.
-    static Need RequiredNext(const Node& rep) { return Need{rep.needA, rep.needB}; }
+    // First byte(s) that must follow a repeat: a literal's, or those of a back-reference's
+    // copy (the group's slots stay as they are while the repeat is walked).
+    Need RequiredNext(const Node& rep) const {
+        if (rep.refNext == 0)
+            return Need{rep.needA, rep.needB};
+        return RefNeed(rep.refNext & 0x7F, (rep.refNext & 0x80) != 0);
+    }
+    Need RefNeed(int group, bool folded) const;
     bool NextOk(Need need, std::size_t at) const {
         if (need.a < 0)
             return true;
@@ -207,6 +215,16 @@ private:
         stack_.push_back(
             Frame{pos, extra, static_cast<std::uint32_t>(kind) << 24 | static_cast<std::uint32_t>(node), count});
     }
+    // Slot k (starts 0 to 14, ends 15 to 29) as it was before the attempt, when the attempt
+    // changed it before its first stack entry; a failed attempt puts these back.
+    void Save(int k, std::size_t old) {
+        const std::uint32_t bit = 1u << k;
+        if ((saved_ & bit) == 0) {
+            saved_ |= bit;
+            savedSlot_[k] = old;
+        }
+    }
+    void RestoreSaved();
     void LogCount() { Push(UndoCount, loopDepth_, loopCount_[loopDepth_], 0, 0); }
     void LogDepth() { Push(UndoDepth, 0, loopDepth_, 0, 0); }
 
@@ -222,7 +240,15 @@ private:
     // End of the run of a leading repeat in the last attempt (see Program::leadRun).
     std::size_t leadRunEnd_ = 0;
     std::int32_t leadNode_ = -1;
-    std::int32_t entry_ = 0;  // the node an attempt starts at
+    std::int32_t entry_ = 0;       // the node an attempt starts at
+    std::size_t attemptBase_ = 0;  // stack size when the attempt began
+    std::uint32_t saved_ = 0;      // which of savedSlot_ hold a value
+    std::size_t savedSlot_[2 * kMaxSlots] = {};
+    // The run the first repeat of an attempt counted last, when that repeat is possessive
+    // and unbounded: a later start inside it reaches the same end (runNode_ -1: none).
+    std::int32_t runNode_ = -1;
+    std::size_t runFrom_ = kUnsetPos;
+    std::size_t runEnd_ = kUnsetPos;
 
     std::uint64_t steps_ = 0;
     std::uint64_t attemptLimit_ = 0;  // steps_ beyond this: give up

@@ -177,9 +177,14 @@ struct Node {
     std::int32_t x = -1;
     std::int32_t min = 0, max = 0;  // repeats and loops
     std::int32_t group = 0;         // back-references
-    // Counting repeats: the operand never matches the first character of the literal
-    // that follows, so a shorter run can never be followed by it (no walk back).
+    // Counting repeats: the operand never matches the first character of what follows
+    // (a literal, a one-character node or a repeat of at least one), so a shorter run can
+    // never be followed by it (no walk back).
     bool disjointNext = false;
+    // Counting repeats: the group of the back-reference that follows (plus 0x80 when it
+    // compares case-insensitively), 0 none; a run must end where its copy's first
+    // character stands.
+    std::uint8_t refNext = 0;
     // Counting repeats followed by a literal: the byte(s) the literal can begin with;
     // literals: the byte(s) they begin with.
     std::int16_t needA = -1, needB = -1;
@@ -275,6 +280,20 @@ struct Program {
     // first two bytes (b0 << 8 | b1); none otherwise.
     std::unique_ptr<std::bitset<65536>> firstPairs;
     std::vector<BranchIndex> branchIndexes;
+    // The first node every match consumes with, when it is a possessive "*" or "+" of one
+    // character (-1: none): a start inside the run one attempt counted reaches the same run
+    // end. When what follows the run must consume a character there, the bytes that
+    // character can begin with: where the run end holds none of them, no start inside the
+    // run can match.
+    std::int32_t leadPossessive = -1;
+    bool leadFollowKnown = false;
+    std::bitset<256> leadFollow;
+    // When every match begins with a group that holds just that run, then one node F, then
+    // a copy of the group (as "(\w+)\s+\1"): F (-1: none). F is a repeat of characters the
+    // run never holds, or a node of fixed width; either way the copy stands where F's
+    // longest match ends, so a start whose byte is not there cannot match.
+    std::int32_t leadCopyFollow = -1;
+    bool leadCopyFolded = false;  // the copy compares case-insensitively
     Nfa nfa;
 };
 

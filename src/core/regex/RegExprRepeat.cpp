@@ -22,6 +22,22 @@ std::size_t StepBack(std::string_view in, std::size_t from, std::size_t pos) {
     return k + len == pos ? k : s;
 }
 
+// Whether pos lies inside a character of the text (after its first byte).
+bool InsideCharacter(std::string_view in, std::size_t pos) {
+    for (std::size_t k = pos; k > 0 && pos - k < 3;) {
+        --k;
+        const auto b = static_cast<unsigned char>(in[k]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        if (b < 0xC0)
+            return false;
+        std::size_t len;
+        utf8::Decode(in, k, len);
+        return k + len > pos;
+    }
+    return false;
+}
+
 }  // namespace
 using namespace matchdetail;
 
@@ -36,8 +52,18 @@ bool Matcher::GreedyRepeat(std::int32_t& pc, std::size_t& pos) {
         // An empty copy repeats without moving: the minimum is as good as any.
         if (RefText(opnd.group, t))
             count = mn;
+    } else if (pc == runNode_ && pos >= runFrom_ && pos < runEnd_) {
+        // Inside the run counted last: it ends where that one did. A possessive run needs
+        // no exact count, only at least one.
+        pos = runEnd_;
+        count = 1;
+        Tick(1);
     } else {
         count = CountRun(opnd, pos, mx);
+        if (pc == runNode_) {
+            runFrom_ = runStart;
+            runEnd_ = pos;
+        }
     }
     if (pc == leadNode_)
         leadRunEnd_ = pos;
@@ -88,6 +114,20 @@ bool Matcher::RefText(int g, std::string_view& text) const {
     return true;
 }
 
+// The first byte(s) of a back-reference's copy; none when the group is unset or empty.
+Matcher::Need Matcher::RefNeed(int group, bool folded) const {
+    std::string_view t;
+    if (!RefText(group, t) || t.empty())
+        return Need{};
+    if (!folded) {
+        const int b = static_cast<unsigned char>(t[0]);
+        return Need{b, b};
+    }
+    std::size_t len;
+    const char32_t c = DecodeAt(t, 0, len);
+    return Need{FirstByte(c), FirstByte(InvertCase(c))};
+}
+
 // Case-insensitive comparison of the text a with the input at pos; len gets the byte
 // length consumed at pos, compared the number of characters compared.
 bool Matcher::SameFolded(std::string_view a, std::size_t pos, std::size_t& len, std::size_t& compared) const {
@@ -123,6 +163,9 @@ bool Matcher::StepForward(const Node& opnd, std::size_t& q) {
             }
             Tick(t.size());
             if (in_.compare(q, t.size(), t) != 0)
+                return false;
+            // A copy that ends in a stray byte must not end inside a character of the text.
+            if (!t.empty() && static_cast<unsigned char>(t.back()) >= 0x80 && InsideCharacter(in_, q + t.size()))
                 return false;
             l = t.size();
         } else {

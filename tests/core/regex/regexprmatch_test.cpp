@@ -352,6 +352,118 @@ TEST(RegExprDfa, AgreesWithThePikeVmAndTheBacktracker) {
     });
 }
 
+// Start and length of every match (and the start of group 1, when asked) under one matcher.
+std::vector<int> EveryMatch(TRegExpr::EngineKind engine, const char* mods, const char* pattern, std::string_view text,
+                            bool group1) {
+    TRegExpr re;
+    SetMods(re, mods);
+    re.Engine = engine;
+    re.AssignExpression(pattern);
+    re.AssignInputString(text);
+    std::vector<int> found;
+    for (bool ok = re.Exec(); ok; ok = re.ExecNext()) {
+        found.push_back(re.MatchStart(0));
+        found.push_back(re.MatchLength(0));
+        if (group1)
+            found.push_back(re.MatchStart(1));
+    }
+    return found;
+}
+
+// A stray byte written in a pattern (a byte that begins no character there) is a character
+// of its own: it matches the same stray byte of the text, never a byte of a valid character
+// (here C3 A4, a-umlaut), whichever matcher runs.
+TEST(RegExprMatch, StrayBytesOfThePatternMatchOnlyStrayBytes) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        std::string text;
+        std::vector<int> matches;  // start and length of every match
+    } rows[] = {
+        {"repeat of a stray lead byte, then a stray continuation byte",
+         "\xC3+\xA4",
+         "s",  // raw bytes
+         "\x01\x9F\x0F\xC3\x84\xC3\xA4"
+         "C",
+         {}},
+        {"alone", "\xC3", "", "x\xC3\xA4\xC3", {4, 1}},
+        {"alone, case-insensitive", "\xC3", "i", "x\xC3\xA4\xC3", {4, 1}},
+        {"at the end of a literal", "a\xC3", "", "a\xC3\xA4 a\xC3", {5, 2}},
+        {"before a group", "\xC3(\xA4)", "", "\xC3\xA4 \xC3\xA4", {}},
+        {"two strays joined by x mode", "\xC3 \xA4", "x", "\xC3\xA4", {}},
+        {"repeated stray continuation byte", "\xA4+", "", "\xC3\xA4\xA4\xA4", {3, 2}},
+        {"stray then a letter, case-insensitive", "\xC3x", "i", "\xC3\xA4x \xC3X", {5, 2}},
+        {"back-reference to a stray byte", "(\xC3)\\1", "", "\xC3\xC3\xA4 \xC3\xC3.", {5, 2}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (const auto engine : {TRegExpr::EngineKind::Backtrack, TRegExpr::EngineKind::Linear,
+                                  TRegExpr::EngineKind::Pike, TRegExpr::EngineKind::Auto}) {
+            SCOPED_TRACE(static_cast<int>(engine));
+            EXPECT_EQ(EveryMatch(engine, r.mods, r.pattern, r.text, false), r.matches);
+        }
+    }
+}
+
+// A greedy run followed by something its operand never matches is never walked back, a run
+// followed by a back-reference stops only where the copy's first byte stands, and a start
+// inside the run counted last reuses its end: every match and group stays as it was, from
+// every start (a match may begin inside a word that did not match from its start).
+TEST(RegExprMatch, RunsFollowedByWhatTheyCannotMatch) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        const char* text;
+        std::vector<int> matches;  // start and length of every match, and the start of group 1
+    } rows[] = {
+        {"repeated word inside a word", "(\\w+)\\s+\\1", "", "xabc abc", {2, 7, 2}},
+        {"repeated word deep inside a word", "(\\w+)\\s+\\1", "", "xyzab abc", {4, 5, 4}},
+        {"repeated word, twice", "(\\w+)\\s+\\1", "", "ab  b the the", {2, 4, 2, 7, 7, 7}},
+        {"bounded blanks", "(\\w+)\\s{1,2}\\1", "", "ab   b ab  ab", {8, 6, 8}},
+        {"non-ASCII words",
+         "(\\S+)\\s+\\1",
+         "",
+         "x\xC3\xA9 \xC3\xA9 a\xC3\xA9\xC3\xA8 \xC3\xA9\xC3\xA8",
+         {2, 5, 2, 9, 9, 9}},
+        {"one of two marks between", "(\\w+)[.,]\\1", "", "ab.b a,a", {2, 3, 2, 6, 3, 6}},
+        {"word before a bracket", "(\\w+)\\s+\\1", "", "ab(b b bc.c c", {4, 3, 4, 11, 3, 11}},
+        {"repeated word, case-insensitive", "(\\w+)\\s+\\1", "i", "Abc aBC", {1, 7, 1}},
+        {"case-insensitive, inside words", "(\\w+)\\s+\\1", "i", "xyAbc aBC xY Xy", {3, 7, 3, 11, 5, 11}},
+        {"case-insensitive, literal between", "(\\w+)-\\1", "i", "xAb-aB q-Q", {2, 5, 2, 8, 3, 8}},
+        {"case-insensitive, non-ASCII words",
+         "(\\S+)\\s+\\1",
+         "i",
+         "x\xC3\x89 \xC3\xA9 \xC3\xA9x \xC3\x89X",
+         {2, 5, 2, 8, 7, 8}},
+        {"repeated word then a word edge", "(\\w+)\\s+\\1\\b", "", "abc abcd bc bc", {10, 5, 10}},
+        {"lazy repeated word", "(\\w+?)\\s+\\1", "", "ab b", {2, 3, 2}},
+        {"optional blanks: the run walks back", "(\\w+)\\s*\\1", "", "abab x", {1, 4, 1}},
+        {"digits are word characters", "(\\w+)(\\d)", "", "ab12 c3", {1, 4, 1, 6, 2, 6}},
+        {"one blank in a group", "(\\w+)(\\s)\\1", "", "ab b\tab ab", {2, 3, 2, 6, 5, 6}},
+        {"copy right after its group", "(a+)\\1", "", "aaaaa", {1, 4, 1}},
+        {"literal between", "(\\w+)-\\1", "", "ab-b xy-xy", {2, 3, 2, 6, 5, 6}},
+        {"digits between", "([a-z]+)\\d+\\1", "", "abc12bc x9x", {2, 6, 2, 9, 3, 9}},
+        {"comma and blanks between", "(\\w+),\\s*\\1", "", "ab,b  cd,  cd", {2, 3, 2, 7, 7, 7}},
+        {"run then blanks", "\\w+\\s+x", "", "ab  x cd y", {1, 5, -1}},
+        {"letters then digits", "[a-z]+\\d+", "", "ab12 3 cd4", {1, 4, -1, 8, 3, -1}},
+        {"groups of runs", "(\\w+)(\\s+)(\\w+)", "", "ab  cd ef", {1, 6, 1}},
+        {"negated class after", "a+[^a]", "", "aaab a", {1, 4, -1}},
+        {"decimal numbers", "\\d+\\.\\d+", "", "12.5 3. 4.67", {1, 4, -1, 9, 4, -1}},
+        {"negated class run", "[^,]+,", "", "ab,cd,,e", {1, 3, -1, 4, 3, -1}},
+        {"repeat after a group", "(\\d+)x+\\d", "", "12xx3 4x", {1, 5, 1}},
+        {"lazy run to the end", "\\w+\\s+\\w+?$", "", "ab cd", {1, 5, -1}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (const auto engine : {TRegExpr::EngineKind::Backtrack, TRegExpr::EngineKind::Auto}) {
+            SCOPED_TRACE(static_cast<int>(engine));
+            EXPECT_EQ(EveryMatch(engine, r.mods, r.pattern, r.text, true), r.matches);
+        }
+    }
+}
+
 // A cache too small for the pattern's states is emptied and built again, or hands the
 // call to the Pike VM: the answers stay the same.
 TEST(RegExprDfa, SmallCacheGivesTheSameMatches) {
