@@ -199,16 +199,19 @@ std::string_view TRegExpr::InputString() const {
 bool TRegExpr::NoNulBefore(std::size_t pos) const {
     if (pos <= clean_)
         return true;
-    const void* nul = std::memchr(subject_.data() + clean_, 0, pos - clean_);
+    // A stretch ahead too: many matches close together then cost few scans.
+    constexpr std::size_t kAhead = 4096;
+    const std::size_t to = std::min(subject_.size(), std::max(pos, clean_ + kAhead));
+    const void* nul = std::memchr(subject_.data() + clean_, 0, to - clean_);
     if (nul == nullptr) {
-        clean_ = pos;
+        clean_ = to;
         return true;
     }
     subject_ = subject_.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - subject_.data()));
     clean_ = subject_.size();
     // Scans kept for the longer text may reach past the cut.
     scans_->Reset();
-    return false;
+    return pos <= clean_;
 }
 
 const std::string& TRegExpr::MustHaveLiteral() {
