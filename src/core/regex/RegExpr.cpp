@@ -15,7 +15,7 @@ using namespace regexpr;
 
 namespace {
 
-std::string_view CutAtNul(std::string_view s) {
+std::string_view UpToNul(std::string_view s) {
     const std::size_t nul = s.find('\0');
     return nul == std::string_view::npos ? s : s.substr(0, nul);
 }
@@ -40,6 +40,8 @@ TRegExpr::~TRegExpr() = default;
 void TRegExpr::ClearSlots() { slots_->Clear(); }
 
 std::uint64_t TRegExpr::DfaFlushes() const { return dfaGen_ == programGen_ ? dfa_->Flushes() : 0; }
+
+std::uint64_t TRegExpr::DfaBytesRead() const { return dfaGen_ == programGen_ ? dfa_->BytesRead() : 0; }
 
 std::uint64_t TRegExpr::LastSteps() const {
     if (!matcherRan_)
@@ -103,7 +105,7 @@ std::string TRegExpr::ErrorText(int code) const {
 }
 
 void TRegExpr::AssignExpression(std::string_view text) {
-    text = CutAtNul(text);
+    text = UpToNul(text);
     if (hasExpression_ && program_ && text == expression_)
         return;
     program_.reset();
@@ -174,21 +176,42 @@ int TRegExpr::TakeLastError() {
 }
 
 void TRegExpr::AssignInputString(std::string_view text) {
-    ClearSlots();
-    lastLiteralGen_ = 0;
-    scans_->Reset();
-    input_.assign(CutAtNul(text));
-    subject_ = input_;
-    hasInput_ = true;
+    input_.assign(text);
+    AssignInputView(input_);
 }
 
 void TRegExpr::AssignInputView(std::string_view text) {
     ClearSlots();
     lastLiteralGen_ = 0;
     scans_->Reset();
-    input_.clear();
-    subject_ = CutAtNul(text);
+    if (text.data() != input_.data())
+        input_.clear();
+    subject_ = text;
+    clean_ = 0;
     hasInput_ = true;
+}
+
+std::string_view TRegExpr::InputString() const {
+    CutAtNul();
+    return subject_;
+}
+
+bool TRegExpr::NoNulBefore(std::size_t pos) const {
+    if (pos <= clean_)
+        return true;
+    // A stretch ahead too: many matches close together then cost few scans.
+    constexpr std::size_t kAhead = 4096;
+    const std::size_t to = std::min(subject_.size(), std::max(pos, clean_ + kAhead));
+    const void* nul = std::memchr(subject_.data() + clean_, 0, to - clean_);
+    if (nul == nullptr) {
+        clean_ = to;
+        return true;
+    }
+    subject_ = subject_.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - subject_.data()));
+    clean_ = subject_.size();
+    // Scans kept for the longer text may reach past the cut.
+    scans_->Reset();
+    return pos <= clean_;
 }
 
 const std::string& TRegExpr::MustHaveLiteral() {
@@ -208,6 +231,17 @@ void TRegExpr::Prepare() {
 bool TRegExpr::Exec() { return ExecFromOffset(1); }
 
 bool TRegExpr::ExecFromOffset(int offset) {
+    nulMet_ = false;
+    const bool found = ExecAt(offset);
+    // A search that met a NUL, or whose match does not end before the first one, answers
+    // again on the text cut there.
+    if (!nulMet_ && (!found || NoNulBefore(slots_->end[0])))
+        return found;
+    CutAtNul();
+    return ExecAt(offset);
+}
+
+bool TRegExpr::ExecAt(int offset) {
     Slots& sl = *slots_;
     // Only a success sets slots, and it always sets slot 0.
     if (sl.start[0] != kUnsetPos)
@@ -220,12 +254,18 @@ bool TRegExpr::ExecFromOffset(int offset) {
         RaiseError(kNoInputString);
     if (offset < 1)
         RaiseError(kOffsetBelowOne);
-    const std::string_view in(subject_);
-    const std::size_t len = in.size();
     const auto start = static_cast<std::size_t>(offset - 1);
-    if (start > len)
+    if (start > subject_.size())
         return false;
     const Program& p = *program_;
+    // Only the DFA and the literal searches read a text not yet cut at its first NUL.
+    if (p.nfa.start < 0 || Engine == EngineKind::Backtrack || Engine == EngineKind::Pike) {
+        CutAtNul();
+        if (start > subject_.size())
+            return false;
+    }
+    const std::string_view in(subject_);
+    const std::size_t len = in.size();
 
     if (p.pureLiteral) {
         const std::string& lit = p.literals[0];
@@ -349,8 +389,13 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t
             dfaBytes_ = DfaCacheBytes;
         }
         std::size_t mStart = 0, mEnd = 0;
-        const LazyDfa::Answer a = dfaUsable_ ? dfa_->Find(subject_, from, lastStart, onlyFrom, starts, mStart, mEnd)
-                                             : LazyDfa::Answer::GiveUp;
+        const LazyDfa::Answer a = dfaUsable_
+                                      ? dfa_->Find(subject_, from, lastStart, onlyFrom, starts, clean_, mStart, mEnd)
+                                      : LazyDfa::Answer::GiveUp;
+        if (a == LazyDfa::Answer::Nul) {
+            nulMet_ = true;
+            return false;
+        }
         if (a != LazyDfa::Answer::GiveUp) {
             lastDfa_ = true;
             if (a == LazyDfa::Answer::NoMatch)
@@ -366,9 +411,14 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t
             if (GroupsByBacktrack(mStart, mEnd))
                 return true;
             sl.Clear();
+            CutAtNul();
             return pike_->Search(p, subject_, seps, mStart, mStart, true, sl);
         }
     }
+    // The Pike VM reads the text to its end.
+    CutAtNul();
+    if (from > subject_.size())
+        return false;
     return pike_->Search(p, subject_, seps, from, lastStart, onlyFrom, sl);
 }
 

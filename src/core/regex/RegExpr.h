@@ -78,7 +78,7 @@ public:
     // unchanged for as long as this object matches them or hands out their matches.
     void AssignInputString(std::string_view text);
     void AssignInputView(std::string_view text);
-    std::string_view InputString() const { return subject_; }
+    std::string_view InputString() const;
 
     bool Exec();
     // Bytes every match contains, empty when none is known (compiles the
@@ -127,6 +127,8 @@ public:
     // emptied since the pattern was compiled.
     bool LastRanDfa() const { return lastDfa_; }
     std::uint64_t DfaFlushes() const;
+    // Bytes the DFA read since the pattern was compiled, a measure of its work.
+    std::uint64_t DfaBytesRead() const;
 
     // Readable listing of the compiled program (compiles when needed).
     std::string DumpProgram();
@@ -135,6 +137,12 @@ public:
 
 private:
     void Prepare();
+    bool ExecAt(int offset);
+    // Whether no NUL stands before pos (at most the text's size); the first one found
+    // cuts the text there. The text is cut only where a search needs it: a first match
+    // near the start of a long text then costs no scan of the rest.
+    bool NoNulBefore(std::size_t pos) const;
+    void CutAtNul() const { NoNulBefore(subject_.size()); }
     // Runs the matcher from the given start positions; no start after lastStart.
     // from is the offset; onlyFrom: no other start can match.
     bool Search(regexpr::StartPositions& starts, std::size_t lastStart, std::size_t from, bool onlyFrom);
@@ -167,8 +175,10 @@ private:
     std::string expression_;
     bool hasExpression_ = false;
     std::unique_ptr<regexpr::Program> program_;
-    std::string input_;         // the copy AssignInputString keeps
-    std::string_view subject_;  // the subject: input_, or the caller's text
+    std::string input_;                 // the copy AssignInputString keeps
+    mutable std::string_view subject_;  // the subject: input_, or the caller's text
+    mutable std::size_t clean_ = 0;     // no NUL in subject_ before it
+    bool nulMet_ = false;               // the last search met a NUL and cut the text
     bool hasInput_ = false;
 
     unsigned modifiers_;

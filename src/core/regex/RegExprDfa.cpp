@@ -76,6 +76,7 @@ bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheB
     seps_ = seps;
     cacheBytes_ = cacheBytes;
     fwd_ = Automaton();
+    read_ = reread_ = spared_ = 0;
     rev_ = Automaton();
     rev_.reverse = true;
     usable_ = nfa_->start >= 0 && BuildAlphabet();
@@ -218,9 +219,11 @@ bool LazyDfa::BuildAlphabet() {
             accepts_[t * signatures.size() + k] = static_cast<std::uint8_t>(signatures[k][t]);
     }
     classCtx_[signatures.size()] = kEdge & ctxMask;
+    // The NUL byte ends the text: its own class, after the edge.
+    asciiClass_[0] = static_cast<std::uint16_t>(signatures.size() + 1);
     // A power of two per state: a state's number is its offset shifted.
     shift_ = 0;
-    while ((std::size_t{1} << shift_) < signatures.size() + 1)
+    while ((std::size_t{1} << shift_) < signatures.size() + 2)
         ++shift_;
     ctxMask_ = ctxMask;
     return true;
@@ -276,7 +279,7 @@ void LazyDfa::NewMark() {
 
 std::int32_t LazyDfa::Entry(const Automaton& a, std::int32_t offset) const {
     const State& s = a.states[static_cast<std::size_t>(offset) >> shift_];
-    return (s.flags & kMatched) != 0 || s.pcs.empty() ? -offset : offset;
+    return (s.flags & kMatched) != 0 || s.pcs.empty() || s.escape >= 0 ? -offset : offset;
 }
 
 std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
@@ -303,6 +306,10 @@ std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
     if (a.states.size() * stride > 0x7FFFFFFF - stride)
         return 0;
     const auto offset = static_cast<std::int32_t>(a.states.size() * stride);
+    // Small alphabets only: each class costs a closure.
+    constexpr int kEscapeClasses = 16;
+    if (!a.reverse && classes_ <= kEscapeClasses && !s.pcs.empty() && (s.flags & kMatched) == 0)
+        s.escape = static_cast<std::int16_t>(EscapeByte(s));
     a.states.push_back(std::move(s));
     a.trans.resize(a.states.size() * stride, 0);
     a.index.emplace(key_, offset);
@@ -395,14 +402,48 @@ void LazyDfa::CloseReverse(std::int32_t pc0, std::uint8_t before, std::uint8_t a
 }
 
 std::int32_t LazyDfa::Step(Automaton& a, std::int32_t offset, int k, std::size_t pos) {
-    const std::vector<NfaInst>& insts = nfa_->insts;
     State next;
+    Successor(a.states[static_cast<std::size_t>(offset) >> shift_], a.reverse, k, next);
+    const std::uint64_t flushes = a.flushes;
+    const std::int32_t target = Intern(a, std::move(next), pos);
+    // After a flush the source state is gone: only the target is kept.
+    if (target != 0 && a.flushes == flushes)
+        a.trans[static_cast<std::size_t>(offset) + static_cast<std::size_t>(k)] = target;
+    return target;
+}
+
+int LazyDfa::EscapeByte(const State& s) {
+    int escape = -1;
+    State next;
+    for (int k = 0; k < classes_; ++k) {
+        next.pcs.clear();
+        Successor(s, false, k, next);
+        if (next.pcs == s.pcs && next.ctx == s.ctx && next.flags == s.flags)
+            continue;
+        if (escape >= 0)
+            return -1;
+        escape = k;
+    }
+    // That class must hold one ASCII byte (no NUL) and nothing else.
+    if (escape < 0 || std::find(boundClass_.begin(), boundClass_.end(), escape) != boundClass_.end())
+        return -1;
+    int byte = -1;
+    for (int b = 1; b < 128; ++b)
+        if (asciiClass_[b] == escape) {
+            if (byte >= 0)
+                return -1;
+            byte = b;
+        }
+    return byte;
+}
+
+void LazyDfa::Successor(const State& s, bool reverse, int k, State& next) {
+    const std::vector<NfaInst>& insts = nfa_->insts;
     bool matched = false;
     {
-        const State& s = a.states[static_cast<std::size_t>(offset) >> shift_];
         NewMark();
         closure_.clear();
-        if (!a.reverse) {
+        if (!reverse) {
             // The threads in priority order, then a new start at the lowest; a match cuts
             // every thread below it.
             const std::uint8_t before = s.ctx, after = classCtx_[static_cast<std::size_t>(k)];
@@ -447,109 +488,201 @@ std::int32_t LazyDfa::Step(Automaton& a, std::int32_t offset, int k, std::size_t
             next.flags = matched ? kMatched : 0;
         }
     }
-    const std::uint64_t flushes = a.flushes;
-    const std::int32_t target = Intern(a, std::move(next), pos);
-    // After a flush the source state is gone: only the target is kept.
-    if (target != 0 && a.flushes == flushes)
-        a.trans[static_cast<std::size_t>(offset) + static_cast<std::size_t>(k)] = target;
-    return target;
 }
 
 LazyDfa::Answer LazyDfa::Find(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom,
-                              StartPositions& starts, std::size_t& start, std::size_t& end) {
+                              StartPositions& starts, std::size_t& clean, std::size_t& start, std::size_t& end) {
     if (!usable_)
         return Answer::GiveUp;
-    const Answer a = Forward(in, from, lastStart, onlyFrom, starts, end);
-    if (a != Answer::Match)
+    std::size_t floor = from;
+    start = kUnsetPos;
+    skipped_ = 0;
+    const Answer a = Forward(in, from, lastStart, onlyFrom, starts, start, floor, end);
+    if (a != Answer::Match && a != Answer::NoMatch)
+        return a;
+    // The stretches the search jumped or passed over were not read: a NUL there cuts the
+    // text before the match or where the search passed it (and the reverse search must
+    // not read it).
+    const std::size_t upTo = std::max(a == Answer::Match ? end : 0, skipped_);
+    if (upTo > clean) {
+        if (std::memchr(in.data() + clean, 0, upTo - clean) != nullptr)
+            return Answer::Nul;
+        clean = upTo;
+    }
+    if (a == Answer::NoMatch)
         return a;
     if (onlyFrom) {
         start = from;
         return a;
     }
-    return Reverse(in, from, end, start);
+    if (start != kUnsetPos)
+        return a;
+    return Reverse(in, floor, end, start);
 }
 
 LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom,
-                                 StartPositions& starts, std::size_t& end) {
+                                 StartPositions& starts, std::size_t& start, std::size_t& floor, std::size_t& end) {
+    // Bytes an attempt from one start may read without a match before the search goes on
+    // without an anchor from there (fewer until attempts have spared some reverse
+    // searches): a long failing attempt is then read at most twice.
+    constexpr std::size_t kAttemptBytes = 4096, kFirstAttemptBytes = 256;
+    // What a reverse search costs beyond its bytes, in bytes read.
+    constexpr std::size_t kSpareCall = 32;
+    constexpr std::size_t kNone = StartPositions::kNone;
     Automaton& a = fwd_;
     a.searchFlushes = 0;
     a.flushPos = from;
     const std::size_t n = in.size();
     std::size_t pos = from;
     std::size_t matchEnd = kUnsetPos;
-    std::int32_t cur;
+    // The start of the current anchored attempt (kNone: the search runs unanchored), how
+    // far the attempts read, and where the fast run pauses to check an attempt's length.
+    std::size_t attempt = kNone;
+    std::size_t reach = 0;
+    std::size_t stop = n;
+    // The bytes read, counted by stretches between jumps.
+    struct Counted {
+        std::uint64_t& total;
+        const std::size_t& pos;
+        std::size_t from;
+        ~Counted() { total += pos - from; }
+    } counted{read_, pos, pos};
+    // At a possible start with nothing alive: an anchored attempt there, which needs no
+    // reverse search when it matches (the starts are tried in order, each one at most
+    // once, so the first that matches is the leftmost); where it would read again what
+    // an attempt read, the search runs unanchored from there.
+    const auto jump = [&](std::size_t at) {
+        read_ += pos - counted.from;
+        if (at < reach)
+            reread_ += reach - at;
+        pos = counted.from = at;
+        const std::uint8_t ctx = ContextBefore(in, pos);
+        // Attempts stop where, for this pattern, they read again more than they spare
+        // the reverse search.
+        if (at < reach || reread_ > spared_ + kAttemptBytes) {
+            attempt = kNone;
+            stop = n;
+            floor = pos;
+            return Quiet(a, ctx, pos);
+        }
+        attempt = pos;
+        // Short while the pattern's attempts have spared little.
+        const std::size_t allowance =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kAttemptBytes, kFirstAttemptBytes + spared_));
+        stop = n - pos > allowance ? pos + allowance : n;
+        return First(a, ctx, pos);
+    };
+    std::int32_t s = 0;
+    // Goes on at the possible start at; false with the answer where the search ends.
+    const auto goOn = [&](std::size_t at, Answer& answer) {
+        if (at == kNone || at > lastStart || at > n) {
+            answer = Answer::NoMatch;
+            return false;
+        }
+        const std::int32_t q = jump(at);
+        if (q == 0) {
+            answer = Answer::GiveUp;
+            return false;
+        }
+        s = q < 0 ? -q : q;
+        return true;
+    };
     if (onlyFrom) {
-        cur = First(a, ContextBefore(in, from), from);
+        const std::int32_t q = First(a, ContextBefore(in, from), from);
+        if (q == 0)
+            return Answer::GiveUp;
+        s = q < 0 ? -q : q;
     } else {
         // Nothing alive yet: go to the first possible start.
         starts.SkipTo(from);
-        const std::size_t at = starts.Next();
-        if (at == StartPositions::kNone || at > lastStart || at > n)
-            return Answer::NoMatch;
-        pos = at;
-        cur = Quiet(a, ContextBefore(in, pos), pos);
+        if (Answer r; !goOn(starts.Next(), r))
+            return r;
     }
-    if (cur == 0)
-        return Answer::GiveUp;
-    std::int32_t s = cur < 0 ? -cur : cur;
     const auto* text = reinterpret_cast<const unsigned char*>(in.data());
-    while (pos < n) {
-        {
-            // The common run: ASCII bytes through built transitions to plain states.
-            const std::int32_t* trans = a.trans.data();
-            while (pos < n && text[pos] < 0x80) {
-                const std::int32_t t = trans[s + asciiClass_[text[pos]]];
-                if (t <= 0)
-                    break;
-                s = t;
-                ++pos;
+    bool dead = false;
+    for (;;) {
+        while (pos < n) {
+            {
+                // The common run: ASCII bytes through built transitions to plain states.
+                const std::int32_t* trans = a.trans.data();
+                while (pos < stop && text[pos] < 0x80) {
+                    const std::int32_t t = trans[s + asciiClass_[text[pos]]];
+                    if (t <= 0)
+                        break;
+                    s = t;
+                    ++pos;
+                }
+                if (pos >= stop) {
+                    if (stop >= n)
+                        break;
+                    // The attempt ran long: on without an anchor from its start.
+                    reach = pos;
+                    const std::int32_t q = jump(attempt);
+                    if (q == 0)
+                        return Answer::GiveUp;
+                    s = q < 0 ? -q : q;
+                    continue;
+                }
             }
-            if (pos >= n)
-                break;
+            const auto b = text[pos];
+            std::size_t len = 1;
+            int k;
+            if (b < 0x80) {
+                k = asciiClass_[b];
+            } else {
+                k = ClassOf(utf8::Decode(in, pos, len));
+            }
+            std::int32_t t = a.trans[static_cast<std::size_t>(s + k)];
+            if (t == 0) {
+                if (k > classes_)
+                    return Answer::Nul;
+                t = Step(a, s, k, pos);
+                if (t == 0)
+                    return Answer::GiveUp;
+            }
+            pos += len;
+            if (t > 0) {
+                s = t;
+                continue;
+            }
+            s = -t;
+            const State& st = a.states[static_cast<std::size_t>(s) >> shift_];
+            if ((st.flags & kMatched) != 0) {
+                matchEnd = pos - len;
+                stop = n;
+            }
+            if (!st.pcs.empty()) {
+                if (st.escape >= 0 && pos < stop) {
+                    // Every character but one byte keeps the state: on to that byte (the
+                    // bytes passed over are looked at for a NUL when the search ends).
+                    const void* hit = std::memchr(text + pos, st.escape, stop - pos);
+                    pos = hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - text) : stop;
+                    skipped_ = pos;
+                }
+                continue;
+            }
+            std::size_t at;
+            if ((st.flags & kRestart) == 0) {
+                // Dead: the match found is the answer, else the attempt failed.
+                if (matchEnd != kUnsetPos || attempt == kNone) {
+                    dead = true;
+                    break;
+                }
+                reach = pos;
+                at = starts.Next();
+            } else {
+                // Quiet: no thread alive, so the search may jump to the next possible start.
+                if (pos > lastStart)
+                    return Answer::NoMatch;
+                starts.SkipTo(pos);
+                at = starts.Next();
+                floor = pos;
+            }
+            if (Answer r; !goOn(at, r))
+                return r;
         }
-        const auto b = text[pos];
-        std::size_t len = 1;
-        int k;
-        if (b < 0x80) {
-            k = asciiClass_[b];
-        } else {
-            k = ClassOf(utf8::Decode(in, pos, len));
-        }
-        std::int32_t t = a.trans[static_cast<std::size_t>(s + k)];
-        if (t == 0) {
-            t = Step(a, s, k, pos);
-            if (t == 0)
-                return Answer::GiveUp;
-        }
-        pos += len;
-        if (t > 0) {
-            s = t;
-            continue;
-        }
-        s = -t;
-        const State& st = a.states[static_cast<std::size_t>(s) >> shift_];
-        if ((st.flags & kMatched) != 0)
-            matchEnd = pos - len;
-        if (!st.pcs.empty())
-            continue;
-        if ((st.flags & kRestart) == 0)
-            break;  // dead: the match found is the answer
-        // Quiet: no thread alive, so the search may jump to the next possible start.
-        if (pos > lastStart)
-            return Answer::NoMatch;
-        starts.SkipTo(pos);
-        const std::size_t at = starts.Next();
-        if (at == StartPositions::kNone || at > lastStart || at > n)
-            return Answer::NoMatch;
-        if (at > pos) {
-            pos = at;
-            const std::int32_t q = Quiet(a, ContextBefore(in, pos), pos);
-            if (q == 0)
-                return Answer::GiveUp;
-            s = q < 0 ? -q : q;
-        }
-    }
-    if (pos >= n) {
+        if (dead)
+            break;
         // The end of the text: a match may end there.
         std::int32_t t = a.trans[static_cast<std::size_t>(s + classes_)];
         if (t == 0) {
@@ -560,10 +693,20 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
         const std::int32_t o = t < 0 ? -t : t;
         if ((a.states[static_cast<std::size_t>(o) >> shift_].flags & kMatched) != 0)
             matchEnd = n;
+        if (matchEnd != kUnsetPos || attempt == kNone)
+            break;
+        // An attempt that failed at the end: the later starts, unanchored.
+        reach = n + 1;
+        if (Answer r; !goOn(starts.Next(), r))
+            return r;
     }
     if (matchEnd == kUnsetPos)
         return Answer::NoMatch;
     end = matchEnd;
+    if (attempt != kNone) {
+        start = attempt;
+        spared_ += matchEnd - attempt + kSpareCall;
+    }
     return Answer::Match;
 }
 
@@ -629,6 +772,7 @@ LazyDfa::Answer LazyDfa::Reverse(std::string_view in, std::size_t from, std::siz
         p -= len;
         s = o;
     }
+    read_ += end - p;
     if (best == kUnsetPos)
         return Answer::GiveUp;  // not reached: the forward search found a match
     start = best;

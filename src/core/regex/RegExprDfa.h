@@ -27,7 +27,9 @@ namespace regexpr {
 
 class LazyDfa {
 public:
-    enum class Answer { Match, NoMatch, GiveUp };
+    // Nul: the search met a NUL byte, or its match does not end before one; the caller
+    // cuts the text at its first NUL and asks again.
+    enum class Answer { Match, NoMatch, GiveUp, Nul };
 
     // Takes the program and separators; false when the DFA cannot answer for them. The
     // states are kept while both stay (across texts).
@@ -35,12 +37,18 @@ public:
     // The leftmost-first match starting at from or later (only at from when onlyFrom), no
     // start after lastStart; start positions come from starts (where the search may jump
     // when no thread is alive). GiveUp: the cache thrashed, the Pike VM must answer.
+    // The text may go on past a NUL byte: no NUL stands before clean, which a match
+    // moves on to its end (a search that never reads a NUL answers as on the cut text
+    // when its match ends before the first NUL).
     Answer Find(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom, StartPositions& starts,
-                std::size_t& start, std::size_t& end);
+                std::size_t& clean, std::size_t& start, std::size_t& end);
     // Times a cache was emptied since Prepare built the DFA.
     std::uint64_t Flushes() const { return fwd_.flushes + rev_.flushes; }
     // States built since Prepare built the DFA.
     std::uint64_t StatesBuilt() const { return fwd_.built + rev_.built; }
+    // Bytes the searches read since Prepare built the DFA (the text between the starts
+    // they jumped to is not counted).
+    std::uint64_t BytesRead() const { return read_; }
 
 private:
     // Context bits of the character on one side of a position.
@@ -52,6 +60,9 @@ private:
         std::vector<std::int32_t> pcs;  // forward: in priority order; reverse: sorted
         std::uint8_t ctx = 0;
         std::uint8_t flags = 0;
+        // Forward: the one byte (ASCII) that leaves the state, every other character
+        // keeping it; -1 none. The search jumps to that byte with memchr.
+        std::int16_t escape = -1;
     };
     // Transition entries: 0 not built; above 0 the offset of a plain state; below 0 minus
     // the offset of a state the search must look at (a match, dead or quiet state).
@@ -93,6 +104,9 @@ private:
     std::int32_t Entry(const Automaton& a, std::int32_t offset) const;
     // Builds the transition of the state at offset on class k; 0 when the cache thrashes.
     std::int32_t Step(Automaton& a, std::int32_t offset, int k, std::size_t pos);
+    // The state after s on class k (not interned).
+    void Successor(const State& s, bool reverse, int k, State& next);
+    int EscapeByte(const State& s);
     void CloseForward(std::int32_t pc, std::uint8_t before, std::uint8_t after);
     void CloseReverse(std::int32_t pc, std::uint8_t before, std::uint8_t after);
     void NewMark();
@@ -102,8 +116,11 @@ private:
     // The anchored start: the NFA's start (forward) or its end (reverse) alone.
     std::int32_t First(Automaton& a, std::uint8_t ctx, std::size_t pos);
 
+    // The match's end, and its start when an anchored attempt found it (else kUnsetPos: a
+    // reverse search finds it, from floor on, where no match can start before).
+    // Sets skipped_ to the end of the furthest stretch passed over with memchr.
     Answer Forward(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom, StartPositions& starts,
-                   std::size_t& end);
+                   std::size_t& start, std::size_t& floor, std::size_t& end);
     Answer Reverse(std::string_view in, std::size_t from, std::size_t end, std::size_t& start);
 
     const Program* p_ = nullptr;
@@ -115,9 +132,10 @@ private:
     std::uint8_t ctxMask_ = 0;                     // the context bits some test reads
 
     // Characters fall into classes that every instruction and test treats alike; class
-    // classes_ is the text's edge.
+    // classes_ is the text's edge, classes_ + 1 the NUL byte (whose transitions are never
+    // built: a forward search stops there).
     int classes_ = 0;
-    int shift_ = 0;  // log2 of the entries per state (at least classes_ + 1)
+    int shift_ = 0;  // log2 of the entries per state (at least classes_ + 2)
     std::uint16_t asciiClass_[128] = {};
     std::vector<char32_t> bounds_;  // starts of the ranges above ASCII, rising
     std::vector<std::uint16_t> boundClass_;
@@ -131,6 +149,11 @@ private:
     std::vector<std::vector<std::int32_t>> consumeInto_;
 
     Automaton fwd_, rev_;
+    std::uint64_t read_ = 0;
+    // Bytes anchored attempts read twice, and those their matches spared the reverse
+    // search (with a cost per search), since Prepare.
+    std::uint64_t reread_ = 0, spared_ = 0;
+    std::size_t skipped_ = 0;
     std::int32_t matchPc_ = -1;
     // Work lists of a transition.
     std::vector<std::uint32_t> mark_, mark2_;

@@ -2,7 +2,9 @@
 // exactly, so the bounds below are deterministic; none of these tests measures time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -332,6 +334,13 @@ TEST(RegExprDfa, AgreesWithThePikeVmAndTheBacktracker) {
         {"empty matches", "x*|\\b", "", "ab xx \xC3\xA9", "\r\n", 1, true},
         {"lazy and greedy", "a.*?b|c.*d", "", "aXbXb cXdXd", "\r\n", 1, true},
         {"end of the text", "\\w$|$", "-m", "ab\r\n", "\r\n", 1, true},
+        {"a start that fails at the end before one that matches", "a.*c|b", "", "xa b", "\r\n", 1, true},
+        {"a start that fails before one that matches", "\\bget_\\w+\\b", "", "target_get_x get_y", "\r\n", 1, true},
+        {"starts inside a failed attempt", "ab+c|b+d", "", "abbbx bbd abbc", "\r\n", 1, true},
+        {"a match longer than an attempt's allowance", "'[^']*'", "", "x '" + std::string(300, 'y') + "' 'z'", "\r\n",
+         1, true},
+        {"a long failed attempt before a later start", "a[^x]*x|b", "", "a" + std::string(300, 'y') + " b", "\r\n", 1,
+         true},
     };
     ForEachRow(rows, [](TRegExpr& re, const auto& r) {
         bool byDfa = false;
@@ -484,6 +493,136 @@ TEST(RegExprDfa, SmallCacheGivesTheSameMatches) {
         EXPECT_EQ(AllSlots(re, TRegExpr::EngineKind::Linear, 1, &byDfa), pike);
         EXPECT_GT(re.DfaFlushes(), 0u);
     });
+}
+
+// A search tries each possible start with a DFA anchored there, which needs no reverse
+// search; where the starts lie inside what an attempt read, the rest runs unanchored, so
+// that the bytes read stay linear in the text.
+TEST(RegExprDfa, AnchoredAttemptsStayLinear) {
+    const std::string as(200'000, 'a');
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        std::string text;
+        int matches;
+    } rows[] = {
+        {"every attempt runs to the end", "a[^x]*[xy]", "", as, 0},
+        {"every attempt runs a while", "a[^x]{0,100}[xy]", "", as, 0},
+        {"attempts that read past the next start", "a{1,30}b", "", as + "b", 1},
+        {"words that fail at their end", "\\w+_id\\b", "", Letters(200'000, '_') + " a_id", 1},
+    };
+    ForEachRow(rows, [](TRegExpr& re, const auto& r) {
+        bool ok = re.Exec();
+        EXPECT_TRUE(re.LastRanDfa());
+        int matches = 0;
+        for (; ok; ok = re.ExecNext())
+            ++matches;
+        EXPECT_EQ(matches, r.matches);
+        EXPECT_LE(re.DfaBytesRead(), 3 * r.text.size());
+    });
+}
+
+// A text ends at its first NUL. The matchers may read on past it until they need the
+// cut (a first match near the start of a long text costs no scan of the rest); every
+// answer is the one the cut text gives: all matches, and a search from each offset, with
+// a fresh engine each time (the cut is kept once made).
+TEST(RegExprNul, TextMatchesAsCutAtItsFirstNul) {
+    const auto nul = [](std::string s) {
+        std::replace(s.begin(), s.end(), '@', '\0');
+        return s;
+    };
+    std::string far;
+    while (far.size() < 5000)
+        far += "-- ";
+    const std::string texts[] = {
+        nul("x 'ab' y@'cd' get_z"),                                   // after the match
+        nul("x 'ab@cd' get_q ab"),                                    // inside the match
+        nul("@'ab' get_x ab"),                                        // at the very start
+        nul("ab get@_x 'q'"),                                         // inside a word
+        nul("word@ more words\r\n"),                                  // right after a word and a line
+        nul("a\r@\nb\r\nc"),                                          // inside a line break pair
+        nul("zz @raise_application_error(-20001)"),                   // the literal only after it
+        nul("x\xC3@\xA9x \xC3\xA9"),                                  // inside a character
+        nul(far + "@'ab' get_y ab raise_application_error(-20002)"),  // jumped over
+        nul("'q " + far + "@ab' AB get_"),                            // within a long match
+        nul(far + "ab " + far + "@ab"),                               // a literal on both sides, far apart
+        nul("y@xb"),                                                  // jumped over, then read back over
+        nul("\"abc@def' \"g'"),                                       // passed over by a search for one byte
+    };
+    const struct {
+        const char* pattern;
+        const char* mods;
+    } patterns[] = {
+        {"'[^']*'", ""},
+        {"\\bget_\\w+\\b", ""},
+        {"raise_application_error\\s*\\(\\s*-20\\d{3}", ""},
+        {"\\b(ab|cd|get|word|q)\\b", "i"},
+        {"ab", ""},
+        {"AB", "i"},
+        {"\\w+$", "m"},
+        {"\\w*\\Z", "m"},
+        {"\\w\\b", ""},
+        {"x*", ""},
+        {".*", "m-s"},
+        {"^\\w+", "m"},
+        {"(\\w+)\\s*(b|$)", "m"},
+        {"(\\w)\\1", ""},
+        {"[^a]+", ""},
+        {"\\xA9", ""},
+        {"x[^a]*b", ""},
+        {"\"[^']*$", ""},
+        {"\"[^']*'", ""},
+    };
+    const TRegExpr::EngineKind engines[] = {TRegExpr::EngineKind::Auto, TRegExpr::EngineKind::Pike,
+                                            TRegExpr::EngineKind::Backtrack};
+    const auto fresh = [](TRegExpr& re, const auto& p, TRegExpr::EngineKind engine, std::string_view text) {
+        SetMods(re, p.mods);
+        re.Engine = engine;
+        re.AssignExpression(p.pattern);
+        re.AssignInputView(text);
+    };
+    const auto slots = [](TRegExpr& re, bool found) {
+        std::vector<int> out{found};
+        for (int slot = 0; found && slot < 15; ++slot) {
+            out.push_back(re.MatchStart(slot));
+            out.push_back(re.MatchLength(slot));
+        }
+        return out;
+    };
+    for (const std::string& text : texts)
+        for (const auto& p : patterns)
+            for (const TRegExpr::EngineKind engine : engines) {
+                // The forced matchers cut the text first: the long texts only by default.
+                if (engine != TRegExpr::EngineKind::Auto && text.size() > 100)
+                    continue;
+                SCOPED_TRACE(std::string(p.pattern) + " on " + text.substr(0, 40) + " engine " +
+                             std::to_string(static_cast<int>(engine)));
+                const std::string cut = text.substr(0, text.find('\0'));
+                TRegExpr expected, re;
+                fresh(expected, p, engine, cut);
+                fresh(re, p, engine, text);
+                EXPECT_EQ(AllSlots(re, engine, 1), AllSlots(expected, engine, 1));
+                EXPECT_EQ(re.InputString(), cut);
+                EXPECT_EQ(re.InputString().data(), text.data());
+                // Offsets near the start, around the NUL and at the end.
+                const int at = static_cast<int>(cut.size()) + 1, end = static_cast<int>(text.size()) + 1;
+                std::vector<int> offsets;
+                for (int offset = 1; offset <= end; ++offset)
+                    if (offset <= 24 || std::abs(offset - at) <= 6 || end - offset <= 3)
+                        offsets.push_back(offset);
+                for (const int offset : offsets) {
+                    SCOPED_TRACE(offset);
+                    TRegExpr one;
+                    fresh(one, p, engine, text);
+                    const bool found = one.ExecFromOffset(offset);
+                    EXPECT_EQ(slots(one, found), slots(expected, expected.ExecFromOffset(offset)));
+                    if (found) {
+                        const bool next = one.ExecNext();
+                        EXPECT_EQ(slots(one, next), slots(expected, expected.ExecNext()));
+                    }
+                }
+            }
 }
 
 // ---- Where matches may start ----
