@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -16,56 +17,96 @@ namespace regexpr {
 
 namespace {
 
-// The first occurrence at or after from in a short stretch: candidates where both the
-// needle's first byte and its byte at j (its rarest, or its last) stand, sixteen positions
-// a step, each compared in full. Costs up to the stretch's length times the needle's.
-std::size_t FindByTwoBytes(std::string_view hay, std::size_t from, std::string_view needle, std::size_t j) {
+#if defined(__GLIBC__)
+std::size_t Offset(std::string_view hay, const void* hit) {
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
+}
+#endif
+
+// A search linear in the worst case, for where candidates keep failing.
+std::size_t FindLinear(std::string_view hay, std::size_t from, std::string_view needle) {
+#if defined(__GLIBC__)
+    return Offset(hay, memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size()));
+#else
+    return hay.find(needle, from);
+#endif
+}
+
+// The first occurrence at or after from: candidates where the needle's bytes at i and j
+// (i below j) both stand, sixteen positions a step, each compared in full. Bounded: where
+// candidates keep failing, FindLinear takes over from the last one tried; otherwise the
+// cost is up to the stretch's length times the needle's (for short stretches).
+template <bool Bounded>
+std::size_t FindByTwoBytes(std::string_view hay, std::size_t from, std::string_view needle, std::size_t i,
+                           std::size_t j) {
     const char* h = hay.data();
     const std::size_t n = needle.size();
     const std::size_t lastStart = hay.size() - n;  // callers checked it fits
     std::size_t at = from;
-#if defined(REGEXPR_SSE2)
-    const __m128i first = _mm_set1_epi8(needle[0]);
-    const __m128i other = _mm_set1_epi8(needle[j]);
-    const auto candidates = [&](std::size_t base) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base + j));
-        return static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, other))));
-    };
-    const auto verify = [&](std::size_t base, unsigned mask) {
-        for (; mask != 0; mask &= mask - 1) {
-            const std::size_t start = base + static_cast<std::size_t>(std::countr_zero(mask));
-            if (std::memcmp(h + start + 1, needle.data() + 1, n - 1) == 0)
-                return start;
+    std::size_t misses = 0;
+    // The candidate's answer: its start, npos to go on, or the linear search's answer.
+    const auto check = [&](std::size_t start, bool& done) {
+        if (std::memcmp(h + start, needle.data(), n) == 0) {
+            done = true;
+            return start;
+        }
+        if (Bounded && ++misses > 16 + (start - from) / 64) {
+            done = true;
+            return FindLinear(hay, start + 1, needle);
         }
         return std::string_view::npos;
     };
+#if defined(REGEXPR_SSE2)
+    const __m128i bi = _mm_set1_epi8(needle[i]);
+    const __m128i bj = _mm_set1_epi8(needle[j]);
+    const auto candidates = [&](std::size_t base) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base + j));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, bi), _mm_cmpeq_epi8(b, bj))));
+    };
+    const auto verify = [&](std::size_t base, unsigned mask, bool& done) {
+        for (; mask != 0 && !done; mask &= mask - 1)
+            if (const std::size_t hit = check(base + static_cast<std::size_t>(std::countr_zero(mask)), done); done)
+                return hit;
+        return std::string_view::npos;
+    };
+    bool done = false;
     // Sixteen starts at a time, while the last of them leaves room for the needle.
     for (; at + 15 <= lastStart; at += 16)
-        if (const std::size_t hit = verify(at, candidates(at)); hit != std::string_view::npos)
-            return hit;
+        if (const unsigned mask = candidates(at); mask != 0)
+            if (const std::size_t hit = verify(at, mask, done); done)
+                return hit;
     // The last starts: the sixteen ending at the last one, those before at left out.
     if (at <= lastStart && lastStart >= 15) {
         const std::size_t base = lastStart - 15;
-        return verify(base, candidates(base) & (~0u << (at - base)));
+        return verify(base, candidates(base) & (~0u << (at - base)), done);
     }
 #endif
     for (; at <= lastStart; ++at)
-        if (h[at] == needle[0] && h[at + j] == needle[j] && std::memcmp(h + at + 1, needle.data() + 1, n - 1) == 0)
-            return at;
+        if (h[at + i] == needle[i] && h[at + j] == needle[j]) {
+            bool found = false;
+            if (const std::size_t hit = check(at, found); found)
+                return hit;
+        }
     return std::string_view::npos;
+}
+
+// The offsets of the needle's two rarest bytes, the lower first.
+std::pair<std::size_t, std::size_t> RarestPair(std::string_view needle) {
+    const std::size_t k = RarestByte(needle);
+    std::size_t other = k == 0 ? 1 : 0;
+    for (std::size_t q = 0; q < needle.size(); ++q)
+        if (q != k && ByteFrequency(static_cast<unsigned char>(needle[q])) <
+                          ByteFrequency(static_cast<unsigned char>(needle[other])))
+            other = q;
+    return {std::min(k, other), std::max(k, other)};
 }
 
 #if defined(__GLIBC__)
 
-std::size_t Offset(std::string_view hay, const void* hit) {
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
-}
-
 // The first occurrence at or after from: memchr for the needle's rarest byte, each
-// candidate compared in full; where candidates fail too often, memmem (linear in the
-// worst case) takes over from the last one tried.
+// candidate compared in full; where candidates fail too often (the byte is common in this
+// text), the two rarest bytes are looked for together.
 std::size_t FindByRareByte(std::string_view hay, std::size_t from, std::string_view needle) {
     const std::size_t k = RarestByte(needle);
     const std::size_t lastStart = hay.size() - needle.size();  // callers checked it fits
@@ -78,8 +119,10 @@ std::size_t FindByRareByte(std::string_view hay, std::size_t from, std::string_v
         if (std::memcmp(hay.data() + start, needle.data(), needle.size()) == 0)
             return start;
         at = start + 1;
-        if (++misses > 16 + (at - from) / 64)
-            return Offset(hay, memmem(hay.data() + at, hay.size() - at, needle.data(), needle.size()));
+        if (++misses > 8 + (at - from) / 256) {
+            const auto [i, j] = RarestPair(needle);
+            return FindByTwoBytes<true>(hay, at, needle, i, j);
+        }
     }
     return std::string_view::npos;
 }
@@ -158,7 +201,7 @@ std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view n
     // of an indented line). A short stretch (a line) is searched for two bytes at once.
     if (hay.size() - from < 256) {
         const std::size_t k = RarestByte(needle);
-        return FindByTwoBytes(hay, from, needle, k > 0 ? k : needle.size() - 1);
+        return FindByTwoBytes<false>(hay, from, needle, 0, k > 0 ? k : needle.size() - 1);
     }
 #if defined(__GLIBC__)
     return FindByRareByte(hay, from, needle);
