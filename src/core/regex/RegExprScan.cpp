@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -32,6 +33,24 @@ std::size_t FindLinear(std::string_view hay, std::size_t from, std::string_view 
 #endif
 }
 
+#if defined(REGEXPR_SSE2)
+// Walks the starts from at to lastStart sixteen a step: candidates(base) gives the mask of
+// the sixteen starts from base worth a check, verify(base, mask) an answer or nullopt to go
+// on. The last starts are the sixteen ending at lastStart, those before at masked out.
+// nullopt when fewer than sixteen starts were left, from at on, for a plain loop.
+template <class Candidates, class Verify>
+std::optional<std::size_t> SixteenAStep(std::size_t& at, std::size_t lastStart, Candidates candidates, Verify verify) {
+    for (; at + 15 <= lastStart; at += 16)
+        if (const unsigned mask = candidates(at); mask != 0)
+            if (const std::optional<std::size_t> hit = verify(at, mask))
+                return hit;
+    if (at > lastStart || lastStart < 15)
+        return std::nullopt;
+    const std::size_t base = lastStart - 15;
+    return verify(base, candidates(base) & (~0u << (at - base))).value_or(std::string_view::npos);
+}
+#endif
+
 // The first occurrence at or after from: candidates where the needle's bytes at i and j
 // (i below j) both stand, sixteen positions a step, each compared in full. Bounded: where
 // candidates keep failing, FindLinear takes over from the last one tried; otherwise the
@@ -44,17 +63,13 @@ std::size_t FindByTwoBytes(std::string_view hay, std::size_t from, std::string_v
     const std::size_t lastStart = hay.size() - n;  // callers checked it fits
     std::size_t at = from;
     std::size_t misses = 0;
-    // The candidate's answer: its start, npos to go on, or the linear search's answer.
-    const auto check = [&](std::size_t start, bool& done) {
-        if (std::memcmp(h + start, needle.data(), n) == 0) {
-            done = true;
+    // The candidate's answer: its start, the linear search's answer, or nullopt to go on.
+    const auto check = [&](std::size_t start) -> std::optional<std::size_t> {
+        if (std::memcmp(h + start, needle.data(), n) == 0)
             return start;
-        }
-        if (Bounded && ++misses > 16 + (start - from) / 64) {
-            done = true;
+        if (Bounded && ++misses > 16 + (start - from) / 64)
             return FindLinear(hay, start + 1, needle);
-        }
-        return std::string_view::npos;
+        return std::nullopt;
     };
 #if defined(REGEXPR_SSE2)
     const __m128i bi = _mm_set1_epi8(needle[i]);
@@ -64,30 +79,19 @@ std::size_t FindByTwoBytes(std::string_view hay, std::size_t from, std::string_v
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base + j));
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, bi), _mm_cmpeq_epi8(b, bj))));
     };
-    const auto verify = [&](std::size_t base, unsigned mask, bool& done) {
-        for (; mask != 0 && !done; mask &= mask - 1)
-            if (const std::size_t hit = check(base + static_cast<std::size_t>(std::countr_zero(mask)), done); done)
+    const auto verify = [&](std::size_t base, unsigned mask) -> std::optional<std::size_t> {
+        for (; mask != 0; mask &= mask - 1)
+            if (const std::optional<std::size_t> hit = check(base + static_cast<std::size_t>(std::countr_zero(mask))))
                 return hit;
-        return std::string_view::npos;
+        return std::nullopt;
     };
-    bool done = false;
-    // Sixteen starts at a time, while the last of them leaves room for the needle.
-    for (; at + 15 <= lastStart; at += 16)
-        if (const unsigned mask = candidates(at); mask != 0)
-            if (const std::size_t hit = verify(at, mask, done); done)
-                return hit;
-    // The last starts: the sixteen ending at the last one, those before at left out.
-    if (at <= lastStart && lastStart >= 15) {
-        const std::size_t base = lastStart - 15;
-        return verify(base, candidates(base) & (~0u << (at - base)), done);
-    }
+    if (const std::optional<std::size_t> hit = SixteenAStep(at, lastStart, candidates, verify))
+        return *hit;
 #endif
     for (; at <= lastStart; ++at)
-        if (h[at + i] == needle[i] && h[at + j] == needle[j]) {
-            bool found = false;
-            if (const std::size_t hit = check(at, found); found)
-                return hit;
-        }
+        if (h[at + i] == needle[i] && h[at + j] == needle[j])
+            if (const std::optional<std::size_t> hit = check(at))
+                return *hit;
     return std::string_view::npos;
 }
 
@@ -127,10 +131,6 @@ std::size_t FindByRareByte(std::string_view hay, std::size_t from, std::string_v
     return std::string_view::npos;
 }
 #endif
-
-}  // namespace
-
-namespace {
 
 // How often an ASCII byte stands in program text, per 10,000 bytes (measured on PL/SQL
 // sources; letters in lower case, with their upper case separately).
@@ -276,22 +276,18 @@ std::size_t FindFoldedAscii(std::string_view hay, std::size_t from, const Folded
         const __m128i otherHit = _mm_or_si128(_mm_cmpeq_epi8(y, vaj), _mm_cmpeq_epi8(y, vbj));
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firstHit, otherHit)));
     };
-    const auto verify = [&](std::size_t base, unsigned mask) {
+    const auto verify = [&](std::size_t base, unsigned mask) -> std::optional<std::size_t> {
         for (; mask != 0; mask &= mask - 1) {
             const std::size_t start = base + static_cast<std::size_t>(std::countr_zero(mask));
             if (MatchFolded(hay, start, needle, end))
                 return start;
         }
-        return std::string_view::npos;
+        return std::nullopt;
     };
-    for (; at + j + 16 <= n; at += 16)
-        if (const std::size_t hit = verify(at, candidates(at)); hit != std::string_view::npos)
-            return hit;
-    // The last starts: the sixteen ending at the last one, those before at left out.
-    if (at + j < n && n >= j + 16) {
-        const std::size_t base = n - j - 16;
-        return verify(base, candidates(base) & (~0u << (at - base)));
-    }
+    if (n <= j)
+        return std::string_view::npos;
+    if (const std::optional<std::size_t> hit = SixteenAStep(at, n - j - 1, candidates, verify))
+        return *hit;
 #endif
     for (; at + j < n; ++at) {
         const char c = h[at], d = h[at + j];
