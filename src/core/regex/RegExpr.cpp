@@ -37,7 +37,15 @@ TRegExpr::TRegExpr()
 
 TRegExpr::~TRegExpr() = default;
 
-void TRegExpr::ClearSlots() { slots_->Clear(); }
+void TRegExpr::ClearSlots() {
+    slots_->Clear();
+    groupsPending_ = false;
+}
+
+void TRegExpr::ResetProgram() {
+    FillGroups();  // the groups of the last match belong to this program
+    program_.reset();
+}
 
 std::uint64_t TRegExpr::DfaFlushes() const { return dfaGen_ == programGen_ ? dfa_->Flushes() : 0; }
 
@@ -108,13 +116,13 @@ void TRegExpr::AssignExpression(std::string_view text) {
     text = UpToNul(text);
     if (hasExpression_ && program_ && text == expression_)
         return;
-    program_.reset();
+    ResetProgram();
     expression_.assign(text);
     hasExpression_ = !text.empty();
 }
 
 void TRegExpr::CompilePattern() {
-    program_.reset();
+    ResetProgram();
     if (!hasExpression_)
         RaiseError(kNoExpression);
     compiling_ = true;
@@ -152,13 +160,13 @@ void TRegExpr::AssignLinePairedSeparator(std::string_view text) {
     if (text.size() == 2 && text[0] != text[1] && static_cast<unsigned char>(text[0]) < 0x80 &&
         static_cast<unsigned char>(text[1]) < 0x80) {
         if (!havePair_ || pairFirst_ != text[0] || pairSecond_ != text[1])
-            program_.reset();
+            ResetProgram();
         havePair_ = true;
         pairFirst_ = text[0];
         pairSecond_ = text[1];
     } else if (text.empty()) {
         if (havePair_)
-            program_.reset();
+            ResetProgram();
         havePair_ = false;
     } else {
         RaiseError(kBadPairedSeparator);
@@ -221,7 +229,7 @@ const std::string& TRegExpr::MustHaveLiteral() {
 
 void TRegExpr::Prepare() {
     if (program_ && program_->modifiers != modifiers_)
-        program_.reset();
+        ResetProgram();
     if (!program_)
         CompilePattern();
     if (program_->marker != kProgramMarker)
@@ -286,8 +294,10 @@ bool TRegExpr::ExecAt(int offset) {
     // forward only, as its search goes (LiteralReachStarts), so that the first match of a
     // long text costs no scan from its end; for the backtracker no match can start after
     // the literal's last occurrence (found once per text and program: ExecNext asks again).
-    const bool hasLiteral = !p.mustHave.empty() || (!p.mustHaveFolded.empty() && !p.pureFolded);
     const bool linear = p.nfa.start >= 0 && Engine != EngineKind::Backtrack;
+    // A literal of the lead byte alone tells the linear matcher nothing its starts do not.
+    const bool leadOnly = linear && p.mustHave.size() == 1 && p.leadChar == static_cast<unsigned char>(p.mustHave[0]);
+    const bool hasLiteral = !leadOnly && (!p.mustHave.empty() || (!p.mustHaveFolded.empty() && !p.pureFolded));
     std::size_t lastStart = StartPositions::kNone;
     if (hasLiteral && linear) {
         if (!scans.LiteralFrom(in, start, p.mustHave, p.mustHaveFolded))
@@ -400,19 +410,12 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t
             lastDfa_ = true;
             if (a == LazyDfa::Answer::NoMatch)
                 return false;
-            if (p.nfa.slots == 2) {
-                matcherRan_ = false;  // no steps to count
-                sl.start[0] = mStart;
-                sl.end[0] = mEnd;
-                return true;
-            }
-            // The groups, over the match alone: the backtracker within a linear allowance
-            // (the quicker on most matches), else the Pike VM.
-            if (GroupsByBacktrack(mStart, mEnd))
-                return true;
-            sl.Clear();
-            CutAtNul();
-            return pike_->Search(p, subject_, seps, mStart, mStart, true, sl);
+            // The groups are filled when first asked for: most callers want the span alone.
+            matcherRan_ = false;  // no steps to count
+            sl.start[0] = mStart;
+            sl.end[0] = mEnd;
+            groupsPending_ = p.nfa.slots > 2;
+            return true;
         }
     }
     // The Pike VM reads the text to its end.
@@ -422,7 +425,28 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t
     return pike_->Search(p, subject_, seps, from, lastStart, onlyFrom, sl);
 }
 
-bool TRegExpr::GroupsByBacktrack(std::size_t start, std::size_t end) {
+void TRegExpr::FillGroups() const {
+    if (!groupsPending_)
+        return;
+    groupsPending_ = false;
+    Slots& sl = *slots_;
+    const std::size_t start = sl.start[0], end = sl.end[0];
+    // Over the match alone: the backtracker within a linear allowance (the quicker on
+    // most matches), else the Pike VM.
+    if (GroupsByBacktrack(start, end))
+        return;
+    sl.Clear();
+    CutAtNul();
+    const LineSeps seps{havePair_, pairFirst_, pairSecond_};
+    if (!pike_->Search(*program_, subject_, seps, start, start, true, sl) || sl.start[0] != start || sl.end[0] != end) {
+        // Not reached: both matchers find the DFA's match. The span stays without groups.
+        sl.Clear();
+        sl.start[0] = start;
+        sl.end[0] = end;
+    }
+}
+
+bool TRegExpr::GroupsByBacktrack(std::size_t start, std::size_t end) const {
     // Steps and entries allowed: a fixed base plus a few per byte of the match; the
     // outcome never depends on the clock.
     constexpr std::uint64_t kBase = 50'000;
@@ -484,6 +508,8 @@ bool TRegExpr::ExecNext() {
 }
 
 int TRegExpr::MatchStart(int slot) const {
+    if (slot > 0)
+        FillGroups();
     const Slots& sl = *slots_;
     if (slot < 0 || slot >= kMaxSlots || !hasInput_ || sl.start[slot] == kUnsetPos || sl.end[slot] == kUnsetPos ||
         sl.end[slot] < sl.start[slot])

@@ -149,8 +149,12 @@ private:
     bool Backtrack(regexpr::StartPositions& starts, std::size_t lastStart);
     // The groups of the match [start, end) the DFA found, by the backtracker within a
     // linear allowance; false when it runs out.
-    bool GroupsByBacktrack(std::size_t start, std::size_t end);
+    bool GroupsByBacktrack(std::size_t start, std::size_t end) const;
+    // Fills the groups of a match the DFA found, when they are still to be filled.
+    void FillGroups() const;
     void ClearSlots();
+    // Drops the compiled program (after filling the groups of the last match).
+    void ResetProgram();
 
     std::unique_ptr<regexpr::Slots> slots_;
     std::unique_ptr<regexpr::Matcher> matcher_;
@@ -158,6 +162,7 @@ private:
     std::unique_ptr<regexpr::LazyDfa> dfa_;
     std::unique_ptr<regexpr::TextScans> scans_;
     bool matcherRan_ = false;
+    mutable bool groupsPending_ = false;  // slot 0 holds a match whose groups are not filled
     bool lastLinear_ = false;
     bool lastDfa_ = false;
     // The DFA is prepared for the program of dfaGen_ and the cache size dfaBytes_.

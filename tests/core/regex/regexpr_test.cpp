@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -516,6 +517,39 @@ TEST(RegExprMatch, OffsetsAndSlots) {
     EXPECT_EQ(re.MatchStart(2), -1);
     re.AssignInputString("abd");  // a new text clears the slots
     EXPECT_EQ(re.MatchStart(0), -1);
+}
+
+// The groups of a match are those of the pattern and text it was found with, whatever
+// changes before they are first read.
+TEST(RegExprMatch, GroupsOutliveChangesOfPatternAndSettings) {
+    const std::function<void(TRegExpr&)> changes[] = {
+        [](TRegExpr& re) { re.AssignExpression("(q)"); },
+        [](TRegExpr& re) { re.CompilePattern(); },
+        [](TRegExpr& re) { re.AssignLinePairedSeparator(""); },
+        [](TRegExpr& re) {
+            re.SetModifierFlag(1, true);
+            re.MustHaveLiteral();  // recompiles
+        },
+        [](TRegExpr& re) { re.DfaCacheBytes = 1; },
+    };
+    for (std::size_t k = 0; k < std::size(changes); ++k) {
+        SCOPED_TRACE(k);
+        TRegExpr re;
+        re.AssignExpression("(\\w+)=(\\d+)");
+        re.AssignInputString("x ab=12;");
+        ASSERT_TRUE(re.Exec());
+        changes[k](re);
+        EXPECT_EQ(re.Match(0), "ab=12");
+        EXPECT_EQ(re.Match(1), "ab");
+        EXPECT_EQ(re.Match(2), "12");
+    }
+    // A new text clears them.
+    TRegExpr re;
+    re.AssignExpression("(\\w+)=(\\d+)");
+    re.AssignInputString("x ab=12;");
+    ASSERT_TRUE(re.Exec());
+    re.AssignInputString("x ab=12;");
+    EXPECT_EQ(re.MatchStart(1), -1);
 }
 
 TEST(RegExprMatch, EmptyInputIsInput) {
