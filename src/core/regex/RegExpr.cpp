@@ -275,21 +275,21 @@ bool TRegExpr::ExecAt(int offset) {
     const std::string_view in(subject_);
     const std::size_t len = in.size();
 
-    if (p.pureLiteral) {
-        const std::string& lit = p.literals[0];
-        const std::size_t at = FindBytes(in, start, lit);
-        if (at == std::string_view::npos)
-            return false;
-        sl.start[0] = at;
-        sl.end[0] = at + lit.size();
-        return true;
-    }
     // Scans kept for this text and program.
     if (scansGen_ != programGen_) {
         scans_->Reset();
         scansGen_ = programGen_;
     }
     TextScans& scans = *scans_;
+    if (p.pureLiteral) {
+        const std::string& lit = p.literals[0];
+        const std::size_t at = scans.FindExact(in, start, lit);
+        if (at == std::string_view::npos)
+            return false;
+        sl.start[0] = at;
+        sl.end[0] = at + lit.size();
+        return true;
+    }
     // The required literal: a text without it is refused at once. The linear matcher asks
     // forward only, as its search goes (LiteralReachStarts), so that the first match of a
     // long text costs no scan from its end; for the backtracker no match can start after
@@ -306,7 +306,7 @@ bool TRegExpr::ExecAt(int offset) {
         if (lastLiteralGen_ != programGen_) {
             // Most texts lack the literal: the forward scan is the quick answer.
             const bool found = p.mustHave.empty() ? FindFolded(in, start, p.mustHaveFolded) != std::string_view::npos
-                                                  : FindBytes(in, start, p.mustHave) != std::string_view::npos;
+                                                  : scans.FindExact(in, start, p.mustHave) != std::string_view::npos;
             if (!found)
                 return false;
             lastLiteral_ =

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
-#include <optional>
 #include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -33,26 +33,36 @@ std::size_t FindLinear(std::string_view hay, std::size_t from, std::string_view 
 #endif
 }
 
+// A candidate's answer that sends the search on (no position or npos is ever that
+// large); a plain value, not an optional, which would pass through memory in the loops.
+constexpr std::size_t kGoOn = std::string_view::npos - 1;
+
 #if defined(REGEXPR_SSE2)
-// Walks the starts from at to lastStart sixteen a step: candidates(base) gives the mask of
-// the sixteen starts from base worth a check, verify(base, mask) an answer or nullopt to go
-// on. The last starts are the sixteen ending at lastStart, those before at masked out.
-// nullopt when fewer than sixteen starts were left, from at on, for a plain loop.
+// Walks the starts from at to lastStart thirty-two a step (one branch for two vectors),
+// then sixteen: candidates(base) gives the mask of the sixteen starts from base worth a
+// check, verify(base, mask) an answer or kGoOn. The last starts are the sixteen ending at
+// lastStart, those before at masked out. kGoOn when fewer than sixteen starts were left,
+// from at on, for a plain loop.
 template <class Candidates, class Verify>
-std::optional<std::size_t> SixteenAStep(std::size_t& at, std::size_t lastStart, Candidates candidates, Verify verify) {
+std::size_t VectorWalk(std::size_t& at, std::size_t lastStart, Candidates candidates, Verify verify) {
+    for (; at + 31 <= lastStart; at += 32)
+        if (const unsigned mask = candidates(at) | candidates(at + 16) << 16; mask != 0)
+            if (const std::size_t hit = verify(at, mask); hit != kGoOn)
+                return hit;
     for (; at + 15 <= lastStart; at += 16)
         if (const unsigned mask = candidates(at); mask != 0)
-            if (const std::optional<std::size_t> hit = verify(at, mask))
+            if (const std::size_t hit = verify(at, mask); hit != kGoOn)
                 return hit;
     if (at > lastStart || lastStart < 15)
-        return std::nullopt;
+        return kGoOn;
     const std::size_t base = lastStart - 15;
-    return verify(base, candidates(base) & (~0u << (at - base))).value_or(std::string_view::npos);
+    const std::size_t hit = verify(base, candidates(base) & (~0u << (at - base)));
+    return hit == kGoOn ? std::string_view::npos : hit;
 }
 #endif
 
 // The first occurrence at or after from: candidates where the needle's bytes at i and j
-// (i below j) both stand, sixteen positions a step, each compared in full. Bounded: where
+// (i below j) both stand, thirty-two positions a step, each compared in full. Bounded: where
 // candidates keep failing, FindLinear takes over from the last one tried; otherwise the
 // cost is up to the stretch's length times the needle's (for short stretches).
 template <bool Bounded>
@@ -63,13 +73,13 @@ std::size_t FindByTwoBytes(std::string_view hay, std::size_t from, std::string_v
     const std::size_t lastStart = hay.size() - n;  // callers checked it fits
     std::size_t at = from;
     std::size_t misses = 0;
-    // The candidate's answer: its start, the linear search's answer, or nullopt to go on.
-    const auto check = [&](std::size_t start) -> std::optional<std::size_t> {
+    // The candidate's answer: its start, the linear search's answer, or kGoOn.
+    const auto check = [&](std::size_t start) {
         if (std::memcmp(h + start, needle.data(), n) == 0)
             return start;
         if (Bounded && ++misses > 16 + (start - from) / 64)
             return FindLinear(hay, start + 1, needle);
-        return std::nullopt;
+        return kGoOn;
     };
 #if defined(REGEXPR_SSE2)
     const __m128i bi = _mm_set1_epi8(needle[i]);
@@ -79,40 +89,49 @@ std::size_t FindByTwoBytes(std::string_view hay, std::size_t from, std::string_v
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base + j));
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, bi), _mm_cmpeq_epi8(b, bj))));
     };
-    const auto verify = [&](std::size_t base, unsigned mask) -> std::optional<std::size_t> {
+    const auto verify = [&](std::size_t base, unsigned mask) {
         for (; mask != 0; mask &= mask - 1)
-            if (const std::optional<std::size_t> hit = check(base + static_cast<std::size_t>(std::countr_zero(mask))))
+            if (const std::size_t hit = check(base + static_cast<std::size_t>(std::countr_zero(mask))); hit != kGoOn)
                 return hit;
-        return std::nullopt;
+        return kGoOn;
     };
-    if (const std::optional<std::size_t> hit = SixteenAStep(at, lastStart, candidates, verify))
-        return *hit;
+    if (const std::size_t hit = VectorWalk(at, lastStart, candidates, verify); hit != kGoOn)
+        return hit;
 #endif
     for (; at <= lastStart; ++at)
         if (h[at + i] == needle[i] && h[at + j] == needle[j])
-            if (const std::optional<std::size_t> hit = check(at))
-                return *hit;
+            if (const std::size_t hit = check(at); hit != kGoOn)
+                return hit;
     return std::string_view::npos;
 }
 
-// The offsets of the needle's two rarest bytes, the lower first.
-std::pair<std::size_t, std::size_t> RarestPair(std::string_view needle) {
-    const std::size_t k = RarestByte(needle);
-    std::size_t other = k == 0 ? 1 : 0;
-    for (std::size_t q = 0; q < needle.size(); ++q)
-        if (q != k && ByteFrequency(static_cast<unsigned char>(needle[q])) <
-                          ByteFrequency(static_cast<unsigned char>(needle[other])))
-            other = q;
-    return {std::min(k, other), std::max(k, other)};
+}  // namespace
+
+NeedlePlan PlanNeedle(std::string_view needle) {
+    // Minimums of (frequency, offset) keys: the first of equals wins.
+    const std::size_t n = std::min<std::size_t>(needle.size(), 0xFFFF);
+    const auto key = [&](std::size_t q) {
+        return static_cast<std::uint32_t>(ByteFrequency(static_cast<unsigned char>(needle[q]))) << 16 |
+               static_cast<std::uint32_t>(q);
+    };
+    std::uint32_t first = std::min(key(0), key(1)), second = std::max(key(0), key(1));
+    for (std::size_t q = 2; q < n; ++q) {
+        const std::uint32_t k = key(q);
+        second = std::min(second, std::max(first, k));
+        first = std::min(first, k);
+    }
+    return {first & 0xFFFF, second & 0xFFFF};
 }
+
+namespace {
 
 #if defined(__GLIBC__)
 
 // The first occurrence at or after from: memchr for the needle's rarest byte, each
 // candidate compared in full; where candidates fail too often (the byte is common in this
 // text), the two rarest bytes are looked for together.
-std::size_t FindByRareByte(std::string_view hay, std::size_t from, std::string_view needle) {
-    const std::size_t k = RarestByte(needle);
+std::size_t FindByRareByte(std::string_view hay, std::size_t from, std::string_view needle, const NeedlePlan& plan) {
+    const std::size_t k = plan.rare;
     const std::size_t lastStart = hay.size() - needle.size();  // callers checked it fits
     std::size_t misses = 0;
     for (std::size_t at = from; at <= lastStart;) {
@@ -123,10 +142,8 @@ std::size_t FindByRareByte(std::string_view hay, std::size_t from, std::string_v
         if (std::memcmp(hay.data() + start, needle.data(), needle.size()) == 0)
             return start;
         at = start + 1;
-        if (++misses > 8 + (at - from) / 256) {
-            const auto [i, j] = RarestPair(needle);
-            return FindByTwoBytes<true>(hay, at, needle, i, j);
-        }
+        if (++misses > 8 + (at - from) / 256)
+            return FindByTwoBytes<true>(hay, at, needle, std::min(k, plan.other), std::max(k, plan.other));
     }
     return std::string_view::npos;
 }
@@ -195,16 +212,24 @@ std::size_t RarestByte(std::string_view needle) {
 }
 
 std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle) {
+    return FindBytes(hay, from, needle, needle.size() < 2 ? NeedlePlan{} : PlanNeedle(needle));
+}
+
+std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle, const NeedlePlan& plan) {
     if (from > hay.size() || needle.size() > hay.size() - from || needle.size() < 2)
         return hay.find(needle, from);
     // The plain search looks for the needle's first byte, often a common one (a blank
     // of an indented line). A short stretch (a line) is searched for two bytes at once.
-    if (hay.size() - from < 256) {
-        const std::size_t k = RarestByte(needle);
+    const std::size_t k = plan.rare, other = plan.other;
+    if (hay.size() - from < 256)
         return FindByTwoBytes<false>(hay, from, needle, 0, k > 0 ? k : needle.size() - 1);
-    }
+    // memchr outruns a pair of bytes looked for together only where its byte is rare: a
+    // call per candidate soon costs more.
+    constexpr int kCommonByte = 40;  // per 10,000 bytes
+    if (ByteFrequency(static_cast<unsigned char>(needle[k])) >= kCommonByte)
+        return FindByTwoBytes<true>(hay, from, needle, std::min(k, other), std::max(k, other));
 #if defined(__GLIBC__)
-    return FindByRareByte(hay, from, needle);
+    return FindByRareByte(hay, from, needle, plan);
 #else
     return hay.find(needle, from);
 #endif
@@ -257,7 +282,7 @@ bool AsciiCompanion(const FoldedText& needle, std::size_t& j) {
 }
 
 // The first occurrence at or after from of a needle whose first character is ASCII:
-// candidates where its first character and the one at j stand (either case), sixteen
+// candidates where its first character and the one at j stand (either case), thirty-two
 // positions a step, each compared in full.
 std::size_t FindFoldedAscii(std::string_view hay, std::size_t from, const FoldedText& needle, std::size_t j) {
     const char* h = hay.data();
@@ -276,18 +301,18 @@ std::size_t FindFoldedAscii(std::string_view hay, std::size_t from, const Folded
         const __m128i otherHit = _mm_or_si128(_mm_cmpeq_epi8(y, vaj), _mm_cmpeq_epi8(y, vbj));
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firstHit, otherHit)));
     };
-    const auto verify = [&](std::size_t base, unsigned mask) -> std::optional<std::size_t> {
+    const auto verify = [&](std::size_t base, unsigned mask) {
         for (; mask != 0; mask &= mask - 1) {
             const std::size_t start = base + static_cast<std::size_t>(std::countr_zero(mask));
             if (MatchFolded(hay, start, needle, end))
                 return start;
         }
-        return std::nullopt;
+        return kGoOn;
     };
     if (n <= j)
         return std::string_view::npos;
-    if (const std::optional<std::size_t> hit = SixteenAStep(at, n - j - 1, candidates, verify))
-        return *hit;
+    if (const std::size_t hit = VectorWalk(at, n - j - 1, candidates, verify); hit != kGoOn)
+        return hit;
 #endif
     for (; at + j < n; ++at) {
         const char c = h[at], d = h[at + j];
@@ -454,7 +479,7 @@ std::size_t LiteralLines::Next() {
             continue;
         }
         // Outside the kept line: the next line that holds the literal from here on.
-        const std::size_t o = exact_.empty() ? FindFolded(in_, at, folded_, t) : FindBytes(in_, at, exact_);
+        const std::size_t o = exact_.empty() ? FindFolded(in_, at, folded_, t) : t.FindExact(in_, at, exact_);
         if (o == std::string_view::npos)
             return kNone;
         std::size_t ls = o;
@@ -470,10 +495,18 @@ std::size_t LiteralLines::Next() {
     return kNone;
 }
 
+std::size_t TextScans::FindExact(std::string_view in, std::size_t from, std::string_view exact) {
+    if (exact.size() >= 2 && exact != planned_) {
+        planned_.assign(exact);
+        plan_ = PlanNeedle(exact);
+    }
+    return FindBytes(in, from, exact, plan_);
+}
+
 std::size_t TextScans::NextLiteral(std::string_view in, std::size_t from, std::string_view exact,
                                    const FoldedText& folded) {
     if (!haveAhead_ || from < aheadFrom_ || (ahead_ != std::string_view::npos && ahead_ < from)) {
-        ahead_ = exact.empty() ? FindFolded(in, from, folded, *this) : FindBytes(in, from, exact);
+        ahead_ = exact.empty() ? FindFolded(in, from, folded, *this) : FindExact(in, from, exact);
         aheadFrom_ = from;
         haveAhead_ = true;
     }

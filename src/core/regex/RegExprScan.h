@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,8 +23,17 @@ using FoldedText = std::vector<std::pair<char32_t, char32_t>>;
 int ByteFrequency(char32_t c);
 // Index of needle's least common byte in program text: the byte a memchr looks for.
 std::size_t RarestByte(std::string_view needle);
+// The offsets of a needle's rarest byte and of its next rarest (the first of equals)
+// among its first 65,535 bytes: the bytes its search looks for first.
+struct NeedlePlan {
+    std::size_t rare = 0, other = 0;
+};
+// For a needle of at least two bytes.
+NeedlePlan PlanNeedle(std::string_view needle);
 // Position of needle in hay from on, or npos.
 std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle);
+// The same with the needle's plan at hand (it costs a pass over the needle).
+std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle, const NeedlePlan& plan);
 // Position of the last occurrence of needle in hay at or after from, or npos.
 std::size_t FindLastBytes(std::string_view hay, std::size_t from, std::string_view needle);
 // The same for a case-insensitive literal (each character with its inversion).
@@ -75,6 +85,8 @@ public:
     }
     // The first CR or LF at or after from, or the text's end.
     std::size_t NextBreak(std::string_view in, std::size_t from);
+    // FindBytes with the plan of the last needle asked for kept (across texts too).
+    std::size_t FindExact(std::string_view in, std::size_t from, std::string_view exact);
     // The kept scan for these bytes (a new one when they differ): one for start
     // positions, one for the required literal.
     ByteScan& Bytes(const char* s, std::size_t len, char a, int b) { return Kept(bytes_, s, len, a, b); }
@@ -104,6 +116,8 @@ private:
     bool haveReach_ = false;
     std::size_t reachLit_ = 0, reachFloor_ = 0, reachStart_ = 0;
     ByteScan bytes_{nullptr, 0, 0, -1}, literal_{nullptr, 0, 0, -1}, breaks_{nullptr, 0, 0, -1};
+    std::string planned_;
+    NeedlePlan plan_;
 };
 
 // Only the given position.

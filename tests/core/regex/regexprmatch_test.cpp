@@ -773,8 +773,8 @@ TEST(RegExprScan, FindBytesAgreesWithPlainSearch) {
         }
 }
 
-// Short stretches (a line) are searched sixteen positions a step: every length around the
-// step, needles whose rarest byte is the first, the last or one between.
+// Short stretches (a line) are searched thirty-two then sixteen positions a step: every
+// length around the steps, needles whose rarest byte is the first, the last or one between.
 TEST(RegExprScan, FindBytesInShortStretches) {
     const std::string line = "  insert into t_x (a, b) values (l_a, 12);  -- zq|x zz";
     const std::vector<std::string> needles = {"  insert",       "zz",  "z",  "values (",        "q|", ");", " -",
@@ -788,7 +788,7 @@ TEST(RegExprScan, FindBytesInShortStretches) {
     }
 }
 
-// Case-insensitive needles are found sixteen positions a step by their first character and
+// Case-insensitive needles are found many positions a step by their first character and
 // a rarer one: the same positions as a comparison at every byte, in short and long texts,
 // with letters outside ASCII in the needle and around it.
 TEST(RegExprScan, FindFoldedAgreesWithEveryPosition) {
