@@ -68,6 +68,7 @@ void LazyDfa::Automaton::Clear() {
     bytes = 0;
     std::fill(std::begin(quiet), std::end(quiet), 0);
     std::fill(std::begin(first), std::end(first), 0);
+    std::fill(std::begin(afterLead), std::end(afterLead), 0);
 }
 
 bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheBytes) {
@@ -108,6 +109,10 @@ bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheB
     mark_.assign(n, 0u);
     mark2_.assign(n, 0u);
     gen_ = 0;
+    lead_ = {};
+    if (p.literalLead &&
+        std::all_of(p.mustHave.begin(), p.mustHave.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        lead_ = p.mustHave;
     return true;
 }
 
@@ -346,6 +351,25 @@ std::int32_t LazyDfa::First(Automaton& a, std::uint8_t ctx, std::size_t pos) {
     return Kept(a, a.first[ctx], std::move(s), pos);
 }
 
+std::int32_t LazyDfa::AfterLead(Automaton& a, std::uint8_t ctx, std::size_t pos) {
+    if (a.afterLead[ctx] != 0)
+        return a.afterLead[ctx];
+    const std::uint64_t flushes = a.flushes;
+    std::int32_t e = First(a, ctx, pos);
+    for (std::size_t i = 0; i < lead_.size() && e > 0; ++i) {
+        const int k = asciiClass_[static_cast<unsigned char>(lead_[i])];
+        const std::int32_t t = a.trans[static_cast<std::size_t>(e + k)];
+        e = t != 0 ? t : Step(a, e, k, pos);
+    }
+    // A flush on the way emptied the kept entries: only the usual start then.
+    if (a.flushes != flushes)
+        return 0;
+    // Where a state on the way needs a look (dead, a match, a skip), the attempt reads
+    // the literal.
+    a.afterLead[ctx] = e > 0 ? e : kNoLead;
+    return a.afterLead[ctx];
+}
+
 void LazyDfa::CloseForward(std::int32_t pc0, std::uint8_t before, std::uint8_t after) {
     const std::vector<NfaInst>& insts = nfa_->insts;
     stack_.clear();
@@ -532,6 +556,8 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
     Automaton& a = fwd_;
     a.searchFlushes = 0;
     a.flushPos = from;
+    // Every start holds the leading literal: attempts begin after it.
+    const bool afterLead = !lead_.empty() && starts.Leading().data() == lead_.data();
     const std::size_t n = in.size();
     std::size_t pos = from;
     std::size_t matchEnd = kUnsetPos;
@@ -570,6 +596,12 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
         const std::size_t allowance =
             static_cast<std::size_t>(std::min<std::uint64_t>(kAttemptBytes, kFirstAttemptBytes + spared_));
         stop = n - pos > allowance ? pos + allowance : n;
+        if (afterLead) {
+            if (const std::int32_t e = AfterLead(a, ctx, pos); e > 0) {
+                pos += lead_.size();
+                return e;
+            }
+        }
         return First(a, ctx, pos);
     };
     std::int32_t s = 0;

@@ -80,6 +80,9 @@ private:
         std::uint64_t searchFlushes = 0;
         std::int32_t quiet[16] = {};  // quiet state by context, 0 not built
         std::int32_t first[16] = {};  // the state of one thread at the start, by context
+        // The state after the leading literal read from first, by context; kNoLead where
+        // it is not a plain state.
+        std::int32_t afterLead[16] = {};
         void Clear();
     };
 
@@ -115,6 +118,9 @@ private:
     std::int32_t Kept(Automaton& a, std::int32_t& kept, State&& s, std::size_t pos);
     // The anchored start: the NFA's start (forward) or its end (reverse) alone.
     std::int32_t First(Automaton& a, std::uint8_t ctx, std::size_t pos);
+    // The forward state after lead_ read from First; 0 or below: none to use.
+    std::int32_t AfterLead(Automaton& a, std::uint8_t ctx, std::size_t pos);
+    static constexpr std::int32_t kNoLead = INT32_MIN;
 
     // The match's end, and its start when an anchored attempt found it (else kUnsetPos: a
     // reverse search finds it, from floor on, where no match can start before).
@@ -155,6 +161,9 @@ private:
     std::uint64_t reread_ = 0, spared_ = 0;
     std::size_t skipped_ = 0;
     std::int32_t matchPc_ = -1;
+    // The program's leading literal (ASCII, every match starts with it), empty none: an
+    // attempt at a start known to hold it begins after it, its bytes already compared.
+    std::string_view lead_;
     // Work lists of a transition.
     std::vector<std::uint32_t> mark_, mark2_;
     std::uint32_t gen_ = 0;

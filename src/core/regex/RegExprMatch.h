@@ -109,6 +109,8 @@ public:
     virtual std::size_t Next() = 0;  // kNone when there is none left
     // No start before pos is wanted any more (pos is a character boundary).
     virtual void SkipTo(std::size_t /*pos*/) {}
+    // Bytes that stand at every start yielded (empty: none known).
+    virtual std::string_view Leading() const { return {}; }
 };
 
 class Matcher {

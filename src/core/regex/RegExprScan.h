@@ -217,6 +217,7 @@ public:
         : in_(in), scans_(scans), exact_(exact), folded_(folded), from_(from) {}
     std::size_t Next() override;
     void SkipTo(std::size_t pos) override { from_ = std::max(from_, pos); }
+    std::string_view Leading() const override { return exact_; }
 
 private:
     std::string_view in_;

@@ -463,6 +463,34 @@ TEST(RegExprVsPcre, RandomPrefixesBeforeALiteral) {
     EXPECT_GT(compared, 2500);
 }
 
+// Patterns that begin with their literal, after a zero-width test or none: an attempt at
+// a start that holds it goes on after it, the tests before it and what follows judged as
+// when it is read. Texts hold it at their edges, after word characters and line breaks.
+TEST(RegExprVsPcre, LeadingLiterals) {
+    std::mt19937 rng(2612);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    static const char* const kBefore[] = {"", "", "\\b", "\\B", "^", "\\A", "(?:^|\\b)"};
+    static const char* const kLiteral[] = {"zz", "get_", "a_zz", "z\\.z", "zz\xC3\xA9"};
+    static const char* const kAfter[] = {"", "$", "\\b", "\\w*", "\\w+\\b", "\\s*\\(", "(x|\\d+)?", ".*?;", "\\Z"};
+    static const char* const kPieces[] = {"zz", "get_", "a_", "z.z", "x", "1", " ", "(", ";", "\r\n", "\n", "\xC3\xA9"};
+    static const char* const kFlags[] = {"", "m", "i", "im", "ms"};
+    int compared = 0;
+    for (int i = 0; i < 500 && !HasFailure(); ++i) {
+        const std::string pat = std::string(kBefore[pick(std::size(kBefore))]) + kLiteral[pick(std::size(kLiteral))] +
+                                kAfter[pick(std::size(kAfter))];
+        for (int t = 0; t < 4; ++t) {
+            std::string text;
+            for (std::size_t n = pick(t == 3 ? 300 : 16); n > 0; --n)
+                text += kPieces[pick(std::size(kPieces))];
+            std::size_t offset = t < 2 ? 0 : pick(text.size() + 1);
+            while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80)
+                ++offset;
+            compared += Compare(pat, text, kFlags[pick(std::size(kFlags))], offset) > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(compared, 1500);
+}
+
 // Random patterns of the shared syntax over a small alphabet, each on several texts.
 class PatternGen {
 public:
