@@ -278,6 +278,7 @@ bool TRegExpr::ExecAt(int offset) {
     // Scans kept for this text and program.
     if (scansGen_ != programGen_) {
         scans_->Reset();
+        scans_->ForgetPlan();
         scansGen_ = programGen_;
     }
     TextScans& scans = *scans_;
@@ -367,7 +368,11 @@ bool TRegExpr::ExecAt(int offset) {
         // Lead character, or one or two possible first bytes: jump between their
         // occurrences.
         if (a >= 0) {
-            ByteStarts starts(scans.Bytes(s, len, static_cast<char>(a), b), len, start);
+            // No first byte left (the last call on most lines): no matcher to set up.
+            ByteScan& scan = scans.Bytes(s, len, static_cast<char>(a), b);
+            if (scan.Next(start) >= len)
+                return false;
+            ByteStarts starts(scan, len, start);
             return run(starts);
         }
         if (p.firstAsciiOnly) {

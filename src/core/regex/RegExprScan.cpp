@@ -496,8 +496,8 @@ std::size_t LiteralLines::Next() {
 }
 
 std::size_t TextScans::FindExact(std::string_view in, std::size_t from, std::string_view exact) {
-    if (exact.size() >= 2 && exact != planned_) {
-        planned_.assign(exact);
+    if (exact.size() >= 2 && (exact.data() != planned_.data() || exact.size() != planned_.size())) {
+        planned_ = exact;
         plan_ = PlanNeedle(exact);
     }
     return FindBytes(in, from, exact, plan_);

@@ -8,7 +8,6 @@
 #include <bitset>
 #include <cstddef>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -85,8 +84,10 @@ public:
     }
     // The first CR or LF at or after from, or the text's end.
     std::size_t NextBreak(std::string_view in, std::size_t from);
-    // FindBytes with the plan of the last needle asked for kept (across texts too).
+    // FindBytes with the plan of the last needle asked for kept (across texts too): a
+    // needle that stays in place and unchanged until ForgetPlan (the program's).
     std::size_t FindExact(std::string_view in, std::size_t from, std::string_view exact);
+    void ForgetPlan() { planned_ = {}; }
     // The kept scan for these bytes (a new one when they differ): one for start
     // positions, one for the required literal.
     ByteScan& Bytes(const char* s, std::size_t len, char a, int b) { return Kept(bytes_, s, len, a, b); }
@@ -116,7 +117,7 @@ private:
     bool haveReach_ = false;
     std::size_t reachLit_ = 0, reachFloor_ = 0, reachStart_ = 0;
     ByteScan bytes_{nullptr, 0, 0, -1}, literal_{nullptr, 0, 0, -1}, breaks_{nullptr, 0, 0, -1};
-    std::string planned_;
+    std::string_view planned_;
     NeedlePlan plan_;
 };
 
