@@ -105,26 +105,6 @@ std::size_t FindByTwoBytes(std::string_view hay, std::size_t from, std::string_v
     return std::string_view::npos;
 }
 
-}  // namespace
-
-NeedlePlan PlanNeedle(std::string_view needle) {
-    // Minimums of (frequency, offset) keys: the first of equals wins.
-    const std::size_t n = std::min<std::size_t>(needle.size(), 0xFFFF);
-    const auto key = [&](std::size_t q) {
-        return static_cast<std::uint32_t>(ByteFrequency(static_cast<unsigned char>(needle[q]))) << 16 |
-               static_cast<std::uint32_t>(q);
-    };
-    std::uint32_t first = std::min(key(0), key(1)), second = std::max(key(0), key(1));
-    for (std::size_t q = 2; q < n; ++q) {
-        const std::uint32_t k = key(q);
-        second = std::min(second, std::max(first, k));
-        first = std::min(first, k);
-    }
-    return {first & 0xFFFF, second & 0xFFFF};
-}
-
-namespace {
-
 #if defined(__GLIBC__)
 
 // The first occurrence at or after from: memchr for the needle's rarest byte, each
@@ -184,7 +164,7 @@ constexpr int MeasuredFrequency(unsigned c) {
     }
 }
 
-// The same for every byte, looked up per byte of a needle on each search.
+// The same for every byte, looked up per byte of a needle.
 struct FrequencyTable {
     unsigned short of[256];
     constexpr FrequencyTable() : of() {
@@ -198,17 +178,22 @@ constexpr FrequencyTable kFrequency;
 
 int ByteFrequency(char32_t c) { return c < 256 ? kFrequency.of[c] : 3; }
 
-std::size_t RarestByte(std::string_view needle) {
-    std::size_t k = 0;
-    unsigned short best = kFrequency.of[static_cast<unsigned char>(needle[0])];
-    for (std::size_t i = 1; i < needle.size(); ++i) {
-        const unsigned short f = kFrequency.of[static_cast<unsigned char>(needle[i])];
-        if (f < best) {
-            best = f;
-            k = i;
-        }
+std::size_t RarestByte(std::string_view needle) { return needle.size() < 2 ? 0 : PlanNeedle(needle).rare; }
+
+NeedlePlan PlanNeedle(std::string_view needle) {
+    // Minimums of (frequency, offset) keys: the first of equals wins.
+    const std::size_t n = std::min<std::size_t>(needle.size(), 0xFFFF);
+    const auto key = [&](std::size_t q) {
+        return static_cast<std::uint32_t>(ByteFrequency(static_cast<unsigned char>(needle[q]))) << 16 |
+               static_cast<std::uint32_t>(q);
+    };
+    std::uint32_t first = std::min(key(0), key(1)), second = std::max(key(0), key(1));
+    for (std::size_t q = 2; q < n; ++q) {
+        const std::uint32_t k = key(q);
+        second = std::min(second, std::max(first, k));
+        first = std::min(first, k);
     }
-    return k;
+    return {first & 0xFFFF, second & 0xFFFF};
 }
 
 std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle) {

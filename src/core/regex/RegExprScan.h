@@ -31,7 +31,7 @@ struct NeedlePlan {
 NeedlePlan PlanNeedle(std::string_view needle);
 // Position of needle in hay from on, or npos.
 std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle);
-// The same with the needle's plan at hand (it costs a pass over the needle).
+// The same with the needle's plan at hand (planning costs a pass over the needle).
 std::size_t FindBytes(std::string_view hay, std::size_t from, std::string_view needle, const NeedlePlan& plan);
 // Position of the last occurrence of needle in hay at or after from, or npos.
 std::size_t FindLastBytes(std::string_view hay, std::size_t from, std::string_view needle);
