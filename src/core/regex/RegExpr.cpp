@@ -204,12 +204,10 @@ std::string_view TRegExpr::InputString() const {
     return subject_;
 }
 
-bool TRegExpr::NoNulBefore(std::size_t pos) const {
+bool TRegExpr::NoNulBefore(std::size_t pos, std::size_t ahead) const {
     if (pos <= clean_)
         return true;
-    // A stretch ahead too: many matches close together then cost few scans.
-    constexpr std::size_t kAhead = 4096;
-    const std::size_t to = std::min(subject_.size(), std::max(pos, clean_ + kAhead));
+    const std::size_t to = std::min(subject_.size(), std::max(pos, clean_ + ahead));
     const void* nul = std::memchr(subject_.data() + clean_, 0, to - clean_);
     if (nul == nullptr) {
         clean_ = to;
@@ -266,6 +264,14 @@ bool TRegExpr::ExecAt(int offset) {
     if (start > subject_.size())
         return false;
     const Program& p = *program_;
+    const bool plainSeps = !havePair_ || (pairFirst_ == '\r' && pairSecond_ == '\n');
+    const bool onlyFrom = p.anchored || p.leadAnyAll;
+    // The backtracker reads growing starts of the text where no scan of its own reads the
+    // whole: no required literal, and one start or starts found by their first byte.
+    if ((p.nfa.start < 0 || Engine == EngineKind::Backtrack) && clean_ < subject_.size() && !p.pureLiteral &&
+        !p.pureFolded && p.mustHave.empty() && p.mustHaveFolded.empty() && subject_.size() < kUnboundedMax &&
+        (onlyFrom || (!((p.lineAnchored || p.leadAnyLine) && plainSeps) && p.leadChar < 0 && p.firstBytes[0] < 0)))
+        return BacktrackByPrefix(start, onlyFrom);
     // Only the DFA and the literal searches read a text not yet cut at its first NUL.
     if (p.nfa.start < 0 || Engine == EngineKind::Backtrack || Engine == EngineKind::Pike) {
         CutAtNul();
@@ -336,8 +342,6 @@ bool TRegExpr::ExecAt(int offset) {
             }
             return false;
         }
-        const bool plainSeps = !havePair_ || (pairFirst_ == '\r' && pairSecond_ == '\n');
-        const bool onlyFrom = p.anchored || p.leadAnyAll;
         const auto run = [&](StartPositions& starts) {
             // Only starts from which a match can reach the literal's next occurrence.
             if (hasLiteral && linear) {
@@ -475,7 +479,7 @@ bool TRegExpr::GroupsByBacktrack(std::size_t start, std::size_t end) const {
     }
 }
 
-bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart) {
+MatchLimits TRegExpr::Limits() const {
     MatchLimits lim;
     lim.attemptBase = AttemptStepBase;
     lim.attemptPerByte = AttemptStepsPerByte;
@@ -484,10 +488,14 @@ bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart) {
     lim.clockAfterBase = ClockAfterSteps;
     lim.clockAfterPerByte = ClockAfterStepsPerByte;
     lim.maxBacktrackEntries = MaxBacktrackEntries;
+    return lim;
+}
+
+bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart) {
     const LineSeps seps{havePair_, pairFirst_, pairSecond_};
     matcherRan_ = true;
     try {
-        const bool found = matcher_->Search(*program_, subject_, seps, lim, starts, lastStart, *slots_);
+        const bool found = matcher_->Search(*program_, subject_, seps, Limits(), starts, lastStart, *slots_);
         matcher_->Trim();
         return found;
     } catch (const MatchError& e) {
@@ -495,6 +503,71 @@ bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart) {
         RaiseError(e.code);
     }
     return false;  // not reached: RaiseError throws
+}
+
+bool TRegExpr::BacktrackByPrefix(std::size_t from, bool onlyFrom) {
+    const Program& p = *program_;
+    const MatchLimits lim = Limits();
+    const LineSeps seps{havePair_, pairFirst_, pairSecond_};
+    matcherRan_ = true;
+    std::size_t grow = std::max<std::size_t>(BacktrackPrefixBytes, 1);
+    bool carryOn = false;
+    for (;;) {
+        // The prefix: grow bytes on from where the search goes on, ending where a character
+        // may begin (a character cut in two would read as raw bytes), and without a NUL.
+        std::size_t size = subject_.size() - from <= grow ? subject_.size() : from + grow;
+        while (size < subject_.size() && (static_cast<unsigned char>(subject_[size]) & 0xC0) == 0x80)
+            ++size;
+        NoNulBefore(size, 0);
+        if (from > subject_.size())
+            return false;
+        size = std::min(size, subject_.size());
+        const bool partial = size < subject_.size();
+        const std::string_view in(subject_.data(), size);
+        bool found = false;
+        try {
+            if (onlyFrom) {
+                OneStart one(from);
+                found = matcher_->Search(p, in, seps, lim, one, StartPositions::kNone, *slots_, partial, carryOn);
+            } else if (p.firstAsciiOnly) {
+                AsciiStarts starts(in.data(), size, p.firstSet, from, p.firstPairs.get());
+                found = matcher_->Search(p, in, seps, lim, starts, StartPositions::kNone, *slots_, partial, carryOn);
+            } else {
+                CharStarts starts(in, p.firstSet, from);
+                found = matcher_->Search(p, in, seps, lim, starts, StartPositions::kNone, *slots_, partial, carryOn);
+            }
+        } catch (const MatchError& e) {
+            // A prefix allows fewer steps than the whole: that answers the give-up.
+            if (!partial || e.code != kStepLimit) {
+                matcher_->Release();
+                ClearSlots();
+                RaiseError(e.code);
+            }
+            from = matcher_->LastStart();
+            grow = subject_.size();
+            carryOn = true;
+            slots_->Clear();
+            continue;
+        }
+        std::size_t resume = matcher_->Resume();
+        // A start that never met the prefix's end answers alone.
+        if (found || !partial || (onlyFrom && resume == StartPositions::kNone)) {
+            matcher_->Trim();
+            return found;
+        }
+        if (resume == StartPositions::kNone) {
+            // The starts ran out at the prefix's end. Those found by a pair of ASCII bytes
+            // passed over its last byte; those stepping by characters stop at a character
+            // that begins there.
+            const std::size_t last = matcher_->LastStart();
+            resume = p.firstAsciiOnly ? std::max(last == StartPositions::kNone ? from : last + 1, size - 1) : size;
+        }
+        from = resume;
+        grow = grow > subject_.size() / 16 ? subject_.size() : grow * 16;
+        carryOn = true;
+        // A match refused for meeting the prefix's end left its groups set.
+        slots_->Clear();
+    }
 }
 
 bool TRegExpr::ExecNext() {

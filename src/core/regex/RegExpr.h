@@ -28,6 +28,7 @@
 namespace regexpr {
 class LazyDfa;
 class Matcher;
+struct MatchLimits;
 class PikeVm;
 class StartPositions;
 class TextScans;
@@ -108,6 +109,10 @@ public:
     std::uint64_t ClockAfterSteps = 1'000'000;
     std::uint64_t ClockAfterStepsPerByte = 0;
     std::size_t MaxBacktrackEntries = 16'000'000;
+    // The backtracker first reads so many bytes from the offset on, and a longer start of
+    // the text only when its answer depends on where that one ends: a match near the start
+    // of a long text then costs no scan of the rest for a NUL.
+    std::size_t BacktrackPrefixBytes = 256;
     // Steps the last match call took (0 when no matcher ran).
     std::uint64_t LastSteps() const;
 
@@ -141,12 +146,18 @@ private:
     // Whether no NUL stands before pos (at most the text's size); the first one found
     // cuts the text there. The text is cut only where a search needs it: a first match
     // near the start of a long text then costs no scan of the rest.
-    bool NoNulBefore(std::size_t pos) const;
+    // ahead: how far past pos to look at once, so that many matches close together cost
+    // few scans.
+    bool NoNulBefore(std::size_t pos, std::size_t ahead = 4096) const;
     void CutAtNul() const { NoNulBefore(subject_.size()); }
     // Runs the matcher from the given start positions; no start after lastStart.
     // from is the offset; onlyFrom: no other start can match.
     bool Search(regexpr::StartPositions& starts, std::size_t lastStart, std::size_t from, bool onlyFrom);
     bool Backtrack(regexpr::StartPositions& starts, std::size_t lastStart);
+    // The backtracker over growing starts of the text, from one start position (onlyFrom)
+    // or from every position whose first byte may begin a match.
+    bool BacktrackByPrefix(std::size_t from, bool onlyFrom);
+    regexpr::MatchLimits Limits() const;
     // The groups of the match [start, end) the DFA found, by the backtracker within a
     // linear allowance; false when it runs out.
     bool GroupsByBacktrack(std::size_t start, std::size_t end) const;

@@ -18,10 +18,13 @@ constexpr std::uint64_t kClockEvery = 1 << 16;
 using namespace matchdetail;
 
 bool MatchFolded(std::string_view in, std::size_t pos, const std::vector<std::pair<char32_t, char32_t>>& chars,
-                 std::size_t& end) {
+                 std::size_t& end, bool* atEnd) {
     for (const auto& ch : chars) {
-        if (pos >= in.size())
+        if (pos >= in.size()) {
+            if (atEnd)
+                *atEnd = true;
             return false;
+        }
         std::size_t l;
         const char32_t c = DecodeAt(in, pos, l);
         if (c != ch.first && c != ch.second)
@@ -94,16 +97,21 @@ void Matcher::OverCheckpoint() {
 // ---- Search ----
 
 bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps, const MatchLimits& limits,
-                     StartPositions& starts, std::size_t lastStart, Slots& slots) {
+                     StartPositions& starts, std::size_t lastStart, Slots& slots, bool partial, bool carryOn) {
     p_ = &p;
     in_ = in;
     seps_ = seps;
     limits_ = limits;
     slots_ = &slots;
     stack_.clear();
-    steps_ = 0;
-    nextClock_ = limits.clockAfterBase + limits.clockAfterPerByte * in.size();
-    clockStarted_ = false;
+    partial_ = partial;
+    edge_ = false;
+    resume_ = lastAt_ = StartPositions::kNone;
+    if (!carryOn) {
+        steps_ = 0;
+        nextClock_ = limits.clockAfterBase + limits.clockAfterPerByte * in.size();
+        clockStarted_ = false;
+    }
 
     leadNode_ = p.leadRun ? At(p.start).x : -1;
     // A single top-level branch only leads on to its alternative.
@@ -117,8 +125,14 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
     const bool copySkip = runNode_ >= 0 && p.leadCopyFollow >= 0;
     std::size_t followFor = kUnsetPos, followEnd = kUnsetPos;
     for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {
+        // The start before met the end of a partial text: from there on a longer one decides.
+        if (edge_ && partial_) {
+            resume_ = lastAt_;
+            return false;
+        }
         if (at > lastStart)
             break;
+        lastAt_ = at;
         if (skipping && at <= skipThrough)
             continue;
         std::size_t end;
@@ -127,15 +141,16 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
         StartAttempt(at);
         bool inRun = false;
         if (copySkip) {
-            if (!(runFrom_ <= at && at < runEnd_)) {
+            inRun = runFrom_ <= at && at < runEnd_;
+            if (!inRun) {
                 std::size_t q = at;
                 CountRun(At(At(runNode_).x), q, kUnboundedMax);
                 if (q > at) {
                     runFrom_ = at;
                     runEnd_ = q;
+                    inRun = true;
                 }
             }
-            inRun = runFrom_ <= at && at < runEnd_;
         }
         if (inRun) {
             // The copy of [at, runEnd_) must begin where the next node ends: only the starts
@@ -144,7 +159,7 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
                 followFor = runEnd_;
                 followEnd = FollowerEnd(At(p.leadCopyFollow), runEnd_);
             }
-            if (followEnd >= in.size()) {
+            if (followEnd == kUnsetPos || AtEnd(followEnd)) {
                 starts.SkipTo(runEnd_);
                 continue;
             }
@@ -160,6 +175,10 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
             }
         }
         if (Attempt(at, end)) {
+            if (edge_ && partial_) {
+                resume_ = at;
+                return false;
+            }
             slots.start[0] = at;
             slots.end[0] = end;
             return true;
@@ -176,9 +195,11 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
         }
         // Every start inside the run reaches its end, where what must follow is missing.
         if (runNode_ >= 0 && p.leadFollowKnown && runFrom_ <= at && at < runEnd_ &&
-            (runEnd_ == in.size() || !p.leadFollow.test(static_cast<unsigned char>(in[runEnd_]))))
+            (AtEnd(runEnd_) || !p.leadFollow.test(static_cast<unsigned char>(in[runEnd_]))))
             starts.SkipTo(runEnd_);
     }
+    if (edge_ && partial_)
+        resume_ = lastAt_;
     return false;
 }
 
@@ -246,15 +267,18 @@ bool Matcher::Step(std::int32_t& pc, std::size_t& pos) {
     switch (nd.op) {
         case OpExactly: {
             const std::string& lit = p_->literals[static_cast<std::size_t>(nd.x)];
-            if (in.size() - pos < lit.size() || in[pos] != lit[0] ||
-                std::memcmp(in.data() + pos, lit.data(), lit.size()) != 0)
+            if (in.size() - pos < lit.size()) {
+                edge_ = true;
+                return false;
+            }
+            if (in[pos] != lit[0] || std::memcmp(in.data() + pos, lit.data(), lit.size()) != 0)
                 return false;
             pos += lit.size();
             break;
         }
         case OpExactlyCI: {
             std::size_t q;
-            if (!MatchFolded(in, pos, p_->ciLiterals[static_cast<std::size_t>(nd.x)], q))
+            if (!MatchFolded(in, pos, p_->ciLiterals[static_cast<std::size_t>(nd.x)], q, &edge_))
                 return false;
             pos = q;
             break;
@@ -278,6 +302,9 @@ bool Matcher::Step(std::int32_t& pc, std::size_t& pos) {
         case OpEolML:
         case OpBound:
         case OpNotBound:
+            // The tests read the byte at pos and the one after.
+            if (nd.op != OpBol && pos + 1 >= in.size())
+                edge_ = true;
             if (!seps_.AssertAt(nd.op, in, pos))
                 return false;
             break;
@@ -381,11 +408,13 @@ bool Matcher::Backtrack(std::size_t base, std::int32_t& pc, std::size_t& pos) {
 // Matches the single-character operand nd at pos; len gets its byte length.
 bool Matcher::Single(const Node& nd, std::size_t pos, std::size_t& len) const {
     const std::string_view in = in_;
-    if (pos >= in.size())
+    if (AtEnd(pos))
         return false;
     switch (nd.op) {
         case OpAny: DecodeAt(in, pos, len); return true;
         case OpAnyML: {
+            if (seps_.havePair && pos + 1 == in.size())
+                edge_ = true;
             if (seps_.BreakAt(in, pos))
                 return false;
             DecodeAt(in, pos, len);
@@ -394,7 +423,11 @@ bool Matcher::Single(const Node& nd, std::size_t pos, std::size_t& len) const {
         case OpExactly: {
             const std::string& lit = p_->literals[static_cast<std::size_t>(nd.x)];
             len = lit.size();
-            return in.size() - pos >= len && std::memcmp(in.data() + pos, lit.data(), len) == 0;
+            if (in.size() - pos < len) {
+                edge_ = true;
+                return false;
+            }
+            return std::memcmp(in.data() + pos, lit.data(), len) == 0;
         }
         case OpExactlyCI: {
             const auto& ch = p_->ciLiterals[static_cast<std::size_t>(nd.x)][0];

@@ -117,8 +117,19 @@ class Matcher {
 public:
     // The first match from the given start positions up to lastStart; on success slot 0
     // and the groups' slots are set. Throws MatchError.
+    //
+    // With partial set, in is only the start of the text: the search stops at the first
+    // start whose outcome depends on where in ends, and Resume() tells where a search of
+    // a longer start of the text goes on (kNone: the answer stands). Starts must then
+    // come from OneStart, AsciiStarts or CharStarts, whose choices read no byte past in.
+    // With carryOn set, the steps and the clock of the previous search go on: a search
+    // resumed on a longer text keeps one ceiling.
     bool Search(const Program& p, std::string_view in, const LineSeps& seps, const MatchLimits& limits,
-                StartPositions& starts, std::size_t lastStart, Slots& slots);
+                StartPositions& starts, std::size_t lastStart, Slots& slots, bool partial = false,
+                bool carryOn = false);
+    std::size_t Resume() const { return resume_; }
+    // The start the search was at (where a partial search that gave up goes on).
+    std::size_t LastStart() const { return lastAt_; }
     // Steps the last search took.
     std::uint64_t Steps() const { return steps_; }
     // Frees the backtracking stack kept between searches.
@@ -157,6 +168,13 @@ private:
     };
 
     const Node& At(std::int32_t i) const { return p_->nodes[static_cast<std::size_t>(i)]; }
+    // Whether pos is at or past the end of in; notes that the end was met.
+    bool AtEnd(std::size_t pos) const {
+        if (pos < in_.size())
+            return false;
+        edge_ = true;
+        return true;
+    }
 
     // ---- Work bound ----
     void Tick(std::uint64_t n) {
@@ -202,7 +220,7 @@ private:
     bool NextOk(Need need, std::size_t at) const {
         if (need.a < 0)
             return true;
-        if (at >= in_.size())
+        if (AtEnd(at))
             return false;
         const int c = static_cast<unsigned char>(in_[at]);
         return c == need.a || c == need.b;
@@ -251,6 +269,12 @@ private:
     std::int32_t runNode_ = -1;
     std::size_t runFrom_ = kUnsetPos;
     std::size_t runEnd_ = kUnsetPos;
+
+    // A partial search: whether a read met the end of in, and where to go on.
+    bool partial_ = false;
+    mutable bool edge_ = false;
+    std::size_t resume_ = StartPositions::kNone;
+    std::size_t lastAt_ = StartPositions::kNone;
 
     std::uint64_t steps_ = 0;
     std::uint64_t attemptLimit_ = 0;  // steps_ beyond this: give up

@@ -309,9 +309,9 @@ struct Program {
 };
 
 // Whether the case-insensitive literal chars (each with its inversion) stands at pos of
-// in; end gets the position after it.
+// in; end gets the position after it. atEnd, when given, is set when in ended first.
 bool MatchFolded(std::string_view in, std::size_t pos, const std::vector<std::pair<char32_t, char32_t>>& chars,
-                 std::size_t& end);
+                 std::size_t& end, bool* atEnd = nullptr);
 
 // Compiles a parse tree into a program with its quick-test data.
 std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers);

@@ -133,7 +133,7 @@ Matcher::Need Matcher::RefNeed(int group, bool folded) const {
 bool Matcher::SameFolded(std::string_view a, std::size_t pos, std::size_t& len, std::size_t& compared) const {
     std::size_t i = 0, q = pos;
     while (i < a.size()) {
-        if (q >= in_.size())
+        if (AtEnd(q))
             return false;
         ++compared;
         std::size_t la, lb;
@@ -158,6 +158,7 @@ bool Matcher::StepForward(const Node& opnd, std::size_t& q) {
             return false;
         if (opnd.op == OpBackRef) {
             if (in_.size() - q < t.size()) {
+                edge_ = true;
                 Tick(1);
                 return false;
             }
@@ -203,6 +204,8 @@ int Matcher::CountRun(const Node& opnd, std::size_t& q, int mx) {
                     q += l;
                 }
             }
+            if (count < mx)
+                AtEnd(q);
             Tick(q - from);
             return count;
         case OpExactly: {
@@ -214,6 +217,8 @@ int Matcher::CountRun(const Node& opnd, std::size_t& q, int mx) {
                 ++q;
                 ++count;
             }
+            if (count < mx)
+                AtEnd(q);
             Tick(q - from);
             return count;
         }
@@ -225,6 +230,8 @@ int Matcher::CountRun(const Node& opnd, std::size_t& q, int mx) {
                     break;
                 q += l;
             }
+            if (count < mx)
+                AtEnd(q);
             Tick(q - from);
             return count;
         }
@@ -302,6 +309,8 @@ std::int32_t Matcher::FirstViable(std::int32_t b, std::size_t q) {
     if (At(b).branchIndex >= 0) {
         // Chain order is node order: the first listed branch from b on.
         const BranchIndex& idx = p_->branchIndexes[static_cast<std::size_t>(At(b).branchIndex)];
+        if (q + 1 >= in.size())
+            edge_ = true;
         const auto& list = !idx.byPair.empty() && q + 1 < in.size()
                                ? idx.byPair[static_cast<std::size_t>(static_cast<unsigned char>(in[q])) << 8 |
                                             static_cast<unsigned char>(in[q + 1])]
@@ -315,7 +324,7 @@ std::int32_t Matcher::FirstViable(std::int32_t b, std::size_t q) {
         ++looked;
         const Node& first = At(At(b).x);
         if ((first.op != OpExactly && first.op != OpExactlyCI) ||
-            (q < in.size() &&
+            (!AtEnd(q) &&
              (static_cast<unsigned char>(in[q]) == first.needA || static_cast<unsigned char>(in[q]) == first.needB))) {
             Tick(looked);
             return b;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -623,6 +624,108 @@ TEST(RegExprNul, TextMatchesAsCutAtItsFirstNul) {
                     }
                 }
             }
+}
+
+// The backtracker reads a growing start of the text and keeps an answer only where it did
+// not depend on where that start ended: every read at its end (a run, a literal, a copy,
+// a line or word test, a pair of a line break, an alternative chosen by two bytes, a start
+// needing two bytes) must send it on to a longer one. From every offset, with starts of
+// every small size, all matches and groups are those of the whole text at once.
+TEST(RegExprNul, BackReferencesOverGrowingStartsOfTheText) {
+    const auto nul = [](std::string s) {
+        std::replace(s.begin(), s.end(), '@', '\0');
+        return s;
+    };
+    const std::string texts[] = {
+        "say hello hello world, x x",
+        "ab ab\r\nab abc\r\ncd cd",
+        "x\xC3\xA9 \xC3\xA9y \xE2\x82\xAC\xE2\x82\xAC",
+        "aaaa bbbb aaaa aaa",
+        "end end",
+        "one,one;two,two,",
+        nul("ab ab@cd cd"),
+        nul("abc abc @abc abc"),
+        "if x if x then THEN then",
+        "q#!q #!#!q!!##",
+        "ab ab#!ab ab#!x",
+        ",,,,,x x 1 1 ,cdcd",
+        "aak3 bbkc aa#!bb#!c",
+    };
+    const struct {
+        const char* pattern;
+        const char* mods;
+        const char* pair;
+    } patterns[] = {
+        {"(\\w+)\\s+\\1", "", nullptr},
+        {"(\\w+)\\s+\\1\\b", "", nullptr},
+        {"(\\w+) \\1$", "m", nullptr},
+        {"(\\w+) \\1\\Z", "-m", nullptr},
+        {"^(\\w)\\1", "m", nullptr},
+        {"(.)\\1", "s", nullptr},
+        {"(.)\\1", "-s", "#!"},
+        {"(\\S+)\\s+\\1", "", nullptr},
+        {"(\\w+)\\s+\\1", "i", nullptr},
+        {"([^,;]*)[,;]\\1", "", nullptr},
+        {"(a*)\\1", "", nullptr},
+        {"(\\w+) (then|x)\\s+\\1|(th|x)\\3", "i", nullptr},
+        {"(\\w)\\1\\1?", "", nullptr},
+        {"(\\w+?)\\1", "", nullptr},
+        {"(\\w)\\W*\\1$", "m", "#!"},
+        {"(\\w+)\\s\\1$", "m", "#!"},
+        {"(\\w)\\1.", "-s", "#!"},
+        {"(\\d\\s)\\1", "", nullptr},
+        {"(ab|cd|ef)\\1", "", nullptr},
+        {"(x)\\1|(c)$|c\\w|y", "", nullptr},
+        {"(\\w)\\1(k0|k1|k2|k3|k4|k5|k6|k7|k8|k9|ka|kb|kc|kd|ke|kf|)", "", nullptr},
+        {"\\A(\\w+) \\1", "", nullptr},
+    };
+    for (const std::string& text : texts)
+        for (const auto& p : patterns) {
+            SCOPED_TRACE(std::string(p.pattern) + " on " + text);
+            const auto engine = [&](std::size_t prefix) {
+                auto re = std::make_unique<TRegExpr>();
+                SetMods(*re, p.mods);
+                if (p.pair)
+                    re->AssignLinePairedSeparator(p.pair);
+                re->BacktrackPrefixBytes = prefix;
+                re->AssignExpression(p.pattern);
+                re->AssignInputView(text);
+                return re;
+            };
+            for (int offset = 1; offset <= static_cast<int>(text.size()) + 1; ++offset) {
+                const auto whole = engine(std::size_t{1} << 40);
+                const std::vector<int> expected = AllSlots(*whole, TRegExpr::EngineKind::Auto, offset);
+                for (const std::size_t prefix : {1, 2, 3, 5, 8}) {
+                    SCOPED_TRACE("offset " + std::to_string(offset) + " prefix " + std::to_string(prefix));
+                    const auto re = engine(prefix);
+                    EXPECT_EQ(AllSlots(*re, TRegExpr::EngineKind::Auto, offset), expected);
+                }
+            }
+        }
+}
+
+// A start of the text allows fewer steps than the whole: a search that runs out of them
+// there goes on over the whole text and answers; one that runs out there gives up.
+TEST(RegExprBudget, AGiveUpOverAStartOfTheTextIsTriedOnTheWhole) {
+    std::string text = "x";
+    for (int i = 0; i < 40; ++i)
+        text += " word" + std::to_string(i);
+    text += " last last";
+    TRegExpr re;
+    re.AttemptStepBase = 0;
+    re.AttemptStepsPerByte = 4;
+    re.BacktrackPrefixBytes = 2;
+    re.AssignExpression("(\\w+)\\s+\\1");
+    re.AssignInputString(text);
+    bool found = false;
+    ASSERT_EQ(ExecCode(re, &found), 0);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(re.MatchStart(0), static_cast<int>(text.size()) - 8);
+
+    re.AttemptStepsPerByte = 0;
+    re.AssignInputString(text);
+    EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
+    EXPECT_EQ(re.MatchStart(0), -1);
 }
 
 // ---- Where matches may start ----
