@@ -38,6 +38,12 @@ std::size_t FindLinear(std::string_view hay, std::size_t from, std::string_view 
 constexpr std::size_t kGoOn = std::string_view::npos - 1;
 
 #if defined(REGEXPR_SSE2)
+// The byte c in every lane, from a register: a plain set1 may store the byte and load
+// four from the stack, a load the store cannot forward, which stalls every call.
+__m128i Splat(char c) {
+    return _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(static_cast<unsigned char>(c) * 0x01010101u)), 0);
+}
+
 // Walks the starts from at to lastStart thirty-two a step (one branch for two vectors),
 // then sixteen: candidates(base) gives the mask of the sixteen starts from base worth a
 // check, verify(base, mask) an answer or kGoOn. The last starts are the sixteen ending at
@@ -82,8 +88,8 @@ std::size_t FindByTwoBytes(std::string_view hay, std::size_t from, std::string_v
         return kGoOn;
     };
 #if defined(REGEXPR_SSE2)
-    const __m128i bi = _mm_set1_epi8(needle[i]);
-    const __m128i bj = _mm_set1_epi8(needle[j]);
+    const __m128i bi = Splat(needle[i]);
+    const __m128i bj = Splat(needle[j]);
     const auto candidates = [&](std::size_t base) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base + j));
@@ -277,8 +283,8 @@ std::size_t FindFoldedAscii(std::string_view hay, std::size_t from, const Folded
     std::size_t at = from;
     std::size_t end;
 #if defined(REGEXPR_SSE2)
-    const __m128i va0 = _mm_set1_epi8(a0), vb0 = _mm_set1_epi8(b0);
-    const __m128i vaj = _mm_set1_epi8(aj), vbj = _mm_set1_epi8(bj);
+    const __m128i va0 = Splat(a0), vb0 = Splat(b0);
+    const __m128i vaj = Splat(aj), vbj = Splat(bj);
     const auto candidates = [&](std::size_t base) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + base + j));
