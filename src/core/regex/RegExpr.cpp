@@ -512,7 +512,11 @@ bool TRegExpr::BacktrackByPrefix(std::size_t from, bool onlyFrom) {
     matcherRan_ = true;
     std::size_t grow = std::max<std::size_t>(BacktrackPrefixBytes, 1);
     bool carryOn = false;
-    for (;;) {
+    for (;; carryOn = true) {
+        // A match refused for meeting the end of the last prefix, or a give-up there, left
+        // groups set.
+        if (carryOn)
+            slots_->Clear();
         // The prefix: grow bytes on from where the search goes on, ending where a character
         // may begin (a character cut in two would read as raw bytes), and without a NUL.
         std::size_t size = subject_.size() - from <= grow ? subject_.size() : from + grow;
@@ -524,17 +528,20 @@ bool TRegExpr::BacktrackByPrefix(std::size_t from, bool onlyFrom) {
         size = std::min(size, subject_.size());
         const bool partial = size < subject_.size();
         const std::string_view in(subject_.data(), size);
+        const auto search = [&](StartPositions& starts) {
+            return matcher_->Search(p, in, seps, lim, starts, StartPositions::kNone, *slots_, partial, carryOn);
+        };
         bool found = false;
         try {
             if (onlyFrom) {
                 OneStart one(from);
-                found = matcher_->Search(p, in, seps, lim, one, StartPositions::kNone, *slots_, partial, carryOn);
+                found = search(one);
             } else if (p.firstAsciiOnly) {
                 AsciiStarts starts(in.data(), size, p.firstSet, from, p.firstPairs.get());
-                found = matcher_->Search(p, in, seps, lim, starts, StartPositions::kNone, *slots_, partial, carryOn);
+                found = search(starts);
             } else {
                 CharStarts starts(in, p.firstSet, from);
-                found = matcher_->Search(p, in, seps, lim, starts, StartPositions::kNone, *slots_, partial, carryOn);
+                found = search(starts);
             }
         } catch (const MatchError& e) {
             // A prefix allows fewer steps than the whole: that answers the give-up.
@@ -545,8 +552,6 @@ bool TRegExpr::BacktrackByPrefix(std::size_t from, bool onlyFrom) {
             }
             from = matcher_->LastStart();
             grow = subject_.size();
-            carryOn = true;
-            slots_->Clear();
             continue;
         }
         std::size_t resume = matcher_->Resume();
@@ -564,9 +569,6 @@ bool TRegExpr::BacktrackByPrefix(std::size_t from, bool onlyFrom) {
         }
         from = resume;
         grow = grow > subject_.size() / 16 ? subject_.size() : grow * 16;
-        carryOn = true;
-        // A match refused for meeting the prefix's end left its groups set.
-        slots_->Clear();
     }
 }
 
