@@ -428,8 +428,11 @@ void LeadRun(Program& p) {
     Marks lead;
     const std::int32_t i = PastMarks(p, p.start, &lead);
     const Node& r = p.nodes[static_cast<std::size_t>(i)];
+    // Only a run node has an operand: x of any other node may be -1.
+    if ((r.op != OpStar && r.op != OpPlus) || !r.disjointNext)
+        return;
     const Node& opnd = p.nodes[static_cast<std::size_t>(r.x)];
-    if ((r.op != OpStar && r.op != OpPlus) || !r.disjointNext || opnd.op == OpBackRef || opnd.op == OpBackRefCI)
+    if (opnd.op == OpBackRef || opnd.op == OpBackRefCI)
         return;
     p.leadPossessive = i;
     Marks mid;
