@@ -21,7 +21,7 @@ source scripts/wine-env.sh
 wine_start --screen 1600x1000
 
 cmake --preset windows-gui >/dev/null
-cmake --build --preset windows-gui
+cmake --build --preset windows-gui -j"${LORVANE_WIN_JOBS:-$(nproc)}"
 built=$SECONDS
 
 # The portable folder: the program folder of the build (settings, workspaces, colour rules,
@@ -81,9 +81,16 @@ built() { cat "$DEPS/.source-$1"; }
   echo "\`apt-get source <package>=<revision>\` fetches it. The licence texts are in licenses\\."
   echo
   echo "- Qt 6 base ($(built qt)), LGPL-3.0: Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll,"
-  echo "  platforms\\qwindows.dll, styles\\qwindowsvistastyle.dll, with the libpng, FreeType,"
-  echo "  HarfBuzz, zlib, libjpeg, PCRE2, double-conversion and md4c code Qt bundles (licenses\\qt6-base)"
-  echo "- PCRE2 ($(built pcre2)), BSD-3-Clause, linked into lorvane.exe (licenses\\pcre2)"
+  echo "  platforms\\qwindows.dll, styles\\qwindowsvistastyle.dll (licenses\\qt6-base). Besides the"
+  echo "  libraries below, which it is linked with, it holds these copies from its own source"
+  echo "  (the folder named, in the same source package; licenses\\qt6-base\\3rdparty):"
+  while IFS='|' read -r lib version licence folder; do
+    echo "  - $lib${version:+ $version}${licence:+, $licence}: $folder"
+  done <"$DEPS/qt6/bundled.txt"
+  echo "- zlib ($(built zlib)), Zlib, linked into the Qt DLLs (licenses\\zlib)"
+  echo "- libpng ($(built libpng)), libpng-2.0, linked into the Qt DLLs (licenses\\libpng1.6)"
+  echo "- FreeType ($(built freetype)), FTL or GPL-2.0, linked into the Qt DLLs (licenses\\freetype)"
+  echo "- PCRE2 ($(built pcre2)), BSD-3-Clause, linked into lorvane.exe and the Qt DLLs (licenses\\pcre2)"
   echo "- SQLite ($(built sqlite3)), public domain, linked into lorvane.exe (licenses\\sqlite3)"
   echo "- ODPI-C ($(built odpic)), UPL-1.0 or Apache-2.0, linked into lorvane.exe (licenses\\odpic)"
   echo "- libsodium ($(built sodium)), ISC, linked into lorvane.exe (licenses\\libsodium)"
