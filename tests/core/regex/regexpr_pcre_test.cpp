@@ -159,8 +159,6 @@ Outcome RunOurs(const std::string& pat, const Flags& f, const std::string& text,
     // The backtracker reads the text in starts that grow from one byte.
     if (engine == TRegExpr::EngineKind::Backtrack)
         re.BacktrackPrefixBytes = 1;
-    // The outcome must not depend on the machine's load: only the step bounds apply.
-    re.TimeLimitMs = 600'000;
     re.SetModifierFlag(1, f.ci);
     re.SetModifierFlag(3, f.sOn);
     re.SetModifierFlag(5, f.mOn);
