@@ -25,6 +25,22 @@ struct ResetFlag {
     ~ResetFlag() { flag = false; }
 };
 
+MatcherKind Wanted(TRegExpr::EngineKind engine) {
+    switch (engine) {
+        case TRegExpr::EngineKind::Backtrack: return MatcherKind::Backtrack;
+        case TRegExpr::EngineKind::Pike: return MatcherKind::Pike;
+        case TRegExpr::EngineKind::Auto:
+        case TRegExpr::EngineKind::Linear: break;
+    }
+    return MatcherKind::Dfa;
+}
+
+// The strategy of p for the matcher asked for and the line separators (a pair or none).
+Strategy StrategyFor(const Program& p, TRegExpr::EngineKind engine, bool havePair, char first, char second) {
+    const bool plainSeps = !havePair || (first == '\r' && second == '\n');
+    return ChooseStrategy(p, Wanted(engine), plainSeps, havePair);
+}
+
 }  // namespace
 
 TRegExpr::TRegExpr()
@@ -135,7 +151,7 @@ void TRegExpr::CompilePattern() {
         // Stack entries keep node numbers in 24 bits.
         if (prog->nodes.size() > 0xFFFFFF)
             RaiseError(kRegexpTooBig);
-        prog->strategy = ChooseStrategy(*prog, Wanted(), PlainSeps(), havePair_);
+        prog->strategy = StrategyFor(*prog, Engine, havePair_, pairFirst_, pairSecond_);
         program_ = std::move(prog);
         ++programGen_;
     } catch (const ParseError& e) {
@@ -234,21 +250,9 @@ void TRegExpr::Prepare() {
     if (program_->marker != kProgramMarker)
         RaiseError(kCorruptedProgram);
     // Tests may ask for another matcher after compiling.
-    if (program_->strategy.wanted != Wanted())
-        program_->strategy = ChooseStrategy(*program_, Wanted(), PlainSeps(), havePair_);
+    if (program_->strategy.wanted != Wanted(Engine))
+        program_->strategy = StrategyFor(*program_, Engine, havePair_, pairFirst_, pairSecond_);
 }
-
-MatcherKind TRegExpr::Wanted() const {
-    switch (Engine) {
-        case EngineKind::Backtrack: return MatcherKind::Backtrack;
-        case EngineKind::Pike: return MatcherKind::Pike;
-        case EngineKind::Auto:
-        case EngineKind::Linear: break;
-    }
-    return MatcherKind::Dfa;
-}
-
-bool TRegExpr::PlainSeps() const { return !havePair_ || (pairFirst_ == '\r' && pairSecond_ == '\n'); }
 
 bool TRegExpr::Exec() { return ExecFromOffset(1); }
 
@@ -262,6 +266,121 @@ bool TRegExpr::ExecFromOffset(int offset) {
     CutAtNul();
     return ExecAt(offset);
 }
+
+namespace {
+
+// The pattern as one exact literal: a scan finds the match.
+bool FindLiteral(const Program& p, std::string_view in, TextScans& scans, std::size_t start, Slots& sl) {
+    const std::string& lit = p.literals[0];
+    const std::size_t at = scans.FindExact(in, start, lit);
+    if (at == std::string_view::npos)
+        return false;
+    sl.start[0] = at;
+    sl.end[0] = at + lit.size();
+    return true;
+}
+
+// A plain case-insensitive word: compared in place, no matcher needed.
+bool FindFoldedWord(const Program& p, std::string_view in, TextScans& scans, std::size_t start, Slots& sl) {
+    ByteStarts starts(scans.Bytes(in.data(), in.size(), static_cast<char>(p.strategy.byteA), p.strategy.byteB),
+                      in.size(), start);
+    for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {
+        std::size_t end;
+        if (MatchFolded(in, at, p.ciLiterals[0], end)) {
+            sl.start[0] = at;
+            sl.end[0] = end;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The last occurrence of the required literal, kept for one text and program.
+struct LastLiteral {
+    std::uint64_t& gen;  // the program it was found for (0: none)
+    std::size_t& at;
+};
+
+// Whether the required literal lets a match start at start or later; lastStart gets the
+// last start it allows (kNone: any).
+bool RequiredLiteral(const Program& p, std::string_view in, TextScans& scans, std::size_t start,
+                     std::uint64_t programGen, LastLiteral last, std::size_t& lastStart) {
+    switch (p.strategy.required) {
+        case Strategy::Required::None: return true;
+        case Strategy::Required::Ahead: return scans.LiteralFrom(in, start, p.mustHave, p.mustHaveFolded);
+        case Strategy::Required::LastOccurrence: break;
+    }
+    // Found once per text and program: ExecNext asks again.
+    if (last.gen != programGen) {
+        // Most texts lack the literal: the forward scan is the quick answer.
+        const bool found = p.mustHave.empty() ? FindFolded(in, start, p.mustHaveFolded) != std::string_view::npos
+                                              : scans.FindExact(in, start, p.mustHave) != std::string_view::npos;
+        if (!found)
+            return false;
+        last.at = p.mustHave.empty() ? FindLastFolded(in, 0, p.mustHaveFolded) : FindLastBytes(in, 0, p.mustHave);
+        last.gen = programGen;
+    }
+    if (last.at == std::string_view::npos || last.at < start)
+        return false;
+    lastStart = last.at;
+    return true;
+}
+
+// Runs search on the starts, or on those of them the strategy's literal filter passes.
+template <typename Run>
+bool Filtered(const Program& p, std::string_view in, TextScans& scans, StartPositions& starts, std::size_t start,
+              Run search) {
+    switch (p.strategy.filter) {
+        case Strategy::Filter::None: break;
+        case Strategy::Filter::LiteralReach: {
+            LiteralReachStarts reach(in, scans, starts, p.mustHave, p.mustHaveFolded, p.beforeMust, start);
+            return search(reach);
+        }
+        case Strategy::Filter::LiteralLines: {
+            LiteralLines lines(in, scans, starts, p.mustHave, p.mustHaveFolded);
+            return search(lines);
+        }
+    }
+    return search(starts);
+}
+
+// Runs search on the strategy's start positions from start.
+template <typename Run>
+bool FromStarts(const Program& p, std::string_view in, TextScans& scans, std::size_t start, Run search) {
+    const Strategy& st = p.strategy;
+    switch (st.starts) {
+        case Strategy::Starts::Offset: {
+            OneStart one(start);
+            return Filtered(p, in, scans, one, start, search);
+        }
+        case Strategy::Starts::Literal: {
+            LiteralStarts starts(in, scans, p.mustHave, p.mustHaveFolded, start);
+            return search(starts);
+        }
+        case Strategy::Starts::Lines: {
+            // One scan per line beats an attempt at every first byte.
+            LineStarts starts(in, scans, p.firstSet, start, st.insidePair);
+            return Filtered(p, in, scans, starts, start, search);
+        }
+        case Strategy::Starts::Bytes: {
+            ByteScan& scan = scans.Bytes(in.data(), in.size(), static_cast<char>(st.byteA), st.byteB);
+            // No first byte left (the last call on most lines): no matcher to set up.
+            if (scan.Next(start) >= in.size())
+                return false;
+            ByteStarts starts(scan, in.size(), start);
+            return Filtered(p, in, scans, starts, start, search);
+        }
+        case Strategy::Starts::AsciiBytes: {
+            AsciiStarts starts(in.data(), in.size(), p.firstSet, start, p.firstPairs.get());
+            return Filtered(p, in, scans, starts, start, search);
+        }
+        case Strategy::Starts::Chars: break;
+    }
+    CharStarts starts(in, p.firstSet, start);
+    return Filtered(p, in, scans, starts, start, search);
+}
+
+}  // namespace
 
 bool TRegExpr::ExecAt(int offset) {
     // Only a success sets slots, and it always sets slot 0.
@@ -278,7 +397,8 @@ bool TRegExpr::ExecAt(int offset) {
     const auto start = static_cast<std::size_t>(offset - 1);
     if (start > subject_.size())
         return false;
-    const Strategy& st = program_->strategy;
+    const Program& p = *program_;
+    const Strategy& st = p.strategy;
     if (st.byPrefix && clean_ < subject_.size() && subject_.size() < kUnboundedMax)
         return BacktrackByPrefix(start, st.onlyFrom);
     // Only the DFA and the literal searches read a text not yet cut at its first NUL.
@@ -293,122 +413,21 @@ bool TRegExpr::ExecAt(int offset) {
         scans_->ForgetPlan();
         scansGen_ = programGen_;
     }
+    const std::string_view in(subject_);
     if (st.path == Strategy::Path::Literal)
-        return FindLiteral(start);
+        return FindLiteral(p, in, *scans_, start, *slots_);
     std::size_t lastStart = StartPositions::kNone;
-    if (!RequiredLiteral(start, lastStart))
+    if (!RequiredLiteral(p, in, *scans_, start, programGen_, {lastLiteralGen_, lastLiteral_}, lastStart))
         return false;
     try {
-        return st.path == Strategy::Path::FoldedWord ? FindFoldedWord(start) : SearchFrom(start, lastStart);
+        if (st.path == Strategy::Path::FoldedWord)
+            return FindFoldedWord(p, in, *scans_, start, *slots_);
+        return FromStarts(p, in, *scans_, start,
+                          [&](StartPositions& starts) { return Search(starts, lastStart, start, st.onlyFrom); });
     } catch (...) {
         ClearSlots();
         throw;
     }
-}
-
-bool TRegExpr::FindLiteral(std::size_t start) {
-    const std::string& lit = program_->literals[0];
-    const std::size_t at = scans_->FindExact(subject_, start, lit);
-    if (at == std::string_view::npos)
-        return false;
-    slots_->start[0] = at;
-    slots_->end[0] = at + lit.size();
-    return true;
-}
-
-bool TRegExpr::RequiredLiteral(std::size_t start, std::size_t& lastStart) {
-    const Program& p = *program_;
-    const std::string_view in(subject_);
-    switch (p.strategy.required) {
-        case Strategy::Required::None: return true;
-        case Strategy::Required::Ahead: return scans_->LiteralFrom(in, start, p.mustHave, p.mustHaveFolded);
-        case Strategy::Required::LastOccurrence: break;
-    }
-    // Found once per text and program: ExecNext asks again.
-    if (lastLiteralGen_ != programGen_) {
-        // Most texts lack the literal: the forward scan is the quick answer.
-        const bool found = p.mustHave.empty() ? FindFolded(in, start, p.mustHaveFolded) != std::string_view::npos
-                                              : scans_->FindExact(in, start, p.mustHave) != std::string_view::npos;
-        if (!found)
-            return false;
-        lastLiteral_ = p.mustHave.empty() ? FindLastFolded(in, 0, p.mustHaveFolded) : FindLastBytes(in, 0, p.mustHave);
-        lastLiteralGen_ = programGen_;
-    }
-    if (lastLiteral_ == std::string_view::npos || lastLiteral_ < start)
-        return false;
-    lastStart = lastLiteral_;
-    return true;
-}
-
-bool TRegExpr::FindFoldedWord(std::size_t start) {
-    // A plain case-insensitive word: compare in place, no matcher needed.
-    const Program& p = *program_;
-    const std::string_view in(subject_);
-    ByteStarts starts(scans_->Bytes(in.data(), in.size(), static_cast<char>(p.strategy.byteA), p.strategy.byteB),
-                      in.size(), start);
-    for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {
-        std::size_t end;
-        if (MatchFolded(in, at, p.ciLiterals[0], end)) {
-            slots_->start[0] = at;
-            slots_->end[0] = end;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool TRegExpr::SearchFrom(std::size_t start, std::size_t lastStart) {
-    const Program& p = *program_;
-    const Strategy& st = p.strategy;
-    const std::string_view in(subject_);
-    TextScans& scans = *scans_;
-    switch (st.starts) {
-        case Strategy::Starts::Offset: {
-            OneStart one(start);
-            return SearchFiltered(one, start, lastStart);
-        }
-        case Strategy::Starts::Literal: {
-            LiteralStarts starts(in, scans, p.mustHave, p.mustHaveFolded, start);
-            return Search(starts, lastStart, start, st.onlyFrom);
-        }
-        case Strategy::Starts::Lines: {
-            // One scan per line beats an attempt at every first byte.
-            LineStarts starts(in, scans, p.firstSet, start, st.insidePair);
-            return SearchFiltered(starts, start, lastStart);
-        }
-        case Strategy::Starts::Bytes: {
-            ByteScan& scan = scans.Bytes(in.data(), in.size(), static_cast<char>(st.byteA), st.byteB);
-            // No first byte left (the last call on most lines): no matcher to set up.
-            if (scan.Next(start) >= in.size())
-                return false;
-            ByteStarts starts(scan, in.size(), start);
-            return SearchFiltered(starts, start, lastStart);
-        }
-        case Strategy::Starts::AsciiBytes: {
-            AsciiStarts starts(in.data(), in.size(), p.firstSet, start, p.firstPairs.get());
-            return SearchFiltered(starts, start, lastStart);
-        }
-        case Strategy::Starts::Chars: break;
-    }
-    CharStarts starts(in, p.firstSet, start);
-    return SearchFiltered(starts, start, lastStart);
-}
-
-bool TRegExpr::SearchFiltered(StartPositions& starts, std::size_t start, std::size_t lastStart) {
-    const Program& p = *program_;
-    const Strategy& st = p.strategy;
-    switch (st.filter) {
-        case Strategy::Filter::None: break;
-        case Strategy::Filter::LiteralReach: {
-            LiteralReachStarts reach(subject_, *scans_, starts, p.mustHave, p.mustHaveFolded, p.beforeMust, start);
-            return Search(reach, lastStart, start, st.onlyFrom);
-        }
-        case Strategy::Filter::LiteralLines: {
-            LiteralLines lines(subject_, *scans_, starts, p.mustHave, p.mustHaveFolded);
-            return Search(lines, lastStart, start, st.onlyFrom);
-        }
-    }
-    return Search(starts, lastStart, start, st.onlyFrom);
 }
 
 bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t from, bool onlyFrom) {

@@ -32,7 +32,6 @@ struct MatchLimits;
 class PikeVm;
 class StartPositions;
 class TextScans;
-enum class MatcherKind : std::uint8_t;
 struct Program;
 struct Slots;
 }  // namespace regexpr
@@ -140,11 +139,6 @@ public:
 
 private:
     void Prepare();
-    // The matcher Engine asks for, and whether the line separators are CR and LF alone or
-    // as a pair: what the strategy is chosen for.
-    regexpr::MatcherKind Wanted() const;
-    bool PlainSeps() const;
-    // One search from offset, as the program's strategy says.
     bool ExecAt(int offset);
     // Whether no NUL stands before pos (at most the text's size); the first one found
     // cuts the text there. The text is cut only where a search needs it: a first match
@@ -153,15 +147,6 @@ private:
     // few scans.
     bool NoNulBefore(std::size_t pos, std::size_t ahead = 4096) const;
     void CutAtNul() const { NoNulBefore(subject_.size()); }
-    // The paths of a search from start: the pattern as one literal, as one
-    // case-insensitive word, or the matcher over the strategy's start positions.
-    bool FindLiteral(std::size_t start);
-    bool FindFoldedWord(std::size_t start);
-    bool SearchFrom(std::size_t start, std::size_t lastStart);
-    bool SearchFiltered(regexpr::StartPositions& starts, std::size_t start, std::size_t lastStart);
-    // Whether the required literal lets a match start at start or later; lastStart gets
-    // the last start it allows (kNone: any).
-    bool RequiredLiteral(std::size_t start, std::size_t& lastStart);
     // Runs the matcher from the given start positions; no start after lastStart.
     // from is the offset; onlyFrom: no other start can match.
     bool Search(regexpr::StartPositions& starts, std::size_t lastStart, std::size_t from, bool onlyFrom);
