@@ -2,8 +2,12 @@
 #include "core/regex/RegExprDfa.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/text/Unicode.h"
 
@@ -57,6 +61,32 @@ char32_t DecodeBack(std::string_view in, std::size_t p, std::size_t floor, std::
         break;
     }
     return kRawByteBase + b;
+}
+
+// The first position in [from, to) holding one of the count bytes (one to three), or to.
+std::size_t FindAny(const unsigned char* t, std::size_t from, std::size_t to, const unsigned char* bytes, int count) {
+    if (count == 1) {
+        const void* hit = std::memchr(t + from, bytes[0], to - from);
+        return hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - t) : to;
+    }
+    const unsigned char a = bytes[0], b = bytes[1], c = bytes[count - 1];
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+    const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
+    for (; to - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const __m128i eq =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+        if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(eq)); m != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(m));
+    }
+#endif
+    for (; i < to; ++i)
+        if (t[i] == a || t[i] == b || t[i] == c)
+            return i;
+    return to;
 }
 
 }  // namespace
@@ -193,17 +223,23 @@ bool LazyDfa::BuildAlphabet() {
         return false;
 
     // Characters with the same answers to every test and the same context share a class.
-    std::map<std::string, std::uint16_t> classOf;
-    std::vector<std::string> signatures;
+    // A signature: one bit per test, then a word for the context.
+    const std::size_t words = (nTests + 63) / 64 + 1;
+    std::map<std::vector<std::uint64_t>, std::uint16_t> classOf;
+    std::vector<std::vector<std::uint64_t>> signatures;
+    std::vector<std::uint64_t> sig(words);
     const auto classFor = [&](char32_t c) -> std::uint16_t {
-        std::string sig(nTests + 1, '\0');
+        std::fill(sig.begin(), sig.end(), 0);
         for (std::size_t t = 0; t < nTests; ++t)
-            sig[t] = Test(n, n.insts[static_cast<std::size_t>(testInst[t])], c) ? '\1' : '\0';
-        sig[nTests] = static_cast<char>(CharContext(c) & ctxMask);
-        const auto [it, added] = classOf.emplace(sig, static_cast<std::uint16_t>(signatures.size()));
-        if (added)
-            signatures.push_back(std::move(sig));
-        return it->second;
+            if (Test(n, n.insts[static_cast<std::size_t>(testInst[t])], c))
+                sig[t / 64] |= std::uint64_t{1} << (t % 64);
+        sig[words - 1] = CharContext(c) & ctxMask;
+        if (const auto it = classOf.find(sig); it != classOf.end())
+            return it->second;
+        const auto k = static_cast<std::uint16_t>(signatures.size());
+        classOf.emplace(sig, k);
+        signatures.push_back(sig);
+        return k;
     };
     for (char32_t c = 0; c < 128; ++c)
         asciiClass_[c] = classFor(c);
@@ -219,9 +255,9 @@ bool LazyDfa::BuildAlphabet() {
     classCtx_.assign(signatures.size() + 1, 0);
     accepts_.assign(nTests * signatures.size(), 0);
     for (std::size_t k = 0; k < signatures.size(); ++k) {
-        classCtx_[k] = static_cast<std::uint8_t>(signatures[k][nTests]);
+        classCtx_[k] = static_cast<std::uint8_t>(signatures[k][words - 1]);
         for (std::size_t t = 0; t < nTests; ++t)
-            accepts_[t * signatures.size() + k] = static_cast<std::uint8_t>(signatures[k][t]);
+            accepts_[t * signatures.size() + k] = static_cast<std::uint8_t>((signatures[k][t / 64] >> (t % 64)) & 1);
     }
     classCtx_[signatures.size()] = kEdge & ctxMask;
     // The NUL byte ends the text: its own class, after the edge.
@@ -284,7 +320,7 @@ void LazyDfa::NewMark() {
 
 std::int32_t LazyDfa::Entry(const Automaton& a, std::int32_t offset) const {
     const State& s = a.states[static_cast<std::size_t>(offset) >> shift_];
-    return (s.flags & kMatched) != 0 || s.pcs.empty() || s.escape >= 0 ? -offset : offset;
+    return (s.flags & kMatched) != 0 || s.pcs.empty() || s.accel ? -offset : offset;
 }
 
 std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
@@ -314,7 +350,7 @@ std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
     // Small alphabets only: each class costs a closure.
     constexpr int kEscapeClasses = 16;
     if (!a.reverse && classes_ <= kEscapeClasses && !s.pcs.empty() && (s.flags & kMatched) == 0)
-        s.escape = static_cast<std::int16_t>(EscapeByte(s));
+        FindEscapes(s);
     a.states.push_back(std::move(s));
     a.trans.resize(a.states.size() * stride, 0);
     a.index.emplace(key_, offset);
@@ -436,29 +472,37 @@ std::int32_t LazyDfa::Step(Automaton& a, std::int32_t offset, int k, std::size_t
     return target;
 }
 
-int LazyDfa::EscapeByte(const State& s) {
-    int escape = -1;
+void LazyDfa::FindEscapes(State& s) {
+    // The classes whose character leaves the state.
+    int leaving[3];
+    int n = 0;
     State next;
     for (int k = 0; k < classes_; ++k) {
         next.pcs.clear();
         Successor(s, false, k, next);
         if (next.pcs == s.pcs && next.ctx == s.ctx && next.flags == s.flags)
             continue;
-        if (escape >= 0)
-            return -1;
-        escape = k;
+        if (n == 3)
+            return;
+        leaving[n++] = k;
     }
-    // That class must hold one ASCII byte (no NUL) and nothing else.
-    if (escape < 0 || std::find(boundClass_.begin(), boundClass_.end(), escape) != boundClass_.end())
-        return -1;
-    int byte = -1;
+    // Those classes must hold ASCII bytes alone (no NUL, which has its own class), three
+    // at most: a character beyond ASCII then never leaves, and its bytes never match.
+    const auto leaves = [&](int k) { return std::find(leaving, leaving + n, k) != leaving + n; };
+    for (const std::uint16_t k : boundClass_)
+        if (leaves(k))
+            return;
+    unsigned char bytes[3];
+    int count = 0;
     for (int b = 1; b < 128; ++b)
-        if (asciiClass_[b] == escape) {
-            if (byte >= 0)
-                return -1;
-            byte = b;
+        if (leaves(asciiClass_[b])) {
+            if (count == 3)
+                return;
+            bytes[count++] = static_cast<unsigned char>(b);
         }
-    return byte;
+    s.accel = true;
+    s.escapes = static_cast<std::uint8_t>(count);
+    std::copy(bytes, bytes + count, s.escape);
 }
 
 void LazyDfa::Successor(const State& s, bool reverse, int k, State& next) {
@@ -663,12 +707,14 @@ LazyDfa::Flow LazyDfa::Look(Scan& f, std::size_t len, Answer& answer) {
         f.stop = f.n;
     }
     if (!st.pcs.empty()) {
-        if (st.escape >= 0 && f.pos < f.stop) {
-            // Every character but one byte keeps the state: on to that byte (the bytes
-            // passed over are looked at for a NUL when the search ends).
-            const void* hit = std::memchr(f.text + f.pos, st.escape, f.stop - f.pos);
-            f.pos = hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - f.text) : f.stop;
-            skipped_ = f.pos;
+        if (st.accel && f.pos < f.n) {
+            // Every character but a few bytes keeps the state: on to the next of them (the
+            // bytes passed over are looked at for a NUL when the search ends). They are
+            // not read, so they count nothing against an attempt's allowance.
+            const std::size_t from = f.pos;
+            f.pos = st.escapes == 0 ? f.n : FindAny(f.text, from, f.n, st.escape, st.escapes);
+            skipped_ = std::max(skipped_, f.pos);
+            f.stop = f.n - f.stop > f.pos - from ? f.stop + (f.pos - from) : f.n;
         }
         return Flow::Next;
     }

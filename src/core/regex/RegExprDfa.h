@@ -60,9 +60,11 @@ private:
         std::vector<std::int32_t> pcs;  // forward: in priority order; reverse: sorted
         std::uint8_t ctx = 0;
         std::uint8_t flags = 0;
-        // Forward: the one byte (ASCII) that leaves the state, every other character
-        // keeping it; -1 none. The search jumps to that byte with memchr.
-        std::int16_t escape = -1;
+        // Forward, when accel is set: the ASCII bytes (none to three) that leave the state,
+        // every other character keeping it. The search jumps to the next of them.
+        bool accel = false;
+        std::uint8_t escapes = 0;
+        unsigned char escape[3] = {};
     };
     // Transition entries: 0 not built; above 0 the offset of a plain state; below 0 minus
     // the offset of a state the search must look at (a match, dead or quiet state).
@@ -109,7 +111,8 @@ private:
     std::int32_t Step(Automaton& a, std::int32_t offset, int k, std::size_t pos);
     // The state after s on class k (not interned).
     void Successor(const State& s, bool reverse, int k, State& next);
-    int EscapeByte(const State& s);
+    // Sets s.accel and its escape bytes when few ASCII bytes leave s.
+    void FindEscapes(State& s);
     void CloseForward(std::int32_t pc, std::uint8_t before, std::uint8_t after);
     void CloseReverse(std::int32_t pc, std::uint8_t before, std::uint8_t after);
     void NewMark();
