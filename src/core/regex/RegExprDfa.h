@@ -60,9 +60,11 @@ private:
         std::vector<std::int32_t> pcs;  // forward: in priority order; reverse: sorted
         std::uint8_t ctx = 0;
         std::uint8_t flags = 0;
-        // Forward: the one byte (ASCII) that leaves the state, every other character
-        // keeping it; -1 none. The search jumps to that byte with memchr.
-        std::int16_t escape = -1;
+        // Forward, when accel is set: the ASCII bytes (none to three) that leave the state,
+        // every other character keeping it. The search jumps to the next of them.
+        bool accel = false;
+        std::uint8_t escapes = 0;
+        unsigned char escape[3] = {};
     };
     // Transition entries: 0 not built; above 0 the offset of a plain state; below 0 minus
     // the offset of a state the search must look at (a match, dead or quiet state).
@@ -109,7 +111,8 @@ private:
     std::int32_t Step(Automaton& a, std::int32_t offset, int k, std::size_t pos);
     // The state after s on class k (not interned).
     void Successor(const State& s, bool reverse, int k, State& next);
-    int EscapeByte(const State& s);
+    // Sets s.accel and its escape bytes when few ASCII bytes leave s.
+    void FindEscapes(State& s);
     void CloseForward(std::int32_t pc, std::uint8_t before, std::uint8_t after);
     void CloseReverse(std::int32_t pc, std::uint8_t before, std::uint8_t after);
     void NewMark();
@@ -122,6 +125,39 @@ private:
     std::int32_t AfterLead(Automaton& a, std::uint8_t ctx, std::size_t pos);
     static constexpr std::int32_t kNoLead = INT32_MIN;
 
+    // One forward search: the text, where it stands, and the anchored attempt under way.
+    struct Scan {
+        static constexpr std::size_t kNone = StartPositions::kNone;
+        std::string_view in;
+        const unsigned char* text = nullptr;
+        std::size_t n = 0;
+        std::size_t lastStart = kNone;
+        StartPositions* starts = nullptr;
+        std::size_t* floor = nullptr;  // no match starts before it
+        bool afterLead = false;        // every start holds the leading literal
+        std::size_t pos = 0;
+        std::int32_t s = 0;  // the current state's offset
+        std::size_t matchEnd = kUnsetPos;
+        // The start of the current anchored attempt (kNone: the search runs unanchored),
+        // how far the attempts read, and where the fast run pauses to check an attempt's
+        // length.
+        std::size_t attempt = kNone;
+        std::size_t reach = 0;
+        std::size_t stop = 0;
+        std::size_t countedFrom = 0;  // where the stretch of bytes read began
+    };
+    // How a search goes on: with the next stretch, at the text's end, answered, or
+    // finished (the match found, if any, is the answer).
+    enum class Flow { Next, End, Answered, Finished };
+    // The state entry of an attempt (or an unanchored search) from at; 0 when the cache thrashes.
+    std::int32_t Jump(Scan& f, std::size_t at);
+    // Goes on at the possible start at; false with the answer where the search ends.
+    bool GoOn(Scan& f, std::size_t at, Answer& answer);
+    // Reads ASCII bytes through built transitions, then one character the slow way.
+    Flow Stretch(Scan& f, Answer& answer);
+    // After a transition of len bytes to a state the search must look at.
+    Flow Look(Scan& f, std::size_t len, Answer& answer);
+    Flow TextEnd(Scan& f, Answer& answer);
     // The match's end, and its start when an anchored attempt found it (else kUnsetPos: a
     // reverse search finds it, from floor on, where no match can start before).
     // Sets skipped_ to the end of the furthest stretch passed over with memchr.

@@ -365,6 +365,12 @@ TEST(RegExprDfa, AgreesWithThePikeVmAndTheBacktracker) {
          1, true},
         {"a long failed attempt before a later start", "a[^x]*x|b", "", "a" + std::string(300, 'y') + " b", "\r\n", 1,
          true},
+        // States that every character but a few bytes keeps: the search jumps to those.
+        {"comments to the line's end", "--.*$", "m-s",
+         "x -- a" + std::string(5000, 'y') + "\r\n-- b\xC3\xA9-c\r\n--\n -- \xE2\x82\xAC", "\r\n", 1, true},
+        {"runs left by one of three bytes", "a[^;\r\n]*;|-", "m-s",
+         "a" + std::string(5000, 'b') + "\r\na\xC3\xA9" + std::string(5000, 'c') + ";-a;", "\r\n", 1, true},
+        {"a run that no byte leaves", "x.*", "s", "ax\r\n" + std::string(5000, 'z') + "\n\xC3\xA9", "\r\n", 1, true},
     };
     ForEachRow(rows, [](TRegExpr& re, const auto& r) {
         bool byDfa = false;
