@@ -43,10 +43,6 @@ void TestFile(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     if (LoadFileToMemo(s, rec, false, &asTested))
         confirmed = CautInMemo(s, rec, table, asTested);
     if (!confirmed && s.OptSrchObNm_P1) {
-        if (s.NameRegexLoaded) {
-            s.SearchRegex->AssignExpression(rec.TextRegex);
-            s.NameRegexLoaded = false;
-        }
         if (CautNameCv(s, rec, rec.FullName)) {
             rec.TIP_S = "N";
             SalvezInDbf(s, rec, table);

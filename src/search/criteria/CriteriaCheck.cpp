@@ -78,6 +78,12 @@ bool RegexpReachesServer(const AppState& s, const Rec_Sel& rec, int searchType) 
            (s.OptTipLIKE_P1T2 == CritKindRegexp && s.OptAndOrP1 < 3) || s.OptRegExSchem_P1 || s.OptRegExOb_P1;
 }
 
+// to takes the modifiers of from (the search's: "s" off, "m" on).
+void SameModifiers(const TRegExpr& from, TRegExpr& to) {
+    for (int flag = 1; flag <= 6; ++flag)
+        to.SetModifierFlag(flag, from.GetModifierFlag(flag));
+}
+
 }  // namespace
 
 bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaBoxes& boxes, TRegExpr& searchRegex) {
@@ -106,6 +112,8 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
     rec.CritInput = rec.CurText;
     // A NUL ends the statement text at the database: every statement of the search would fail.
     const bool hasNul = rec.CurText.find('\0') != std::string::npos;
+    // Compiled here with the modifiers it runs with: the pass reuses this compilation.
+    searchRegex.SetModifierFlag(1, !rec.CurCase);
     const int r = hasNul ? CritBadRegex
                          : FormTstRegEx(state, rec, searchRegex, rec.CurLikeKind, CritTargetText, rec.CurCase, false);
     if (hasNul) {
@@ -147,7 +155,10 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
         rec.SchemaStatus = state.OptRegExSchem_P1   ? CritKindRegexp
                            : state.OptUserSchema_P1 ? CritKindEqual
                                                     : CritKindList;
-        const int rs = FormTstRegEx(state, rec, searchRegex, rec.SchemaStatus, CritTargetSchema, false, false);
+        // The schema pattern runs at the server: it is only tested here, apart from the text's.
+        TRegExpr schemaRe;
+        SameModifiers(searchRegex, schemaRe);
+        const int rs = FormTstRegEx(state, rec, schemaRe, rec.SchemaStatus, CritTargetSchema, false, false);
         rec.SchemaStatus = rs;
         if (rs == CritBadRegex) {
             ok = false;
@@ -160,8 +171,12 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
     const std::string& objName = code ? boxes.ObjNm_P1 : boxes.ObjNm_P2;
     rec.CritInput = objName;
     rec.ObjNmStatus = (code ? state.OptRegExOb_P1 : state.OptRegExOb_P2) ? CritKindRegexp : CritKindList;
-    const int ro = FormTstRegEx(state, rec, searchRegex, rec.ObjNmStatus, CritTargetObjName,
-                                code ? state.OptCaseOb_P1 : state.OptCaseOb_P2,
+    // The name filter's own expression, compiled as the folder search's filter runs it.
+    const bool caseOb = code ? state.OptCaseOb_P1 : state.OptCaseOb_P2;
+    TRegExpr& nameRe = *state.NameRegex;
+    SameModifiers(searchRegex, nameRe);
+    nameRe.SetModifierFlag(1, !caseOb);
+    const int ro = FormTstRegEx(state, rec, nameRe, rec.ObjNmStatus, CritTargetObjName, caseOb,
                                 code ? state.OptExclNmObj_P1 : state.OptExclNmObj_P2);
     rec.ObjNmCode = rec.CritCode;
     rec.ObjNmStatus = ro;

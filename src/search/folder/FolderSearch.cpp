@@ -126,7 +126,7 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
     ++s.AnalyzedCount1;
     // The filter sees the whole name: two names may share their first characters.
     rec.NAME = fullName;
-    if (!GetNmInOb(rec, *s.SearchRegex, s.NameRegexLoaded))
+    if (!GetNmInOb(rec, *s.NameRegex))
         return;
     // Only a file that may be stored adds its long folder or name to the list.
     FillFileHit(rec, s.LongValueList, folder, fullName);
@@ -168,10 +168,6 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
         contentHit = text.empty() ? CautInMemo(s, rec, table, asTested) : CautInLines(s, rec, table, text);
     }
     if (!contentHit && s.OptSrchObNm_P1) {
-        if (s.NameRegexLoaded) {
-            s.SearchRegex->AssignExpression(rec.TextRegex);
-            s.NameRegexLoaded = false;
-        }
         rec.LINE = 1;
         if (CautNameCv(s, rec, rec.FullName)) {
             rec.TIP_S = "N";

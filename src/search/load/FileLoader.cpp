@@ -287,10 +287,6 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
         blanked = true;
     };
     TRegExpr& re = *s.SearchRegex;
-    if (s.NameRegexLoaded) {
-        re.AssignExpression(s.SelP1.TextRegex);
-        s.NameRegexLoaded = false;
-    }
     // The whole text is tested in the form the memo gives it (CR LF after every
     // line) before any line is made: most files of a folder do not match, and
     // splitting them is most of the cost of a folder search. The search's form

@@ -283,6 +283,19 @@ TEST_F(FolderSearch, FilesTheNameFilterRejectsAddNoLongValue) {
     EXPECT_EQ(state.LongValueList, std::vector<std::string>{root + sub});
 }
 
+TEST_F(FolderSearch, EachPatternIsCompiledOnceForAWholeNameFilteredSearch) {
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(100000 + i);
+        tree.Write((i % 2 ? "p" : "q/p") + n + ".sql", i % 1000 ? "nothing here\n" : "x := zebra;\n");
+    }
+    state.OptSrchObNm_P1 = true;  // the name check runs the text expression too
+    const std::uint64_t text = state.SearchRegex->Compiles();
+    const std::uint64_t name = state.NameRegex->Compiles();
+    EXPECT_EQ(Search("", "p10%").size(), 10u);  // half the names pass the filter
+    EXPECT_EQ(state.SearchRegex->Compiles() - text, 1u);
+    EXPECT_EQ(state.NameRegex->Compiles() - name, 1u);
+}
+
 TEST_F(FolderSearch, AFileFoundByBothTextsIsStoredOnce) {
 #ifdef _WIN32
     GTEST_SKIP() << "a 430-character path is beyond MAX_PATH without a longPathAware manifest";

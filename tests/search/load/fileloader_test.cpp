@@ -270,14 +270,13 @@ TEST_F(FileLoader, AFileGoneSinceTheWalkLoadsNothing) {
     EXPECT_EQ(view.size(), 2u);
 }
 
-TEST_F(FileLoader, TheTextPatternReplacesANamePatternFirst) {
-    File("n.txt", "nothing but foo\n");
-    s.SelP1.TextRegex = "foo";
-    Search("^n");  // the folder search's name filter
-    s.NameRegexLoaded = true;
-    EXPECT_TRUE(LoadFileToMemo(s, rec()));
-    EXPECT_FALSE(s.NameRegexLoaded);
+TEST_F(FileLoader, TheTextExpressionIsCompiledOnceForAllFiles) {
+    for (const char* name : {"n1.txt", "n2.txt", "n3.txt"}) {
+        File(name, "nothing but foo\n");
+        EXPECT_TRUE(LoadFileToMemo(s, rec()));
+    }
     EXPECT_EQ(s.SearchRegex->Expression(), "foo");
+    EXPECT_EQ(s.SearchRegex->Compiles(), 1u);
 }
 
 }  // namespace
