@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the tracked C++ files (or the files given) are laid out as .clang-format
-# says, and that no folder of src/ includes a folder above it in the layer order. Prints
-# each file that differs and exits 1 when there is one; changes nothing.
+# says, that no folder of src/ includes a folder above it in the layer order, and that
+# the folders and units of src/search include each other in no circle
+# (scripts/include-cycles.sh). Prints each file that differs and exits 1 when there is
+# one; changes nothing.
 # To reformat a file: clang-format -i <file>
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,4 +43,7 @@ for ((i = 0; i < ${#layers[@]} - 1; i++)); do
     fi
 done
 
-[ "$differ" -eq 0 ] && [ "$upward" -eq 0 ]
+cycles=0
+bash scripts/include-cycles.sh search || cycles=1
+
+[ "$differ" -eq 0 ] && [ "$upward" -eq 0 ] && [ "$cycles" -eq 0 ]

@@ -3,12 +3,12 @@
 #include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
+#include "search/check/FileCheck.h"
 #include "search/check/HitCheck.h"
 #include "search/code/CodeQueries.h"
 #include "search/code/NameQueries.h"
 #include "search/folder/FileHits.h"
 #include "search/hits/HitTables.h"
-#include "search/load/FileLoader.h"
 #include "search/load/SourceLoaders.h"
 
 namespace {
