@@ -335,7 +335,7 @@ bool GetNmInOb(const Rec_Sel& rec, TRegExpr& nameRe) {
             // Neither changes a compiled expression that already fits.
             nameRe.SetModifierFlag(1, !rec.SnapCaseOb);
             nameRe.AssignExpression(rec.ObjNmRegex);
-            nameRe.AssignInputView(rec.NAME);
+            nameRe.AssignInputString(rec.NAME);  // a copy: the expression outlives the name
             try {
                 pass = nameRe.Exec();
             } catch (const ERegExpr&) {
