@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/Sys.h"
+
 // The first stage of the folder search: the walk, which yields the files to search
 // and knows nothing of what is done with them. Depth first, entries of a folder in
 // name order (bytes), sub-folders unless left out. Only real folders are entered
@@ -28,16 +30,12 @@ public:
     bool Next(Entry& entry);
 
 private:
-    struct Item {
-        std::string name;
-        bool folder;
-    };
     struct Level {
         std::string folder;
-        std::vector<Item> items;
+        std::vector<sys::FolderEntry> items;
         std::size_t next = 0;
     };
-    static std::vector<Item> List(const std::string& folder);
+    static std::vector<sys::FolderEntry> List(const std::string& folder);
 
     std::vector<std::string> masks_;
     bool subFolders_;
