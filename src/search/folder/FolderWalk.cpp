@@ -31,7 +31,7 @@ bool FolderWalk::Next(Entry& entry) {
         if (item.folder) {
             if (subFolders_) {
                 std::string sub = level.folder + item.name + "/";
-                std::vector<Item> items = List(sub);
+                std::vector<sys::FolderEntry> items = List(sub);
                 stack_.push_back({std::move(sub), std::move(items)});
             }
         } else if (MatchesAnyMask(item.name, masks_)) {
