@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the include rules of src/: a file includes only its own layer and those below it
-(platform <- core <- search <- viewer <- window <- app), and inside a layer the folders
-include each other without a cycle.
+(platform <- core <- search <- viewer <- window <- app), inside a layer the folders
+include each other without a cycle, and in the layers UNIT_CIRCLES_BARRED so do the units
+(a header with its .cpp and .inc files).
 
 Every file under src/ that git tracks or would track (new files too) is read, whatever its
 extension; every #include, quoted or angled, relative or not, is resolved the way the
@@ -21,8 +22,10 @@ import sys
 import tempfile
 
 LAYERS = ["platform", "core", "search", "viewer", "window", "app"]
-# The search folders still include each other in a circle until their stages are split.
-CIRCLES_ALLOWED = {"search"}
+# Layers whose folders may still include each other in a circle.
+CIRCLES_ALLOWED = set()
+# Layers whose units may not include each other in a circle either.
+UNIT_CIRCLES_BARRED = {"search"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -65,6 +68,7 @@ def parts(rel):
 def check(root):
     errors = []
     edges = {}  # (layer, folder) -> {folder: first include that makes the edge}
+    units = {}  # unit -> {unit: first include that makes the edge}, in UNIT_CIRCLES_BARRED
     for f in tree_files(root):
         rel_file = os.path.relpath(f, "src")
         layer, folder = parts(rel_file)
@@ -89,37 +93,48 @@ def check(root):
                 errors.append(f"{where}  (src/{layer} reaches up into src/{t_layer})")
             elif t_layer == layer and folder and t_folder and t_folder != folder:
                 edges.setdefault((layer, folder), {}).setdefault(t_folder, where)
+            if t_layer == layer and layer in UNIT_CIRCLES_BARRED:
+                unit, t_unit = os.path.splitext(rel_file)[0], os.path.splitext(target)[0]
+                if unit != t_unit:
+                    units.setdefault(unit, {}).setdefault(t_unit, where)
     errors += cycles(edges)
+    errors += circles(units, "the units")
     return errors
 
 
 def cycles(edges):
     """One report per cycle between the folders of a layer, naming an include of each step."""
-    found, done = [], set()
+    found = []
     for layer in LAYERS:
         if layer in CIRCLES_ALLOWED:
             continue
-        graph = {f: set(t) for (l, f), t in edges.items() if l == layer}
-        state = {}
+        graph = {f: t for (l, f), t in edges.items() if l == layer}
+        found += circles(graph, f"src/{layer}: the folders")
+    return found
 
-        def visit(node, path):
-            state[node] = 1
-            for nxt in sorted(graph.get(node, ())):
-                if state.get(nxt) == 1:
-                    loop = path[path.index(nxt):] + [nxt]
-                    key = frozenset(loop)
-                    if key not in done:
-                        done.add(key)
-                        steps = [edges[(layer, a)][b] for a, b in zip(loop, loop[1:])]
-                        found.append(f"src/{layer}: the folders {' -> '.join(loop)} include each other in a circle:\n    "
-                                     + "\n    ".join(steps))
-                elif nxt not in state:
-                    visit(nxt, path + [nxt])
-            state[node] = 2
 
-        for node in sorted(graph):
-            if node not in state:
-                visit(node, [node])
+def circles(graph, what):
+    """One report per circle of graph ({node: {next: include}}), naming an include of each step."""
+    found, done, state = [], set(), {}
+
+    def visit(node, path):
+        state[node] = 1
+        for nxt in sorted(graph.get(node, ())):
+            if state.get(nxt) == 1:
+                loop = path[path.index(nxt):] + [nxt]
+                key = frozenset(loop)
+                if key not in done:
+                    done.add(key)
+                    steps = [graph[a][b] for a, b in zip(loop, loop[1:])]
+                    found.append(f"{what} {' -> '.join(loop)} include each other in a circle:\n    "
+                                 + "\n    ".join(steps))
+            elif nxt not in state:
+                visit(nxt, path + [nxt])
+        state[node] = 2
+
+    for node in sorted(graph):
+        if node not in state:
+            visit(node, [node])
     return found
 
 
@@ -131,6 +146,8 @@ def self_test():
         "src/search/a/Piece.inc": '  #  include "app/Entry.h"\n',
         "src/core/x/Cycle.h": '#include "core/y/Other.h"\n',
         "src/core/y/Other.h": '#include "../x/Cycle.h"\n',
+        "src/search/b/One.cpp": '#include "search/b/Two.h"\n',
+        "src/search/b/Two.cpp": '#include "One.h"\n',
     }
     allowed = {
         "src/window/Main.h": '#include "search/a/Fine.h"\n#include <vector>\n#include "Local.h"\n',
@@ -158,8 +175,11 @@ def self_test():
     if "x -> y -> x" not in report and "y -> x -> y" not in report:
         print("self-test: the circle between core/x and core/y was not reported")
         ok = False
-    if len(errors) != 5:
-        print("self-test: expected 5 reports, got:\n" + report)
+    if "search/b/One -> search/b/Two -> search/b/One" not in report:
+        print("self-test: the circle between the units search/b/One and search/b/Two was not reported")
+        ok = False
+    if len(errors) != 6:
+        print("self-test: expected 6 reports, got:\n" + report)
         ok = False
     print("self-test: " + ("every planted include was reported" if ok else "FAILED"))
     return 0 if ok else 1

@@ -131,6 +131,8 @@ public:
     std::uint64_t DfaFlushes() const;
     // Bytes the DFA read since the pattern was compiled, a measure of its work.
     std::uint64_t DfaBytesRead() const;
+    // How often this object has compiled a pattern.
+    std::uint64_t Compiles() const { return programGen_; }
 
     // Readable listing of the compiled program (compiles when needed).
     std::string DumpProgram();

@@ -8,12 +8,13 @@
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "platform/text/Unicode.h"
-#include "search/check/CommentBlocks.h"
+#include "search/check/FileCheck.h"
 #include "search/check/LineCheck.h"
 #include "search/hits/HitTables.h"
-#include "search/load/FileLoader.h"
+#include "search/load/CommentBlocks.h"
 #include "search/load/MemoText.h"
 #include "search/load/SourceLoaders.h"
+#include "search/load/TableListing.h"
 
 namespace {
 
@@ -211,6 +212,32 @@ bool CautInMemoApex(AppState& s, Rec_Sel& rec, dbf::Table& table) {
         }
     }
     return false;
+}
+
+void LoadForCheck(AppState& s, Rec_Sel& rec) {
+    if (ReuseMemo1(s, rec))
+        return;
+    const std::string& key = rec.TIP_S == "N" ? std::string("OBJECT_NAME") : rec.TIP;
+    if (key == "VIEW") {
+        LoadViewToMemo(s, rec);
+    } else if (key == "MVIEW") {
+        LoadMViewToMemo(s, rec);
+    } else if (key == "FOLDER") {
+        LoadFileToMemo(s, rec, true);
+    } else if (key == "OLD_JOB" || key == "JOB" || key == "PROGRAM") {
+        LoadOJobToMemo(s, rec);
+    } else if (key == "OBJECT_NAME") {
+        LoadNmToMemo(s, rec);
+    } else {
+        // The unit's own wrapping decides how its rows become lines.
+        rec.WRAPPED = IsWrapCheckType(rec.TIP) && ChkIsWrapped(s, rec);
+        LoadOraToMemo(s, rec);
+    }
+    if (!MemoKeyMatches(rec)) {
+        // Not loaded (a file refused or gone): no text, no blocks.
+        rec.Memo1.clear();
+        FrmLstCmnt(rec, s.CmtTabWidth);
+    }
 }
 
 void WrPanels(AppState& s, const Rec_Sel& rec, bool show) { Progress(s, rec, show, false); }

@@ -47,6 +47,12 @@ bool CautAtLine(AppState& s, Rec_Sel& rec, dbf::Table& table, int line, int line
 // SalvezInDbfApex.
 bool CautInMemoApex(AppState& s, Rec_Sel& rec, dbf::Table& table);
 
+// The hit check's reload of the candidate's object into Memo1 by its type, through
+// the loaders (search/load); the stored-source flag WRAPPED is worked out for the
+// candidate before the reload. An object that cannot be loaded leaves an empty buffer
+// without blocks.
+void LoadForCheck(AppState& s, Rec_Sel& rec);
+
 // One analysed object without a hit: the counts and panels of the code search, and
 // of the APEX search.
 void WrPanels(AppState& s, const Rec_Sel& rec, bool show);

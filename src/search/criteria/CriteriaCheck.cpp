@@ -86,6 +86,12 @@ bool RegexpReachesServer(const AppState& s, const Rec_Sel& rec, int searchType) 
            (s.OptTipLIKE_P1T2 == CritKindRegexp && s.OptAndOrP1 < 3) || s.OptRegExSchem_P1 || s.OptRegExOb_P1;
 }
 
+// to takes the modifiers of from (the search's: "s" off, "m" on).
+void SameModifiers(const TRegExpr& from, TRegExpr& to) {
+    for (int flag = 1; flag <= 6; ++flag)
+        to.SetModifierFlag(flag, from.GetModifierFlag(flag));
+}
+
 }  // namespace
 
 bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaBoxes& boxes, TRegExpr& searchRegex) {
@@ -113,6 +119,8 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
 
     rec.CritInput = rec.CurText;
     const bool hasNul = RefuseNul(state, rec.CurText, "The text to find(" + std::to_string(rec.TextNo) + ") holds");
+    // Compiled here with the modifiers it runs with: the pass reuses this compilation.
+    searchRegex.SetModifierFlag(1, !rec.CurCase);
     const int r = hasNul ? CritBadRegex
                          : FormTstRegEx(state, rec, searchRegex, rec.CurLikeKind, CritTargetText, rec.CurCase, false);
     if (hasNul) {
@@ -153,9 +161,11 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
                            : state.OptUserSchema_P1 ? CritKindEqual
                                                     : CritKindList;
         const bool schemaNul = RefuseNul(state, boxes.SchL_P1, "The schemas to search hold");
-        const int rs = schemaNul
-                           ? CritBadRegex
-                           : FormTstRegEx(state, rec, searchRegex, rec.SchemaStatus, CritTargetSchema, false, false);
+        // The schema pattern runs at the server: it is only tested here, apart from the text's.
+        TRegExpr schemaRe;
+        SameModifiers(searchRegex, schemaRe);
+        const int rs = schemaNul ? CritBadRegex
+                                 : FormTstRegEx(state, rec, schemaRe, rec.SchemaStatus, CritTargetSchema, false, false);
         rec.SchemaStatus = rs;
         if (schemaNul) {
             ok = false;
@@ -171,9 +181,13 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
     rec.CritInput = objName;
     rec.ObjNmStatus = (code ? state.OptRegExOb_P1 : state.OptRegExOb_P2) ? CritKindRegexp : CritKindList;
     const bool nameNul = RefuseNul(state, objName, "The object name holds");
+    // The name filter's own expression, compiled as the folder search's filter runs it.
+    const bool caseOb = code ? state.OptCaseOb_P1 : state.OptCaseOb_P2;
+    TRegExpr& nameRe = *state.NameRegex;
+    SameModifiers(searchRegex, nameRe);
+    nameRe.SetModifierFlag(1, !caseOb);
     const int ro = nameNul ? CritBadRegex
-                           : FormTstRegEx(state, rec, searchRegex, rec.ObjNmStatus, CritTargetObjName,
-                                          code ? state.OptCaseOb_P1 : state.OptCaseOb_P2,
+                           : FormTstRegEx(state, rec, nameRe, rec.ObjNmStatus, CritTargetObjName, caseOb,
                                           code ? state.OptExclNmObj_P1 : state.OptExclNmObj_P2);
     rec.ObjNmCode = rec.CritCode;
     rec.ObjNmStatus = ro;

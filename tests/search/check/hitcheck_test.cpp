@@ -7,9 +7,11 @@
 
 #include "core/run/RunControl.h"
 #include "core/util/TextUtil.h"
-#include "search/check/CommentBlocks.h"
 #include "search/check/HitCheck.h"
 #include "search/hits/HitFixture.h"
+#include "search/load/CommentBlocks.h"
+#include "search/load/ExtraDict.h"
+#include "search/load/MemoText.h"
 #include "search/load/SourceLoaders.h"
 #include "support/CommentRows.h"
 #include "support/DemoDict.h"
@@ -312,6 +314,39 @@ TEST_F(HitCheck, DemoSourceThroughTheCheckIntoTheHitTable) {
                                                    "HRM_EMPLOYEE_API PACKAGE BODY 17", "MIXED PROCEDURE 2",
                                                    "NOTES_ONLY PROCEDURE 2"}));
     EXPECT_TRUE(log.lines.empty());
+}
+
+// The stored rows of a unit as lines, read with a plain statement of a DBA session.
+std::vector<std::string> StoredLines(const std::string& owner, const std::string& name, const std::string& type) {
+    DemoSession dba = DbaSession();
+    db::Query q(*dba.s.ConectOra);
+    q.SQL = {"SELECT TEXT FROM sys.dba_SOURCE WHERE OWNER = '" + owner + "' AND NAME = '" + name + "' AND TYPE = '" +
+             type + "' ORDER BY LINE"};
+    std::vector<std::string> lines;
+    for (q.Open(); !q.Eof(); q.Next())
+        lines.push_back(TrimRightCtl(q.FieldByName("TEXT").AsString()));
+    return lines;
+}
+
+TEST(LoadForCheck, WrappedIsWorkedOutForTheCandidateBeforeTheReload) {
+    DemoSession ses = DbaSession();
+    Rec_Sel& r = ses.s.SelP1;
+    r = StoredUnit("OPS", "CRYPTO_UTIL", "PACKAGE BODY");
+    r.WRAPPED = false;  // left over from the previous candidate
+    LoadForCheck(ses.s, r);
+    EXPECT_TRUE(r.WRAPPED);
+    EXPECT_GT(r.Memo1.size(), StoredLines("OPS", "CRYPTO_UTIL", "PACKAGE BODY").size());
+
+    r = StoredUnit("HRM", "HRM_EMPLOYEE_API", "PACKAGE BODY");
+    r.WRAPPED = true;
+    LoadForCheck(ses.s, r);
+    EXPECT_FALSE(r.WRAPPED);
+    EXPECT_EQ(r.Memo1, StoredLines("HRM", "HRM_EMPLOYEE_API", "PACKAGE BODY"));
+
+    // The same object again: nothing is read.
+    ses.s.DictSource = "NO_SUCH_VIEW";
+    LoadForCheck(ses.s, r);
+    EXPECT_TRUE(ses.log.lines.empty());
 }
 
 }  // namespace

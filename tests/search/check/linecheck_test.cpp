@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/regex/RegExpr.h"
-#include "search/check/CommentBlocks.h"
 #include "search/check/LineCheck.h"
+#include "search/load/CommentBlocks.h"
 
 namespace {
 

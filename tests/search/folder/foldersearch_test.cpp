@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "core/run/RunControl.h"
+#include "search/check/FileCheck.h"
 #include "search/check/TextHits.h"
 #include "search/criteria/Criteria.h"
 #include "search/folder/FileHits.h"
-#include "search/load/FileLoader.h"
+#include "search/folder/FolderWalk.h"
+#include "search/hits/HitTables.h"
 #include "support/CodeSearchFixture.h"
 
 namespace {
@@ -97,6 +99,44 @@ TEST_F(FolderSearch, DepthFirstInNameOrderAndSubFoldersOff) {
     EXPECT_EQ(walk->files, (std::vector<std::string>{"g.txt"}));
     Search("*.txt;*.sql");
     EXPECT_EQ(walk->files.size(), 6u);
+}
+
+// The stages one after the other as the driver runs them, without a window: the walk
+// yields the files, the loader reads each, the matcher names its first hit line and
+// the sink stores it.
+TEST_F(FolderSearch, TheStagesWithoutTheWindow) {
+    tree.Write("a.sql", "x := zebra;\n");
+    tree.Write("b/c.sql", "-- zebra\ny := zebra;\n");
+    tree.Write("b/e/f.sql", "nothing\n");
+    tree.Write("d.txt", "zebra\n");
+    state.StatusBar = nullptr;
+    ASSERT_TRUE(Criteria("zebra"));
+    NewSearch();
+    Rec_Sel& rec = state.SelP1;
+    rec.TIP_S = "F";
+    rec.TIP = "FOLDER";
+
+    std::vector<std::string> walked;
+    std::string bytes, text;
+    FolderWalk walk(root, "*.sql", true);
+    for (FolderWalk::Entry file; walk.Next(file);) {
+        if (!file.selected)
+            continue;
+        walked.push_back(file.folder.substr(root.size()) + file.name);
+        FillFileHit(rec, state.LongValueList, file.folder, file.name);
+        FileText loaded;
+        std::int64_t size = 0;
+        ASSERT_EQ(ReadFileText(FileOfHit(rec), 0, false, bytes, loaded, size), FileRead::Read);
+        const FileVerdict verdict = FirstHitInFile(state, rec, loaded, text, {});
+        ASSERT_TRUE(verdict.decided || verdict.lineCheck == SearchLoad::None);  // no line check left
+        if (verdict.decided && verdict.line > 0) {
+            rec.LINE = verdict.line;
+            SalvezInDbf(state, rec, *code);
+        }
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"a.sql", "b/c.sql", "b/e/f.sql"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"F FOLDER " + root + ".a.sql:1", "F FOLDER " + root + "b/.c.sql:2"}));
+    EXPECT_EQ(state.FoundCount1, 2);
 }
 
 // The search folder, a subfolder and a file named with an umlaut, a blank and CJK
@@ -289,6 +329,19 @@ TEST_F(FolderSearch, FilesTheNameFilterRejectsAddNoLongValue) {
     EXPECT_TRUE(state.LongValueList.empty());
     EXPECT_EQ(Search("", "c.sql").size(), 1u);
     EXPECT_EQ(state.LongValueList, std::vector<std::string>{root + sub});
+}
+
+TEST_F(FolderSearch, EachPatternIsCompiledOnceForAWholeNameFilteredSearch) {
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(100000 + i);
+        tree.Write((i % 2 ? "p" : "q/p") + n + ".sql", i % 1000 ? "nothing here\n" : "x := zebra;\n");
+    }
+    state.OptSrchObNm_P1 = true;  // the name check runs the text expression too
+    const std::uint64_t text = state.SearchRegex->Compiles();
+    const std::uint64_t name = state.NameRegex->Compiles();
+    EXPECT_EQ(Search("", "p10%").size(), 10u);  // half the names pass the filter
+    EXPECT_EQ(state.SearchRegex->Compiles() - text, 1u);
+    EXPECT_EQ(state.NameRegex->Compiles() - name, 1u);
 }
 
 TEST_F(FolderSearch, AFileFoundByBothTextsIsStoredOnce) {

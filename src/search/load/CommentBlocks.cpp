@@ -1,4 +1,4 @@
-#include "search/check/CommentBlocks.h"
+#include "search/load/CommentBlocks.h"
 
 #include <cstring>
 #include <string>
