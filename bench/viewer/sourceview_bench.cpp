@@ -169,7 +169,7 @@ struct PageShow {
         QElapsedTimer t;
         while (Highlighter()->PaintPending() || Highlighter()->RehighlightPending()) {
             t.start();
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QApplication::processEvents();
             longest = std::max(longest, static_cast<double>(t.nsecsElapsed()) / 1e6);
         }
         QApplication::processEvents();

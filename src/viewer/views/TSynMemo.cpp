@@ -48,6 +48,9 @@ TSynMemo::TSynMemo(const QString& name, QWidget* parent) : QPlainTextEdit(parent
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A scroll bar that came and went with the text would change the view's width,
+    // and the view lays out every line again at each change of its width.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setContextMenuPolicy(Qt::NoContextMenu);
     setFont(SourceFont());
     QPalette p = palette();
