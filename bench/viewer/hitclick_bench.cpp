@@ -5,10 +5,12 @@
 // filled, the find run, the first paint.
 //
 // Prints one "ratio <name> <x>" line per goal:
-//   click_20mb_line  CPU time of the thread from the click to the first paint of the
-//                    page, median of the runs / 200 ms (absolute: a click answers
-//                    within 200 ms whatever the file)
-//   click_2mb_line   the same for a 2 MB line
+//   click_20mb_line        CPU time of the thread from the click to the first paint of
+//                          the page, the file met for the first time (changed since the
+//                          last click), median of the runs / 200 ms (absolute: a click
+//                          answers within 200 ms whatever the file)
+//   click_20mb_line_again  the same for the next click on the unchanged file
+//   click_2mb_line, click_2mb_line_again  the same for a 2 MB line
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -16,9 +18,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -120,27 +124,42 @@ void ClickRatio(const char* name, std::size_t size, int runs) {
     w.caseSensitive = [] { return false; };
     THitListClick click(state, w);
 
-    std::vector<double> cpu;
-    std::vector<double> wall;
-    for (int i = -1; i < runs; ++i) {
+    // One click on the page, to its first paint: CPU ms and wall ms.
+    auto timeClick = [&] {
         const double c0 = ThreadCpuMs();
         const double w0 = WallMs();
         click.ClickLine(1);
         page->View()->viewport()->repaint();
-        if (i >= 0) {
-            cpu.push_back(ThreadCpuMs() - c0);
-            wall.push_back(WallMs() - w0);
-        }
+        const std::pair<double, double> t{ThreadCpuMs() - c0, WallMs() - w0};
         QApplication::processEvents();
         // The next click meets a page that shows something else.
         page->ShowLines({"other"});
         QApplication::processEvents();
+        return t;
+    };
+    const std::filesystem::path file = std::filesystem::path(folder) / "big.sql";
+    std::vector<double> first, firstWall, again, againWall;
+    for (int i = -1; i < runs; ++i) {
+        // A file changed since the last click is loaded again, as a file met first.
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+        const auto [c1, w1] = timeClick();
+        const auto [c2, w2] = timeClick();
+        if (i < 0)
+            continue;
+        first.push_back(c1);
+        firstWall.push_back(w1);
+        again.push_back(c2);
+        againWall.push_back(w2);
     }
     click.ClickLine(1);
     const QString shown = page->View()->PlainText();
-    std::printf("click on a %zu-byte line: %.1f ms CPU, %.1f ms wall (medians); shown: %d lines, %lld characters\n",
-                size, Median(cpu), Median(wall), page->View()->blockCount(), static_cast<long long>(shown.size()));
-    std::printf("ratio %s %.3f\n", name, Median(cpu) / kBudgetMs);
+    std::printf(
+        "click on a %zu-byte line: first %.1f ms CPU (%.1f wall), again %.1f ms CPU (%.1f wall); "
+        "shown: %d lines, %lld characters\n",
+        size, Median(first), Median(firstWall), Median(again), Median(againWall), page->View()->blockCount(),
+        static_cast<long long>(shown.size()));
+    std::printf("ratio %s %.3f\n", name, Median(first) / kBudgetMs);
+    std::printf("ratio %s_again %.3f\n", name, Median(again) / kBudgetMs);
 }
 
 }  // namespace

@@ -152,12 +152,13 @@ void THitListClick::ShowHit(int line) {
     } else {
         SetViewerColours(w_.page->Syn());
         if (code) {
-            CompMemoOb_1(state_, rec, shown);
+            files_.CompMemo(state_, rec, shown);
             view.SetReportLines(shown);
         } else {
             CompMemoOb_2(state_, rec, view, shown);
         }
         hitStart = SetFindTexts(w_.page->View()->Text(), HitLineOfShown(rec, !code, shown));
+        files_.Keep(shown);
     }
 
     if (w_.showSourcePage)
