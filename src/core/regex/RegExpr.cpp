@@ -456,16 +456,14 @@ void TRegExpr::FillGroups() const {
 }
 
 bool TRegExpr::GroupsByBacktrack(std::size_t start, std::size_t end) const {
-    // Steps and entries allowed: a fixed base plus a few per byte of the match; the
-    // outcome never depends on the clock.
+    // Steps and entries allowed: a fixed base plus a few per byte of the match.
     constexpr std::uint64_t kBase = 50'000;
     constexpr std::uint64_t kPerByte = 4;
     MatchLimits lim;
     lim.attemptBase = std::numeric_limits<std::uint64_t>::max() / 2;
     lim.attemptPerByte = 0;
-    lim.totalSteps = kBase + kPerByte * (end - start);
-    lim.clockAfterBase = std::numeric_limits<std::uint64_t>::max();
-    lim.clockAfterPerByte = 0;
+    lim.callBase = kBase + kPerByte * (end - start);
+    lim.callPerByte = 0;
     lim.maxBacktrackEntries = std::min<std::size_t>(MaxBacktrackEntries, kBase);
     const LineSeps seps{havePair_, pairFirst_, pairSecond_};
     OneStart one(start);
@@ -483,10 +481,8 @@ MatchLimits TRegExpr::Limits() const {
     MatchLimits lim;
     lim.attemptBase = AttemptStepBase;
     lim.attemptPerByte = AttemptStepsPerByte;
-    lim.timeLimitMs = TimeLimitMs;
-    lim.timeLimitMsPerMiB = TimeLimitMsPerMiB;
-    lim.clockAfterBase = ClockAfterSteps;
-    lim.clockAfterPerByte = ClockAfterStepsPerByte;
+    lim.callBase = CallStepBase;
+    lim.callPerByte = CallStepsPerByte;
     lim.maxBacktrackEntries = MaxBacktrackEntries;
     return lim;
 }

@@ -159,8 +159,6 @@ Outcome RunOurs(const std::string& pat, const Flags& f, const std::string& text,
     // The backtracker reads the text in starts that grow from one byte.
     if (engine == TRegExpr::EngineKind::Backtrack)
         re.BacktrackPrefixBytes = 1;
-    // The outcome must not depend on the machine's load: only the step bounds apply.
-    re.TimeLimitMs = 600'000;
     re.SetModifierFlag(1, f.ci);
     re.SetModifierFlag(3, f.sOn);
     re.SetModifierFlag(5, f.mOn);
@@ -644,8 +642,12 @@ TEST(RegExprVsPcre, RandomPatterns) {
 }
 
 // Long alternations (indexed by their first bytes): literal words in either case, some
-// of them mixed with alternatives that begin otherwise.
-TEST(RegExprVsPcre, LongAlternations) {
+// of them mixed with alternatives that begin otherwise. Split into shards that the test
+// runner runs side by side; every shard draws the same sequence and compares its share.
+class RegExprVsPcreAlternations : public ::testing::TestWithParam<int> {};
+
+TEST_P(RegExprVsPcreAlternations, Long) {
+    const int shard = GetParam(), shards = 4;
     std::mt19937 rng(4242);
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
     static const char* const kOther[] = {"\\d+", "[ab]c", "(a|b)c", ".a", "\\bc", "a?b", "\\s"};
@@ -668,11 +670,15 @@ TEST(RegExprVsPcre, LongAlternations) {
                 pat += kChars[pick(std::size(kChars))];
         }
         const std::string flags = i % 2 ? "i" : "";
-        for (int t = 0; t < 4; ++t)
-            compared += Compare(pat, gen.Text(16), flags) > 0 ? 1 : 0;
+        for (int t = 0; t < 4; ++t) {
+            const std::string text = gen.Text(16);
+            compared += i % shards == shard && Compare(pat, text, flags) > 0 ? 1 : 0;
+        }
     }
-    EXPECT_GT(compared, 1000);
+    EXPECT_GT(compared, 1000 / shards);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, RegExprVsPcreAlternations, ::testing::Range(0, 4));
 
 // Back-references after a leading run, the shape of a repeated-word search: the run's
 // class and repeat, what stands between it and the copy, and what follows, over texts of

@@ -96,37 +96,61 @@ TEST(RegExprBudget, GiveUpComesAtTheBudgetNotLater) {
     });
 }
 
-TEST(RegExprBudget, TimeCeilingHoldsWorkBeyondTheLinearAllowance) {
+TEST(RegExprBudget, CallCeilingHoldsTheWholeCall) {
     TRegExpr re;
-    re.TimeLimitMs = 0;
-    re.TimeLimitMsPerMiB = 0;
-    re.ClockAfterSteps = 1000;
-    re.ClockAfterStepsPerByte = 0;
+    re.CallStepBase = 1000;
+    re.CallStepsPerByte = 0;
     re.AssignExpression("(a|aa)*c\\1");
     re.AssignInputString(std::string(80, 'a') + "!c");
     EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
-    // The clock starts at the first reading, after the allowance, then is read every
-    // 65,536 steps.
     EXPECT_GT(re.LastSteps(), 1000u);
-    EXPECT_LE(re.LastSteps(), 1000 + 2 * 65'536u + 64);
+    EXPECT_LE(re.LastSteps(), 1000u + 64);
 
-    // Linear work within the allowance never reads the clock: no ceiling, however slow.
-    re.ClockAfterSteps = 0;
-    re.ClockAfterStepsPerByte = 64;
-    re.AssignExpression("q+r");
+    // So many steps per byte of the text: linear work over a long text is answered.
+    re.CallStepBase = 0;
+    re.CallStepsPerByte = 8;
+    re.AssignExpression("(q+)r\\1");
     re.AssignInputString(std::string(1 << 20, 'q') + "!r");
     EXPECT_EQ(ExecCode(re), 0);
 }
 
-TEST(RegExprBudget, BackReferencesReadTheClockEarlyOnAnyText) {
-    // A 16 MB text adds nothing before the first reading: the ceiling holds after a
-    // small allowance whatever the length.
+TEST(RegExprBudget, BackReferencesMeetTheCeilingOnAnyText) {
+    // A 16 MB text adds only its steps per byte: the ceiling holds whatever the length.
     TRegExpr re;
-    re.TimeLimitMs = 0;
+    re.CallStepBase = 1'000'000;
+    re.CallStepsPerByte = 0;
     re.AssignExpression("(a|aa)*c\\1");
     re.AssignInputString(std::string(16 << 20, 'a') + "!c");
     EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
-    EXPECT_LE(re.LastSteps(), 1'000'000 + 2 * 65'536u + 64);
+    EXPECT_LE(re.LastSteps(), 1'000'000u + (16u << 20) + 64);
+}
+
+TEST(RegExprBudget, GiveUpPointIsAFunctionOfTheInputAlone) {
+    // An assignment whose name is repeated nowhere: the backtracker tries every word. The
+    // answer depends on the text and the bounds, never on the machine's speed or load.
+    std::string text;
+    for (int i = 0; i < 20'000; ++i)
+        text += "abcdefgh ";
+    text += ":= x";
+    TRegExpr re;
+    re.AssignExpression("(\\w+)\\s*:=\\s*\\1\\b");
+    re.AssignInputString(text);
+    bool found = true;
+    ASSERT_EQ(ExecCode(re, &found), 0);
+    EXPECT_FALSE(found);
+    const std::uint64_t steps = re.LastSteps();
+    ASSERT_GT(steps, 0u);
+    EXPECT_LE(steps, 64 * text.size());  // within the default ceiling on any length
+    ASSERT_EQ(ExecCode(re, &found), 0);
+    EXPECT_EQ(re.LastSteps(), steps);
+
+    // A ceiling of just those steps answers; one step fewer gives up.
+    re.CallStepBase = steps;
+    re.CallStepsPerByte = 0;
+    ASSERT_EQ(ExecCode(re, &found), 0);
+    EXPECT_FALSE(found);
+    re.CallStepBase = steps - 1;
+    EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
 }
 
 TEST(RegExprBudget, AWalkBackThatFitsInMemoryIsNotGivenUp) {
@@ -136,7 +160,6 @@ TEST(RegExprBudget, AWalkBackThatFitsInMemoryIsNotGivenUp) {
         text += "ab";
     text += "cab";
     TRegExpr re;
-    re.TimeLimitMs = 600'000;  // the outcome must not depend on the machine's load
     re.AssignExpression("(ab)+c\\1");
     re.AssignInputString(text);
     bool found = false;
