@@ -21,7 +21,7 @@ source scripts/wine-env.sh
 wine_start --screen 1600x1000
 
 cmake --preset windows-gui >/dev/null
-cmake --build --preset windows-gui
+cmake --build --preset windows-gui -j"${LORVANE_WIN_JOBS:-$(nproc)}"
 built=$SECONDS
 
 # The portable folder: the program folder of the build (settings, workspaces, colour rules,

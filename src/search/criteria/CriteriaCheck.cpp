@@ -62,6 +62,14 @@ void LogCompileError(AppState& state, const std::string& field, const std::strin
                    "^>");
 }
 
+// A NUL ends the statement text at the database: every statement of the search would fail.
+bool RefuseNul(AppState& state, const std::string& text, const std::string& what) {
+    if (text.find('\0') == std::string::npos)
+        return false;
+    Log(state, Stamp(state) + "<^R>Error:^> <^R> " + what + " a NUL character ^>");
+    return true;
+}
+
 bool HasCommentMarker(const std::string& text) {
     return text.find("*/") != std::string::npos || text.find("/*") != std::string::npos ||
            text.find("--") != std::string::npos;
@@ -104,14 +112,11 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
     }
 
     rec.CritInput = rec.CurText;
-    // A NUL ends the statement text at the database: every statement of the search would fail.
-    const bool hasNul = rec.CurText.find('\0') != std::string::npos;
+    const bool hasNul = RefuseNul(state, rec.CurText, "The text to find(" + std::to_string(rec.TextNo) + ") holds");
     const int r = hasNul ? CritBadRegex
                          : FormTstRegEx(state, rec, searchRegex, rec.CurLikeKind, CritTargetText, rec.CurCase, false);
     if (hasNul) {
         ok = false;
-        Log(state, Stamp(state) + "<^R>Error:^> <^R> The text to find(" + std::to_string(rec.TextNo) +
-                       ") holds a NUL character ^>");
     } else if (r == CritEmpty) {
         ok = false;
         Log(state, Stamp(state) + "<^R>Error:^> <^R> No search string has been specified ^>");
@@ -147,9 +152,14 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
         rec.SchemaStatus = state.OptRegExSchem_P1   ? CritKindRegexp
                            : state.OptUserSchema_P1 ? CritKindEqual
                                                     : CritKindList;
-        const int rs = FormTstRegEx(state, rec, searchRegex, rec.SchemaStatus, CritTargetSchema, false, false);
+        const bool schemaNul = RefuseNul(state, boxes.SchL_P1, "The schemas to search hold");
+        const int rs = schemaNul
+                           ? CritBadRegex
+                           : FormTstRegEx(state, rec, searchRegex, rec.SchemaStatus, CritTargetSchema, false, false);
         rec.SchemaStatus = rs;
-        if (rs == CritBadRegex) {
+        if (schemaNul) {
+            ok = false;
+        } else if (rs == CritBadRegex) {
             ok = false;
             LogCompileError(state, "(Schemas to search)", boxes.SchL_P1, rec);
         } else {
@@ -160,12 +170,16 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
     const std::string& objName = code ? boxes.ObjNm_P1 : boxes.ObjNm_P2;
     rec.CritInput = objName;
     rec.ObjNmStatus = (code ? state.OptRegExOb_P1 : state.OptRegExOb_P2) ? CritKindRegexp : CritKindList;
-    const int ro = FormTstRegEx(state, rec, searchRegex, rec.ObjNmStatus, CritTargetObjName,
-                                code ? state.OptCaseOb_P1 : state.OptCaseOb_P2,
-                                code ? state.OptExclNmObj_P1 : state.OptExclNmObj_P2);
+    const bool nameNul = RefuseNul(state, objName, "The object name holds");
+    const int ro = nameNul ? CritBadRegex
+                           : FormTstRegEx(state, rec, searchRegex, rec.ObjNmStatus, CritTargetObjName,
+                                          code ? state.OptCaseOb_P1 : state.OptCaseOb_P2,
+                                          code ? state.OptExclNmObj_P1 : state.OptExclNmObj_P2);
     rec.ObjNmCode = rec.CritCode;
     rec.ObjNmStatus = ro;
-    if (ro == CritBadRegex) {
+    if (nameNul) {
+        ok = false;
+    } else if (ro == CritBadRegex) {
         ok = false;
         LogCompileError(state, "(Object Name)", objName, rec);
     } else {

@@ -12,6 +12,7 @@
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
+#include "platform/sys/Sys.h"
 #include "platform/sys/Utf8Path.h"
 #include "platform/text/Unicode.h"
 #include "search/check/HitCheck.h"
@@ -26,35 +27,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Entry {
-    std::string name;
-    bool folder;
-};
-
-// The entries worth a look, in name order: real folders (no links to folders) and
-// regular files (a link to a regular file counts as one).
-std::vector<Entry> ListFolder(const std::string& folder) {
-    std::vector<Entry> entries;
-    std::error_code ec;
-    fs::directory_iterator it(sys::PathFromUtf8(folder), fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        // The entry's own type comes with the folder listing: only a link (or an entry
-        // of unknown type) costs a look at the file itself.
-        std::error_code sec;
-        bool isFolder = false;
-        if (it->is_symlink(sec)) {
-            if (sec || !fs::is_regular_file(it->status(sec)) || sec)
-                continue;
-        } else if (sec) {
-            continue;
-        } else if (it->is_directory(sec)) {
-            isFolder = true;
-        } else if (sec || !it->is_regular_file(sec) || sec) {
-            continue;  // FIFOs, sockets, devices: reading them could block or never end
-        }
-        entries.push_back({sys::Utf8FromPath(it->path().filename()), isFolder});
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+// The entries worth a look, in name order.
+std::vector<sys::FolderEntry> ListFolder(const std::string& folder) {
+    std::vector<sys::FolderEntry> entries = sys::ListFolder(folder);
+    std::sort(entries.begin(), entries.end(),
+              [](const sys::FolderEntry& a, const sys::FolderEntry& b) { return a.name < b.name; });
     return entries;
 }
 
@@ -188,7 +165,7 @@ void CautFi(AppState& s, const std::string& folder, const std::string& masks, db
     // Depth first with an explicit stack: a deep tree cannot exhaust the call stack.
     struct Level {
         std::string folder;
-        std::vector<Entry> entries;
+        std::vector<sys::FolderEntry> entries;
         std::size_t next = 0;
     };
     std::vector<Level> stack;
@@ -201,11 +178,11 @@ void CautFi(AppState& s, const std::string& folder, const std::string& masks, db
             continue;
         }
         // Taken out of the level (which a push below may move), never read there again.
-        const Entry entry = std::move(level.entries[level.next++]);
+        const sys::FolderEntry entry = std::move(level.entries[level.next++]);
         if (entry.folder) {
             if (!s.OptFndOnlyCurDir) {
                 std::string sub = level.folder + entry.name + "/";
-                std::vector<Entry> entries = ListFolder(sub);
+                std::vector<sys::FolderEntry> entries = ListFolder(sub);
                 stack.push_back({std::move(sub), std::move(entries)});
             }
         } else if (MatchesAnyMask(entry.name, maskList)) {

@@ -154,17 +154,26 @@ TEST_F(FolderSearch, NameFilterSeesTheWholeName) {
     EXPECT_EQ(Rows().size(), 3u);
 }
 
-TEST_F(FolderSearch, LongNamesAndFoldersAreKeptWhole) {
+// Paths over 260 characters: the manifest asks for them; Windows grants them only where
+// the machine allows them.
+bool LongPathsAllowed() {
 #ifdef _WIN32
-    // The manifest asks for long paths; Windows grants them only where the machine allows them.
     DWORD enabled = 0;
     DWORD size = sizeof enabled;
-    if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\FileSystem", "LongPathsEnabled",
-                       RRF_RT_REG_DWORD, nullptr, &enabled, &size) != ERROR_SUCCESS ||
-        enabled != 1)
-        GTEST_SKIP() << "paths over 260 characters need LongPathsEnabled in "
-                        "HKLM\\SYSTEM\\CurrentControlSet\\Control\\FileSystem, which this system does not set";
+    return ::RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\FileSystem", "LongPathsEnabled",
+                          RRF_RT_REG_DWORD, nullptr, &enabled, &size) == ERROR_SUCCESS &&
+           enabled == 1;
+#else
+    return true;
 #endif
+}
+constexpr const char* NoLongPaths =
+    "paths over 260 characters need LongPathsEnabled in "
+    "HKLM\\SYSTEM\\CurrentControlSet\\Control\\FileSystem, which this system does not set";
+
+TEST_F(FolderSearch, LongNamesAndFoldersAreKeptWhole) {
+    if (!LongPathsAllowed())
+        GTEST_SKIP() << NoLongPaths;
     // A folder path of exactly 423 characters with its trailing separator.
     std::string folder = root;
     for (std::size_t left = 423 - root.size(); left > 0;) {
@@ -271,9 +280,8 @@ TEST_F(FolderSearch, StopIsHeardInsideALongFile) {
 }
 
 TEST_F(FolderSearch, FilesTheNameFilterRejectsAddNoLongValue) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a 430-character path is beyond MAX_PATH without a longPathAware manifest";
-#endif
+    if (!LongPathsAllowed())
+        GTEST_SKIP() << NoLongPaths;
     const std::string sub = std::string(200, 'p') + "/" + std::string(230, 'q') + "/";
     for (const char* name : {"a.sql", "b.sql", "c.sql", "d.sql", "e.sql"})
         tree.Write(sub + name, "zebra\n");
@@ -284,9 +292,8 @@ TEST_F(FolderSearch, FilesTheNameFilterRejectsAddNoLongValue) {
 }
 
 TEST_F(FolderSearch, AFileFoundByBothTextsIsStoredOnce) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a 430-character path is beyond MAX_PATH without a longPathAware manifest";
-#endif
+    if (!LongPathsAllowed())
+        GTEST_SKIP() << NoLongPaths;
     // Values kept whole in the long-value list: a long folder, a name whose cut falls on
     // a blank, a long non-ASCII name.
     const std::string sub = std::string(200, 'p') + "/" + std::string(230, 'q') + "/";

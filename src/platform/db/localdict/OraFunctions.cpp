@@ -35,14 +35,31 @@ std::string MapCase(const std::string& s, bool upper) { return upper ? utf8::Upp
 
 bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
+// A whole number beyond 64 bits: the only BLOBs the dictionary holds (see EncodeBigNumber).
+bool BigDigits(sqlite3_value* v, std::string& digits) {
+    if (sqlite3_value_type(v) != SQLITE_BLOB)
+        return false;
+    const void* blob = sqlite3_value_blob(v);
+    return blob && DecodeBigNumber(std::string_view(static_cast<const char*>(blob),
+                                                    static_cast<std::size_t>(sqlite3_value_bytes(v))),
+                                   digits);
+}
+
+// The value as text; a big number as its digits.
 std::string Text(sqlite3_value* v) {
+    std::string digits;
+    if (BigDigits(v, digits))
+        return digits;
     const unsigned char* t = sqlite3_value_text(v);
     return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
              : std::string();
 }
 
-// The value's text without a copy; valid until the value changes.
-std::string_view View(sqlite3_value* v) {
+// The value's text without a copy where it is a text (valid until the value changes);
+// a big number's digits go to store.
+std::string_view View(sqlite3_value* v, std::string& store) {
+    if (BigDigits(v, store))
+        return store;
     const unsigned char* t = sqlite3_value_text(v);
     return t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
              : std::string_view();
@@ -50,7 +67,8 @@ std::string_view View(sqlite3_value* v) {
 
 bool Numeric(sqlite3_value* v) {
     const int t = sqlite3_value_type(v);
-    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+    std::string digits;
+    return t == SQLITE_INTEGER || t == SQLITE_FLOAT || BigDigits(v, digits);
 }
 
 // The value as a number: integers exactly, texts by their numeric value. False for a
@@ -77,10 +95,10 @@ void ResultNumber(sqlite3_context* ctx, const OraNum& n) {
     switch (n.kind) {
         case OraNum::Kind::Int: sqlite3_result_int64(ctx, n.i); break;
         case OraNum::Kind::Real: sqlite3_result_double(ctx, n.d); break;
-        // Beyond a 64-bit integer the digits travel as their encoded text, so that none is lost.
+        // Beyond a 64-bit integer the digits travel as their encoded BLOB, so that none is lost.
         case OraNum::Kind::Big: {
             const std::string t = EncodeBigNumber(n.big);
-            sqlite3_result_text(ctx, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            sqlite3_result_blob(ctx, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
             break;
         }
     }
@@ -261,8 +279,17 @@ void FnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const std::string text = Text(argv[0]);
     std::string out;
-    if (FormatOraDate(text, model.empty() ? "DD-MON-RR" : model, out)) {
+    int modelError = 0;
+    if (FormatOraDate(text, model.empty() ? "DD-MON-RR" : model, out, &modelError)) {
         ResultText(ctx, out);
+        return;
+    }
+    if (modelError == 1821) {
+        Fail(ctx, "ORA-01821: date format not recognized");
+        return;
+    }
+    if (modelError) {
+        Fail(ctx, "ORA-03001: unimplemented feature (date format element in the local dictionary)");
         return;
     }
     if (ParseOraNum(text, n)) {
@@ -295,7 +322,8 @@ void FnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
     if (argc == 2) {
         // The first occurrence from the start: found in the bytes, its place counted in characters.
-        const std::string_view text = View(argv[0]), part = View(argv[1]);
+        std::string store0, store1;
+        const std::string_view text = View(argv[0], store0), part = View(argv[1], store1);
         if (!part.empty() && AllAscii(part)) {
             const std::size_t at = text.find(part);
             sqlite3_result_int64(
@@ -362,7 +390,8 @@ void FnCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper) {
         sqlite3_result_null(ctx);
         return;
     }
-    const std::string_view text = View(argv[0]);
+    std::string store;
+    const std::string_view text = View(argv[0], store);
     if (!AllAscii(text)) {
         ResultText(ctx, MapCase(std::string(text), upper));
         return;
@@ -394,9 +423,10 @@ void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             sqlite3_result_null(ctx);
             return;
         }
-    const std::string_view pattern = View(argv[0]);
-    const std::string_view value = View(argv[1]);
-    const std::string_view escText = argc > 2 ? View(argv[2]) : std::string_view();
+    std::string store0, store1, store2;
+    const std::string_view pattern = View(argv[0], store0);
+    const std::string_view value = View(argv[1], store1);
+    const std::string_view escText = argc > 2 ? View(argv[2], store2) : std::string_view();
     const bool asciiEscape = argc <= 2 || (escText.size() == 1 && static_cast<unsigned char>(escText[0]) < 0x80);
     if (asciiEscape && AsciiLikeApplies(value, pattern, 0)) {
         const char esc = argc > 2 ? escText[0] : '\0';
@@ -486,17 +516,40 @@ void FnRegexpLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, rc >= 0 ? 1 : 0);
 }
 
+// A value as Oracle turns it into text: numbers as TO_CHAR prints them (".25", not "0.25").
+std::string OraText(sqlite3_value* v) {
+    OraNum n;
+    return Numeric(v) && NumberOf(v, n) ? FormatOraNum(n) : Text(v);
+}
+
+// GREATEST and LEAST compare as the first argument's type: numbers (every other argument
+// then must be one) or texts (numbers take their text).
 void FnExtreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, int sign) {
-    int best = 0;
-    for (int i = 0; i < argc; ++i) {
+    for (int i = 0; i < argc; ++i)
         if (IsNull(argv[i])) {
             sqlite3_result_null(ctx);
             return;
         }
-        if (i && Compare(argv[i], argv[best]) * sign > 0)
-            best = i;
+    if (Numeric(argv[0])) {
+        OraNum best, n;
+        for (int i = 0; i < argc; ++i) {
+            if (!NumberOf(argv[i], n)) {
+                Fail(ctx, "ORA-01722: invalid number");
+                return;
+            }
+            if (i == 0 || CompareOraNum(n, best) * sign > 0)
+                best = n;
+        }
+        ResultNumber(ctx, best);
+        return;
     }
-    sqlite3_result_value(ctx, argv[best]);
+    std::string best = OraText(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        std::string t = OraText(argv[i]);
+        if (t.compare(best) * sign > 0)
+            best = std::move(t);
+    }
+    ResultText(ctx, best);
 }
 void FnLeast(sqlite3_context* ctx, int argc, sqlite3_value** argv) { FnExtreme(ctx, argc, argv, -1); }
 void FnGreatest(sqlite3_context* ctx, int argc, sqlite3_value** argv) { FnExtreme(ctx, argc, argv, 1); }
@@ -509,12 +562,6 @@ void FnTrim(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::string s = Text(argv[0]);
     const std::size_t b = s.find_first_not_of(' ');
     ResultText(ctx, b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
-// A value as Oracle turns it into text: numbers as TO_CHAR prints them (".25", not "0.25").
-std::string OraText(sqlite3_value* v) {
-    OraNum n;
-    return Numeric(v) && NumberOf(v, n) ? FormatOraNum(n) : Text(v);
 }
 
 // LTRIM and RTRIM: the characters of the set (a blank by default) off one end; nothing
@@ -704,6 +751,123 @@ void FnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ResultNumber(ctx, n);
 }
 
+// An operand of Oracle's arithmetic: a number, or a text that reads as one. False (the
+// call's answer set) for NULL and for anything else.
+bool ArithOperand(sqlite3_context* ctx, sqlite3_value* v, OraNum& out) {
+    if (IsNull(v)) {
+        sqlite3_result_null(ctx);
+        return false;
+    }
+    if (NumberOf(v, out))
+        return true;
+    std::string day;
+    if (FormatOraDate(Text(v), "YYYY", day))
+        Fail(ctx, "ORA-03001: unimplemented feature (date arithmetic in the local dictionary)");
+    else
+        Fail(ctx, "ORA-01722: invalid number");
+    return false;
+}
+
+void ResultArith(sqlite3_context* ctx, const OraNum& n) {
+    if (n.kind == OraNum::Kind::Real && !std::isfinite(n.d))
+        Fail(ctx, "ORA-01426: numeric overflow");
+    else
+        ResultNumber(ctx, n);
+}
+
+template <OraNum (*Op)(const OraNum&, const OraNum&)>
+void FnBinary(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    OraNum a, b;
+    if (ArithOperand(ctx, argv[0], a) && ArithOperand(ctx, argv[1], b))
+        ResultArith(ctx, Op(a, b));
+}
+
+void FnDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    OraNum a, b, q;
+    if (!ArithOperand(ctx, argv[0], a) || !ArithOperand(ctx, argv[1], b))
+        return;
+    if (!DivOraNum(a, b, q))
+        Fail(ctx, "ORA-01476: divisor is equal to zero");
+    else
+        ResultArith(ctx, q);
+}
+
+void FnNeg(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    OraNum a;
+    if (ArithOperand(ctx, argv[0], a))
+        ResultNumber(ctx, NegOraNum(a));
+}
+
+void FnNum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    OraNum a;
+    if (ArithOperand(ctx, argv[0], a))
+        ResultNumber(ctx, a);
+}
+
+// SUM and AVG over Oracle's numbers: a text that is no number fails the query, whole
+// numbers add exactly. The state lives in SQLite's aggregate memory (zeroed at first).
+struct SumState {
+    std::int64_t count;
+    int kind;  // OraNum::Kind
+    std::int64_t i;
+    double d;
+    char big[kMaxNumberDigits + 2];
+};
+
+OraNum Total(const SumState& s) {
+    OraNum n;
+    n.kind = static_cast<OraNum::Kind>(s.kind);
+    n.i = s.i;
+    n.d = s.d;
+    if (n.kind == OraNum::Kind::Big)
+        n.big = s.big;
+    return n;
+}
+
+void Keep(SumState& s, const OraNum& n) {
+    if (n.kind == OraNum::Kind::Big && n.big.size() >= sizeof s.big) {
+        Keep(s, FromReal(std::strtod(n.big.c_str(), nullptr)));
+        return;
+    }
+    s.kind = static_cast<int>(n.kind);
+    s.i = n.i;
+    s.d = n.d;
+    if (n.kind == OraNum::Kind::Big)
+        std::snprintf(s.big, sizeof s.big, "%s", n.big.c_str());
+}
+
+void SumStep(sqlite3_context* ctx, sqlite3_value* v, bool add) {
+    if (IsNull(v))
+        return;
+    OraNum n;
+    if (!ArithOperand(ctx, v, n))
+        return;
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!s) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    Keep(*s, add ? AddOraNum(Total(*s), n) : SubOraNum(Total(*s), n));
+    s->count += add ? 1 : -1;
+}
+
+void FnSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { SumStep(ctx, argv[0], true); }
+void FnSumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { SumStep(ctx, argv[0], false); }
+
+void SumResult(sqlite3_context* ctx, bool average) {
+    const auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->count == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    OraNum out = Total(*s);
+    if (average)
+        DivOraNum(Total(*s), FromInt(s->count), out);
+    ResultArith(ctx, out);
+}
+void FnSumValue(sqlite3_context* ctx) { SumResult(ctx, false); }
+void FnAvgValue(sqlite3_context* ctx) { SumResult(ctx, true); }
+
 // SQLite calls the functions from C: no exception may unwind through it, so each
 // function reports one as an Oracle error of its own.
 template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
@@ -714,6 +878,17 @@ void Guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
         sqlite3_result_error_nomem(ctx);
     } catch (const std::exception& e) {
         Fail(ctx, std::string("ORA-06502: PL/SQL: numeric or value error: ") + e.what());
+    } catch (...) {
+        Fail(ctx, "ORA-06502: PL/SQL: numeric or value error");
+    }
+}
+
+template <void (*F)(sqlite3_context*)>
+void GuardedValue(sqlite3_context* ctx) noexcept {
+    try {
+        F(ctx);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
     } catch (...) {
         Fail(ctx, "ORA-06502: PL/SQL: numeric or value error");
     }
@@ -769,10 +944,24 @@ void FunctionSet::Register(sqlite3* db) {
         {"TRUNC", 2, Guarded<FnTrunc>, true},
         {"ROUND", 1, Guarded<FnRoundHalfUp>, true},
         {"ROUND", 2, Guarded<FnRoundHalfUp>, true},
+        {"LD_ADD", 2, Guarded<FnBinary<AddOraNum>>, true},
+        {"LD_SUB", 2, Guarded<FnBinary<SubOraNum>>, true},
+        {"LD_MUL", 2, Guarded<FnBinary<MulOraNum>>, true},
+        {"LD_DIV", 2, Guarded<FnDiv>, true},
+        {"LD_NEG", 1, Guarded<FnNeg>, true},
+        {"LD_NUM", 1, Guarded<FnNum>, true},
     };
     for (const Fn& f : kFns)
         sqlite3_create_function_v2(db, f.name, f.argc, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
                                    impl_.get(), f.fn, nullptr, nullptr, nullptr);
+    struct Aggregate {
+        const char* name;
+        void (*value)(sqlite3_context*);
+    };
+    static const Aggregate kAggregates[] = {{"SUM", GuardedValue<FnSumValue>}, {"AVG", GuardedValue<FnAvgValue>}};
+    for (const Aggregate& a : kAggregates)
+        sqlite3_create_window_function(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Guarded<FnSumStep>,
+                                       a.value, a.value, Guarded<FnSumInverse>, nullptr);
 }
 
 }  // namespace db::localdict

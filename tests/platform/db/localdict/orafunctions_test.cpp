@@ -74,8 +74,9 @@ TEST_F(OraFunctionsSql, NullsSortAsInOracle) {
 TEST_F(OraFunctionsSql, UnsupportedDateArithmeticFails) {
     Check({
         {"days off SYSDATE", "SELECT TO_CHAR(SYSDATE-1,'YYYY') FROM DUAL", "ORA-03001"},
-        {"a date model on a number", "SELECT TO_CHAR(CREATED + 1, 'YYYY') FROM ALL_OBJECTS WHERE OBJECT_NAME = 'PKG_A'",
-         "ORA-01481"},
+        {"days onto a date column", "SELECT TO_CHAR(CREATED + 1, 'YYYY') FROM ALL_OBJECTS WHERE OBJECT_NAME = 'PKG_A'",
+         "ORA-03001"},
+        {"a date model on a number", "SELECT TO_CHAR(5, 'YYYY') FROM DUAL", "ORA-01481"},
         {"a date column formats", "SELECT TO_CHAR(CREATED, 'YYYY') FROM ALL_OBJECTS WHERE OBJECT_NAME = 'PKG_A'",
          "2024"},
         {"identifier over 128 characters", "SELECT \"" + std::string(200, 'A') + "\" FROM DUAL", "ORA-00972"},
