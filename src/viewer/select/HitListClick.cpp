@@ -151,13 +151,15 @@ void THitListClick::ShowHit(int line) {
         view.SetReportLines(shown);
     } else {
         SetViewerColours(w_.page->Syn());
+        int hitLine = 0;
         if (code) {
-            files_.CompMemo(state_, rec, shown);
+            hitLine = files_.CompMemo(state_, rec, shown);
             view.SetReportLines(shown);
         } else {
             CompMemoOb_2(state_, rec, view, shown);
+            hitLine = HitLineOfShown(rec, true, shown);
         }
-        hitStart = SetFindTexts(w_.page->View()->Text(), HitLineOfShown(rec, !code, shown));
+        hitStart = SetFindTexts(w_.page->View()->Text(), hitLine);
         files_.Keep(shown);
     }
 

@@ -52,8 +52,10 @@ std::string HitNotReadNotice(int number);
 std::string UnknownApexKindNotice(const std::string& tipS);
 
 // Shows the code hit in rec: SavedName and SavedTip keep its own name and type;
-// for name and column hits NAME and TIP are given back afterwards.
-void CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view);
+// for name and column hits NAME and TIP are given back afterwards. Gives the line of
+// the shown text (0-based) where the hit begins: HitLineOfShown's, or for a job the
+// listing line of the stored line of its code.
+int CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view);
 // Shows the APEX hit's report; for an unknown kind letter the view gets a notice
 // and the answer is false. shown receives the lines written.
 bool CompMemoOb_2(AppState& s, Rec_Sel& rec, ReportView& view, MemoLines& shown);

@@ -41,16 +41,14 @@ std::string LoadKey(const AppState& s, const Rec_Sel& rec) {
 
 }  // namespace
 
-void ShownFileCache::CompMemo(AppState& s, Rec_Sel& rec, MemoLines& view) {
+int ShownFileCache::CompMemo(AppState& s, Rec_Sel& rec, MemoLines& view) {
     if (lent_) {
         // The last lines lent never came back.
         key_.clear();
         lent_ = false;
     }
-    if (PickLoader(rec).loader != HitLoader::File) {
-        CompMemoOb_1(s, rec, view);
-        return;
-    }
+    if (PickLoader(rec).loader != HitLoader::File)
+        return CompMemoOb_1(s, rec, view);
     const std::string key = LoadKey(s, rec);
     if (!key.empty() && key == key_) {
         // What CompMemoOb_1 does around the loader of a file hit.
@@ -58,11 +56,11 @@ void ShownFileCache::CompMemo(AppState& s, Rec_Sel& rec, MemoLines& view) {
         rec.SavedTip = rec.TIP;
         view = std::move(lines_);
         lent_ = true;
-        return;
+        return HitLineOfShown(rec, false, view);
     }
     key_.clear();
     lines_.clear();
-    CompMemoOb_1(s, rec, view);
+    const int hitLine = CompMemoOb_1(s, rec, view);
     // Kept only when the file's text came: a notice (too little memory, not readable)
     // is given again by the next load.
     std::size_t bytes = 0;
@@ -72,6 +70,7 @@ void ShownFileCache::CompMemo(AppState& s, Rec_Sel& rec, MemoLines& view) {
         key_ = key;
         lent_ = true;
     }
+    return hitLine;
 }
 
 void ShownFileCache::Keep(MemoLines& view) {

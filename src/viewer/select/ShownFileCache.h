@@ -19,10 +19,10 @@ public:
     // Smaller files are loaded at every click: it costs them little.
     static constexpr std::uintmax_t kMinBytes = std::uintmax_t{1} << 20;
 
-    // CompMemoOb_1 for the code hit in rec. The lines of a big file are lent to view
+    // CompMemoOb_1 for the code hit in rec, with its answer. The lines of a big file are lent to view
     // (a copy of many megabytes would cost as much as the rest of the click): Keep
     // takes them back once they are shown.
-    void CompMemo(AppState& s, Rec_Sel& rec, MemoLines& view);
+    int CompMemo(AppState& s, Rec_Sel& rec, MemoLines& view);
     void Keep(MemoLines& view);
 
 private:

@@ -51,9 +51,9 @@ bool Comparison(SigView& v, std::size_t p) {
 // Whether the token at p ends an operand (so that a word after it is an operator or an alias).
 bool EndsOperand(SigView& v, std::size_t p) {
     static const std::set<std::string> kKeywords = {
-        "SELECT", "WHERE", "AND", "OR",     "NOT",  "THEN", "ELSE",  "WHEN",   "IN",     "BY",      "ON",
-        "AS",     "FROM",  "IS",  "LIKE",   "CASE", "ALL",  "ANY",   "SOME",   "EXISTS", "BETWEEN", "DISTINCT",
-        "UNIQUE", "UNION", "ESCAPE", "HAVING", "INTERSECT", "MINUS", "EXCEPT", "PRIOR",  "JOIN",    "USING"};
+        "SELECT", "WHERE", "AND",    "OR",     "NOT",       "THEN",  "ELSE",   "WHEN",  "IN",     "BY",      "ON",
+        "AS",     "FROM",  "IS",     "LIKE",   "CASE",      "ALL",   "ANY",    "SOME",  "EXISTS", "BETWEEN", "DISTINCT",
+        "UNIQUE", "UNION", "ESCAPE", "HAVING", "INTERSECT", "MINUS", "EXCEPT", "PRIOR", "JOIN",   "USING"};
     const Token& t = v[p];
     switch (t.kind) {
         case TokKind::Number:
@@ -77,8 +77,8 @@ bool SecondArgument(SigView& v, std::size_t p) {
 
 void RefuseForeignSyntax(SigView& v) {
     // Characters Oracle's SQL has no use for outside literals and names.
-    static const std::set<std::string> kOracleOps = {"(", ")", ",", ".",  "+",  "-",  "*",  "/",  "=", "<",
-                                                     ">", "<=", ">=", "<>", "!=", "||", ";",  ":=", "=>"};
+    static const std::set<std::string> kOracleOps = {"(", ")",  ",",  ".",  "+",  "-",  "*", "/",  "=", "<",
+                                                     ">", "<=", ">=", "<>", "!=", "||", ";", ":=", "=>"};
     static const std::set<std::string> kSqliteOperators = {"GLOB", "REGEXP", "MATCH", "ISNULL", "NOTNULL"};
     for (std::size_t p = 0; p < v.size(); ++p) {
         const Token& t = v[p];
@@ -114,9 +114,10 @@ void RefuseUngroupedColumns(SigView& v) {
     static const std::set<std::string> kAggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
     static const std::set<std::string> kSetOps = {"UNION", "INTERSECT", "MINUS", "EXCEPT"};
     static const std::set<std::string> kNoColumn = {
-        "CASE",   "WHEN",    "THEN",         "ELSE", "END",      "AND",  "OR",   "NOT",     "IS",
-        "NULL",   "LIKE",    "IN",           "BETWEEN", "DISTINCT", "ALL", "UNIQUE", "ESCAPE", "AS",
-        "EXISTS", "SYSDATE", "SYSTIMESTAMP", "CURRENT_DATE", "USER", "DATE", "TIMESTAMP", "INTERVAL", "ANY", "SOME"};
+        "CASE",         "WHEN",   "THEN",   "ELSE",      "END",      "AND",     "OR",
+        "NOT",          "IS",     "NULL",   "LIKE",      "IN",       "BETWEEN", "DISTINCT",
+        "ALL",          "UNIQUE", "ESCAPE", "AS",        "EXISTS",   "SYSDATE", "SYSTIMESTAMP",
+        "CURRENT_DATE", "USER",   "DATE",   "TIMESTAMP", "INTERVAL", "ANY",     "SOME"};
     for (std::size_t s = 0; s < v.size(); ++s) {
         if (!v.Word(s, "SELECT"))
             continue;

@@ -89,9 +89,9 @@ inline const std::set<std::string>& NotFunctions() {
 
 // Whether the sign at p stands before an operand rather than between two.
 inline bool UnarySign(SigView& v, std::size_t p) {
-    static const std::set<std::string> kBefore = {"SELECT", "WHERE", "AND",      "OR",   "NOT",  "THEN",   "ELSE",
-                                                  "WHEN",   "IN",    "BY",       "ON",   "VALUES", "BETWEEN", "LIKE",
-                                                  "IS",     "CASE",  "DISTINCT", "ALL",  "HAVING", "RETURN", "ESCAPE"};
+    static const std::set<std::string> kBefore = {"SELECT", "WHERE", "AND",      "OR",  "NOT",    "THEN",    "ELSE",
+                                                  "WHEN",   "IN",    "BY",       "ON",  "VALUES", "BETWEEN", "LIKE",
+                                                  "IS",     "CASE",  "DISTINCT", "ALL", "HAVING", "RETURN",  "ESCAPE"};
     if (p == 0)
         return true;
     if (v[p - 1].kind == TokKind::Op)
