@@ -153,13 +153,14 @@ void THitListClick::ShowHit(int line) {
         SetViewerColours(w_.page->Syn());
         int hitLine = 0;
         if (code) {
-            hitLine = CompMemoOb_1(state_, rec, shown);
+            hitLine = files_.CompMemo(state_, rec, shown);
             view.SetReportLines(shown);
         } else {
             CompMemoOb_2(state_, rec, view, shown);
             hitLine = HitLineOfShown(rec, true, shown);
         }
         hitStart = SetFindTexts(w_.page->View()->Text(), hitLine);
+        files_.Keep(shown);
     }
 
     if (w_.showSourcePage)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "viewer/highlighter/SynHighlighterGR001.h"
@@ -96,6 +97,8 @@ private:
     void MarkUnpainted(int blockNumber);
     void MarkAllUnpainted();
     void PaintShown();
+    // The first and last block numbers the view shows.
+    std::pair<int, int> ShownBlocks() const;
     void PaintSlice();
     void Schedule();
     void RebuildFormats();
@@ -115,6 +118,9 @@ private:
     int nextUnpainted_ = 0;              // no block before it waits
     std::uint32_t scannedRevision_ = 0;  // of the word table the ranges were scanned with
     bool inChange_ = false;              // our own format changes tell the document nothing new
+    bool drawing_ = false;               // the view is about to draw what is painted now
+    int marginFirst_ = 0;                // lines around the drawn ones the next slice paints
+    int marginLast_ = -1;
     std::vector<TSynGR001Syn::Token> tokens_;
     QByteArray bytes_;
     std::string ascii_;        // an ASCII line as bytes, without an allocation per line

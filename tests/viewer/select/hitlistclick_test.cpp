@@ -19,8 +19,10 @@
 #include "search/apex/ApexCatalogue.h"
 #include "support/DemoDict.h"
 #include "support/QtApp.h"
+#include "support/RecordingPanels.h"
 #include "viewer/apex/ApexReportLayout.h"
 #include "viewer/select/HitListClick.h"
+#include "viewer/select/ShownFileCache.h"
 #include "viewer/views/SourcePage.h"
 #include "viewer/views/SynGR001Adapter.h"
 #include "viewer/views/TSynMemo.h"
@@ -449,6 +451,38 @@ TEST_F(ClickFixture, ListAndHandlerDestroyedInEitherOrder) {
     list2 = nullptr;
     QApplication::processEvents();
     EXPECT_EQ(state.PrevHitLine2, -1);
+}
+
+TEST_F(ClickFixture, ABigFileShownAgainIsNotLoadedAgain) {
+    RecordingPanels panels;
+    state.StatusBar = &panels;
+    const std::string folder = dir.Path().string() + "/";
+    {
+        std::ofstream f(folder + "big.sql", std::ios::binary);
+        f << "-- one line of a megabyte\n"
+          << std::string(ShownFileCache::kMinBytes, 'x') << " v := zebra; " << std::string(1000, 'y') << "\nend;\n";
+    }
+    tables.AddCode(1, {folder, "big.sql", "FOLDER", "F", "", ""});
+    tables.AddCode(2, {folder, "big.sql", "FOLDER", "F", "", ""});
+    FillList(list1, 2);
+    state.ListCount1 = 2;
+    state.SearchRegex->AssignExpression("zebra");
+    state.SelP1.RegexP1T1 = "zebra";
+    typed = {"zebra", "", ""};
+    whole = false;
+    for (const int line : {1, 2, 1}) {
+        SCOPED_TRACE(line);
+        ClickOn(list1, line);
+        EXPECT_EQ(page1->View()->SelectedText(), QStringLiteral("zebra"));
+        // No line is shown beyond the view's limit and its cut mark.
+        for (const QString& shown : page1->View()->PlainText().split(QLatin1Char('\n')))
+            EXPECT_LE(shown.size(),
+                      SynGR001Adapter::kMaxLineUnits + TSourcePage::CutMark(ShownFileCache::kMinBytes).size());
+    }
+    int loads = 0;
+    for (const auto& call : panels.calls)
+        loads += std::get<1>(call) == "Loading for display" ? 1 : 0;
+    EXPECT_EQ(loads, 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -252,6 +253,52 @@ TEST_F(LazyViewFixture, ColourChangeReachesLinesNotYetPainted) {
     auto far = FormatAt(19000, 0);
     ASSERT_TRUE(far);
     EXPECT_EQ(far->foreground().color(), QColor(0x80, 0, 0));
+}
+
+namespace {
+
+// Pixels of the view's viewport as drawn now, counted by a test of their colour.
+template <typename Test>
+int PixelsOf(QWidget* viewport, Test test) {
+    const QImage image = viewport->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += test(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool Blue(const QColor& c) { return c.blue() > 160 && c.red() < 90 && c.green() < 90; }
+bool DarkRed(const QColor& c) { return c.red() > 100 && c.green() < 60 && c.blue() < 60; }
+
+// Counts the paint events of a widget.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+TEST_F(LazyViewFixture, ShownLinesAreDrawnInTheirColoursAndDrawnAgainWhenTheyChange) {
+    view.setPlainText(Source(200));
+    ShowLine(5000);
+    // The formats reach what the view draws, though the lines were laid out before.
+    EXPECT_GT(PixelsOf(view.viewport(), Blue), 0);
+    EXPECT_EQ(PixelsOf(view.viewport(), DarkRed), 0);
+
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+    hl->Syn().KeyAttri().SetForeground(0x000080);
+    hl->FlushRehighlight();
+    QApplication::processEvents();
+    view.viewport()->removeEventFilter(&counter);
+    // New colours of shown lines bring a paint of their own.
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_EQ(PixelsOf(view.viewport(), Blue), 0);
+    EXPECT_GT(PixelsOf(view.viewport(), DarkRed), 0);
 }
 
 TEST(AdapterColours, BgrToRgb) {
