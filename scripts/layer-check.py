@@ -22,8 +22,6 @@ import sys
 import tempfile
 
 LAYERS = ["platform", "core", "search", "viewer", "window", "app"]
-# Layers whose folders may still include each other in a circle.
-CIRCLES_ALLOWED = set()
 # Layers whose units may not include each other in a circle either.
 UNIT_CIRCLES_BARRED = {"search"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -106,8 +104,6 @@ def cycles(edges):
     """One report per cycle between the folders of a layer, naming an include of each step."""
     found = []
     for layer in LAYERS:
-        if layer in CIRCLES_ALLOWED:
-            continue
         graph = {f: t for (l, f), t in edges.items() if l == layer}
         found += circles(graph, f"src/{layer}: the folders")
     return found

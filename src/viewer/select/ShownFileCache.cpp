@@ -12,10 +12,9 @@ namespace {
 
 // What a display load of the hit's file depends on: the file as it is on disk, the
 // expression and modifiers that cut its long lines, the record's clean-up and comment
-// options. Empty when the file is small, cannot be looked at, or the engine is
-// about to switch its expression.
+// options. Empty when the file is small or cannot be looked at.
 std::string LoadKey(const AppState& s, const Rec_Sel& rec) {
-    if (s.NameRegexLoaded || !s.SearchRegex)
+    if (!s.SearchRegex)
         return {};
     const std::string path = FileOfHit(rec);
     std::error_code ec;
