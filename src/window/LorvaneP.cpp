@@ -67,9 +67,6 @@ const char* const kStyle =
     "#RzPageControl1 QScrollBar::add-page:vertical, #RzPageControl1 QScrollBar::sub-page:vertical"
     " { background: none; }";
 
-// The dispatcher's limit: the tenth press after a search runs no pass.
-constexpr int kMaxSupplementaryPasses = 9;
-
 // The criteria check leaves its verdict on the schema and object-name expressions in
 // the search record. A verdict of an earlier search must not count: the record's marks
 // are set apart for the time of the search, and put back where no check ran.
