@@ -146,19 +146,24 @@ double RunShell(const std::string& dict, const std::string& sqlFile) {
     return secs(use.ru_utime) + secs(use.ru_stime);
 }
 
-// The query layer alone: every field of every row read as the passes read them.
+// The query layer alone: every field of every row read as the passes read them,
+// into the strings of a record kept across rows.
 double RunQueryLayer(db::Connection& connection, const std::vector<std::string>& sql, long& rows) {
     const double start = CpuNow();
     db::Query q(connection);
     q.SQL = sql;
     q.Open();
+    std::string owner, name, type, text;
     std::size_t bytes = 0;
     rows = 0;
     for (; !q.Eof(); q.Next()) {
         ++rows;
-        for (const char* field : {"OWNER", "NAME", "TYPE", "TEXT"})
-            bytes += q.FieldByName(field).AsString().size();
-        bytes += static_cast<std::size_t>(q.FieldByName("LINE").AsInteger());
+        owner = q.FieldByName("OWNER").AsString();
+        name = q.FieldByName("NAME").AsString();
+        type = q.FieldByName("TYPE").AsString();
+        text = q.FieldByName("TEXT").AsString();
+        bytes += owner.size() + name.size() + type.size() + text.size() +
+                 static_cast<std::size_t>(q.FieldByName("LINE").AsInteger());
     }
     const double seconds = CpuNow() - start;
     g_sink = bytes;
@@ -264,9 +269,19 @@ int main() {
     const std::string sqlFile = w.dir + "/statement.sql";
     std::ofstream(sqlFile, std::ios::binary) << bareSql << ";\n";
 
+    // A statement of many rows, one schema's whole source, as the query layer and the
+    // C API read it: what each row costs beside the scan.
+    const std::vector<std::string> manySql = {"SELECT OWNER, NAME, TYPE, LINE, TEXT", "FROM sys.dba_SOURCE",
+                                              "WHERE OWNER = 'GEN01'"};
+    std::string manyOracle;
+    for (const std::string& line : manySql)
+        manyOracle += line + "\n";
+    const std::string manyBare = db::localdict::TranslateSql(
+        manyOracle, {s.ConectOra->Username, "", [](const std::string&) { return false; }, {}});
+
     // The runs take turns, so that a change in the machine's load meets each alike.
-    long candidates = 0, layerRows = 0, hits[2] = {0, 0}, listed[2] = {0, 0};
-    double capi = -1, shell = -1, layer = -1, search[2] = {-1, -1};
+    long candidates = 0, layerRows = 0, manyRows = 0, manyLayerRows = 0, hits[2] = {0, 0}, listed[2] = {0, 0};
+    double capi = -1, shell = -1, layer = -1, search[2] = {-1, -1}, manyCapi = -1, manyLayer = -1;
     const auto keep = [](double& best, double t) {
         if (t >= 0 && (best < 0 || t < best))
             best = t;
@@ -278,6 +293,8 @@ int main() {
         keep(capi, c);
         keep(shell, RunShell(dict, sqlFile));
         keep(layer, RunQueryLayer(*s.ConectOra, sql, layerRows));
+        keep(manyCapi, RunCApi(dict, manyBare, manyRows));
+        keep(manyLayer, RunQueryLayer(*s.ConectOra, manySql, manyLayerRows));
         // The full search, with comments counted (the generated needles stand in line
         // comments) and with comments excluded (every candidate's unit is loaded and
         // its comment blocks located).
@@ -292,6 +309,7 @@ int main() {
     }
     std::vector<std::pair<std::string, double>> ratios;
     ratios.push_back({"dict_query_layer_vs_c_api", layer / capi});
+    ratios.push_back({"dict_query_layer_many_rows_vs_c_api", manyLayer / manyCapi});
     for (int comments = 1; comments >= 0; --comments) {
         std::cout << "search by the button, comments " << (comments ? "counted" : "excluded") << ": " << hits[comments]
                   << " hit(s), " << listed[comments] << " listed, " << search[comments] << " s\n";
@@ -304,6 +322,8 @@ int main() {
               << "); SQLite's C API " << capi << " s, the sqlite3 shell "
               << (shell > 0 ? std::to_string(shell) + " s" : std::string("not run")) << ", the query layer " << layer
               << " s\n";
+    std::cout << "many rows: " << manyRows << " (the query layer read " << manyLayerRows << "); SQLite's C API "
+              << manyCapi << " s, the query layer " << manyLayer << " s\n";
     std::cout << "connect, password hashing included (once a session): " << connect << " s\n";
     std::cout << "peak memory " << bench::PeakMb() << " MB\n";
     for (const auto& [name, x] : ratios)
