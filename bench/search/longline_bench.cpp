@@ -33,11 +33,12 @@ int main() {
     const char* runsEnv = std::getenv("LORVANE_BENCH_RUNS");
     const int pairs = runsEnv && *runsEnv ? std::max(1, std::atoi(runsEnv)) : 7;
     const std::vector<std::string> ours = {self + "/foldersearch_run", "-c", "--hits", "zebra", dir.string()};
-    const std::vector<std::string> rg = {"rg", "-j1", "-n", "-m1", "--no-heading", "--no-ignore", "--hidden",
-                                         "-e", "zebra", dir.string()};
+    const std::vector<std::string> rg = {"rg",          "-j1",      "-n", "-m1",   "--no-heading",
+                                         "--no-ignore", "--hidden", "-e", "zebra", dir.string()};
     const bench::RunResult warmOurs = bench::Run(ours, true);
     const bench::RunResult warmRg = bench::Run(rg, true);
-    const bool same = warmOurs.out == (dir / "a.sql").string() + ":1\n" && warmRg.out.rfind(dir.string() + "/a.sql:1:", 0) == 0;
+    const bool same =
+        warmOurs.out == (dir / "a.sql").string() + ":1\n" && warmRg.out.rfind(dir.string() + "/a.sql:1:", 0) == 0;
     std::vector<double> ourTimes, rgTimes, ourCpu, rgCpu;
     for (int i = 0; i < pairs; ++i) {
         const bench::RunResult a = bench::Run(ours, false);
