@@ -210,12 +210,10 @@ public:
 
     // ConnLabels
     void SetDataBaseLabel(const std::string& text, const std::string& hint) override {
-        w_.tools_->DataBaseLabel()->setText(Q(text));
-        w_.tools_->DataBaseLabel()->setToolTip(Q(hint));
+        TToolPanel::ShowWho(w_.tools_->DataBaseLabel(), Q(text), Q(hint));
     }
     void SetUserLabel(const std::string& text, const std::string& hint) override {
-        w_.tools_->UserLabel()->setText(Q(text));
-        w_.tools_->UserLabel()->setToolTip(Q(hint));
+        TToolPanel::ShowWho(w_.tools_->UserLabel(), Q(text), Q(hint));
     }
 
     // TypeSwitchHost

@@ -741,6 +741,12 @@ std::vector<std::string> CutOrOutside(QWidget* band, QWidget* window, int clipRi
     return faults;
 }
 
+// The labels as a connection to the demo dictionary leaves them.
+void ShowConnection(AppState& state) {
+    state.Labels->SetDataBaseLabel("DEMO", "DEMO");
+    state.Labels->SetUserLabel("DEMO_DEV", "DEMO_DEV");
+}
+
 QScrollArea* ShowCriteriaPage(TForm1& f, int page) {
     f.CriteriaPages()->setCurrentIndex(page);
     QApplication::processEvents();
@@ -753,6 +759,7 @@ QScrollArea* ShowCriteriaPage(TForm1& f, int page) {
 // pages scroll down, with a scroll bar that shows it, but never clip on the right.
 TEST_F(WindowFixture, AtASmallSizeEveryCaptionIsWholeAndEveryControlWithinReach) {
     TForm1& f = Open();
+    ShowConnection(state);
     f.resize(1024, 700);
     f.show();
     QApplication::processEvents();
@@ -777,9 +784,12 @@ TEST_F(WindowFixture, AtASmallSizeEveryCaptionIsWholeAndEveryControlWithinReach)
 // and shows both criteria pages whole.
 TEST_F(WindowFixture, TheFirstSizeShowsTheWholeCriteriaPages) {
     TForm1& f = Open();
+    ShowConnection(state);
     f.show();
     QApplication::processEvents();
     EXPECT_LE(f.height(), 690);
+    for (const auto& fault : CutOrOutside(f.ToolPanel(), &f, f.width()))
+        ADD_FAILURE() << fault;
     for (int page = 0; page < 2; ++page) {
         SCOPED_TRACE(page);
         QScrollArea* pane = ShowCriteriaPage(f, page);
