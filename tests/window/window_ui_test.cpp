@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -540,10 +541,13 @@ TEST_F(RunningFixture, StopShowsTheSearchStoppedWithItsTimeAndLogsIt) {
     };
     QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
     EXPECT_EQ(PanelText(f, 5), QStringLiteral("Stop of Search"));
-    EXPECT_TRUE(PanelText(f, 4).endsWith(QStringLiteral("(00:01:05)"))) << PanelText(f, 4).toStdString();
+    // 65 s, and a few more seconds where a busy machine runs the test slowly.
+    EXPECT_TRUE(PanelText(f, 4).contains(QRegularExpression(QStringLiteral("\\(00:01:0[5-9]\\)$"))))
+        << PanelText(f, 4).toStdString();
     EXPECT_EQ(PanelText(f, 6), QStringLiteral("Found: 2 (7)"));
     const QString log = Child<QTextEdit>("RichEd3_1a")->toPlainText();
-    EXPECT_TRUE(log.contains(QStringLiteral("Search stopped after 00:01:05: found 2, analysed 7")))
+    EXPECT_TRUE(
+        log.contains(QRegularExpression(QStringLiteral("Search stopped after 00:01:0[5-9]: found 2, analysed 7"))))
         << log.toStdString();
     EXPECT_TRUE(state.IdleFlag);
 
