@@ -242,10 +242,11 @@ int CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view) {
     rec.NAME = c.name;
     rec.TIP = c.tip;
     int jobLine = -1;
+    std::vector<int> fileLines;  // a file's line of each shown line, where a long one is cut
     switch (c.loader) {
         case HitLoader::View: LoadViewToMemo(s, rec, view); break;
         case HitLoader::MView: LoadMViewToMemo(s, rec, view); break;
-        case HitLoader::File: LoadFileToMemo(s, rec, view); break;
+        case HitLoader::File: LoadFileToMemo(s, rec, view, &fileLines); break;
         case HitLoader::Job: jobLine = LoadJobToMemoE(s, rec, view); break;
         case HitLoader::Program: LoadOJobToMemo(rec, view); break;
         case HitLoader::Table: LoadNmToMemo(s, rec, view); break;
@@ -266,6 +267,11 @@ int CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view) {
     // A job's stored line counts the lines of its code, not of the listing.
     if (c.loader == HitLoader::Job)
         return std::max(jobLine, 0);
+    if (!fileLines.empty() && rec.TIP_S == "F") {
+        // The stored line is the file's: its first shown piece.
+        const auto piece = std::find(fileLines.begin(), fileLines.end(), rec.LINE);
+        return piece == fileLines.end() ? 0 : static_cast<int>(piece - fileLines.begin());
+    }
     return HitLineOfShown(rec, false, view);
 }
 
