@@ -133,6 +133,9 @@ void FrmLstEcr1(AppState& state, Rec_Sel& rec, dbf::Table& table, int searchType
             }
         }
 
+        // The numbering reaches the file now: the table on disk is whole after every list.
+        table.Flush();
+
         std::string closing =
             GetIniTxt(state.ProgramIniPath, "File Header", "56", std::to_string(state.ListRowsWritten), "A", "A");
         if (state.RegexSkippedLines > 0)
