@@ -280,6 +280,7 @@ void TSynGR001Syn::SetSQLDialect(TSQLDialect d) {
     if (d == dialect_)
         return;
     dialect_ = d;
+    ++rangeRevision_;
     RebuildWordTable();
 }
 
@@ -313,7 +314,6 @@ bool TSynGR001Syn::IsKeyword(std::string_view word) const {
 }
 
 void TSynGR001Syn::RebuildWordTable() {
-    ++wordTableRevision_;
     table_.Clear();
     const SharedTables& t = Tables();
     if (IsMs(dialect_)) {

@@ -246,9 +246,11 @@ public:
     // The range at the end of a line scanned from the given range, tokens untold.
     TRangeState EndRange(std::string_view line, TRangeState start);
 
-    // Counts the word table's rebuilds: the ranges of a text depend on its words
-    // (a comment word opens a line comment), its attributes do not.
-    std::uint32_t WordTableRevision() const { return wordTableRevision_; }
+    // Counts the changes that may change the ranges of a text: of the dialect, which
+    // decides the characters of a word and the words that make the rest of a line a
+    // comment. The extra lists never do: they add no comment word and replace no
+    // built-in word, so a new find word leaves every range as it was.
+    std::uint32_t RangeRevision() const { return rangeRevision_; }
 
     // Rebuilds the word table from the built-in lists and the six extra lists.
     void RebuildWordTable();
@@ -310,5 +312,5 @@ private:
     std::string filter_;
     std::function<void()> onChange_;
     int updating_ = 0;  // construction: no notifications yet
-    std::uint32_t wordTableRevision_ = 0;
+    std::uint32_t rangeRevision_ = 0;
 };

@@ -489,8 +489,10 @@ void TSourcePage::ShowLines(const std::vector<std::string>& lines) {
             firstChars = chars;
         }
     }
-    view_->SetText(QString::fromUtf8(joined.data(), static_cast<qsizetype>(joined.size())),
-                   static_cast<int>(std::max<std::size_t>(lines.size(), 1)));
+    const QString text = QString::fromUtf8(joined.data(), static_cast<qsizetype>(joined.size()));
+    highlighter_->SetIncomingText(text);
+    view_->SetText(text, static_cast<int>(std::max<std::size_t>(lines.size(), 1)));
+    highlighter_->SetIncomingText({});
     if (!cut)
         return;
     cutNotice_->setText(
