@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "viewer/highlighter/SynHighlighterGR001.h"
+#include "viewer/views/LinePart.h"
 
 class QPlainTextEdit;
 class QTextDocument;
@@ -37,7 +38,7 @@ public:
     static constexpr int kEagerBlocks = 500;
     // No line is scanned or painted beyond this many UTF-16 units: the rest of a
     // longer line is painted as a notice (see TSourcePage, which cuts such lines).
-    static constexpr int kMaxLineUnits = 20000;
+    static constexpr int kMaxLineUnits = kShownLineUnits;
     static constexpr std::uint32_t kCutNoticeColor = 0x00808080;  // $00BBGGRR
 
     explicit SynGR001Adapter(QTextDocument* document = nullptr);
