@@ -104,9 +104,18 @@ MemoLines KeepCommentsWhole(const std::string& line, MemoLines pieces, LinePlace
     return kept;
 }
 
+// Every memo line its own text line, before lines are cut or left out.
+void NumberLines(std::vector<int>& fileLines, std::size_t count) {
+    if (!fileLines.empty())
+        return;
+    fileLines.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        fileLines[i] = static_cast<int>(i) + 1;
+}
+
 // Whether a line was cut. withComments: the check tells code from comments, so no cut
-// may change what is comment.
-bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments) {
+// may change what is comment. fileLines (see Memo1FileLines) gives each piece its line.
+bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments, std::vector<int>& fileLines) {
     bool cut = false;
     // The comment blocks of the uncut text, located once a line is long enough to be cut.
     Rec_Sel blocks;
@@ -126,6 +135,8 @@ bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments) {
         }
         if (pieces.size() < 2)
             continue;
+        NumberLines(fileLines, memo.size());
+        fileLines.insert(fileLines.begin() + static_cast<std::ptrdiff_t>(i) + 1, pieces.size() - 1, fileLines[i]);
         memo[i] = std::move(pieces[0]);
         memo.insert(memo.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::make_move_iterator(pieces.begin() + 1),
                     std::make_move_iterator(pieces.end()));
@@ -134,8 +145,8 @@ bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments) {
     return cut;
 }
 
-// Whether a clean-up applied (it may have changed the lines).
-bool CleanUp(const Rec_Sel& rec, MemoLines& memo) {
+// Whether a clean-up applied (it may have changed the lines); fileLines as CutLongLines keeps it.
+bool CleanUp(const Rec_Sel& rec, MemoLines& memo, std::vector<int>& fileLines) {
     const bool controls = CleansControls(rec);
     if (controls)
         for (auto& line : memo)
@@ -144,9 +155,20 @@ bool CleanUp(const Rec_Sel& rec, MemoLines& memo) {
         return false;
     for (auto& line : memo)
         line = TrimRightCtl(line);
-    if (rec.SnapDelStrSpace)
-        memo.erase(std::remove_if(memo.begin(), memo.end(), [](const std::string& l) { return l.empty(); }),
-                   memo.end());
+    const auto empty = [](const std::string& l) { return l.empty(); };
+    if (!rec.SnapDelStrSpace || std::none_of(memo.begin(), memo.end(), empty))
+        return true;
+    NumberLines(fileLines, memo.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < memo.size(); ++i) {
+        if (memo[i].empty())
+            continue;
+        if (kept != i)
+            memo[kept] = std::move(memo[i]);
+        fileLines[kept++] = fileLines[i];
+    }
+    memo.resize(kept);
+    fileLines.resize(kept);
     return true;
 }
 
@@ -159,7 +181,8 @@ bool CleanUp(const Rec_Sel& rec, MemoLines& memo) {
 // file without a TAB (Text), and an expression whose matches keep within lines run on
 // the file as read (Scan): on FileLoad::InRegex re holds that text at its first match.
 FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileText& file, MemoLines& memo,
-                       bool keepUnmatched, std::string* asText, SearchForm form) {
+                       std::vector<int>& fileLines, bool keepUnmatched, std::string* asText, SearchForm form) {
+    fileLines.clear();
     const std::string_view raw = file.View();
     bool blanked = false;  // NUL, DEL and byte 255 made blanks (before any test that may see them)
     const auto blankOut = [&] {
@@ -231,8 +254,8 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
     if (!matched)
         return FileLoad::NoMatch;
 
-    const bool cut = CutLongLines(re, memo, !rec.CurComments);
-    const bool cleaned = CleanUp(rec, memo);
+    const bool cut = CutLongLines(re, memo, !rec.CurComments, fileLines);
+    const bool cleaned = CleanUp(rec, memo, fileLines);
     return cut || cleaned || gaveUp ? FileLoad::Matched : FileLoad::AsTested;
 }
 
@@ -241,7 +264,9 @@ thread_local std::string tReadBuffer;
 
 // Reads the file of the record and hands it to MatchFileText; a file not read is
 // logged (search use) or shown as such (display).
-FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display, bool keepUnmatched) {
+FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, std::vector<int>& fileLines, bool display,
+                  bool keepUnmatched) {
+    fileLines.clear();
     const std::string path = FileOfHit(rec);
     FileText file;
     std::int64_t size = -1;
@@ -258,8 +283,8 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
             LogUnreadFile(s, read, path, size);
         return FileLoad::NotLoaded;
     }
-    const FileLoad load =
-        MatchFileText(*s.SearchRegex, rec, s.CmtTabWidth, file, memo, keepUnmatched, nullptr, SearchForm::Lines);
+    const FileLoad load = MatchFileText(*s.SearchRegex, rec, s.CmtTabWidth, file, memo, fileLines, keepUnmatched,
+                                        nullptr, SearchForm::Lines);
     ReleaseLargeBuffer(tReadBuffer);
     return load;
 }
@@ -267,12 +292,14 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, bool display
 // Memo1 holds no object: nothing reuses it.
 void ForgetMemo1(Rec_Sel& rec) {
     rec.Memo1.clear();
+    rec.Memo1FileLines.clear();
     rec.MemoTip.clear();
     rec.MemoOwner.clear();
     rec.MemoName.clear();
 }
 
-bool ToMemo1(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, bool keepUnmatched, bool* asTested) {
+bool ToMemo1(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, std::vector<int>& fileLines,
+             bool keepUnmatched, bool* asTested) {
     if (asTested)
         *asTested = load == FileLoad::AsTested;
     if (load == FileLoad::NotLoaded)
@@ -283,6 +310,7 @@ bool ToMemo1(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, bool ke
         return load != FileLoad::NoMatch;
     }
     rec.Memo1 = std::move(lines);
+    rec.Memo1FileLines = std::move(fileLines);
     FinishMemo1(s, rec);
     return load != FileLoad::NoMatch;
 }
@@ -356,8 +384,9 @@ MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
 
 namespace {
 
-SearchLoad ToSearchLoad(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, bool& asTested) {
-    if (!ToMemo1(s, rec, load, lines, false, &asTested))
+SearchLoad ToSearchLoad(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, std::vector<int>& fileLines,
+                        bool& asTested) {
+    if (!ToMemo1(s, rec, load, lines, fileLines, false, &asTested))
         return SearchLoad::None;
     if (load == FileLoad::InRegex)
         return SearchLoad::InRegex;
@@ -421,27 +450,42 @@ int FirstMatchingLine(TRegExpr& re, std::string_view crLfText) {
 
 bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched, bool* asTested) {
     MemoLines lines;
-    const FileLoad load = LoadFile(s, rec, lines, false, keepUnmatched);
-    return ToMemo1(s, rec, load, lines, keepUnmatched, asTested);
+    std::vector<int> fileLines;
+    const FileLoad load = LoadFile(s, rec, lines, fileLines, false, keepUnmatched);
+    return ToMemo1(s, rec, load, lines, fileLines, keepUnmatched, asTested);
 }
 
-bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view) {
+bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view, std::vector<int>* fileLines) {
     view.clear();
-    const FileLoad load = LoadFile(s, rec, view, true, true);
+    std::vector<int> own;
+    const FileLoad load = LoadFile(s, rec, view, fileLines ? *fileLines : own, true, true);
     return load == FileLoad::Matched || load == FileLoad::AsTested;
+}
+
+int FileLineOfMemo1(const Rec_Sel& rec, int line) {
+    const std::vector<int>& lines = rec.Memo1FileLines;
+    if (lines.size() != rec.Memo1.size() || line < 1 || line > static_cast<int>(lines.size()))
+        return line;
+    return lines[static_cast<std::size_t>(line) - 1];
 }
 
 SearchLoad MatchFileForSearch(AppState& s, Rec_Sel& rec, FileText& file, std::string& text, bool& asTested,
                               SearchForm form) {
     MemoLines lines;
+    std::vector<int> fileLines;
     text.clear();
-    const FileLoad load = MatchFileText(*s.SearchRegex, rec, s.CmtTabWidth, file, lines, false, &text, form);
-    return ToSearchLoad(s, rec, load, lines, asTested);
+    const FileLoad load = MatchFileText(*s.SearchRegex, rec, s.CmtTabWidth, file, lines, fileLines, false, &text, form);
+    return ToSearchLoad(s, rec, load, lines, fileLines, asTested);
 }
 
 FileVerdict FirstHitInFile(AppState& s, Rec_Sel& rec, FileText& file, std::string& text, const KeepOn& keepOn) {
     TRegExpr& re = *s.SearchRegex;
     FileVerdict verdict;
+    if (file.size == 0 && file.firstLine == 1 && file.last) {
+        // No line at all: not even an expression that matches nothing finds one.
+        verdict.decided = true;
+        return verdict;
+    }
     const auto decide = [&](const TextHit& hit) {
         verdict.decided = hit.decided;
         verdict.line = hit.line > 0 ? hit.line + file.firstLine - 1 : 0;
@@ -469,7 +513,8 @@ FileVerdict FirstHitInFile(AppState& s, Rec_Sel& rec, FileText& file, std::strin
     // Lines were made only when the check needs them (text left empty). When the lines
     // are not checked one by one, the hit is at the first line that holds the text.
     if (rec.CurComments && !rec.CurWhole)
-        rec.LINE = (text.empty() ? FirstMatchingLine(re, rec.Memo1) : FirstMatchingLine(re, std::string_view(text))) +
+        rec.LINE = (text.empty() ? FileLineOfMemo1(rec, FirstMatchingLine(re, rec.Memo1))
+                                 : FirstMatchingLine(re, std::string_view(text))) +
                    file.firstLine - 1;
     return verdict;
 }

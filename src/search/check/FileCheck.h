@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "search/check/TextHits.h"
 #include "search/load/FileLoader.h"
@@ -29,7 +30,13 @@ class TRegExpr;
 // given, is set when Memo1's whole text is the very text the expression matched
 // (nothing cut or cleaned), so the hit check need not test it again.
 bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched = false, bool* asTested = nullptr);
-bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view);
+// fileLines, when given, receives the file's own line of each shown line where they
+// differ (see Memo1FileLines), and is left empty where they do not.
+bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view, std::vector<int>* fileLines = nullptr);
+
+// The file's own line of Memo1's line (1-based) as the file's load left it (see
+// Memo1FileLines); the same line for a text whose lines are its own.
+int FileLineOfMemo1(const Rec_Sel& rec, int line);
 
 // Whether the record's clean-up turns the control characters of this file hit's
 // file (FullName) into blanks: its option for the file's kind (the extension) is on.

@@ -152,6 +152,9 @@ bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatc
             const std::string line = rec.Memo1[i];
             hit = CautIndCmntCv(s, rec, line);
         }
+        // A file's line cut into pieces is stored as the file's line.
+        if (hit && rec.TIP == "FOLDER")
+            rec.LINE = FileLineOfMemo1(rec, rec.LINE);
     }
     if (!hit) {
         WrPanels(s, rec, true);

@@ -99,14 +99,10 @@ bool LoadFileForDisplay(AppState& s, const Rec_Sel& rec, int width, MemoLines& l
     const std::vector<std::string_view> views = MemoLineViews(text);
     lines.reserve(views.size());
     for (std::string_view line : views) {
-        if (cleans) {
-            // Trailing blanks and control characters go (the same before and after the
-            // control characters become blanks).
-            while (!line.empty() && static_cast<unsigned char>(line.back()) <= 32)
-                line.remove_suffix(1);
-            if (line.empty() && rec.SnapDelStrSpace)
-                continue;
-        }
+        // Trailing blanks and control characters go (the same before and after the
+        // control characters become blanks); a line left empty stays.
+        while (cleans && !line.empty() && static_cast<unsigned char>(line.back()) <= 32)
+            line.remove_suffix(1);
         const std::size_t headEnd =
             line.size() <= static_cast<std::size_t>(width) ? line.size() : PartEnd(line, 0, width);
         if (headEnd == line.size()) {

@@ -8,11 +8,12 @@ struct AppState;
 struct Rec_Sel;
 
 // The file of a file hit (FullName under FolderPath) as the viewer shows it. Its lines
-// are the file's own (broken at CR LF, LF or a lone CR), so that a hit's line is the
-// line shown; NUL, DEL and byte 255 read as blanks; when the search expression
-// (SearchRegex) matches the text, the record's clean-up applies as in the search
-// (control characters by the file's kind, trailing blanks, with SnapDelStrSpace empty
-// lines).
+// are the file's own (broken at CR LF, LF or a lone CR), so that the file's line a hit
+// names is the line shown under that number; NUL, DEL and byte 255 read as blanks;
+// when the search expression (SearchRegex) matches the text, the record's clean-up
+// applies as in the search (control characters by the file's kind, trailing blanks),
+// but a line it leaves empty stays: without it the lines after it would show under
+// other numbers than the file's.
 //
 // A line wider than `width` UTF-16 units is handed on only in part, at most `width`
 // units of it (parts tells which lines, and what of them is hidden): its beginning,

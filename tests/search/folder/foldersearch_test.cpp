@@ -319,6 +319,48 @@ TEST_F(FolderSearch, StopIsHeardInsideALongFile) {
         }
 }
 
+// A stored line is the file's own, as grep -n counts it, however the check cut or
+// cleaned the lines it judged.
+TEST_F(FolderSearch, StoredLinesAreTheFilesOwn) {
+    const std::string a1100(1100, 'a');
+    std::string wide(12000, 'c');
+    tree.Write("a.sql", "x " + a1100 + " zebra;\n");
+    tree.Write("b.sql", "v := '" + std::string(1100, 'b') + "' || zebra;\n");
+    tree.Write("c.sql", "x;\n" + wide + " zebra " + wide + "\ny;\n");
+    tree.Write("d.sql", "\n  \n\t\nx := 1;\n\nzebra;\n");
+    tree.Write("e.sql", "\n\n" + a1100 + " zebra " + a1100 + " zebra\r\n\r\nzebra\r\n");
+    const std::vector<std::string> files = {".a.sql:1", ".b.sql:1", ".c.sql:2", ".d.sql:6", ".e.sql:3"};
+    for (const bool blankLinesOut : {false, true})
+        for (const bool whole : {false, true})
+            for (const bool comments : {false, true}) {
+                SCOPED_TRACE(std::string(blankLinesOut ? "blank lines left out, " : "") + (whole ? "whole, " : "") +
+                             (comments ? "comments counted" : "outside comments"));
+                ASSERT_TRUE(Criteria("zebra", 1, whole, comments));
+                state.SelP1.SnapDelStrSpace = blankLinesOut;
+                NewSearch();
+                ASSERT_TRUE(RunFolderSearch(state, *code));
+                std::vector<std::string> expected;
+                for (const std::string& f : files)
+                    expected.push_back("F FOLDER " + root + f);
+                EXPECT_EQ(Rows(), expected);
+            }
+}
+
+// An empty file has no line: an expression that matches the empty text finds none there.
+TEST_F(FolderSearch, AnEmptyFileHasNoLineHit) {
+    tree.Write("a.sql", "");
+    tree.Write("b.sql", "\n");
+    state.OptTipLIKE_P1T1 = CritKindRegexp;
+    for (const bool whole : {false, true})
+        for (const bool comments : {false, true}) {
+            SCOPED_TRACE(std::string(whole ? "whole, " : "") + (comments ? "comments counted" : "outside comments"));
+            ASSERT_TRUE(Criteria("x*", 1, whole, comments));
+            NewSearch();
+            ASSERT_TRUE(RunFolderSearch(state, *code));
+            EXPECT_EQ(Rows(), std::vector<std::string>{"F FOLDER " + root + ".b.sql:1"});
+        }
+}
+
 TEST_F(FolderSearch, FilesTheNameFilterRejectsAddNoLongValue) {
     if (!LongPathsAllowed())
         GTEST_SKIP() << NoLongPaths;
@@ -388,7 +430,7 @@ TEST_F(FolderSearch, MissingFolderSettingIsRefused) {
 }  // namespace
 
 // Counting comments, a matching file's lines are checked without being stored
-// unless a line is long enough to be cut (the pieces number the lines then).
+// unless a line is long enough to be cut (the hit keeps the file's line then).
 TEST_F(FolderSearch, HitLineByCommentsAndWholeWords) {
     tree.Write("a.sql", "x := 1;\n/* zebra */\nzebras := 2;\nzebra := 3;\n");
     tree.Write("b.sql", std::string(1100, 'x') + " zebra\r\nzebra := 1;\r\n");
@@ -398,15 +440,15 @@ TEST_F(FolderSearch, HitLineByCommentsAndWholeWords) {
         bool whole, comments;
         std::vector<std::string> rows;
     } cases[] = {
-        {"comments counted", false, true, {"F FOLDER " + root + ".a.sql:2", "F FOLDER " + root + ".b.sql:2"}},
+        {"comments counted", false, true, {"F FOLDER " + root + ".a.sql:2", "F FOLDER " + root + ".b.sql:1"}},
         {"comments counted, whole words",
          true,
          true,
-         {"F FOLDER " + root + ".a.sql:2", "F FOLDER " + root + ".b.sql:2"}},
+         {"F FOLDER " + root + ".a.sql:2", "F FOLDER " + root + ".b.sql:1"}},
         {"outside comments, whole words",
          true,
          false,
-         {"F FOLDER " + root + ".a.sql:4", "F FOLDER " + root + ".b.sql:2"}},
+         {"F FOLDER " + root + ".a.sql:4", "F FOLDER " + root + ".b.sql:1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,16 +522,21 @@ TEST_F(FolderSearch, ACutLineKeepsItsComments) {
     tree.Write("d.sql", "/* open\n" + a1100 + " zebra\n*/ y;\n");
     tree.Write("e.sql", "x := 1; " + a1100 + " -- zebra\ny := 1; " + a1100 + " zebra;\n");
     const std::vector<std::string> rows = Search();
-    EXPECT_EQ(rows, (std::vector<std::string>{"F FOLDER " + root + ".c.sql:1", "F FOLDER " + root + ".e.sql:4"}));
-    // The viewer cuts the same way: the stored line is the one with the match.
-    for (const auto& [file, line] : {std::pair{"c.sql", 1}, std::pair{"e.sql", 4}}) {
+    EXPECT_EQ(rows, (std::vector<std::string>{"F FOLDER " + root + ".c.sql:1", "F FOLDER " + root + ".e.sql:2"}));
+    // The viewer cuts the same way, and its pieces of the stored line hold the match.
+    for (const auto& [file, line] : {std::pair{"c.sql", 1}, std::pair{"e.sql", 2}}) {
         SCOPED_TRACE(file);
         Rec_Sel hit = state.SelP1;
         hit.FolderPath = root;
         hit.FullName = file;
         MemoLines view;
-        ASSERT_TRUE(LoadFileToMemo(state, hit, view));
-        ASSERT_GE(view.size(), static_cast<std::size_t>(line));
-        EXPECT_NE(view[static_cast<std::size_t>(line) - 1].find("zebra"), std::string::npos);
+        std::vector<int> fileLines;
+        ASSERT_TRUE(LoadFileToMemo(state, hit, view, &fileLines));
+        ASSERT_EQ(fileLines.size(), view.size());
+        std::string pieces;
+        for (std::size_t i = 0; i < view.size(); ++i)
+            if (fileLines[i] == line)
+                pieces += view[i];
+        EXPECT_NE(pieces.find("zebra"), std::string::npos);
     }
 }

@@ -85,7 +85,7 @@ TEST_F(ShownFileFixture, TheCleanUpFollowsAMatchOfTheText) {
         const char* expression;
         MemoLines lines;
     } rows[] = {
-        {"matched: cleaned", "zebra", {"zebra", "x y"}},
+        {"matched: cleaned, the lines the file's own", "zebra", {"zebra", "", "x y"}},
         {"not matched: as read", "giraffe", {"zebra  ", "", "x\x01y\t"}},
     };
     for (const auto& row : rows) {
