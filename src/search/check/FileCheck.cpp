@@ -289,15 +289,6 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, std::vector<
     return load;
 }
 
-// Memo1 holds no object: nothing reuses it.
-void ForgetMemo1(Rec_Sel& rec) {
-    rec.Memo1.clear();
-    rec.Memo1FileLines.clear();
-    rec.MemoTip.clear();
-    rec.MemoOwner.clear();
-    rec.MemoName.clear();
-}
-
 bool ToMemo1(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, std::vector<int>& fileLines,
              bool keepUnmatched, bool* asTested) {
     if (asTested)
@@ -316,6 +307,51 @@ bool ToMemo1(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, std::ve
 }
 
 }  // namespace
+
+void ForgetMemo1(Rec_Sel& rec) {
+    rec.Memo1.clear();
+    rec.Memo1FileLines.clear();
+    rec.MemoTip.clear();
+    rec.MemoOwner.clear();
+    rec.MemoName.clear();
+}
+
+bool EndsInBlockComment(std::string_view text, bool inside) {
+    constexpr std::size_t none = std::string_view::npos;
+    // Each delimiter's next place is looked up again only once the reading has passed
+    // it: the text is searched once for each.
+    std::size_t open = 0, dash = 0, pos = 0;
+    bool openKnown = false, dashKnown = false;
+    const auto next = [&](std::size_t& at, bool& known, std::string_view delimiter) {
+        if (!known || (at != none && at < pos))
+            at = text.find(delimiter, pos);
+        known = true;
+        return at;
+    };
+    while (pos < text.size()) {
+        if (inside) {
+            const std::size_t close = text.find("*/", pos);
+            if (close == none)
+                return true;
+            pos = close + 2;
+            inside = false;
+            continue;
+        }
+        if (next(open, openKnown, "/*") == none)
+            return false;
+        if (next(dash, dashKnown, "--") < open) {
+            // A line comment: the rest of its line is text.
+            const std::size_t end = text.find_first_of("\r\n", dash + 2);
+            if (end == none)
+                return false;
+            pos = end + 1;
+            continue;
+        }
+        pos = open + 2;
+        inside = true;
+    }
+    return inside;
+}
 
 MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
     gaveUp = false;
@@ -513,8 +549,7 @@ FileVerdict FirstHitInFile(AppState& s, Rec_Sel& rec, FileText& file, std::strin
     // Lines were made only when the check needs them (text left empty). When the lines
     // are not checked one by one, the hit is at the first line that holds the text.
     if (rec.CurComments && !rec.CurWhole)
-        rec.LINE = (text.empty() ? FileLineOfMemo1(rec, FirstMatchingLine(re, rec.Memo1))
-                                 : FirstMatchingLine(re, std::string_view(text))) +
-                   file.firstLine - 1;
+        rec.LINE = text.empty() ? FileLineOfMemo1(rec, FirstMatchingLine(re, rec.Memo1))
+                                : FirstMatchingLine(re, std::string_view(text));
     return verdict;
 }

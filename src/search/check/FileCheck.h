@@ -74,8 +74,17 @@ struct FileVerdict {
 };
 // The quickest form that serves the check first; a form that cannot decide hands the
 // text to the next one. keepOn is asked while a long text is read (the driver's pump
-// and Stop). Line numbers count from the text's firstLine.
+// and Stop). The verdict's line counts from the text's firstLine; the line check's
+// (LINE, as ConfirmInMemo and ConfirmInLines leave it) from the text's own first line.
 FileVerdict FirstHitInFile(AppState& s, Rec_Sel& rec, FileText& file, std::string& text, const KeepOn& keepOn);
+
+// Memo1 holds no object: nothing reuses it.
+void ForgetMemo1(Rec_Sel& rec);
+
+// Whether a block comment is open at the end of the text, read as the line check
+// reads comments ("/*" in code opens a block up to "*/", "--" in code makes the rest
+// of its line a comment), inside: whether one was open at its start.
+bool EndsInBlockComment(std::string_view text, bool inside);
 
 // Cuts one long line into pieces around the matches of the expression (the caller
 // has checked that it is longer than 1024 characters). Lengths are counted in

@@ -136,26 +136,43 @@ bool CautIndCmntCv(AppState& s, Rec_Sel& rec, std::string_view line) {
 
 bool CautNameCv(AppState& s, Rec_Sel& rec, std::string_view name) { return CheckLine(s, rec, name, true); }
 
-bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatches) {
+bool ConfirmInMemo(AppState& s, Rec_Sel& rec, bool wholeTextMatches) {
     bool gaveUp = false;
-    if (!wholeTextMatches && !MayMatch(*s.SearchRegex, rec.Memo1, gaveUp)) {
-        WrPanels(s, rec, true);
+    if (!wholeTextMatches && !MayMatch(*s.SearchRegex, rec.Memo1, gaveUp))
         return false;
-    }
-    bool hit = true;
-    if (!rec.CurComments || rec.CurWhole || gaveUp) {
-        // The lines one by one. A reload inside the check puts the same object's
-        // text into Memo1, so the loop reads it by index.
-        hit = false;
-        for (std::size_t i = 0; i < rec.Memo1.size() && !hit; ++i) {
-            rec.LINE = static_cast<int>(i) + 1;
-            const std::string line = rec.Memo1[i];
-            hit = CautIndCmntCv(s, rec, line);
+    if (rec.CurComments && !rec.CurWhole && !gaveUp)
+        return true;
+    // The lines one by one. A reload inside the check puts the same object's text into
+    // Memo1, so the loop reads it by index.
+    for (std::size_t i = 0; i < rec.Memo1.size() && !s.StopFlag; ++i) {
+        rec.LINE = static_cast<int>(i) + 1;
+        const std::string line = rec.Memo1[i];
+        if (CautIndCmntCv(s, rec, line)) {
+            // A file's line cut into pieces is stored as the file's line.
+            if (rec.TIP == "FOLDER")
+                rec.LINE = FileLineOfMemo1(rec, rec.LINE);
+            return true;
         }
-        // A file's line cut into pieces is stored as the file's line.
-        if (hit && rec.TIP == "FOLDER")
-            rec.LINE = FileLineOfMemo1(rec, rec.LINE);
     }
+    return false;
+}
+
+bool ConfirmInLines(AppState& s, Rec_Sel& rec, std::string_view text) {
+    if (!rec.CurWhole)
+        return true;
+    CrLfLineReader lines(text);
+    std::string_view line;
+    for (int i = 1; !s.StopFlag && lines.Next(line); ++i) {
+        rec.LINE = i;
+        if (CautIndCmntCv(s, rec, line))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool Store(AppState& s, Rec_Sel& rec, dbf::Table& table, bool hit) {
     if (!hit) {
         WrPanels(s, rec, true);
         return false;
@@ -164,23 +181,14 @@ bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatc
     return true;
 }
 
+}  // namespace
+
+bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatches) {
+    return Store(s, rec, table, ConfirmInMemo(s, rec, wholeTextMatches));
+}
+
 bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, std::string_view text) {
-    bool hit = true;
-    if (rec.CurWhole) {
-        hit = false;
-        CrLfLineReader lines(text);
-        std::string_view line;
-        for (int i = 1; !hit && lines.Next(line); ++i) {
-            rec.LINE = i;
-            hit = CautIndCmntCv(s, rec, line);
-        }
-    }
-    if (!hit) {
-        WrPanels(s, rec, true);
-        return false;
-    }
-    SalvezInDbf(s, rec, table);
-    return true;
+    return Store(s, rec, table, ConfirmInLines(s, rec, text));
 }
 
 bool CautAtLine(AppState& s, Rec_Sel& rec, dbf::Table& table, int line, int linesChecked) {

@@ -37,6 +37,11 @@ bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatc
 // no load and no whole-text test, and lines are read only up to the first hit.
 bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, std::string_view text);
 
+// The checks of CautInMemo and CautInLines without the store and without the
+// progress of an object without a hit: true on a hit, with LINE its line.
+bool ConfirmInMemo(AppState& s, Rec_Sel& rec, bool wholeTextMatches);
+bool ConfirmInLines(AppState& s, Rec_Sel& rec, std::string_view text);
+
 // The result of a check made over the whole text at once (FirstHitInText): the
 // progress of linesChecked judged lines, then the hit at line (when not 0) stored
 // through SalvezInDbf.

@@ -36,6 +36,61 @@ struct FileBuffers {
     std::string text;
 };
 
+// The content check of a file read in one piece: the matcher's verdict, or its
+// line check, into the sink.
+bool CheckWholeFile(AppState& s, Rec_Sel& rec, dbf::Table& table, FileText& text, std::string& lines,
+                    const KeepOn& keepOn) {
+    const FileVerdict verdict = FirstHitInFile(s, rec, text, lines, keepOn);
+    if (verdict.decided)
+        return CautAtLine(s, rec, table, verdict.line, verdict.linesChecked);
+    if (verdict.lineCheck == SearchLoad::None)
+        return false;
+    return lines.empty() ? CautInMemo(s, rec, table, verdict.asTested) : CautInLines(s, rec, table, lines);
+}
+
+// The content check of a file longer than the reader's window, piece after piece up to
+// the first hit. Outside comments a piece that begins inside a block comment is read
+// with "/*" in front (the reader leaves room for it), so the comment goes on as it does
+// in the file. The sink hears of the file once: its hit, or the lines judged.
+bool CheckFileInPieces(AppState& s, Rec_Sel& rec, dbf::Table& table, FileReader& reader, FileText& text,
+                       std::string& lines, const KeepOn& keepOn) {
+    int judged = 0;
+    bool inBlock = false;
+    for (;;) {
+        if (inBlock) {
+            text.data -= 2;
+            text.size += 2;
+            text.data[0] = '/';
+            text.data[1] = '*';
+        }
+        inBlock = !rec.CurComments && !text.last && EndsInBlockComment(text.View(), false);
+        const FileVerdict verdict = FirstHitInFile(s, rec, text, lines, keepOn);
+        int line = 0;
+        if (verdict.decided) {
+            judged += verdict.linesChecked;
+            line = verdict.line;
+        } else if (verdict.lineCheck != SearchLoad::None &&
+                   (lines.empty() ? ConfirmInMemo(s, rec, verdict.asTested) : ConfirmInLines(s, rec, lines))) {
+            line = rec.LINE + text.firstLine - 1;
+        }
+        if (line > 0) {
+            ForgetMemo1(rec);  // a piece is not the file's text
+            return CautAtLine(s, rec, table, line, judged);
+        }
+        if (text.last || !keepOn())
+            break;
+        const FileRead read = reader.Next(text, AvailableMemory(s));
+        if (read != FileRead::Read) {
+            LogUnreadFile(s, read, FileOfHit(rec), reader.Size());
+            break;
+        }
+    }
+    ForgetMemo1(rec);
+    if (!s.StopFlag)
+        CautAtLine(s, rec, table, 0, judged);
+    return false;
+}
+
 // One file the walk yielded, through the loader, the matcher and into the sink.
 void SearchFile(AppState& s, const FolderWalk::Entry& file, dbf::Table& table, FileBuffers& buffers) {
     Rec_Sel& rec = s.SelP1;
@@ -49,31 +104,29 @@ void SearchFile(AppState& s, const FolderWalk::Entry& file, dbf::Table& table, F
     FillFileHit(rec, s.LongValueList, file.folder, fullName);
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
 
-    // The loader: the file's bytes.
-    FileText text;
-    std::int64_t size = -1;
+    // The loader: the file's bytes, in pieces of a bounded window.
     const std::string path = FileOfHit(rec);
-    const FileRead read = ReadFileText(path, AvailableMemory(s), false, buffers.bytes, text, size);
     bool contentHit = false;
-    if (read != FileRead::Read) {
-        LogUnreadFile(s, read, path, size);
-    } else {
-        // The matcher: the first hit line. A long file lets the window work while it is
-        // read, and Stop ends it there.
-        const KeepOn keepOn = [&s] {
-            ProcessPendingEvents(s);
-            return !s.StopFlag;
-        };
-        const FileVerdict verdict = FirstHitInFile(s, rec, text, buffers.text, keepOn);
-        // The sink: the hit stored, with the progress of the lines judged; a text the
-        // matcher left to the line check is judged line by line into the sink.
-        if (verdict.decided)
-            contentHit = CautAtLine(s, rec, table, verdict.line, verdict.linesChecked);
-        else if (verdict.lineCheck != SearchLoad::None)
-            contentHit = buffers.text.empty() ? CautInMemo(s, rec, table, verdict.asTested)
-                                              : CautInLines(s, rec, table, buffers.text);
-        ReleaseLargeBuffer(buffers.bytes);
+    {
+        FileReader reader(path, buffers.bytes);
+        FileText text;
+        const FileRead read = reader.Next(text, AvailableMemory(s));
+        if (read != FileRead::Read) {
+            LogUnreadFile(s, read, path, reader.Size());
+        } else {
+            // The matcher: the first hit line. A long file lets the window work while it
+            // is read, and Stop ends it there.
+            const KeepOn keepOn = [&s] {
+                ProcessPendingEvents(s);
+                return !s.StopFlag;
+            };
+            // The sink: the hit stored, with the progress of the lines judged.
+            contentHit = text.last ? CheckWholeFile(s, rec, table, text, buffers.text, keepOn)
+                                   : CheckFileInPieces(s, rec, table, reader, text, buffers.text, keepOn);
+        }
     }
+    ReleaseLargeBuffer(buffers.bytes);
+    ReleaseLargeBuffer(buffers.text);
     if (!contentHit && s.OptSrchObNm_P1) {
         rec.LINE = 1;
         if (CautNameCv(s, rec, rec.FullName)) {

@@ -1,9 +1,12 @@
 #include "search/load/FileLoader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <new>
 
 #include "core/lines/CmpParsG.h"
 #include "core/session/ConnEvents.h"
@@ -75,6 +78,14 @@ QuickRead ReadSmallFile(int fd, std::uint64_t available, std::string& buf, std::
     return QuickRead::Done;
 }
 
+// Just after the last c of data[0, size); 0 without one.
+std::size_t After(const char* data, std::size_t size, char c) {
+    for (std::size_t i = size; i > 0; --i)
+        if (data[i - 1] == c)
+            return i;
+    return 0;
+}
+
 }  // namespace
 
 FileRead ReadFileText(const std::string& path, std::uint64_t available, bool display, std::string& buffer,
@@ -108,8 +119,81 @@ FileRead ReadFileText(const std::string& path, std::uint64_t available, bool dis
     return FileRead::Read;
 }
 
+FileReader::FileReader(const std::string& path, std::string& buffer, std::size_t window)
+    : fd_(sys::OpenRead(path)), buffer_(buffer), window_(window) {}
+
+FileReader::~FileReader() {
+    if (fd_ >= 0)
+        sys::CloseFile(fd_);
+}
+
+std::int64_t FileReader::Size() const { return fd_ >= 0 ? sys::FileSize(fd_) : -1; }
+
+FileRead FileReader::Next(FileText& text, std::uint64_t available) {
+    text = FileText{};
+    if (fd_ < 0)
+        return FileRead::Unreadable;
+    // The rest of the last piece (a line begun) moves to the front.
+    if (handed_ > 0) {
+        have_ -= handed_;
+        std::memmove(buffer_.data() + PieceHead, buffer_.data() + PieceHead + handed_, have_);
+        handed_ = 0;
+    }
+    std::size_t limit = std::max(window_, have_ + 1);
+    std::size_t cut = 0;
+    for (;;) {
+        while (!end_ && have_ < limit) {
+            if (buffer_.size() < PieceHead + limit) {
+                // A line longer than the window is held whole, when the memory allows it.
+                if (limit > window_ && MemoryRefuses(PieceHead + limit, available, false))
+                    return FileRead::TooLarge;
+                try {
+                    buffer_.resize(PieceHead + limit);
+                } catch (const std::bad_alloc&) {
+                    return FileRead::TooLarge;
+                }
+            }
+            const std::size_t want = limit - have_;
+            const std::int64_t got = sys::ReadAt(fd_, buffer_.data() + PieceHead + have_, want, offset_);
+            if (got < 0)
+                return FileRead::Unreadable;
+            have_ += static_cast<std::size_t>(got);
+            offset_ += got;
+            end_ = static_cast<std::size_t>(got) < want;
+        }
+        const char* const data = buffer_.data() + PieceHead;
+        if (end_) {
+            cut = have_;
+            break;
+        }
+        // After the last LF; without one, after the last CR that another byte follows (a lone CR).
+        cut = After(data, have_, '\n');
+        if (cut == 0)
+            cut = After(data, have_ - 1, '\r');
+        if (cut > 0)
+            break;
+        limit *= 2;
+    }
+    text.data = buffer_.data() + PieceHead;
+    text.size = cut;
+    text.firstLine = nextLine_;
+    text.last = end_ && cut == have_;
+    handed_ = cut;
+    if (!text.last)
+        nextLine_ += static_cast<int>(CountLineBreaks(text.View()));
+    return FileRead::Read;
+}
+
+std::size_t CountLineBreaks(std::string_view text) {
+    std::size_t n = 0;
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i)
+        n += static_cast<std::size_t>((text[i] == '\n') | ((text[i] == '\r') & (i + 1 == size || text[i + 1] != '\n')));
+    return n;
+}
+
 void ReleaseLargeBuffer(std::string& buffer) {
-    if (buffer.size() > KeepReadBuffer)
+    if (buffer.capacity() > KeepReadBuffer)
         std::string().swap(buffer);
 }
 

@@ -40,6 +40,42 @@ FileRead ReadFileText(const std::string& path, std::uint64_t available, bool dis
 // Lets go of a buffer grown beyond what is worth keeping for the next file.
 void ReleaseLargeBuffer(std::string& buffer);
 
+// A file read in pieces, for a search that reads each byte once: memory stays bounded
+// by the window (or the longest line, when longer) whatever the file's size. Every
+// piece but the last ends at a line break (CR LF is never parted) and carries the
+// file's number of its first line. Each piece is preceded in the buffer by
+// PieceHead bytes the reader leaves free, so that its reader may put a lead in front.
+class FileReader {
+public:
+    static constexpr std::size_t Window = std::size_t{1} << 20;
+    static constexpr std::size_t PieceHead = 2;
+
+    FileReader(const std::string& path, std::string& buffer, std::size_t window = Window);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // The next piece: Read while there is one (the last has text.last set); TooLarge when
+    // a line needs more memory than the guard allows (see MemoryRefuses), Unreadable when
+    // the file cannot be opened or read. Not called again after the last piece or a failure.
+    FileRead Next(FileText& text, std::uint64_t available);
+    // The file's size, for the log of a refused file.
+    std::int64_t Size() const;
+
+private:
+    int fd_ = -1;
+    std::string& buffer_;
+    std::size_t window_;
+    std::int64_t offset_ = 0;  // where the file is read on
+    std::size_t have_ = 0;     // bytes after the head: the rest of the last piece and those read since
+    std::size_t handed_ = 0;   // the bytes of them handed on as the last piece
+    int nextLine_ = 1;
+    bool end_ = false;  // the file is read to its end
+};
+
+// Line breaks in a text as SplitMemoText counts them: CR LF, LF, a lone CR.
+std::size_t CountLineBreaks(std::string_view text);
+
 // A file that was not read, in the log (search use) and as the lines a source view
 // shows in its place.
 void LogUnreadFile(AppState& s, FileRead read, const std::string& path, std::int64_t size);

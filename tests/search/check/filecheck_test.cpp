@@ -254,4 +254,25 @@ TEST_F(FileLoader, TheTextExpressionIsCompiledOnceForAllFiles) {
     EXPECT_EQ(s.SearchRegex->Compiles(), 1u);
 }
 
+TEST(EndsInBlockComment, ReadsCommentsAsTheLineCheckDoes) {
+    const struct {
+        const char* text;
+        bool inside, ends;
+    } rows[] = {
+        {"x := 1;\n", false, false},
+        {"x /* open\ny\n", false, true},
+        {"x /* a */ y\n", false, false},
+        {"-- /* in a line comment\ny\n", false, false},
+        {"y := 1; -- /* in a line comment\r\nz /* open\r\n", false, true},
+        {"still inside\n", true, true},
+        {"closes */ y -- /*\n", true, false},
+        {"closes */ y /* opens again\n", true, true},
+        {"/*/ not closed\n", false, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(EndsInBlockComment(r.text, r.inside), r.ends);
+    }
+}
+
 }  // namespace

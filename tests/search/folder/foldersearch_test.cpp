@@ -17,6 +17,7 @@
 #include "search/folder/FileHits.h"
 #include "search/folder/FolderWalk.h"
 #include "search/hits/HitTables.h"
+#include "search/load/FileLoader.h"
 #include "support/CodeSearchFixture.h"
 
 namespace {
@@ -359,6 +360,97 @@ TEST_F(FolderSearch, AnEmptyFileHasNoLineHit) {
             ASSERT_TRUE(RunFolderSearch(state, *code));
             EXPECT_EQ(Rows(), std::vector<std::string>{"F FOLDER " + root + ".b.sql:1"});
         }
+}
+
+// Stop is heard inside one big file whatever form its check takes: here a file with a
+// TAB, whose lines outside comments are judged one by one.
+TEST_F(FolderSearch, StopIsHeardInsideABigFileJudgedLineByLine) {
+    std::string big;
+    int lines = 0;
+    for (; big.size() < 3 * FileReader::Window; ++lines)
+        big += "x :=\tzebras; -- zebra\n";
+    tree.Write("a.sql", big + "zebra;\n");
+    for (const int stopAt : {0, 1}) {
+        SCOPED_TRACE(stopAt ? "Stop" : "no Stop");
+        CountingPump pump(state, stopAt);
+        state.Pump = &pump;
+        ASSERT_TRUE(Criteria("zebra", 1, true, false));
+        NewSearch();
+        ASSERT_TRUE(RunFolderSearch(state, *code));
+        if (stopAt == 0) {
+            EXPECT_EQ(Rows(), std::vector<std::string>{"F FOLDER " + root + ".a.sql:" + std::to_string(lines + 1)});
+        } else {
+            EXPECT_TRUE(Rows().empty());
+            // The lines judged after Stop: at most those of the window being read.
+            EXPECT_LT(state.AnalyzedCount1, lines / 2);
+        }
+        state.Pump = nullptr;
+    }
+}
+
+// A file longer than the reader's window is read piece by piece: its lines keep their
+// numbers, a block comment goes on across a piece's end, and a line longer
+// than the window is held whole.
+TEST_F(FolderSearch, AFileLongerThanTheWindowIsReadInPieces) {
+    const std::string filler = "x := 1; -- note\n";  // 16 bytes
+    std::string text;
+    int line = 0;
+    const auto fill = [&](std::size_t upTo) {
+        while (text.size() + filler.size() <= upTo) {
+            text += filler;
+            ++line;
+        }
+    };
+    const auto add = [&](const std::string& l) {
+        text += l;
+        return ++line;
+    };
+    fill(FileReader::Window - 40);
+    add("/* a block open across the piece's end\n");
+    fill(FileReader::Window + 4000);
+    const int inBlock = add("zebra, in the block;\n");
+    add("*/\r\n");
+    fill(2 * FileReader::Window - 1);
+    add("\r\n");
+    const int inCode = add("y := zebra;\n");
+    const int longLine = add(std::string(3 * FileReader::Window, 'a') + " giraffe;\n");
+    tree.Write("a.sql", text + "z;");
+    const struct {
+        const char* name;
+        const char* text;
+        bool comments;
+        int line;
+    } cases[] = {
+        {"comments counted", "zebra", true, inBlock},
+        {"outside comments", "zebra", false, inCode},
+        {"a line longer than the window", "giraffe", false, longLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Criteria(c.text, 1, true, c.comments));
+        NewSearch();
+        ASSERT_TRUE(RunFolderSearch(state, *code));
+        EXPECT_EQ(Rows(), std::vector<std::string>{"F FOLDER " + root + ".a.sql:" + std::to_string(c.line)});
+    }
+}
+
+// Memory stays bounded by the window, not by the file: a big file is searched with
+// little free memory; a line the memory cannot hold is reported and its file skipped.
+TEST_F(FolderSearch, ABigFileIsSearchedWithLittleMemory) {
+    std::string big;
+    while (big.size() < 4 * FileReader::Window)
+        big += "x := 1;\n";
+    tree.Write("a.sql", big + "zebra;\n");
+    tree.Write("b.sql", std::string(2 * FileReader::Window, 'b') + " zebra;\n");
+    tree.Write("c.sql", "zebra;\n");
+    state.AvailableMemory = [] { return std::uint64_t{16} << 20; };
+    const std::vector<std::string> rows = Search();
+    state.AvailableMemory = nullptr;
+    EXPECT_EQ(rows, (std::vector<std::string>{"F FOLDER " + root + ".a.sql:" + std::to_string(big.size() / 8 + 1),
+                                              "F FOLDER " + root + ".c.sql:1"}));
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.Plain(0).find("The file has not been processed due to lack of available memory."), std::string::npos);
+    EXPECT_NE(log.Plain(1).find(root + "b.sql is too large."), std::string::npos);
 }
 
 TEST_F(FolderSearch, FilesTheNameFilterRejectsAddNoLongValue) {

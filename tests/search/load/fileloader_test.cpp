@@ -62,4 +62,52 @@ TEST(ReadFileText, TheBytesAsTheyAreOrWhyNot) {
     EXPECT_EQ(UnreadFileView(FileRead::Unreadable, "p", -1), (MemoLines{"The file cannot be read.", "File p"}));
 }
 
+// Pieces of a small window: together the file's bytes, each but the last ending at a
+// line break (CR LF never parted), each numbering its first line as the file does.
+TEST(FileReader, PiecesEndAtLineBreaksAndNumberTheirLines) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string content;
+    } rows[] = {
+        {"LF", "ab\ncd\nef\ngh\nij\nkl\nmn\n"},
+        {"CR LF", "ab\r\ncd\r\nef\r\ngh\r\nij\r\nkl\r\n"},
+        {"lone CR", "ab\rcd\ref\rgh\rij\rkl\rmn"},
+        {"a line longer than the window", "a\n" + std::string(40, 'x') + "\nb\r\nc"},
+        {"no line break", std::string(30, 'y')},
+        {"empty", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        dir.Write("a.sql", r.content);
+        std::string buffer;
+        FileReader reader(dir.File("a.sql"), buffer, 7);
+        std::string joined;
+        FileText text;
+        do {
+            ASSERT_EQ(reader.Next(text, 1u << 30), FileRead::Read);
+            EXPECT_EQ(text.firstLine, 1 + static_cast<int>(CountLineBreaks(joined)));
+            const std::string_view piece = text.View();
+            if (!text.last) {
+                ASSERT_FALSE(piece.empty());
+                EXPECT_TRUE(piece.back() == '\n' || piece.back() == '\r');
+                const std::size_t at = joined.size() + piece.size();
+                EXPECT_FALSE(piece.back() == '\r' && at < r.content.size() && r.content[at] == '\n');
+            }
+            joined += piece;
+        } while (!text.last);
+        EXPECT_EQ(joined, r.content);
+    }
+    std::string buffer;
+    FileText text;
+    FileReader gone(dir.File("gone.sql"), buffer);
+    EXPECT_EQ(gone.Next(text, 1u << 30), FileRead::Unreadable);
+    dir.Write("b.sql", std::string(100, 'z') + "\n");
+    FileReader refused(dir.File("b.sql"), buffer, 8);
+    EXPECT_EQ(refused.Next(text, 500), FileRead::TooLarge);  // the line needs more than a tenth
+    EXPECT_EQ(refused.Size(), 101);
+    EXPECT_EQ(CountLineBreaks("a\r\nb\rc\n\nd"), 4u);
+    EXPECT_EQ(CountLineBreaks("a\r"), 1u);
+}
+
 }  // namespace
