@@ -116,6 +116,8 @@ public:
     // The identifier flags and hash values in use (the ordinary pair or the '@' pair).
     void UseTables(const bool* identTable, const std::uint8_t* hashTable);
     void Clear();
+    // Takes out the extra-list words, the built-in ones stay.
+    void ClearExtras();
 
     // Word hash and length of the identifier run at text[pos...].
     std::uint8_t Hash(std::string_view text, std::size_t pos, std::size_t& length) const;
@@ -252,7 +254,8 @@ public:
     // built-in word, so a new find word leaves every range as it was.
     std::uint32_t RangeRevision() const { return rangeRevision_; }
 
-    // Rebuilds the word table from the built-in lists and the six extra lists.
+    // Rebuilds the word table from the built-in lists and the six extra lists. The
+    // built-in words depend on the dialect alone: they are kept while it stays.
     void RebuildWordTable();
     const SynHashTable& WordTable() const { return table_; }
 
@@ -313,4 +316,5 @@ private:
     std::function<void()> onChange_;
     int updating_ = 0;  // construction: no notifications yet
     std::uint32_t rangeRevision_ = 0;
+    std::uint32_t builtInRevision_ = ~std::uint32_t{0};  // of the dialect the built-in words are for
 };
