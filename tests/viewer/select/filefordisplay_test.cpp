@@ -67,7 +67,13 @@ TEST_F(ShownFileFixture, LongLinesAreHandedOnInPartAroundTheirFirstMatch) {
          5,
          {emoji + emoji},
          {{0, 0, 8}}},
-        {"NUL, DEL and byte 255 read as blanks", std::string("a\0b\x7F" "c\xFF", 6), 20, {"a b c "}, {}},
+        {"NUL, DEL and byte 255 read as blanks",
+         std::string("a\0b\x7F"
+                     "c\xFF",
+                     6),
+         20,
+         {"a b c "},
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
