@@ -110,6 +110,8 @@ bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheB
     read_ = reread_ = spared_ = 0;
     rev_ = Automaton();
     rev_.reverse = true;
+    rest_ = Automaton();
+    rest_.anchoredRest = true;
     usable_ = nfa_->start >= 0 && BuildAlphabet();
     if (!usable_)
         return false;
@@ -118,6 +120,10 @@ bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheB
     pairSecond_ = seps.havePair ? ctxOf(seps.second) : 0;
     fwd_.Clear();
     rev_.Clear();
+    rest_.Clear();
+    restPc_ = -1;
+    for (RestStart& r : restStarts_)
+        r.built = false;
     const std::size_t n = nfa_->insts.size();
     emptyInto_.assign(n, {});
     consumeInto_.assign(n, {});
@@ -130,6 +136,18 @@ bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheB
             emptyInto_[static_cast<std::size_t>(in.out)].push_back(pc);
             if (in.op == NfaSplit)
                 emptyInto_[static_cast<std::size_t>(in.out1)].push_back(pc);
+        }
+    }
+    loopRest_.assign(n, -1);
+    loopAny_.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const NfaInst& in = nfa_->insts[i];
+        if (in.op != NfaSplit)
+            continue;
+        const NfaInst& body = nfa_->insts[static_cast<std::size_t>(in.out)];
+        if ((body.op == NfaAnyLine || body.op == NfaAny) && body.out == static_cast<std::int32_t>(i)) {
+            loopRest_[i] = in.out1;
+            loopAny_[i] = body.op == NfaAny ? 1 : 0;
         }
     }
     matchPc_ = -1;
@@ -267,6 +285,8 @@ bool LazyDfa::BuildAlphabet() {
     while ((std::size_t{1} << shift_) < signatures.size() + 2)
         ++shift_;
     ctxMask_ = ctxMask;
+    for (int b = 0; b < 256; ++b)
+        byteCtx_[b] = ByteContext(static_cast<char>(b));
     return true;
 }
 
@@ -320,7 +340,7 @@ void LazyDfa::NewMark() {
 
 std::int32_t LazyDfa::Entry(const Automaton& a, std::int32_t offset) const {
     const State& s = a.states[static_cast<std::size_t>(offset) >> shift_];
-    return (s.flags & kMatched) != 0 || s.pcs.empty() || s.accel ? -offset : offset;
+    return (s.flags & kMatched) != 0 || s.pcs.empty() || s.accel || s.rest >= 0 ? -offset : offset;
 }
 
 std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
@@ -349,8 +369,11 @@ std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
     const auto offset = static_cast<std::int32_t>(a.states.size() * stride);
     // Small alphabets only: each class costs a closure.
     constexpr int kEscapeClasses = 16;
-    if (!a.reverse && classes_ <= kEscapeClasses && !s.pcs.empty() && (s.flags & kMatched) == 0)
+    const bool forward = !a.reverse && !a.anchoredRest;
+    if (forward && classes_ <= kEscapeClasses && !s.pcs.empty() && (s.flags & kMatched) == 0)
         FindEscapes(s);
+    if (forward && !s.pcs.empty())
+        s.rest = loopRest_[static_cast<std::size_t>(s.pcs[0])];
     a.states.push_back(std::move(s));
     a.trans.resize(a.states.size() * stride, 0);
     a.index.emplace(key_, offset);
@@ -465,10 +488,18 @@ std::int32_t LazyDfa::Step(Automaton& a, std::int32_t offset, int k, std::size_t
     State next;
     Successor(a.states[static_cast<std::size_t>(offset) >> shift_], a.reverse, k, next);
     const std::uint64_t flushes = a.flushes;
-    const std::int32_t target = Intern(a, std::move(next), pos);
+    std::int32_t target = Intern(a, std::move(next), pos);
     // After a flush the source state is gone: only the target is kept.
-    if (target != 0 && a.flushes == flushes)
-        a.trans[static_cast<std::size_t>(offset) + static_cast<std::size_t>(k)] = target;
+    if (target == 0 || a.flushes != flushes)
+        return target;
+    if (target < 0) {
+        // Within one loop's states the search looks again only where they need it.
+        const State& from = a.states[static_cast<std::size_t>(offset) >> shift_];
+        const State& to = a.states[static_cast<std::size_t>(-target) >> shift_];
+        if (to.rest >= 0 && from.rest == to.rest && from.pcs[0] == to.pcs[0] && (to.flags & kMatched) == 0 && !to.accel)
+            target = -target;
+    }
+    a.trans[static_cast<std::size_t>(offset) + static_cast<std::size_t>(k)] = target;
     return target;
 }
 
@@ -707,6 +738,14 @@ LazyDfa::Flow LazyDfa::Look(Scan& f, std::size_t len, Answer& answer) {
         f.stop = f.n;
     }
     if (!st.pcs.empty()) {
+        // A state that jumps to the few bytes leaving it reads the line as fast.
+        if (st.rest >= 0 && !st.accel && f.pos >= f.restDone) {
+            std::size_t end = kUnsetPos;
+            if (LoopRest(f, st, end)) {
+                f.matchEnd = end;
+                return Flow::Finished;
+            }
+        }
         if (st.accel && f.pos < f.n) {
             // Every character but a few bytes keeps the state: on to the next of them (the
             // bytes passed over are looked at for a NUL when the search ends). They are
@@ -736,6 +775,141 @@ LazyDfa::Flow LazyDfa::Look(Scan& f, std::size_t len, Answer& answer) {
         *f.floor = f.pos;
     }
     return GoOn(f, at, answer) ? Flow::Next : Flow::Answered;
+}
+
+bool LazyDfa::LoopRest(Scan& f, const State& st, std::size_t& end) {
+    // On a short line the plain search is as quick.
+    constexpr std::size_t kShortLine = 256;
+    const std::size_t pos = f.pos;
+    f.restDone = f.n + 1;
+    if (f.n - pos < kShortLine)
+        return false;
+    const unsigned char* text = f.text;
+    static constexpr unsigned char kLineEnds[3] = {'\r', '\n', 0};
+    const std::size_t lineEnd = loopAny_[static_cast<std::size_t>(st.pcs[0])] != 0
+                                    ? FindAny(text, pos, f.n, kLineEnds + 2, 1)
+                                    : FindAny(text, pos, f.n, kLineEnds, 3);
+    if (lineEnd < f.n && text[lineEnd] == 0)
+        return false;
+    // Not before the line's end again: the loop's thread lives until there.
+    f.restDone = lineEnd + 1;
+    if (lineEnd - pos < kShortLine)
+        return false;
+    Automaton& a = rest_;
+    a.searchFlushes = 0;
+    a.flushPos = pos;
+    if (restPc_ != st.rest) {
+        restPc_ = st.rest;
+        std::fill(std::begin(a.first), std::end(a.first), 0);
+        for (RestStart& r : restStarts_)
+            r.built = false;
+    }
+    // Each start of the rest from the line's end back: the first that matches is the
+    // loop's last exit. Most die at their first character, which the masks tell.
+    std::size_t work = 0;
+    const std::size_t budget = lineEnd - pos + 64;
+    for (std::size_t m = lineEnd;;) {
+        while (m > pos && m < f.n && text[m] < 0x80 && text[m - 1] < 0x80) {
+            const RestStart& r = restStarts_[byteCtx_[text[m - 1]]];
+            if (!r.built || ((r.dead[text[m] >> 6] >> (text[m] & 63)) & 1) == 0)
+                break;
+            --m;
+        }
+        const std::uint8_t ctx = ContextBefore(f.in, m);
+        if (!restStarts_[ctx].built && !BuildRestStart(ctx, m))
+            return false;
+        const std::int32_t first = a.first[ctx] != 0 ? a.first[ctx] : Kept(a, a.first[ctx], RestState(ctx), m);
+        if (first == 0)
+            return false;
+        if (!RunRest(f.in, first, m, work, budget, end))
+            return false;
+        if (end != kUnsetPos) {
+            read_ += lineEnd - m + work;
+            return true;
+        }
+        if (m == pos)
+            break;
+        if (text[m - 1] < 0x80) {
+            --m;
+        } else {
+            std::size_t len;
+            DecodeBack(f.in, m, pos, len);
+            m -= len;
+        }
+    }
+    read_ += lineEnd - pos + work;
+    return false;
+}
+
+LazyDfa::State LazyDfa::RestState(std::uint8_t ctx) const {
+    State s;
+    s.pcs.push_back(restPc_);
+    s.ctx = ctx;
+    return s;
+}
+
+bool LazyDfa::BuildRestStart(std::uint8_t ctx, std::size_t pos) {
+    Automaton& a = rest_;
+    const std::uint64_t flushes = a.flushes;
+    const std::int32_t first = a.first[ctx] != 0 ? a.first[ctx] : Kept(a, a.first[ctx], RestState(ctx), pos);
+    if (first == 0)
+        return false;
+    RestStart& r = restStarts_[ctx];
+    r.dead[0] = r.dead[1] = 0;
+    const std::int32_t s = first < 0 ? -first : first;
+    for (int b = 1; b < 128; ++b) {
+        const int k = asciiClass_[b];
+        std::int32_t t = a.trans[static_cast<std::size_t>(s + k)];
+        if (t == 0)
+            t = Step(a, s, k, pos);
+        // A flush took the start away: no mask this time.
+        if (t == 0 || a.flushes != flushes)
+            return false;
+        const State& x = a.states[static_cast<std::size_t>(t < 0 ? -t : t) >> shift_];
+        if (x.pcs.empty() && (x.flags & kMatched) == 0)
+            r.dead[b >> 6] |= std::uint64_t{1} << (b & 63);
+    }
+    r.built = true;
+    return true;
+}
+
+bool LazyDfa::RunRest(std::string_view in, std::int32_t s, std::size_t at, std::size_t& work, std::size_t budget,
+                      std::size_t& end) {
+    Automaton& a = rest_;
+    const auto* text = reinterpret_cast<const unsigned char*>(in.data());
+    const std::size_t n = in.size();
+    end = kUnsetPos;
+    s = s < 0 ? -s : s;
+    for (std::size_t p = at;;) {
+        std::size_t len = 1;
+        int k = classes_;
+        if (p < n) {
+            const auto b = text[p];
+            k = b < 0x80 ? asciiClass_[b] : ClassOf(utf8::Decode(in, p, len));
+            if (k > classes_)
+                return false;  // a NUL: the usual search answers
+        }
+        std::int32_t t = a.trans[static_cast<std::size_t>(s + k)];
+        if (t == 0) {
+            t = Step(a, s, k, p);
+            if (t == 0)
+                return false;
+        }
+        if (t < 0) {
+            t = -t;
+            const State& x = a.states[static_cast<std::size_t>(t) >> shift_];
+            if ((x.flags & kMatched) != 0)
+                end = p;
+            if (x.pcs.empty())
+                return true;
+        }
+        if (p >= n)
+            return true;
+        p += len;
+        s = t;
+        if (++work > budget)
+            return false;
+    }
 }
 
 LazyDfa::Flow LazyDfa::TextEnd(Scan& f, Answer& answer) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/regex/RegExpr.h"
+#include "core/state/LongValues.h"
 #include "core/state/RecSel.h"
 #include "core/state/Sinks.h"
 #include "platform/DateTime.h"
@@ -37,7 +38,7 @@ struct RunState {
 
     // Folders and file names too long for their hit-table columns; a column then
     // holds "<*" + index + "*>". Emptied at the start of every code search.
-    std::vector<std::string> LongValueList;
+    LongValues LongValueList;
 
     // The status bar and the window's event processing, as run control reaches
     // them; none until the window binds them.

@@ -81,29 +81,6 @@ void BlankOutNul(char* text, std::size_t size) {
     }
 }
 
-// The pieces of a cut line joined again wherever the cut would fall inside a comment (or
-// between a delimiter's two characters): each piece then begins in code, as its line
-// does, and the comment location over the pieces reads the line as it is.
-MemoLines KeepCommentsWhole(const std::string& line, MemoLines pieces, LinePlace place) {
-    if (place == LinePlace::InsideBlock)
-        return {line};
-    const std::vector<CommentSpan> spans = CommentSpans(line, place == LinePlace::ClosesBlock);
-    MemoLines kept;
-    std::size_t at = 0;
-    for (std::string& piece : pieces) {
-        const std::size_t size = piece.size();
-        const bool inComment = std::any_of(spans.begin(), spans.end(), [at](const CommentSpan& span) {
-            return span.begin < at && (at < span.end || span.toLineEnd);
-        });
-        if (kept.empty() || !inComment)
-            kept.push_back(std::move(piece));
-        else
-            kept.back() += piece;
-        at += size;
-    }
-    return kept;
-}
-
 // Every memo line its own text line, before lines are cut or left out.
 void NumberLines(std::vector<int>& fileLines, std::size_t count) {
     if (!fileLines.empty())

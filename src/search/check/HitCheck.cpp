@@ -100,7 +100,11 @@ bool JudgeLine(AppState& s, Rec_Sel& rec, std::string_view line, bool asName) {
     else if (asName || rec.CurComments)
         hit = true;
     else
-        hit = HasCodeMatch(line, matches, PlaceOfLine(rec, rec.LINE));
+        hit = HasCodeMatch(line, matches, PlaceOfLine(rec, rec.LINE), [&s] {
+            // A very long line lets the window work while its comments are read.
+            ProcessPendingEvents(s);
+            return !s.StopFlag;
+        });
     if (gaveUp && !hit)
         ReportSkippedLine(s, rec);
     return hit;

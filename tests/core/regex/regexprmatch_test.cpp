@@ -56,6 +56,14 @@ void ForEachRow(const Row (&rows)[N], Check check) {
     }
 }
 
+// Words of letters and digits, a blank after each, up to n bytes.
+std::string Words(std::size_t n) {
+    std::string s;
+    for (unsigned i = 0; s.size() < n; ++i)
+        s += std::string(1, static_cast<char>('a' + (i * 7) % 26)) + std::to_string(i % 13) + "k ";
+    return s;
+}
+
 // 'a' to 'z' without the letter left out, repeated up to n bytes.
 std::string Letters(std::size_t n, char without) {
     std::string s;
@@ -371,6 +379,36 @@ TEST(RegExprDfa, AgreesWithThePikeVmAndTheBacktracker) {
         {"runs left by one of three bytes", "a[^;\r\n]*;|-", "m-s",
          "a" + std::string(5000, 'b') + "\r\na\xC3\xA9" + std::string(5000, 'c') + ";-a;", "\r\n", 1, true},
         {"a run that no byte leaves", "x.*", "s", "ax\r\n" + std::string(5000, 'z') + "\n\xC3\xA9", "\r\n", 1, true},
+        // Greedy loops over "." on long lines: the match ends at the loop's last exit
+        // where the rest matches, looked for from the line's end back.
+        {"the last exit before the line's end", "select\\s+.*\\s+from", "i-s",
+         "x select a from b" + Words(600) + " FROM c;\r\nfrom d select\tz\nfrom", "\r\n", 1, true},
+        {"a rest that reads on past the line's end", "select\\s+.*\\s+from", "i-s",
+         "select a" + Words(600) + " \r\n\r\n  from x select y" + Words(600) + "from", "\r\n", 1, true},
+        {"the rest at the line's end, several line ends", "a.*[bc]$", "m-s",
+         "xa" + Words(600) + "b\r\nab\r\n" + Words(300) + "ac\nb", "\r\n", 1, true},
+        {"the rest only at the text's end: the line has none", "a.*[bc]$", "-m-s",
+         "xa" + Words(600) + "b\r\nab" + Words(300) + "c", "\r\n", 1, true},
+        {"a rest that never matches: the lower alternative", "a.*[bc]z|a", "-s", "a" + Words(600) + "\nza", "\r\n", 1,
+         true},
+        {"word edges around the last exit", "a.*\\bend\\b", "-s",
+         "a" + Words(300) + " end " + Words(300) + " bend endx xend_" + Words(10), "\r\n", 1, true},
+        {"non-ASCII characters and case around the last exit", "x.*\xC3\xA9[a-c]", "i-s",
+         "x" + Words(400) +
+             "\xC3\x89"
+             "B \xE2\x82\xAC\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x82\xAC" +
+             Words(5) +
+             "\xC3\xA9\xFF\xA9"
+             "C\xC3",
+         "\r\n", 1, true},
+        {"dot with s: the last exit in the text", "x.*[yz]\\d", "s",
+         "x" + Words(400) + "y1\r\n" + Words(400) + "z2\n" + Words(40), "\r\n", 1, true},
+        {"a NUL in the line: the text ends there", "a.*[bc]d", "-s",
+         "a" + Words(400) + "bd" + Words(400) + std::string(1, '\0') + "cd", "\r\n", 1, true},
+        {"rests that each read on to the line's end", "a.*\\w+z|q", "-s", "a" + std::string(3000, 'b') + "\nz q",
+         "\r\n", 1, true},
+        {"from an offset inside the line", "[a-c].*\\s+[yz]", "-s", Words(800) + " y " + Words(300) + "\n z", "\r\n",
+         300, true},
     };
     ForEachRow(rows, [](TRegExpr& re, const auto& r) {
         bool byDfa = false;
@@ -550,6 +588,33 @@ TEST(RegExprDfa, AnchoredAttemptsStayLinear) {
             ++matches;
         EXPECT_EQ(matches, r.matches);
         EXPECT_LE(re.DfaBytesRead(), 3 * r.text.size());
+    });
+}
+
+// A greedy loop over "." that leads the search's threads on a long line: its last exit
+// where the rest matches is looked for from the line's end back, so the match costs a
+// read of the line's end, not of the whole line, and is the one the Pike VM finds.
+TEST(RegExprDfa, LoopsOverLongLinesEndAtTheirLastExit) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        std::string text;
+    } rows[] = {
+        {"select list to its last from", "select\\s+.*\\s+from", "i-s",
+         "x select a from b" + Words(200'000) + " FROM c;\nfrom"},
+        {"to the last of four letters", "-.*[wxyz]", "-s", "--" + Words(200'000) + "\r\n"},
+        {"with s, over lines", "q.*[wxyz]\\d", "s", "q\n" + Words(100'000) + "\n" + Words(100'000)},
+    };
+    ForEachRow(rows, [](TRegExpr& re, const auto& r) {
+        ASSERT_TRUE(re.Exec());
+        EXPECT_TRUE(re.LastRanDfa());
+        EXPECT_LT(re.DfaBytesRead(), r.text.size() / 100);
+        const int start = re.MatchStart(0), length = re.MatchLength(0);
+        re.Engine = TRegExpr::EngineKind::Pike;
+        ASSERT_TRUE(re.Exec());
+        EXPECT_EQ(start, re.MatchStart(0));
+        EXPECT_EQ(length, re.MatchLength(0));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "core/run/RunControl.h"
 #include "core/util/TextUtil.h"
 #include "search/check/HitCheck.h"
+#include "search/check/LineCheck.h"
 #include "search/hits/HitFixture.h"
 #include "search/load/CommentBlocks.h"
 #include "search/load/ExtraDict.h"
@@ -145,6 +146,35 @@ TEST_F(HitCheck, ProgressOfEachSearchTypeUsesItsOwnCounters) {
     WrPanels(state, r, true);
     EXPECT_FALSE(state.ContinueFlag);
     EXPECT_EQ(panels.last[5], std::make_pair(std::string("Stop of Search"), ClrRed));
+}
+
+// Stop clicked while the comments of a very long line are read: the search's pump is
+// heard inside the line, and the line is no hit.
+TEST_F(HitCheck, StopIsHeardWhileTheCommentsOfALongLineAreRead) {
+    class StoppingPump : public EventPump {
+    public:
+        explicit StoppingPump(AppState& s) : s_(s) {}
+        void ProcessEvents() override {
+            ++calls;
+            s_.StopFlag = true;
+        }
+        AppState& s_;
+        int calls = 0;
+    };
+    std::string line;
+    while (line.size() < 3 * KeepOnEvery)
+        line += "/**/";
+    line += " FOO";
+    Rec_Sel& r = Unit({line});
+    r.LINE = 1;
+    EXPECT_TRUE(CautIndCmntCv(state, r, line));
+    const int heard = pump.calls;
+    EXPECT_GE(heard, 3);  // inside the line, and once after it
+
+    StoppingPump stopping(state);
+    state.Pump = &stopping;
+    EXPECT_FALSE(CautIndCmntCv(state, r, line));
+    EXPECT_EQ(stopping.calls, 2);  // the one that heard Stop, and once after the line
 }
 
 // The object panel names a file by its path and a user by its name: no owner dot.
