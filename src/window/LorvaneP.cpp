@@ -20,6 +20,7 @@
 #include "core/dialogs/OptMenu2.h"
 #include "core/lines/CmpParsG.h"
 #include "core/lines/CmpParsGView.h"
+#include "core/lines/MarkupLine.h"
 #include "core/lines/Templates.h"
 #include "core/run/QtEventPump.h"
 #include "core/run/RunControl.h"
@@ -133,7 +134,7 @@ public:
     }
     void ReportError(const std::string& message) override {
         if (state_.LogWriter)
-            state_.LogWriter->AddLine("<^R>" + EscapeMarkup(message) + "^>");
+            state_.LogWriter->AddLine(MarkupLine().Value(Ink::RedBold, message));
     }
 
     // StartupHost
@@ -210,12 +211,10 @@ public:
 
     // ConnLabels
     void SetDataBaseLabel(const std::string& text, const std::string& hint) override {
-        w_.tools_->DataBaseLabel()->setText(Q(text));
-        w_.tools_->DataBaseLabel()->setToolTip(Q(hint));
+        TToolPanel::ShowWho(w_.tools_->DataBaseLabel(), Q(text), Q(hint));
     }
     void SetUserLabel(const std::string& text, const std::string& hint) override {
-        w_.tools_->UserLabel()->setText(Q(text));
-        w_.tools_->UserLabel()->setToolTip(Q(hint));
+        TToolPanel::ShowWho(w_.tools_->UserLabel(), Q(text), Q(hint));
     }
 
     // TypeSwitchHost
@@ -478,11 +477,16 @@ void TForm1::ReportStopped() {
     if (!state_.LogWriter)
         return;
     const bool apex = state_.SearchTypeIdx == 1;
-    state_.LogWriter->AddLine("<^A>" + TimePrefix(state_.UserFormats) + "  ^><^R>Search stopped^><^ai> after ^><^r>" +
-                              FrmTmS(DateTime::Now(), state_.SearchStartTime, state_.UserFormats) +
-                              "^><^ai>: found ^><^r>" + std::to_string(apex ? state_.FoundCount2 : state_.FoundCount1) +
-                              "^><^ai>, analysed ^><^r>" +
-                              std::to_string(apex ? state_.AnalyzedCount2 : state_.AnalyzedCount1) + "^>");
+    state_.LogWriter->AddLine(
+        MarkupLine()
+            .Text(Ink::BlueBold, TimePrefix(state_.UserFormats) + "  ")
+            .Text(Ink::RedBold, "Search stopped")
+            .Text(Ink::BlueItalic, " after ")
+            .Text(Ink::Red, FrmTmS(DateTime::Now(), state_.SearchStartTime, state_.UserFormats))
+            .Text(Ink::BlueItalic, ": found ")
+            .Text(Ink::Red, std::to_string(apex ? state_.FoundCount2 : state_.FoundCount1))
+            .Text(Ink::BlueItalic, ", analysed ")
+            .Text(Ink::Red, std::to_string(apex ? state_.AnalyzedCount2 : state_.AnalyzedCount1)));
 }
 
 void TForm1::BtnSearchClick() {
@@ -536,8 +540,12 @@ void TForm1::HelpBtnClick() {
         const bool opened =
             openHelp ? openHelp(path) : QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         if (!opened && state_.LogWriter)
-            state_.LogWriter->AddLine("<^A>" + TimeOfDayText(state_.UserFormats) +
-                                      "^>  <^R>Help could not be opened:^> <^r>" + EscapeMarkup(S(path)) + "^>");
+            state_.LogWriter->AddLine(MarkupLine()
+                                          .Text(Ink::BlueBold, TimeOfDayText(state_.UserFormats))
+                                          .Text("  ")
+                                          .Text(Ink::RedBold, "Help could not be opened:")
+                                          .Text(" ")
+                                          .Value(Ink::Red, S(path)));
     });
 }
 

@@ -1,5 +1,7 @@
 #include "window/ToolPanel.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,6 +50,13 @@ void TTypeCombo::keyPressEvent(QKeyEvent* event) {
 }
 
 void TTypeCombo::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+void TToolPanel::ShowWho(QLabel* label, const QString& text, const QString& hint) {
+    constexpr int kMostWidth = 240;
+    label->setText(text);
+    label->setToolTip(hint.isEmpty() || hint == text ? text : text + QStringLiteral("\n") + hint);
+    label->setMinimumWidth(std::min(label->sizeHint().width(), kMostWidth));
+}
 
 TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("RzPanel2"));

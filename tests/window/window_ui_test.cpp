@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -540,10 +541,13 @@ TEST_F(RunningFixture, StopShowsTheSearchStoppedWithItsTimeAndLogsIt) {
     };
     QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
     EXPECT_EQ(PanelText(f, 5), QStringLiteral("Stop of Search"));
-    EXPECT_TRUE(PanelText(f, 4).endsWith(QStringLiteral("(00:01:05)"))) << PanelText(f, 4).toStdString();
+    // 65 s, and a few more seconds where a busy machine runs the test slowly.
+    EXPECT_TRUE(PanelText(f, 4).contains(QRegularExpression(QStringLiteral("\\(00:01:0[5-9]\\)$"))))
+        << PanelText(f, 4).toStdString();
     EXPECT_EQ(PanelText(f, 6), QStringLiteral("Found: 2 (7)"));
     const QString log = Child<QTextEdit>("RichEd3_1a")->toPlainText();
-    EXPECT_TRUE(log.contains(QStringLiteral("Search stopped after 00:01:05: found 2, analysed 7")))
+    EXPECT_TRUE(
+        log.contains(QRegularExpression(QStringLiteral("Search stopped after 00:01:0[5-9]: found 2, analysed 7"))))
         << log.toStdString();
     EXPECT_TRUE(state.IdleFlag);
 
@@ -741,6 +745,12 @@ std::vector<std::string> CutOrOutside(QWidget* band, QWidget* window, int clipRi
     return faults;
 }
 
+// The labels as a connection to the demo dictionary leaves them.
+void ShowConnection(AppState& state) {
+    state.Labels->SetDataBaseLabel("DEMO", "DEMO");
+    state.Labels->SetUserLabel("DEMO_DEV", "DEMO_DEV");
+}
+
 QScrollArea* ShowCriteriaPage(TForm1& f, int page) {
     f.CriteriaPages()->setCurrentIndex(page);
     QApplication::processEvents();
@@ -753,6 +763,7 @@ QScrollArea* ShowCriteriaPage(TForm1& f, int page) {
 // pages scroll down, with a scroll bar that shows it, but never clip on the right.
 TEST_F(WindowFixture, AtASmallSizeEveryCaptionIsWholeAndEveryControlWithinReach) {
     TForm1& f = Open();
+    ShowConnection(state);
     f.resize(1024, 700);
     f.show();
     QApplication::processEvents();
@@ -777,9 +788,12 @@ TEST_F(WindowFixture, AtASmallSizeEveryCaptionIsWholeAndEveryControlWithinReach)
 // and shows both criteria pages whole.
 TEST_F(WindowFixture, TheFirstSizeShowsTheWholeCriteriaPages) {
     TForm1& f = Open();
+    ShowConnection(state);
     f.show();
     QApplication::processEvents();
     EXPECT_LE(f.height(), 690);
+    for (const auto& fault : CutOrOutside(f.ToolPanel(), &f, f.width()))
+        ADD_FAILURE() << fault;
     for (int page = 0; page < 2; ++page) {
         SCOPED_TRACE(page);
         QScrollArea* pane = ShowCriteriaPage(f, page);

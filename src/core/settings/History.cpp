@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
@@ -45,7 +46,7 @@ void StoreSection(AppState& state, const std::string& section, const std::vector
         ini::ReplaceSection(file, section, entries);
     } catch (const ini::Error& e) {
         if (state.LogWriter)
-            state.LogWriter->AddLine("<^R>History not saved:^> " + EscapeMarkup(e.what()));
+            state.LogWriter->AddLine(MarkupLine().Text(Ink::RedBold, "History not saved:").Text(" ").Value(e.what()));
     }
 }
 

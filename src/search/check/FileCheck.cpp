@@ -293,7 +293,7 @@ void ForgetMemo1(Rec_Sel& rec) {
     rec.MemoName.clear();
 }
 
-bool EndsInBlockComment(std::string_view text, bool inside) {
+OpenComment CommentOpenAtEnd(std::string_view text) {
     constexpr std::size_t none = std::string_view::npos;
     // Each delimiter's next place is looked up again only once the reading has passed
     // it: the text is searched once for each.
@@ -306,28 +306,22 @@ bool EndsInBlockComment(std::string_view text, bool inside) {
         return at;
     };
     while (pos < text.size()) {
-        if (inside) {
-            const std::size_t close = text.find("*/", pos);
-            if (close == none)
-                return true;
-            pos = close + 2;
-            inside = false;
-            continue;
-        }
-        if (next(open, openKnown, "/*") == none)
-            return false;
+        if (next(open, openKnown, "/*") == none && next(dash, dashKnown, "--") == none)
+            return OpenComment::None;
         if (next(dash, dashKnown, "--") < open) {
             // A line comment: the rest of its line is text.
             const std::size_t end = text.find_first_of("\r\n", dash + 2);
             if (end == none)
-                return false;
+                return OpenComment::Line;
             pos = end + 1;
             continue;
         }
-        pos = open + 2;
-        inside = true;
+        const std::size_t close = text.find("*/", open + 2);
+        if (close == none)
+            return OpenComment::Block;
+        pos = close + 2;
     }
-    return inside;
+    return OpenComment::None;
 }
 
 MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {

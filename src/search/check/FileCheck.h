@@ -81,10 +81,11 @@ FileVerdict FirstHitInFile(AppState& s, Rec_Sel& rec, FileText& file, std::strin
 // Memo1 holds no object: nothing reuses it.
 void ForgetMemo1(Rec_Sel& rec);
 
-// Whether a block comment is open at the end of the text, read as the line check
-// reads comments ("/*" in code opens a block up to "*/", "--" in code makes the rest
-// of its line a comment), inside: whether one was open at its start.
-bool EndsInBlockComment(std::string_view text, bool inside);
+// The comment open at the end of a text that begins in code, read as the line check
+// reads comments: "/*" in code opens a block up to "*/", "--" in code makes the rest
+// of its line a comment (Line: the text ends inside such a line).
+enum class OpenComment { None, Block, Line };
+OpenComment CommentOpenAtEnd(std::string_view text);
 
 // Cuts one long line into pieces around the matches of the expression (the caller
 // has checked that it is longer than 1024 characters). Lengths are counted in

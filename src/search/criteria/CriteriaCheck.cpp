@@ -1,6 +1,7 @@
 #include "search/criteria/CriteriaCheck.h"
 
 #include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/lines/Templates.h"
 #include "core/regex/RegExpr.h"
 #include "core/run/RunControl.h"
@@ -54,19 +55,27 @@ void Log(AppState& state, const std::string& line) {
         state.LogWriter->AddLine(line);
 }
 
-std::string Stamp(const AppState& state) { return "<^A>" + TimePrefix(state.UserFormats) + "  ^>"; }
+MarkupLine Stamp(const AppState& state) {
+    return MarkupLine().Text(Ink::BlueBold, TimePrefix(state.UserFormats) + "  ");
+}
 
 void LogCompileError(AppState& state, const std::string& field, const std::string& text, const Rec_Sel& rec) {
-    Log(state, Stamp(state) + "<^R>Error^>" + ": Regular expression:" + "<^o>" + field + " ^><^G>" +
-                   EscapeMarkup(text) + "^> <^r>" + " Compilation error: ^><^R>" + EscapeMarkup(rec.RegexErrText) +
-                   "^>");
+    Log(state, Stamp(state)
+                   .Text(Ink::RedBold, "Error")
+                   .Text(": Regular expression:")
+                   .Text(Ink::Olive, field + " ")
+                   .Value(Ink::GreenBold, text)
+                   .Text(" ")
+                   .Text(Ink::Red, " Compilation error: ")
+                   .Value(Ink::RedBold, rec.RegexErrText));
 }
 
 // A NUL ends the statement text at the database: every statement of the search would fail.
 bool RefuseNul(AppState& state, const std::string& text, const std::string& what) {
     if (text.find('\0') == std::string::npos)
         return false;
-    Log(state, Stamp(state) + "<^R>Error:^> <^R> " + what + " a NUL character ^>");
+    Log(state,
+        Stamp(state).Text(Ink::RedBold, "Error:").Text(" ").Text(Ink::RedBold, " " + what + " a NUL character "));
     return true;
 }
 
@@ -127,7 +136,10 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
         ok = false;
     } else if (r == CritEmpty) {
         ok = false;
-        Log(state, Stamp(state) + "<^R>Error:^> <^R> No search string has been specified ^>");
+        Log(state, Stamp(state)
+                       .Text(Ink::RedBold, "Error:")
+                       .Text(" ")
+                       .Text(Ink::RedBold, " No search string has been specified "));
     } else if (r == CritBadRegex) {
         ok = false;
         LogCompileError(state, "Text to find(" + std::to_string(rec.TextNo) + ")", rec.CurText, rec);
@@ -202,7 +214,9 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
     }
 
     if (ok && state.SelP1.OraMajorVer < 10 && RegexpReachesServer(state, rec, code ? 0 : 1)) {
-        Log(state, Stamp(state) + "<^R>Error:^><^R> Regular Expressions can only be used in Oracle 10g or later. ^>");
+        Log(state, Stamp(state)
+                       .Text(Ink::RedBold, "Error:")
+                       .Text(Ink::RedBold, " Regular Expressions can only be used in Oracle 10g or later. "));
         ShowPhase(state, RunPhase::Waiting);
         ok = false;
     }

@@ -49,21 +49,22 @@ bool CheckWholeFile(AppState& s, Rec_Sel& rec, dbf::Table& table, FileText& text
 }
 
 // The content check of a file longer than the reader's window, piece after piece up to
-// the first hit. Outside comments a piece that begins inside a block comment is read
-// with "/*" in front (the reader leaves room for it), so the comment goes on as it does
-// in the file. The sink hears of the file once: its hit, or the lines judged.
+// the first hit. Outside comments a piece that begins inside a comment is read with
+// "/*" (a block) or "--" (the rest of a parted line) in front, in the room the reader
+// leaves: the comment goes on as it does in the file. The sink hears of the file once:
+// its hit, or the lines judged.
 bool CheckFileInPieces(AppState& s, Rec_Sel& rec, dbf::Table& table, FileReader& reader, FileText& text,
                        std::string& lines, const KeepOn& keepOn) {
     int judged = 0;
-    bool inBlock = false;
+    OpenComment open = OpenComment::None;
     for (;;) {
-        if (inBlock) {
+        if (open != OpenComment::None) {
             text.data -= 2;
             text.size += 2;
-            text.data[0] = '/';
-            text.data[1] = '*';
+            text.data[0] = open == OpenComment::Block ? '/' : '-';
+            text.data[1] = open == OpenComment::Block ? '*' : '-';
         }
-        inBlock = !rec.CurComments && !text.last && EndsInBlockComment(text.View(), false);
+        open = rec.CurComments || text.last ? OpenComment::None : CommentOpenAtEnd(text.View());
         const FileVerdict verdict = FirstHitInFile(s, rec, text, lines, keepOn);
         int line = 0;
         if (verdict.decided) {

@@ -1,6 +1,8 @@
 #include "search/load/FileLoader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -78,12 +80,38 @@ QuickRead ReadSmallFile(int fd, std::uint64_t available, std::string& buf, std::
     return QuickRead::Done;
 }
 
-// Just after the last c of data[0, size); 0 without one.
-std::size_t After(const char* data, std::size_t size, char c) {
+// Just after the last byte of data[0, size) that is, 0 without one.
+template <typename Is>
+std::size_t After(const char* data, std::size_t size, Is is) {
     for (std::size_t i = size; i > 0; --i)
-        if (data[i - 1] == c)
+        if (is(data[i - 1]))
             return i;
     return 0;
+}
+
+// Where a piece of a full window ends: after its last LF; without one, after the last
+// CR that another byte follows (a lone CR). A window without a line break holds part of
+// a line longer than itself, which is parted after a blank, else after a byte that is
+// neither part of a word nor of a comment's delimiter, else between two characters: the
+// next piece goes on with the same line.
+std::size_t PieceEnd(const char* data, std::size_t size) {
+    std::size_t cut = After(data, size, [](char c) { return c == '\n'; });
+    if (cut == 0)
+        cut = After(data, size - 1, [](char c) { return c == '\r'; });
+    if (cut == 0)
+        cut = After(data, size, [](char c) { return c == ' ' || c == '\t'; });
+    if (cut == 0)
+        cut = After(data, size, [](char c) {
+            const auto b = static_cast<unsigned char>(c);
+            return b < 0x80 && !std::isalnum(b) && c != '_' && c != '-' && c != '/' && c != '*';
+        });
+    if (cut > 0)
+        return cut;
+    // Before the last character, not inside it.
+    cut = size - 1;
+    while (cut > 0 && (static_cast<unsigned char>(data[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut > 0 ? cut : size;
 }
 
 }  // namespace
@@ -139,41 +167,26 @@ FileRead FileReader::Next(FileText& text, std::uint64_t available) {
         std::memmove(buffer_.data() + PieceHead, buffer_.data() + PieceHead + handed_, have_);
         handed_ = 0;
     }
-    std::size_t limit = std::max(window_, have_ + 1);
-    std::size_t cut = 0;
-    for (;;) {
-        while (!end_ && have_ < limit) {
-            if (buffer_.size() < PieceHead + limit) {
-                // A line longer than the window is held whole, when the memory allows it.
-                if (limit > window_ && MemoryRefuses(PieceHead + limit, available, false))
-                    return FileRead::TooLarge;
-                try {
-                    buffer_.resize(PieceHead + limit);
-                } catch (const std::bad_alloc&) {
-                    return FileRead::TooLarge;
-                }
-            }
-            const std::size_t want = limit - have_;
-            const std::int64_t got = sys::ReadAt(fd_, buffer_.data() + PieceHead + have_, want, offset_);
-            if (got < 0)
-                return FileRead::Unreadable;
-            have_ += static_cast<std::size_t>(got);
-            offset_ += got;
-            end_ = static_cast<std::size_t>(got) < want;
+    if (buffer_.size() < PieceHead + window_) {
+        // A file that the free memory cannot give a window is not read.
+        if (MemoryRefuses(PieceHead + window_, available, false))
+            return FileRead::TooLarge;
+        try {
+            buffer_.resize(PieceHead + window_);
+        } catch (const std::bad_alloc&) {
+            return FileRead::TooLarge;
         }
-        const char* const data = buffer_.data() + PieceHead;
-        if (end_) {
-            cut = have_;
-            break;
-        }
-        // After the last LF; without one, after the last CR that another byte follows (a lone CR).
-        cut = After(data, have_, '\n');
-        if (cut == 0)
-            cut = After(data, have_ - 1, '\r');
-        if (cut > 0)
-            break;
-        limit *= 2;
     }
+    while (!end_ && have_ < window_) {
+        const std::size_t want = window_ - have_;
+        const std::int64_t got = sys::ReadAt(fd_, buffer_.data() + PieceHead + have_, want, offset_);
+        if (got < 0)
+            return FileRead::Unreadable;
+        have_ += static_cast<std::size_t>(got);
+        offset_ += got;
+        end_ = static_cast<std::size_t>(got) < want;
+    }
+    const std::size_t cut = end_ ? have_ : PieceEnd(buffer_.data() + PieceHead, have_);
     text.data = buffer_.data() + PieceHead;
     text.size = cut;
     text.firstLine = nextLine_;
@@ -185,10 +198,28 @@ FileRead FileReader::Next(FileText& text, std::uint64_t available) {
 }
 
 std::size_t CountLineBreaks(std::string_view text) {
-    std::size_t n = 0;
+    // Every LF, eight bytes at a time, and every CR that no LF follows (few in any text).
+    const char* const base = text.data();
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i)
-        n += static_cast<std::size_t>((text[i] == '\n') | ((text[i] == '\r') & (i + 1 == size || text[i + 1] != '\n')));
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t lf = 0x0A0A0A0A0A0A0A0AULL;
+    std::size_t n = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, base + i, 8);
+        const std::uint64_t x = word ^ lf;  // a zero byte for every LF
+        n += static_cast<std::size_t>(std::popcount(~(((x & low7) + low7) | x | low7)));
+    }
+    for (; i < size; ++i)
+        n += static_cast<std::size_t>(base[i] == '\n');
+    for (std::size_t at = 0; at < size;) {
+        const void* cr = std::memchr(base + at, '\r', size - at);
+        if (!cr)
+            break;
+        at = static_cast<std::size_t>(static_cast<const char*>(cr) - base) + 1;
+        n += static_cast<std::size_t>(at == size || base[at] != '\n');
+    }
     return n;
 }
 

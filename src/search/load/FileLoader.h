@@ -41,10 +41,12 @@ FileRead ReadFileText(const std::string& path, std::uint64_t available, bool dis
 void ReleaseLargeBuffer(std::string& buffer);
 
 // A file read in pieces, for a search that reads each byte once: memory stays bounded
-// by the window (or the longest line, when longer) whatever the file's size. Every
-// piece but the last ends at a line break (CR LF is never parted) and carries the
-// file's number of its first line. Each piece is preceded in the buffer by
-// PieceHead bytes the reader leaves free, so that its reader may put a lead in front.
+// by the window whatever the file's size and its lines. Every piece but the last ends
+// at a line break (CR LF is never parted) and carries the file's number of its first
+// line; only a line longer than the window is parted, after a blank where it holds one,
+// and the next piece goes on with it (its first line is that line). Each piece is
+// preceded in the buffer by PieceHead bytes the reader leaves free, so that its reader
+// may put a lead in front.
 class FileReader {
 public:
     static constexpr std::size_t Window = std::size_t{1} << 20;
@@ -56,8 +58,8 @@ public:
     FileReader& operator=(const FileReader&) = delete;
 
     // The next piece: Read while there is one (the last has text.last set); TooLarge when
-    // a line needs more memory than the guard allows (see MemoryRefuses), Unreadable when
-    // the file cannot be opened or read. Not called again after the last piece or a failure.
+    // the free memory cannot give the window (see MemoryRefuses), Unreadable when the
+    // file cannot be opened or read. Not called again after the last piece or a failure.
     FileRead Next(FileText& text, std::uint64_t available);
     // The file's size, for the log of a refused file.
     std::int64_t Size() const;

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "core/lines/MarkupLine.h"
 #include "core/settings/History.h"
 #include "core/state/AppState.h"
 #include "core/util/QtText.h"
@@ -63,7 +64,7 @@ bool THitListClick::eventFilter(QObject* watched, QEvent* event) {
             MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
         } catch (const std::exception& e) {
             if (state_.LogWriter)
-                state_.LogWriter->AddLine("<^R>Error:^> " + std::string(e.what()));
+                state_.LogWriter->AddLine(MarkupLine().Text(Ink::RedBold, "Error:").Text(" ").Value(e.what()));
         }
     }
     return QObject::eventFilter(watched, event);

@@ -254,24 +254,25 @@ TEST_F(FileLoader, TheTextExpressionIsCompiledOnceForAllFiles) {
     EXPECT_EQ(s.SearchRegex->Compiles(), 1u);
 }
 
-TEST(EndsInBlockComment, ReadsCommentsAsTheLineCheckDoes) {
+TEST(CommentOpenAtEnd, ReadsCommentsAsTheLineCheckDoes) {
     const struct {
         const char* text;
-        bool inside, ends;
+        OpenComment open;
     } rows[] = {
-        {"x := 1;\n", false, false},
-        {"x /* open\ny\n", false, true},
-        {"x /* a */ y\n", false, false},
-        {"-- /* in a line comment\ny\n", false, false},
-        {"y := 1; -- /* in a line comment\r\nz /* open\r\n", false, true},
-        {"still inside\n", true, true},
-        {"closes */ y -- /*\n", true, false},
-        {"closes */ y /* opens again\n", true, true},
-        {"/*/ not closed\n", false, true},
+        {"x := 1;\n", OpenComment::None},
+        {"x /* open\ny\n", OpenComment::Block},
+        {"x /* a */ y\n", OpenComment::None},
+        {"-- /* in a line comment\ny\n", OpenComment::None},
+        {"y := 1; -- /* in a line comment\r\nz /* open\r\n", OpenComment::Block},
+        {"/* a block -- */ y", OpenComment::None},
+        {"/* closes */ y -- /* a line parted", OpenComment::Line},
+        {"/* closes */ y /* opens again\n", OpenComment::Block},
+        {"/*/ not closed\n", OpenComment::Block},
+        {"x := 1; -- parted", OpenComment::Line},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
-        EXPECT_EQ(EndsInBlockComment(r.text, r.inside), r.ends);
+        EXPECT_EQ(CommentOpenAtEnd(r.text), r.open);
     }
 }
 

@@ -434,23 +434,24 @@ TEST_F(FolderSearch, AFileLongerThanTheWindowIsReadInPieces) {
     }
 }
 
-// Memory stays bounded by the window, not by the file: a big file is searched with
-// little free memory; a line the memory cannot hold is reported and its file skipped.
+// Memory stays bounded by the window, not by the file nor its longest line: a big file
+// and a long line are searched with little free memory, a line comment going on across
+// the window's end.
 TEST_F(FolderSearch, ABigFileIsSearchedWithLittleMemory) {
     std::string big;
     while (big.size() < 4 * FileReader::Window)
         big += "x := 1;\n";
     tree.Write("a.sql", big + "zebra;\n");
     tree.Write("b.sql", std::string(2 * FileReader::Window, 'b') + " zebra;\n");
-    tree.Write("c.sql", "zebra;\n");
+    tree.Write("c.sql", "x := 1; -- " + std::string(2 * FileReader::Window, 'c') + " zebra;\nzebra;\n");
+    tree.Write("d.sql", "zebra;\n");
     state.AvailableMemory = [] { return std::uint64_t{16} << 20; };
     const std::vector<std::string> rows = Search();
     state.AvailableMemory = nullptr;
     EXPECT_EQ(rows, (std::vector<std::string>{"F FOLDER " + root + ".a.sql:" + std::to_string(big.size() / 8 + 1),
-                                              "F FOLDER " + root + ".c.sql:1"}));
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_NE(log.Plain(0).find("The file has not been processed due to lack of available memory."), std::string::npos);
-    EXPECT_NE(log.Plain(1).find(root + "b.sql is too large."), std::string::npos);
+                                              "F FOLDER " + root + ".b.sql:1", "F FOLDER " + root + ".c.sql:2",
+                                              "F FOLDER " + root + ".d.sql:1"}));
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(FolderSearch, FilesTheNameFilterRejectsAddNoLongValue) {

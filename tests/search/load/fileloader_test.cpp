@@ -63,7 +63,8 @@ TEST(ReadFileText, TheBytesAsTheyAreOrWhyNot) {
 }
 
 // Pieces of a small window: together the file's bytes, each but the last ending at a
-// line break (CR LF never parted), each numbering its first line as the file does.
+// line break (CR LF never parted), or, for a line longer than the window, after a
+// blank where it holds one; each numbering its first line as the file does.
 TEST(FileReader, PiecesEndAtLineBreaksAndNumberTheirLines) {
     TempDir dir;
     const struct {
@@ -74,6 +75,8 @@ TEST(FileReader, PiecesEndAtLineBreaksAndNumberTheirLines) {
         {"CR LF", "ab\r\ncd\r\nef\r\ngh\r\nij\r\nkl\r\n"},
         {"lone CR", "ab\rcd\ref\rgh\rij\rkl\rmn"},
         {"a line longer than the window", "a\n" + std::string(40, 'x') + "\nb\r\nc"},
+        {"a long line with blanks", "ab cd ef gh ij kl mn\n"},
+        {"a long line of UTF-8", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n"},
         {"no line break", std::string(30, 'y')},
         {"empty", ""},
     };
@@ -90,9 +93,12 @@ TEST(FileReader, PiecesEndAtLineBreaksAndNumberTheirLines) {
             const std::string_view piece = text.View();
             if (!text.last) {
                 ASSERT_FALSE(piece.empty());
-                EXPECT_TRUE(piece.back() == '\n' || piece.back() == '\r');
+                const bool breaks = piece.find_first_of("\r\n") != std::string_view::npos;
+                const bool blanks = piece.find(' ') != std::string_view::npos;
+                EXPECT_EQ(piece.back(), breaks ? piece.back() == '\r' ? '\r' : '\n' : blanks ? ' ' : piece.back());
                 const std::size_t at = joined.size() + piece.size();
                 EXPECT_FALSE(piece.back() == '\r' && at < r.content.size() && r.content[at] == '\n');
+                EXPECT_NE(static_cast<unsigned char>(r.content[at]) & 0xC0, 0x80);  // not inside a character
             }
             joined += piece;
         } while (!text.last);
@@ -103,8 +109,9 @@ TEST(FileReader, PiecesEndAtLineBreaksAndNumberTheirLines) {
     FileReader gone(dir.File("gone.sql"), buffer);
     EXPECT_EQ(gone.Next(text, 1u << 30), FileRead::Unreadable);
     dir.Write("b.sql", std::string(100, 'z') + "\n");
-    FileReader refused(dir.File("b.sql"), buffer, 8);
-    EXPECT_EQ(refused.Next(text, 500), FileRead::TooLarge);  // the line needs more than a tenth
+    std::string empty;
+    FileReader refused(dir.File("b.sql"), empty, 8);
+    EXPECT_EQ(refused.Next(text, 50), FileRead::TooLarge);  // the window needs more than a tenth
     EXPECT_EQ(refused.Size(), 101);
     EXPECT_EQ(CountLineBreaks("a\r\nb\rc\n\nd"), 4u);
     EXPECT_EQ(CountLineBreaks("a\r"), 1u);
