@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "core/dialogs/GetWinVersionInfo.h"
-#include "core/lines/CmpParsG.h"
 #include "core/lines/MarkupLine.h"
 #include "core/lines/Templates.h"
 #include "core/session/OracleHomes.h"

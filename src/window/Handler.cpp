@@ -1,6 +1,5 @@
 #include "window/Handler.h"
 
-#include "core/lines/CmpParsG.h"
 #include "core/lines/MarkupLine.h"
 #include "core/lines/Templates.h"
 #include "core/state/AppState.h"

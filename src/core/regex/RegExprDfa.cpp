@@ -259,8 +259,40 @@ bool LazyDfa::BuildAlphabet() {
         signatures.push_back(sig);
         return k;
     };
-    for (char32_t c = 0; c < 128; ++c)
-        asciiClass_[c] = classFor(c);
+    if (nTests == 0 || nTests > 64) {
+        for (char32_t c = 0; c < 128; ++c)
+            asciiClass_[c] = classFor(c);
+    } else {
+        // The same classes, numbered alike, with the tests' answers for all of ASCII
+        // gathered test by test: a pattern's first search pays for its alphabet.
+        std::uint64_t passes[128] = {};
+        for (std::size_t t = 0; t < nTests; ++t) {
+            const NfaInst& in = n.insts[static_cast<std::size_t>(testInst[t])];
+            const std::uint64_t bit = std::uint64_t{1} << t;
+            if (in.op == NfaChar || in.op == NfaCharCI) {
+                for (const char32_t c : {in.a, in.op == NfaCharCI ? in.b : in.a})
+                    if (c < 128)
+                        passes[c] |= bit;
+                continue;
+            }
+            for (char32_t c = 0; c < 128; ++c)
+                if (Test(n, in, c))
+                    passes[c] |= bit;
+        }
+        for (char32_t c = 0; c < 128; ++c) {
+            const std::uint64_t ctx = CharContext(c) & ctxMask;
+            std::size_t k = 0;
+            while (k < signatures.size() && (signatures[k][0] != passes[c] || signatures[k][1] != ctx))
+                ++k;
+            if (k == signatures.size()) {
+                sig[0] = passes[c];
+                sig[1] = ctx;
+                classOf.emplace(sig, static_cast<std::uint16_t>(k));
+                signatures.push_back(sig);
+            }
+            asciiClass_[c] = static_cast<std::uint16_t>(k);
+        }
+    }
     bounds_.clear();
     boundClass_.clear();
     for (const char32_t lo : points) {
@@ -285,8 +317,10 @@ bool LazyDfa::BuildAlphabet() {
     while ((std::size_t{1} << shift_) < signatures.size() + 2)
         ++shift_;
     ctxMask_ = ctxMask;
-    for (int b = 0; b < 256; ++b)
-        byteCtx_[b] = ByteContext(static_cast<char>(b));
+    // A class holds characters of one context; NUL and bytes above ASCII have none.
+    std::fill(std::begin(byteCtx_), std::end(byteCtx_), 0);
+    for (int b = 1; b < 128; ++b)
+        byteCtx_[b] = classCtx_[asciiClass_[b]];
     return true;
 }
 

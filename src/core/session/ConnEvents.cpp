@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "core/lines/CmpParsG.h"
 #include "core/lines/MarkupLine.h"
 #include "core/run/RunControl.h"
 #include "core/state/AppState.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/lines/CmpParsG.h"
 #include "core/lines/MarkupLine.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/lines/CmpParsG.h"
 #include "core/lines/MarkupLine.h"
 #include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"

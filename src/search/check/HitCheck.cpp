@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
@@ -81,10 +81,14 @@ void ReportSkippedLine(AppState& s, const Rec_Sel& rec) {
         return;
     const std::string object =
         IsApex(s) ? ApexObjectText(rec) : (rec.TIP == "FOLDER" ? FileOfHit(rec) : CodeObjectText(rec));
-    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) +
-                         "^>  <^R>Line not checked^><^ai>: the search expression " +
-                         "gave up (too many steps) on ^><^r>" + EscapeMarkup(object) + "^><^ai>, line ^><^r>" +
-                         std::to_string(rec.LINE) + "^>");
+    s.LogWriter->AddLine(MarkupLine()
+                             .Text(Ink::BlueBold, TimeOfDayText(s.UserFormats))
+                             .Text("  ")
+                             .Text(Ink::RedBold, "Line not checked")
+                             .Text(Ink::BlueItalic, ": the search expression gave up (too many steps) on ")
+                             .Value(Ink::Red, object)
+                             .Text(Ink::BlueItalic, ", line ")
+                             .Text(Ink::Red, std::to_string(rec.LINE)));
 }
 
 // The decision for one line, without the progress.

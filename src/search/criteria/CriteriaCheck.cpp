@@ -1,6 +1,5 @@
 #include "search/criteria/CriteriaCheck.h"
 
-#include "core/lines/CmpParsG.h"
 #include "core/lines/MarkupLine.h"
 #include "core/lines/Templates.h"
 #include "core/regex/RegExpr.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
@@ -25,8 +25,11 @@ namespace {
 void LogRefusal(AppState& s, const std::string& text, const std::string& folder) {
     if (!s.LogWriter)
         return;
-    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "^>  <^R>" + text + "^>" +
-                         (folder.empty() ? std::string() : "<^ai> Folder: ^><^r>" + EscapeMarkup(folder) + "^>"));
+    MarkupLine line;
+    line.Text(Ink::BlueBold, TimeOfDayText(s.UserFormats)).Text("  ").Text(Ink::RedBold, text);
+    if (!folder.empty())
+        line.Text(Ink::BlueItalic, " Folder: ").Value(Ink::Red, folder);
+    s.LogWriter->AddLine(line);
 }
 
 // The buffers of the walk, reused file after file: the bytes the loader reads and the

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/lines/CmpParsG.h"
 #include "core/lines/MarkupLine.h"
 #include "core/state/RecSel.h"
 #include "core/util/TextUtil.h"

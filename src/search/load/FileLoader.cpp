@@ -10,7 +10,7 @@
 #include <mutex>
 #include <new>
 
-#include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
@@ -231,15 +231,18 @@ void ReleaseLargeBuffer(std::string& buffer) {
 void LogUnreadFile(AppState& s, FileRead read, const std::string& path, std::int64_t size) {
     if (!s.LogWriter || read == FileRead::Read)
         return;
-    if (read == FileRead::TooLarge) {
-        s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) +
-                             "^>  <^R>The file has not been processed due to lack of available memory.^>");
-        s.LogWriter->AddLine(std::string(8, ' ') + " <^ai> File: ^><^r>" + EscapeMarkup(path) +
-                             "^><^ai> is too large.  Size: ^> <^r>" + std::to_string(size) + "^>");
-    } else {
-        s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "^>  <^R>The file cannot be read.^>");
-        s.LogWriter->AddLine(std::string(8, ' ') + " <^ai> File: ^><^r>" + EscapeMarkup(path) + "^>");
-    }
+    const bool tooLarge = read == FileRead::TooLarge;
+    s.LogWriter->AddLine(
+        MarkupLine()
+            .Text(Ink::BlueBold, TimeOfDayText(s.UserFormats))
+            .Text("  ")
+            .Text(Ink::RedBold, tooLarge ? "The file has not been processed due to lack of available memory."
+                                         : "The file cannot be read."));
+    MarkupLine file;
+    file.Text(std::string(8, ' ') + " ").Text(Ink::BlueItalic, " File: ").Value(Ink::Red, path);
+    if (tooLarge)
+        file.Text(Ink::BlueItalic, " is too large.  Size: ").Text(" ").Text(Ink::Red, std::to_string(size));
+    s.LogWriter->AddLine(file);
 }
 
 MemoLines UnreadFileView(FileRead read, const std::string& path, std::int64_t size) {
