@@ -2,7 +2,9 @@
 // files of /work/shared/corpus/utplsql-plsql.tar.gz joined with blanks and repeated,
 // as a minified script; LORVANE_BENCH_CORPUS names another archive), through the
 // list's own click handler: the hit read back, the file loaded for display, the page
-// filled, the find run, the first paint.
+// filled, the find run, the first paint. The line holds the searched word once,
+// three quarters into it (the corpus's own occurrences are changed), so that the
+// click finds the match far from the start of the line and shows the part around it.
 //
 // Prints one "ratio <name> <x>" line per goal:
 //   click_20mb_line        CPU time of the thread from the click to the first paint of
@@ -57,6 +59,11 @@ std::string OneLine(std::size_t size) {
     while (line.size() < size)
         line += text;
     line.resize(size);
+    const std::string word = kWord;
+    const std::string other = word.substr(0, word.size() - 1) + "X";
+    for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1))
+        line.replace(at, word.size(), other);
+    line.replace(size / 4 * 3, word.size(), word);
     return line + "\n";
 }
 

@@ -1,6 +1,7 @@
 // A long source shown in the code page as a click on a hit shows it: the viewer's
-// colours, the lines, the find word set and marked, the find run from the hit line
-// 40 lines before the end, the first paint. Real PL/SQL: the files of
+// colours, the lines, the find word set and marked (not the last show's word: a click
+// on another hit brings another), the find run from the hit line 40 lines before the
+// end, the first paint. Real PL/SQL: the files of
 // /work/shared/corpus/utplsql-plsql.tar.gz joined (LORVANE_BENCH_CORPUS names another
 // archive; without one a generated package).
 //
@@ -50,7 +51,9 @@ namespace {
 
 constexpr double kGapBudgetMs = 50.0;
 constexpr int kHitFromEnd = 40;
-const char* const kFindWord = "l_result";
+// The find words of one show and the next.
+const char* const kFindWords[2] = {"l_result", "l_suite"};
+const char* const kFindWord = kFindWords[0];
 
 const char* const kBody[] = {
     "  -- Adds one order line and keeps the running total",
@@ -133,6 +136,7 @@ struct PageShow {
     AppState state;
     QWidget window;
     TSourcePage* page = nullptr;
+    int shows = 0;
 
     PageShow() {
         state.InstanceIniPath = dir.filePath(QStringLiteral("Lorvane.ini")).toStdString();
@@ -149,7 +153,7 @@ struct PageShow {
     void Show(const std::vector<std::string>& lines) {
         SetViewerColours(page->Syn());
         page->ShowLines(lines);
-        page->FindBox()->SetText(kFindWord);
+        page->FindBox()->SetText(kFindWords[shows++ % 2]);
         page->PreviousButton()->setEnabled(false);
         TSynMemo* view = page->View();
         QTextCursor c(view->document()->findBlockByNumber(view->blockCount() - kHitFromEnd));
@@ -181,6 +185,7 @@ struct PageShow {
 struct PlainShow {
     bool app = EnsureApplication();
     QPlainTextEdit view;
+    int shows = 0;
     PlainShow() {
         view.resize(1000, 700);
         view.show();
@@ -196,7 +201,7 @@ struct PlainShow {
         view.setPlainText(QString::fromUtf8(joined.data(), static_cast<qsizetype>(joined.size())));
         QTextCursor c(view.document()->findBlockByNumber(view.blockCount() - kHitFromEnd));
         view.setTextCursor(c);
-        view.find(QString::fromUtf8(kFindWord));
+        view.find(QString::fromUtf8(kFindWords[shows++ % 2]));
         view.setFocus();
         view.viewport()->repaint();
     }

@@ -46,6 +46,8 @@ std::string FileKind(const std::string& name) {
     return utf8::Upper(name.substr(dot));
 }
 
+}  // namespace
+
 bool CleansControls(const Rec_Sel& rec) {
     if (!rec.SnapDelSpSmbFMB && !rec.SnapDelSpSmbRDF && !rec.SnapDelSpSmbSQL && !rec.SnapDelSpSmbTXT &&
         !rec.SnapDelSpSmbOTH)
@@ -61,6 +63,8 @@ bool CleansControls(const Rec_Sel& rec) {
         return rec.SnapDelSpSmbTXT;
     return rec.SnapDelSpSmbOTH;
 }
+
+namespace {
 
 // The lines of a text as CrLfText gives it.
 MemoLines SplitCrLfText(std::string_view text) {

@@ -38,6 +38,10 @@ bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view, std::vecto
 // Memo1FileLines); the same line for a text whose lines are its own.
 int FileLineOfMemo1(const Rec_Sel& rec, int line);
 
+// Whether the record's clean-up turns the control characters of this file hit's
+// file (FullName) into blanks: its option for the file's kind (the extension) is on.
+bool CleansControls(const Rec_Sel& rec);
+
 // The folder search's forms of a text already read: when the matching file's lines
 // need neither cutting nor cleaning they are not made at all: text receives the whole
 // text (CR LF after every line, see CrLfLineReader) (Text), or with Scan and an

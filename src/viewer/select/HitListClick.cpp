@@ -154,8 +154,9 @@ void THitListClick::ShowHit(int line) {
         SetViewerColours(w_.page->Syn());
         int hitLine = 0;
         if (code) {
-            hitLine = files_.CompMemo(state_, rec, shown);
-            view.SetReportLines(shown);
+            LineParts parts;
+            hitLine = files_.CompMemo(state_, rec, shown, &parts);
+            w_.page->ShowLines(shown, parts);
         } else {
             CompMemoOb_2(state_, rec, view, shown);
             hitLine = HitLineOfShown(rec, true, shown);

@@ -7,7 +7,6 @@
 #include "core/util/TextUtil.h"
 #include "platform/dbf/Table.h"
 #include "platform/text/Unicode.h"
-#include "search/check/FileCheck.h"
 #include "search/folder/FileHits.h"
 #include "search/hits/HitTables.h"
 #include "search/load/Listing.h"
@@ -19,6 +18,7 @@
 #include "viewer/highlighter/SynHighlighterGR001.h"
 #include "viewer/listings/JobListing.h"
 #include "viewer/listings/ObjectListings.h"
+#include "viewer/select/FileForDisplay.h"
 
 namespace {
 
@@ -234,7 +234,9 @@ std::string UnknownApexKindNotice(const std::string& tipS) {
     return "No report is known for APEX hits of kind \"" + tipS + "\".";
 }
 
-int CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view) {
+int CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view, LineParts* parts) {
+    if (parts)
+        parts->clear();
     rec.SavedName = rec.NAME;
     rec.SavedTip = rec.TIP;
     const LoaderChoice c = PickLoader(rec);
@@ -242,11 +244,14 @@ int CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view) {
     rec.NAME = c.name;
     rec.TIP = c.tip;
     int jobLine = -1;
-    std::vector<int> fileLines;  // a file's line of each shown line, where a long one is cut
     switch (c.loader) {
         case HitLoader::View: LoadViewToMemo(s, rec, view); break;
         case HitLoader::MView: LoadMViewToMemo(s, rec, view); break;
-        case HitLoader::File: LoadFileToMemo(s, rec, view, &fileLines); break;
+        case HitLoader::File: {
+            LineParts own;
+            LoadFileForDisplay(s, rec, kShownLineUnits, view, parts ? *parts : own);
+            break;
+        }
         case HitLoader::Job: jobLine = LoadJobToMemoE(s, rec, view); break;
         case HitLoader::Program: LoadOJobToMemo(rec, view); break;
         case HitLoader::Table: LoadNmToMemo(s, rec, view); break;
@@ -267,11 +272,6 @@ int CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view) {
     // A job's stored line counts the lines of its code, not of the listing.
     if (c.loader == HitLoader::Job)
         return std::max(jobLine, 0);
-    if (!fileLines.empty() && rec.TIP_S == "F") {
-        // The stored line is the file's: its first shown piece.
-        const auto piece = std::find(fileLines.begin(), fileLines.end(), rec.LINE);
-        return piece == fileLines.end() ? 0 : static_cast<int>(piece - fileLines.begin());
-    }
     return HitLineOfShown(rec, false, view);
 }
 

@@ -40,32 +40,37 @@ std::string LoadKey(const AppState& s, const Rec_Sel& rec) {
 
 }  // namespace
 
-int ShownFileCache::CompMemo(AppState& s, Rec_Sel& rec, MemoLines& view) {
+int ShownFileCache::CompMemo(AppState& s, Rec_Sel& rec, MemoLines& view, LineParts* parts) {
     if (lent_) {
         // The last lines lent never came back.
         key_.clear();
         lent_ = false;
     }
     if (PickLoader(rec).loader != HitLoader::File)
-        return CompMemoOb_1(s, rec, view);
+        return CompMemoOb_1(s, rec, view, parts);
     const std::string key = LoadKey(s, rec);
     if (!key.empty() && key == key_) {
         // What CompMemoOb_1 does around the loader of a file hit.
         rec.SavedName = rec.NAME;
         rec.SavedTip = rec.TIP;
         view = std::move(lines_);
+        if (parts)
+            *parts = parts_;
         lent_ = true;
         return HitLineOfShown(rec, false, view);
     }
     key_.clear();
     lines_.clear();
-    const int hitLine = CompMemoOb_1(s, rec, view);
-    // Kept only when the file's text came: a notice (too little memory, not readable)
-    // is given again by the next load.
+    parts_.clear();
+    const int hitLine = CompMemoOb_1(s, rec, view, &parts_);
+    if (parts)
+        *parts = parts_;
+    // Kept only when the file's text came (much of it, or a long line's part): a notice
+    // (too little memory, not readable) is given again by the next load.
     std::size_t bytes = 0;
     for (const std::string& line : view)
         bytes += line.size();
-    if (!key.empty() && bytes >= kMinBytes / 2) {
+    if (!key.empty() && (bytes >= kMinBytes / 2 || !parts_.empty())) {
         key_ = key;
         lent_ = true;
     }

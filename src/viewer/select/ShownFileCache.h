@@ -5,15 +5,14 @@
 #include <string>
 
 #include "search/load/MemoText.h"
+#include "viewer/views/LinePart.h"
 
 struct AppState;
 struct Rec_Sel;
 
 // The lines of the big file a click showed last. Loading a file for display reads
-// it whole and prepares every line (a line of megabytes is cut at its matches, with
-// its comments located), which for a file of many megabytes costs far more than
-// showing it; another click on a hit of the same file, unchanged on disk and loaded
-// the same way, is shown from the lines kept.
+// it whole and makes its lines; another click on a hit of the same file, unchanged on
+// disk and loaded the same way, is shown from the lines kept.
 class ShownFileCache {
 public:
     // Smaller files are loaded at every click: it costs them little.
@@ -22,11 +21,13 @@ public:
     // CompMemoOb_1 for the code hit in rec, with its answer. The lines of a big file are lent to view
     // (a copy of many megabytes would cost as much as the rest of the click): Keep
     // takes them back once they are shown.
-    int CompMemo(AppState& s, Rec_Sel& rec, MemoLines& view);
+    // parts as CompMemoOb_1 gives them.
+    int CompMemo(AppState& s, Rec_Sel& rec, MemoLines& view, LineParts* parts = nullptr);
     void Keep(MemoLines& view);
 
 private:
     std::string key_;  // empty: nothing kept
     MemoLines lines_;
+    LineParts parts_;
     bool lent_ = false;  // lines_ are with the caller
 };

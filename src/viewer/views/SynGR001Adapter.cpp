@@ -221,8 +221,11 @@ TRangeState SynGR001Adapter::LineEndRange(QStringView line, TRangeState start) {
 void SynGR001Adapter::ScanRanges(int first, int last) {
     QTextBlock block = doc_->findBlockByNumber(first);
     TRangeState start = StartRange(block);
-    // One copy of the text instead of one per line.
-    const QString all = doc_->toRawText();
+    // One copy of the text instead of one per line; none when the view handed over
+    // the text it set (of the same length, it differs at most in its line breaks).
+    const bool incoming = first == 0 && incoming_.size() + 1 == doc_->characterCount();
+    const QString copy = incoming ? QString() : doc_->toRawText();
+    const QStringView all = incoming ? incoming_ : QStringView(copy);
     qsizetype at = block.isValid() ? block.position() : 0;
     bool startChanged = false;
     for (int n = first; block.isValid(); ++n, block = block.next()) {
@@ -231,7 +234,7 @@ void SynGR001Adapter::ScanRanges(int first, int last) {
         if (startChanged)
             MarkUnpainted(n);
         const int length = block.length();
-        const QStringView line = QStringView(all).mid(at, std::max(0, length - 1));
+        const QStringView line = all.mid(at, std::max(0, length - 1));
         at += length;
         const int before = block.userState();
         const TRangeState end = LineEndRange(line, start);
@@ -240,7 +243,7 @@ void SynGR001Adapter::ScanRanges(int first, int last) {
         startChanged = before != end;
         start = end;
     }
-    scannedRevision_ = syn_.WordTableRevision();
+    scannedRevision_ = syn_.RangeRevision();
 }
 
 void SynGR001Adapter::PaintBlock(const QTextBlock& block) {
@@ -399,7 +402,7 @@ void SynGR001Adapter::rehighlight() {
     if (!doc_)
         return;
     RebuildFormats();
-    if (syn_.WordTableRevision() != scannedRevision_)
+    if (syn_.RangeRevision() != scannedRevision_)
         ScanRanges(0, doc_->blockCount() - 1);
     MarkAllUnpainted();
     const int count = static_cast<int>(painted_.size());

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,6 +22,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPanels.h"
 #include "viewer/apex/ApexReportLayout.h"
+#include "viewer/select/FileForDisplay.h"
 #include "viewer/select/HitListClick.h"
 #include "viewer/select/ShownFileCache.h"
 #include "viewer/views/SourcePage.h"
@@ -483,6 +485,53 @@ TEST_F(ClickFixture, ABigFileShownAgainIsNotLoadedAgain) {
     for (const auto& call : panels.calls)
         loads += std::get<1>(call) == "Loading for display" ? 1 : 0;
     EXPECT_EQ(loads, 1);
+}
+
+// A hit on a line longer than the view shows: the view keeps the file's own lines,
+// shows the part of the long line around its match, and selects the match on the
+// hit's line, whatever comes before it.
+TEST_F(ClickFixture, AHitOnALongLineSelectsTheFilesLine) {
+    const std::string folder = dir.Path().string() + "/";
+    const std::string longLine = std::string(40000, 'a') + " v := zebra; " + std::string(30000, 'b');
+    struct Row {
+        const char* name;
+        std::string text;
+        int line;   // of the hit, in the file
+        int lines;  // of the file
+    };
+    const Row rows[] = {
+        {"one line", longLine + "\n", 1, 1},
+        {"the third of four", "-- head\nx := 1;\n" + longLine + "\nend;\n", 3, 4},
+        {"after a long line that matches too, CR LF", std::string(30000, 'c') + " zebra\r\n" + longLine + "\r\nend;", 2,
+         3},
+        {"after lines cut at a lone CR", "a\rb\r" + std::string(25000, '\xC3') + "\n" + longLine, 4, 4},
+    };
+    state.SearchRegex->AssignExpression("zebra");
+    state.SelP1.RegexP1T1 = "zebra";
+    typed = {"zebra", "", ""};
+    whole = false;
+    int nr = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = "long" + std::to_string(++nr) + ".sql";
+        {
+            std::ofstream f(folder + name, std::ios::binary);
+            f << row.text;
+        }
+        tables.AddCode(nr, {folder, name, "FOLDER", "F", "", "", "1", "N", row.line});
+        FillList(list1, nr);
+        state.ListCount1 = nr;
+        ClickOn(list1, nr);
+        const TSynMemo* view = page1->View();
+        EXPECT_EQ(view->document()->blockCount(), row.lines);
+        EXPECT_EQ(view->textCursor().blockNumber(), row.line - 1);
+        EXPECT_EQ(view->SelectedText(), QStringLiteral("zebra"));
+        EXPECT_TRUE(page1->CutNotice()->isVisibleTo(&window));
+        EXPECT_TRUE(view->document()
+                        ->findBlockByNumber(row.line - 1)
+                        .text()
+                        .startsWith(TSourcePage::LeadMark(longLine.find("zebra") - kLeadChars)));
+    }
 }
 
 }  // namespace

@@ -140,6 +140,50 @@ TEST_F(AdapterFixture, RangesComputedAheadAreTheScannersOwn) {
     }
 }
 
+// A view may hand the adapter the text it sets whole, so that the ranges are scanned
+// from it: a text whose line breaks the document reads otherwise (CR LF is one break,
+// a lone CR is one too) must still give every block the scanner's range.
+TEST_F(AdapterFixture, RangesOfATextHandedOverAreTheScannersOwn) {
+    struct Row {
+        const char* name;
+        QString text;
+    };
+    const Row rows[] = {
+        {"LF", QStringLiteral("x := '/* a\n*/ still a string'; /* opens\n closes */ y\n'\n")},
+        {"CR LF", QStringLiteral("a := 1; /* opens\r\n*/ b := '\r\nc';\r\n/* and\r\n */ d")},
+        {"lone CR", QStringLiteral("/* opens\r*/ x := 'q\rr' /*\r*/")},
+        {"CR LF then LF", QStringLiteral("'x\r\n\ny' /* z\n*/")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        hl->SetIncomingText(row.text);
+        doc.setPlainText(row.text);
+        hl->SetIncomingText({});
+        TSynGR001Syn ref;
+        ref.SetSQLDialect(TSQLDialect::sqlOracle);
+        TRangeState r = rsUnknown;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            SCOPED_TRACE(b.blockNumber());
+            r = ref.EndRange(b.text().toStdString(), r);
+            EXPECT_EQ(b.userState(), r);
+        }
+    }
+}
+
+// A new find word leaves the ranges as they are; a new dialect changes which words
+// comment out the rest of a line, and so the ranges.
+TEST_F(AdapterFixture, ADialectChangeScansTheRangesAgain) {
+    doc.setPlainText(QStringLiteral("REM /* not opened in Oracle\nx := 1;"));
+    EXPECT_EQ(doc.findBlockByNumber(0).userState(), rsUnknown);
+    hl->Syn().SuplInd05().Assign({"REM"});
+    hl->FlushRehighlight();
+    EXPECT_EQ(doc.findBlockByNumber(0).userState(), rsUnknown);
+    hl->Syn().SetSQLDialect(TSQLDialect::sqlStandard);
+    hl->FlushRehighlight();
+    EXPECT_EQ(doc.findBlockByNumber(0).userState(), rsComment);
+    EXPECT_EQ(doc.findBlockByNumber(1).userState(), rsComment);
+}
+
 namespace {
 
 // A shown source view with its highlighter, as a source page has them.
