@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <regex>
 #include <set>
@@ -192,12 +193,26 @@ public:
     std::string ColumnName(std::size_t index) const override { return names_.at(index); }
     bool Next() override { return stmt_->Step(); }
     Value Get(std::size_t index) const override {
+        Value v;
+        Read(index, v);
+        return v;
+    }
+    void Read(std::size_t index, Value& v) const override {
         sqlite3_stmt* st = stmt_->get();
         const int i = static_cast<int>(index);
-        Value v;
+        v.isDate = false;
+        v.date = DateTime{};
         switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL: return v;
-            case SQLITE_INTEGER: v.text = std::to_string(sqlite3_column_int64(st, i)); break;
+            case SQLITE_NULL:
+                v.isNull = true;
+                v.text.clear();
+                return;
+            case SQLITE_INTEGER: {
+                char buf[24];
+                const auto end = std::to_chars(buf, buf + sizeof buf, sqlite3_column_int64(st, i)).ptr;
+                v.text.assign(buf, end);
+                break;
+            }
             case SQLITE_FLOAT: v.text = FormatOraNumber(sqlite3_column_double(st, i)); break;
             case SQLITE_BLOB: {
                 // A whole number beyond 64 bits (see EncodeBigNumber); a text never is one.
@@ -213,6 +228,8 @@ public:
                 if (text)
                     v.text.assign(reinterpret_cast<const char*>(text),
                                   static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+                else
+                    v.text.clear();
             }
         }
         v.isNull = false;
@@ -228,7 +245,6 @@ public:
                 v.text = buf;
             }
         }
-        return v;
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -119,17 +120,13 @@ const char* const kTooLong = "ORA-01489: result of string concatenation is too l
 
 // ---- like
 
-char32_t Unit(char32_t c) { return c; }
-char32_t Unit(char c) { return static_cast<unsigned char>(c); }
-
-// Over code points, or over bytes where that gives the same answer (see AsciiLikeApplies).
-template <class Str>
-bool LikeMatch(const Str& v, const Str& p, char32_t esc) {
-    constexpr std::size_t npos = Str::npos;
+// Over code points; LikePlan answers over bytes where that gives the same answer.
+bool LikeMatch(const std::u32string& v, const std::u32string& p, char32_t esc) {
+    constexpr std::size_t npos = std::u32string::npos;
     std::size_t vi = 0, pi = 0, starP = npos, starV = 0;
     while (vi < v.size()) {
         if (pi < p.size()) {
-            const char32_t pc = Unit(p[pi]);
+            const char32_t pc = p[pi];
             if (esc && pc == esc && pi + 1 < p.size()) {
                 if (p[pi + 1] == v[vi]) {
                     pi += 2;
@@ -151,7 +148,7 @@ bool LikeMatch(const Str& v, const Str& p, char32_t esc) {
         pi = starP + 1;
         vi = ++starV;
     }
-    while (pi < p.size() && Unit(p[pi]) == U'%')
+    while (pi < p.size() && p[pi] == U'%')
         ++pi;
     return pi == p.size();
 }
@@ -173,27 +170,148 @@ bool AllAscii(std::string_view s) {
     return true;
 }
 
-// Byte matching answers as code-point matching when the pattern is ASCII (its
-// literals cannot meet part of a character) and "_" (one character) meets only ASCII.
-bool AsciiLikeApplies(std::string_view value, std::string_view pattern, char32_t esc) {
-    return esc < 0x80 && AllAscii(pattern) && (pattern.find('_') == std::string_view::npos || AllAscii(value));
-}
-
-bool AsciiLike(std::string_view value, std::string_view pattern, char esc) {
-    // "%text%" without other wildcards, the search's own form: a plain find.
-    if (pattern.size() >= 2 && pattern.front() == '%' && pattern.back() == '%') {
-        const std::string_view inner = pattern.substr(1, pattern.size() - 2);
-        if (inner.find_first_of("%_") == std::string_view::npos && (!esc || inner.find(esc) == std::string_view::npos))
-            return value.find(inner) != std::string_view::npos;
+// An ASCII pattern read once per statement (SQLite keeps it with the constant pattern
+// argument): the pieces between its % signs, each of fixed length. Over bytes it
+// answers as over code points: its literals cannot meet part of a character, and "_"
+// (one character) is matched on bytes only where the value is ASCII (see Applies).
+class LikePlan {
+public:
+    LikePlan(std::string_view pattern, std::string_view escape) : pattern_(pattern), escape_(escape) {
+        usable_ = AllAscii(pattern) && escape.size() <= 1 && AllAscii(escape);
+        if (!usable_)
+            return;
+        const char esc = escape.empty() ? '\0' : escape[0];
+        Piece piece;
+        auto close = [&] {
+            if (!piece.bytes.empty())
+                pieces_.push_back(std::move(piece));
+            piece = Piece{};
+        };
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            char c = pattern[i];
+            bool any = false;
+            if (esc && c == esc) {
+                if (i + 1 >= pattern.size() ||
+                    (pattern[i + 1] != '%' && pattern[i + 1] != '_' && pattern[i + 1] != esc)) {
+                    badEscape_ = true;
+                    return;
+                }
+                c = pattern[++i];
+            } else if (c == '%') {
+                if (i == 0)
+                    startAnchored_ = false;
+                close();
+                endAnchored_ = false;
+                continue;
+            } else if (c == '_') {
+                any = true;
+            }
+            piece.bytes += c;
+            piece.any += any ? '\1' : '\0';
+            piece.hasAny = piece.hasAny || any;
+            hasAny_ = hasAny_ || any;
+            endAnchored_ = true;
+        }
+        close();
+        for (Piece& p : pieces_) {
+            // The longest run of literals is what a piece is looked for by.
+            for (std::size_t i = 0; i < p.bytes.size();) {
+                std::size_t j = i;
+                while (j < p.bytes.size() && !p.any[j])
+                    ++j;
+                if (j - i > p.litLen) {
+                    p.litAt = i;
+                    p.litLen = j - i;
+                }
+                i = j + 1;
+            }
+        }
     }
-    return LikeMatch(value, pattern, static_cast<unsigned char>(esc));
-}
+
+    bool Same(std::string_view pattern, std::string_view escape) const {
+        return pattern == pattern_ && escape == escape_;
+    }
+    bool BadEscape() const { return badEscape_; }
+    // Whether bytes answer for this value as characters would.
+    bool Applies(std::string_view value) const { return usable_ && !badEscape_ && (!hasAny_ || AllAscii(value)); }
+
+    bool Match(std::string_view v) const {
+        const std::size_t n = pieces_.size();
+        if (n == 0)
+            return !(startAnchored_ && endAnchored_) || v.empty();
+        if (n == 1 && startAnchored_ && endAnchored_)
+            return v.size() == pieces_[0].bytes.size() && At(pieces_[0], v, 0);
+        std::size_t pos = 0, first = 0, last = n, end = v.size();
+        if (startAnchored_) {
+            if (v.size() < pieces_[0].bytes.size() || !At(pieces_[0], v, 0))
+                return false;
+            pos = pieces_[0].bytes.size();
+            first = 1;
+        }
+        if (endAnchored_) {
+            const Piece& tail = pieces_[n - 1];
+            if (v.size() < pos + tail.bytes.size() || !At(tail, v, v.size() - tail.bytes.size()))
+                return false;
+            end = v.size() - tail.bytes.size();
+            last = n - 1;
+        }
+        // Each piece at its first place: a later one can only leave less room to the rest.
+        for (std::size_t i = first; i < last; ++i) {
+            const std::size_t at = Find(pieces_[i], v.substr(0, end), pos);
+            if (at == std::string_view::npos)
+                return false;
+            pos = at + pieces_[i].bytes.size();
+        }
+        return true;
+    }
+
+private:
+    struct Piece {
+        std::string bytes;
+        std::string any;  // 1 where the byte is "_"
+        bool hasAny = false;
+        std::size_t litAt = 0, litLen = 0;
+    };
+
+    static bool At(const Piece& p, std::string_view v, std::size_t at) {
+        if (!p.hasAny)
+            return v.compare(at, p.bytes.size(), p.bytes) == 0;
+        for (std::size_t i = 0; i < p.bytes.size(); ++i)
+            if (!p.any[i] && v[at + i] != p.bytes[i])
+                return false;
+        return true;
+    }
+
+    static std::size_t Find(const Piece& p, std::string_view v, std::size_t from) {
+        const std::size_t size = p.bytes.size();
+        if (p.litLen == 0)
+            return from + size <= v.size() ? from : std::string_view::npos;
+        const std::string_view lit = std::string_view(p.bytes).substr(p.litAt, p.litLen);
+        for (std::size_t look = from + p.litAt;;) {
+            const std::size_t f = v.find(lit, look);
+            if (f == std::string_view::npos || f - p.litAt + size > v.size())
+                return std::string_view::npos;
+            if (At(p, v, f - p.litAt))
+                return f - p.litAt;
+            look = f + 1;
+        }
+    }
+
+    std::string pattern_, escape_;
+    std::vector<Piece> pieces_;
+    bool usable_ = false, badEscape_ = false, hasAny_ = false;
+    bool startAnchored_ = true, endAnchored_ = true;
+};
 
 }  // namespace
 
 bool OraLike(const std::string& value, const std::string& pattern, char32_t escape) {
-    if (AsciiLikeApplies(value, pattern, escape))
-        return AsciiLike(value, pattern, static_cast<char>(escape));
+    if (escape < 0x80) {
+        const char esc = static_cast<char>(escape);
+        const LikePlan plan(pattern, escape ? std::string_view(&esc, 1) : std::string_view());
+        if (plan.Applies(value))
+            return plan.Match(value);
+    }
     return LikeMatch(Decode(value), Decode(pattern), escape);
 }
 
@@ -363,8 +481,13 @@ void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             sqlite3_result_null(ctx);
             return;
         }
-    const std::u32string s = Decode(Text(argv[0]));
-    const long long n = static_cast<long long>(s.size());
+    std::string store;
+    const std::string_view text = View(argv[0], store);
+    const bool ascii = AllAscii(text);  // then a character is a byte: no decoding
+    std::u32string s;
+    if (!ascii)
+        s = Decode(std::string(text));
+    const long long n = static_cast<long long>(ascii ? text.size() : s.size());
     long long pos = WholeArg(argv[1]);
     if (pos == 0)
         pos = 1;
@@ -382,7 +505,11 @@ void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
         len = std::min(len, want);
     }
-    ResultText(ctx, Encode(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(len))));
+    const auto from = static_cast<std::size_t>(start), count = static_cast<std::size_t>(len);
+    if (ascii)
+        sqlite3_result_text64(ctx, text.data() + from, count, SQLITE_TRANSIENT, SQLITE_UTF8);
+    else
+        ResultText(ctx, Encode(s.substr(from, count)));
 }
 
 void FnCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper) {
@@ -392,26 +519,37 @@ void FnCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper) {
     }
     std::string store;
     const std::string_view text = View(argv[0], store);
-    if (!AllAscii(text)) {
-        ResultText(ctx, MapCase(std::string(text), upper));
-        return;
-    }
     if (text.empty()) {
         sqlite3_result_null(ctx);  // Oracle has no empty text
         return;
     }
-    // Written straight into the result's own buffer, which SQLite takes over.
-    auto* out = static_cast<char*>(sqlite3_malloc64(text.size()));
+    // Written straight into the result's own buffer, which SQLite takes over; the
+    // bytes are mapped and tested for ASCII in one pass.
+    auto* out = static_cast<char*>(sqlite3_malloc64(text.size() + 1));
     if (!out) {
         sqlite3_result_error_nomem(ctx);
         return;
     }
-    const char from = upper ? 'a' : 'A';
+    const unsigned char from = upper ? 'a' : 'A';
+    unsigned char seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        out[i] = static_cast<unsigned char>(c - from) < 26 ? static_cast<char>(c ^ 0x20) : c;
+        const auto c = static_cast<unsigned char>(text[i]);
+        seen |= c;
+        out[i] = static_cast<char>(static_cast<unsigned char>(c - from) < 26 ? c ^ 0x20 : c);
     }
-    sqlite3_result_text64(ctx, out, text.size(), sqlite3_free, SQLITE_UTF8);
+    if (seen & 0x80) {
+        sqlite3_free(out);
+        ResultText(ctx, MapCase(std::string(text), upper));
+        return;
+    }
+    out[text.size()] = '\0';
+    // A length of -1 tells SQLite the text ends in its zero byte; a function reading the
+    // result (LIKE over UPPER(TEXT)) then takes it as it is, where it would otherwise
+    // copy it to add one.
+    if (text.size() < INT_MAX && !std::memchr(out, 0, text.size()))
+        sqlite3_result_text(ctx, out, -1, sqlite3_free);
+    else
+        sqlite3_result_text64(ctx, out, text.size(), sqlite3_free, SQLITE_UTF8);
 }
 void FnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) { FnCase(ctx, argv, true); }
 void FnLower(sqlite3_context* ctx, int, sqlite3_value** argv) { FnCase(ctx, argv, false); }
@@ -427,20 +565,26 @@ void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const std::string_view pattern = View(argv[0], store0);
     const std::string_view value = View(argv[1], store1);
     const std::string_view escText = argc > 2 ? View(argv[2], store2) : std::string_view();
-    const bool asciiEscape = argc <= 2 || (escText.size() == 1 && static_cast<unsigned char>(escText[0]) < 0x80);
-    if (asciiEscape && AsciiLikeApplies(value, pattern, 0)) {
-        const char esc = argc > 2 ? escText[0] : '\0';
-        for (std::size_t i = 0; esc && i < pattern.size(); ++i)
-            if (pattern[i] == esc) {
-                if (i + 1 >= pattern.size() ||
-                    (pattern[i + 1] != '%' && pattern[i + 1] != '_' && pattern[i + 1] != esc)) {
-                    Fail(ctx, "ORA-01424: missing or illegal character following the escape character");
-                    return;
-                }
-                ++i;
-            }
-        sqlite3_result_int(ctx, AsciiLike(value, pattern, esc) ? 1 : 0);
-        return;
+    if (argc <= 2 || escText.size() == 1) {
+        // The pattern is read once a statement and kept with it; SQLite may drop what
+        // it keeps at any time, the kept plan included, once set_auxdata is called.
+        auto* plan = static_cast<LikePlan*>(sqlite3_get_auxdata(ctx, 0));
+        std::unique_ptr<LikePlan> fresh;
+        if (!plan || !plan->Same(pattern, escText)) {
+            fresh = std::make_unique<LikePlan>(pattern, escText);
+            plan = fresh.get();
+        }
+        bool done = true;
+        if (plan->BadEscape())
+            Fail(ctx, "ORA-01424: missing or illegal character following the escape character");
+        else if (plan->Applies(value))
+            sqlite3_result_int(ctx, plan->Match(value) ? 1 : 0);
+        else
+            done = false;
+        if (fresh)
+            sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<LikePlan*>(p); });
+        if (done)
+            return;
     }
     char32_t esc = 0;
     if (argc > 2) {
