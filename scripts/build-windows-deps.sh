@@ -6,8 +6,9 @@
 # function that builds it and the toolchain file) and its Debian source revision (for Qt:
 # the build machine's Qt) are unchanged.
 #
-#   build-windows-deps.sh [--program]
+#   build-windows-deps.sh [--program | --check-program]
 #   --program          also Qt 6 (as DLLs) and the help compiler, for the Windows program
+#   --check-program    only tells (exit 0 or 1) whether Qt and the help compiler are built
 #   LORVANE_WIN_DEPS   the prefix (default build/windows-deps); CI keeps it in a cache folder
 #   LORVANE_WIN_JOBS   parallel jobs (default: all cores)
 set -euo pipefail
@@ -319,8 +320,25 @@ install_chmcmd() {
   stamp chmcmd
 }
 
-program=0
-[ "${1:-}" = --program ] && program=1
+program=0 check=0
+for arg in "$@"; do
+  case $arg in
+    --program) program=1 ;;
+    --check-program) check=1 ;;
+    *) echo "unknown argument: $arg" >&2; exit 2 ;;
+  esac
+done
+
+# --check-program: exits 0 when the slow part of the program's dependencies (Qt and the
+# help compiler) is built in the prefix by the current recipe from the current source, 1
+# when it would be built again; builds, installs and removes nothing.
+if [ $check -eq 1 ]; then
+  for lib in chmcmd qt; do
+    [ -f "$PREFIX/.built-$lib" ] && [ "$(cat "$PREFIX/.built-$lib")" = "$(recipe "$lib")" ] || exit 1
+  done
+  command -v dpkg-query >/dev/null && [ "$(cat "$PREFIX/.source-qt" 2>/dev/null)" = "$(source_of qt 2>/dev/null)" ] || exit 1
+  exit 0
+fi
 
 install_packages
 export LORVANE_WIN_DEPS=$PREFIX

@@ -3,18 +3,24 @@
 
     first-minute.py --caption CAPTION --workspace DIR --dict DEMO_DB --shot PNG --hits OUT
 
-Waits for the main window CAPTION, types the search text into "Text to find (1)", clicks
+Waits for the main window CAPTION, types the search text into "Text to find (1)", presses
 Connect Reconnect and answers the dialog "Connect to Oracle (Direct mode)" with a demo
-account, clicks Search, reads the hit table the search wrote (LSTBL1.DAT of the
-workspace DIR) and clicks one hit in the list. The source view must then hold that hit:
-its selection is the found text, the line around it is the hit's stored line, and the
-whole view is the object's source in the demo dictionary DEMO_DB. The hits go to OUT, one
-line each, for comparison with another run; PNG keeps the screen after the click, or the
-screen at the moment of a failure.
+account, presses Search, waits for the hit table the search writes (LSTBL1.DAT of the
+workspace DIR) and for the list to show it, and clicks one hit in the list. The source
+view must then hold that hit: its selection is the found text, the line around it is the
+hit's stored line, and the whole view is the object's source in the demo dictionary
+DEMO_DB. The hits go to OUT, one line each, for comparison with another run; PNG keeps
+the screen after the click, or the screen at the moment of a failure.
 
-Buttons are found by where the keyboard focus frame appears when Tab moves onto them, and
-the hit lines by the list's cream background, so the same steps serve the Linux program
-and the Windows program under wine, whatever their fonts and style.
+Everything the check decides comes from the program itself, and each step is proven by
+what it does: a dialog window appears and goes, the typed text copies back, the hit table
+fills and stays the same, the list's own text copied through the clipboard shows each hit
+and ends with its closing line, the source view's selection copies back. Screenshots only
+show people what happened, save for where to click: the two buttons are where the focus
+frame appears as Tab moves onto them, and the hit list is the window's cream area. Which
+list line lies where comes from the list itself: the text selected with the mouse from
+its top down to a point, copied, counts the lines above that point. So the same steps
+serve the Linux program and the Windows program under wine, whatever their fonts and style.
 """
 import argparse
 import os
@@ -22,7 +28,6 @@ import re
 import sqlite3
 import subprocess
 import sys
-import tempfile
 import time
 
 import dbfread  # python3-dbfread
@@ -107,12 +112,32 @@ def click(x, y):
     mouse_away()
 
 
+def drag(start, end, then=()):
+    """Presses the mouse at start, moves it to end in steps and lets go there; then the
+    keys then. A click 40 pixels right of start comes first: a press inside a selection
+    would drag its text away instead of selecting anew (and a click at start itself would
+    make the press a double click)."""
+    (x0, y0), (x1, y1) = start, end
+    steps = []
+    for f in (0.3, 0.7, 1.0):
+        steps += ["mousemove", "--sync", str(round(x0 + (x1 - x0) * f)), str(round(y0 + (y1 - y0) * f)), "sleep", "0.05"]
+    keys = ["key", "--delay", "60", *then] if then else []
+    run("xdotool", "mousemove", "--sync", str(x0 + 40), str(y0), "click", "1", "sleep", "0.2",
+        "mousemove", "--sync", str(x0), str(y0), "mousedown", "1", *steps, "mouseup", "1",
+        "mousemove", "--sync", "10000", "10000", *keys)
+
+
 def clipboard():
     return run("xclip", "-o", "-selection", "clipboard", timeout=5).replace("\r\n", "\n")
 
 
-def copy_until(keys, test, what):
-    """Presses keys (ending in a copy) until the clipboard passes test."""
+def clear_clipboard():
+    """An empty clipboard, so that what a copy puts there is known to be new."""
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=b"", check=True, timeout=5)
+
+
+def copy_until(keys, test, what, timeout=10):
+    """Presses keys (ending in a copy) until the clipboard passes test; its text."""
     last = [""]
 
     def attempt():
@@ -121,30 +146,35 @@ def copy_until(keys, test, what):
             last[0] = clipboard()
         except subprocess.CalledProcessError:  # nothing copied yet
             return False
-        return test(last[0])
+        return test(last[0]) and last[0]
 
     try:
-        wait_for(what, attempt, 10, step=1)
+        return wait_for(what, attempt, timeout, step=1)
     except Failure as e:
         raise Failure(f"{e}; the clipboard holds {last[0][:300]!r}")
 
 
+def copied(what, timeout=10):
+    """The new text of the clipboard after a copy (cleared before it)."""
+    def got():
+        try:
+            return clipboard()
+        except subprocess.CalledProcessError:
+            return ""
+
+    return wait_for(what, got, timeout, step=0.2)
+
+
 # --- Screenshots ---------------------------------------------------------------------
 
-class Screen:
-    """Screenshots as (width, height, RGB bytes), each also kept as a PNG in folder."""
-
-    def __init__(self, folder):
-        self.folder = folder
-        self.count = 0
-
-    def shot(self, path=None):
-        self.count += 1
-        path = path or os.path.join(self.folder, f"{self.count:02d}.png")
+def screenshot(path=None):
+    """The screen as (width, height, RGB bytes); with path also kept there as a PNG."""
+    if path:
         run("import", "-window", "root", path)
-        w, h = run("identify", "-format", "%w %h", path).split()
-        raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
-        return int(w), int(h), raw
+    w, h = (int(v) for v in run("xdotool", "getdisplaygeometry").split())
+    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], capture_output=True, check=True,
+                         timeout=60).stdout
+    return w, h, raw
 
 
 def area_rows(img, area):
@@ -173,40 +203,25 @@ def centre(box):
     return (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
 
 
-def cream_list(img):
-    """The hit list: the first band of rows that are mostly cream, as (x0, y0, x1, y1)."""
-    w, h, _ = img
-    rows = area_rows(img, (0, 0, w, h))
-    mostly = [row.count(CREAM) > w // 4 for row in rows]
+def cream_area(img, window):
+    """The hit list: within the window (x, y, w, h), the first band of rows that are mostly
+    cream, as (x0, y0, x1, y1), or None."""
+    w, h, raw = img
+    wx, wy, ww, wh = window
+    wx, wy = max(wx, 0), max(wy, 0)
+    ww, wh = min(ww, w - wx), min(wh, h - wy)
+    rows = [raw[(y * w + wx) * 3:(y * w + wx + ww) * 3] for y in range(wy, wy + wh)]
+    mostly = [row.count(CREAM) > ww // 4 for row in rows]
     if True not in mostly:
         return None
     y0 = y1 = mostly.index(True)
-    while y1 + 1 < h and mostly[y1 + 1]:
+    while y1 + 1 < len(rows) and mostly[y1 + 1]:
         y1 += 1
     mid = rows[(y0 + y1) // 2]
-    xs = [x for x in range(w) if mid[x * 3:x * 3 + 3] == CREAM]
-    return xs[0], y0, xs[-1], y1
-
-
-def list_lines(img, count):
-    """(list box, top, pitch) of the hit list when it shows exactly count lines (heading,
-    hits, closing line): the first and last runs of inked rows are the first and last
-    line, and each line between starts a run near its place."""
-    box = cream_list(img)
-    if not box:
+    xs = [x for x in range(ww) if mid[x * 3:x * 3 + 3] == CREAM]
+    if y1 - y0 < 40 or xs[-1] - xs[0] < 100:
         return None
-    x0, y0, x1, y1 = box
-    rows = area_rows(img, (x0 + 3, y0, x1 - x0 - 5, y1 - y0 + 1))
-    inked = [row != CREAM * (len(row) // 3) for row in rows]
-    starts = [y0 + i for i, ink in enumerate(inked) if ink and (i == 0 or not inked[i - 1])]
-    if len(starts) < count:
-        return None
-    top, pitch = starts[0], (starts[-1] - starts[0]) / (count - 1)
-    if not 8 <= pitch <= 40:
-        return None
-    if not all(any(abs(s - (top + k * pitch)) <= pitch / 3 for s in starts) for k in range(count)):
-        return None
-    return box, top, pitch
+    return wx + xs[0], wy + y0, wx + xs[-1], wy + y1
 
 
 # --- The program's files -------------------------------------------------------------
@@ -216,6 +231,15 @@ def read_hits(workspace):
     table = dbfread.DBF(os.path.join(workspace, "LSTBL1.DAT"), encoding="utf-8", char_decode_errors="strict")
     return sorted((int(r["NRRND"]), r["OWNER"].strip(), r["NAME"].strip(), r["TIP"].strip(), int(r["LINE"]),
                    r["T"].rstrip("\r\n")) for r in table)
+
+
+def table_stamp(workspace):
+    """What changes when the program writes the hit table: its time and size."""
+    try:
+        st = os.stat(os.path.join(workspace, "LSTBL1.DAT"))
+        return st.st_mtime_ns, st.st_size
+    except OSError:
+        return None
 
 
 def stored_source(demo_db, owner, name, kind):
@@ -228,9 +252,14 @@ def stored_source(demo_db, owner, name, kind):
 # --- The steps -----------------------------------------------------------------------
 
 class FirstMinute:
-    def __init__(self, args, screen):
+    def __init__(self, args):
         self.args = args
-        self.screen = screen
+        self.steps = []
+        self.clock = time.monotonic()
+
+    def shot(self):
+        self.last_shot = screenshot()
+        return self.last_shot
 
     def run(self):
         def started():
@@ -241,35 +270,62 @@ class FirstMinute:
             return shown(self.args.caption)
 
         self.main = wait_for(f'no window "{self.args.caption}" appeared', started, 120)
-        self.window = geometry(self.main)
+        self.step("window")
         mouse_away()
+        self.wait_for_list_area()
         focus(self.main)
         connect, search = self.find_buttons_typing_text()
+        self.step("buttons and text")
         self.connect(connect)
-        hits, box, top, pitch = self.search(search)
-        return self.click_hit(hits, box, top, pitch)
+        self.step("connect")
+        hits = self.search(search)
+        self.step("search")
+        chosen = self.click_hit(hits)
+        self.step("hit")
+        return chosen
+
+    def step(self, name):
+        """Notes how long the step took, for the closing message."""
+        now = time.monotonic()
+        self.steps.append(f"{name} {now - self.clock:.0f} s")
+        self.clock = now
+
+    def wait_for_list_area(self):
+        """The window is laid out when its hit list stays where it is."""
+        last = [None]
+
+        def settled():
+            self.window = geometry(self.main)
+            img = self.shot()
+            now = cream_area(img, self.window)
+            done = now and now == last[0]
+            last[0] = now
+            self.first = img
+            return done and now
+
+        self.list_area = wait_for("the window does not show its hit list (a cream area) where it stays",
+                                  settled, 60, step=1)
 
     def find_buttons_typing_text(self):
         """From the window's first focus, Tab reaches Connect Reconnect, Search, Search
         Suppl., then Stop, Help, "Text to find (3)" and, six steps after Search Suppl.,
-        "Text to find (1)", where the search text is typed."""
+        "Text to find (1)", where the search text is typed. The two buttons are where the
+        focus frame appears as Tab moves onto them (the top panel compared between Tabs),
+        and the clicks on them prove it: a dialog opens, the hit table is written."""
         wx, wy, ww, wh = self.window
         panel = (wx, wy, ww, wh // 4)
-        shots = []
-        last = [None]
-
-        def painted(moved):
-            img = self.screen.shot()
-            now = area_rows(img, panel)
-            done = now == last[0] and (moved and now != area_rows(shots[-1], panel) or not moved and cream_list(img))
-            last[0] = now
-            return done and img
-
-        shots.append(wait_for("the window does not show its hit list, or its top panel does not settle",
-                              lambda: painted(False), 60))
+        shots = [self.first]
         for _ in range(3):
             key("Tab")
-            shots.append(wait_for("Tab does not move the focus frame in the top panel", lambda: painted(True), 30))
+            last = [None]
+
+            def moved():
+                now = area_rows(self.shot(), panel)
+                done = now == last[0] and now != area_rows(shots[-1], panel)
+                last[0] = now
+                return done and self.last_shot
+
+            shots.append(wait_for("Tab does not move the focus frame in the top panel", moved, 30))
         connect = focus_box(shots[0], shots[1], shots[2], panel)
         search = focus_box(shots[1], shots[2], shots[3], panel)
         if not connect or not search or not (connect[2] < search[0] and abs(connect[1] - search[1]) < 10):
@@ -277,18 +333,14 @@ class FirstMinute:
                           f"(focus frames found at {connect} and {search})")
         key(*["Tab"] * 6)
         type_text(SEARCH_TEXT)
+        clear_clipboard()
+        copy_until(["ctrl+a", "ctrl+c"], lambda c: c == SEARCH_TEXT,
+                   'the Tabs did not lead to "Text to find (1)", or typing there did not take')
         return connect, search
 
     def connect(self, button):
         """Connect Reconnect, then the dialog: the focus starts in Password, Username is the
-        row above it. The program takes no Search before the connect is over: the log
-        below the hit list then says what it did."""
-        before = self.screen.shot()
-        box = cream_list(before)
-        if not box:
-            raise Failure("the window shows no hit list (a cream area)")
-        wx, wy, ww, wh = self.window
-        log_area = (box[0], box[3] + 5, box[2] - box[0], wy + wh - 40 - (box[3] + 5))
+        row above it."""
         click(*centre(button))
         dialog = wait_for(f'Connect Reconnect opened no dialog "{CONNECT_CAPTION}"',
                           lambda: shown(CONNECT_CAPTION), 30)
@@ -299,59 +351,108 @@ class FirstMinute:
         key("Return")
         wait_for(f'the dialog "{CONNECT_CAPTION}" did not close: the connect failed',
                  lambda: not shown(CONNECT_CAPTION), 60)
-        first = area_rows(before, log_area)
-        last = [first]
 
-        def log_settled():
-            now = area_rows(self.screen.shot(), log_area)
-            done = now != first and now == last[0]
-            last[0] = now
-            return done
+    def list_text(self):
+        """The hit list's text, selected from its top left down to its bottom right and
+        copied (the press on its first line shows the log: no hit is opened)."""
+        x0, y0, x1, y1 = self.list_area
+        clear_clipboard()
+        drag((x0 + 8, y0 + 6), (x1 - 20, y1 - 6), ["ctrl+c"])
+        return copied("the hit list copied nothing").rstrip("\n").split("\n")
 
-        wait_for("the log wrote nothing after the connect dialog closed", log_settled, 60, step=1)
+    def line_at(self, y):
+        """The number of the list line at height y: the selection from the list's top down
+        to there, copied, counts the lines before it."""
+        x0, y0, x1, _ = self.list_area
+        clear_clipboard()
+        drag((x0 + 8, y0 + 6), (x1 - 20, y), ["ctrl+c"])
+        return copied(f"the hit list copied nothing for a selection down to height {y}").count("\n")
 
     def search(self, button):
-        """Search; done when the hit table has rows and the list shows each of them,
-        the same in two screenshots a second apart."""
-        click(*centre(button))
-        state = {}
-
-        def done():
+        """Search; done when the hit table has rows, the same a second later, and the list
+        shows each of them, ending with its closing line. The program takes no Search
+        while the connect is still at work: Search is clicked again until the table is
+        written."""
+        ws = self.args.workspace
+        before = table_stamp(ws)
+        for _ in range(6):
             if shown(CONNECT_CAPTION):
                 raise Failure("Search asked to connect again: the connect made no session")
+            click(*centre(button))
             try:
-                hits = read_hits(self.args.workspace)
+                wait_for("", lambda: table_stamp(ws) != before, 10)
+                break
+            except Failure:
+                pass
+        else:
+            raise Failure(f"a click on Search did not write {ws}/LSTBL1.DAT")
+        state = {}
+
+        def table_settled():
+            try:
+                hits = read_hits(ws)
             except Exception as e:  # the program may be writing the table
                 state["error"] = f"; reading it: {e}"
                 return None
-            lines = hits and list_lines(self.screen.shot(), len(hits) + 2)
-            if not lines:
-                return None
-            settled = state.get("last") == (hits, lines)
-            state["last"] = (hits, lines)
-            return settled and (hits, *lines)
+            done = hits and hits == state.get("last")
+            state["last"] = hits
+            return done and hits
 
         try:
-            hits, box, top, pitch = wait_for(
-                f"Search wrote no hits for {SEARCH_TEXT!r} into {self.args.workspace}/LSTBL1.DAT, or the list "
-                'does not show them (was the text typed into "Text to find (1)"?)', done, 120, step=1)
+            hits = wait_for(f"Search wrote no hits for {SEARCH_TEXT!r} into {ws}/LSTBL1.DAT", table_settled, 120,
+                            step=1)
         except Failure as e:
             raise Failure(f"{e}{state.get('error', '')}")
         for hit in hits:
             if FOUND_TEXT not in hit[5].lower():
                 raise Failure(f"hit {hit} does not hold {FOUND_TEXT!r} in its stored line")
-        return hits, box, top, pitch
 
-    def click_hit(self, hits, box, top, pitch):
-        """Clicks the hit deepest in its source (the view has to move to it) and reads the
-        view through the clipboard: the selection, its line, the whole text."""
+        def list_complete():
+            lines = self.list_text()
+            state["list"] = lines
+            return len(lines) == len(hits) + 2 and str(len(hits)) in lines[-1]
+
+        try:
+            wait_for(f"the list does not show the {len(hits)} hits of the table between its heading and its "
+                     "closing line", list_complete, 60, step=1)
+        except Failure as e:
+            raise Failure(f"{e}; it shows {state.get('list')}")
+        lines = state["list"]
+        for hit in hits:
+            if not lines[hit[0]].lstrip().startswith(str(hit[0])):
+                raise Failure(f"list line {hit[0]} is not hit {hit[0]}: {lines[hit[0]]!r}")
+        if read_hits(ws) != hits:
+            raise Failure("the hit table changed after the list was complete")
+        return hits
+
+    def first_height(self, line, low, high):
+        """The least height in [low, high] whose list line is line or later (high when none)."""
+        while low < high:
+            mid = (low + high) // 2
+            if self.line_at(mid) >= line:
+                high = mid
+            else:
+                low = mid + 1
+        return low
+
+    def click_hit(self, hits):
+        """Clicks the hit deepest in its source (the view has to move to it) in the middle of
+        its list line and reads the view through the clipboard: the selection, its line,
+        the whole text."""
         chosen = max(hits, key=lambda h: (h[4], -h[0]))
         number, owner, name, kind, line, text = chosen
-        click(box[0] + 40, int(top + number * pitch + pitch * 0.4))
+        x0, y0, x1, y1 = self.list_area
+        top = self.first_height(number, y0 + 6, y1 - 6)
+        bottom = self.first_height(number + 1, top, min(top + 60, y1 - 6))  # a line is 8 to 40 pixels high
+        if not top < bottom or self.line_at((top + bottom) // 2) != number:
+            raise Failure(f"hit {number}'s list line was not found between heights {y0} and {y1} "
+                          f"(from {top} to {bottom})")
+        clear_clipboard()
+        click(x0 + 40, (top + bottom) // 2)
         focus(self.main)
         copy_until(["ctrl+c"], lambda c: c.lower() == FOUND_TEXT,
                    f"after a click on hit {number} the source view does not select {FOUND_TEXT!r}")
-        self.screen.shot(self.args.shot)
+        screenshot(self.args.shot)
         copy_until(["Home", "shift+End", "ctrl+c"], lambda c: c.strip() == text.strip(),
                    f"the source view's selection is not on the hit's line {line}: {text.strip()!r}")
         source = stored_source(self.args.dict, owner, name, kind)
@@ -367,18 +468,18 @@ def main():
     for name in ("caption", "workspace", "dict", "shot", "hits"):
         p.add_argument("--" + name, required=True)
     args = p.parse_args()
-    with tempfile.TemporaryDirectory() as folder:
-        try:
-            number, owner, name, kind, line, _ = FirstMinute(args, Screen(folder)).run()
-        except (Failure, subprocess.SubprocessError, OSError) as e:
-            subprocess.run(["import", "-window", "root", args.shot])
-            print(f"first minute failed: {e}; the screen is kept in {args.shot}", file=sys.stderr)
-            return 1
+    minute = FirstMinute(args)
+    try:
+        number, owner, name, kind, line, _ = minute.run()
+    except (Failure, subprocess.SubprocessError, OSError) as e:
+        subprocess.run(["import", "-window", "root", args.shot])
+        print(f"first minute failed: {e}; the screen is kept in {args.shot}", file=sys.stderr)
+        return 1
     with open(args.hits, "w", encoding="utf-8") as out:
         for hit in read_hits(args.workspace):
             out.write("|".join(str(v) for v in hit) + "\n")
     print(f"connected as {USER}, searched {SEARCH_TEXT!r}, clicked hit {number} ({owner}.{name} {kind}, "
-          f"line {line}): the source view shows it")
+          f"line {line}): the source view shows it ({', '.join(minute.steps)})")
     return 0
 
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that the tracked C++ files (or the files given) are laid out as .clang-format
-# says, and that no folder of src/ includes a folder above it in the layer order. Prints
+# says, and that the includes of src/ keep its layer order. Prints
 # each file that differs and exits 1 when there is one; changes nothing.
 # To reformat a file: clang-format -i <file>
 set -euo pipefail
@@ -29,16 +29,9 @@ if [ "$differ" -ne 0 ]; then
     echo "format-check: the files above differ from .clang-format (clang-format -i <file> fixes one)" >&2
 fi
 
-# The layers of src/, lowest first: a file includes only its own layer and those below.
-layers=(platform core search viewer window app)
-upward=0
-for ((i = 0; i < ${#layers[@]} - 1; i++)); do
-    above=$(IFS='|'; echo "${layers[*]:i+1}")
-    if git ls-files "src/${layers[i]}/*.cpp" "src/${layers[i]}/*.h" |
-        xargs -r grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"($above)/"; then
-        echo "format-check: the includes above reach from src/${layers[i]} into a higher layer" >&2
-        upward=1
-    fi
-done
+# The layers of src/ and the folders inside each: every include, resolved as the compiler
+# would, reaches only down or sideways without a circle (scripts/layer-check.py).
+layers=0
+python3 scripts/layer-check.py || layers=1
 
-[ "$differ" -eq 0 ] && [ "$upward" -eq 0 ]
+[ "$differ" -eq 0 ] && [ "$layers" -eq 0 ]

@@ -13,7 +13,7 @@ source scripts/wine-env.sh
 wine_start
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows
+cmake --build --preset windows -j"${LORVANE_WIN_JOBS:-$(nproc)}"
 built=$SECONDS
 # Now and then (about one run in six on a busy machine) wine fails to start one test
 # program: it ends at once with no output. A second start tells that from a real failure.

@@ -1,7 +1,8 @@
 # Sourced by the scripts that run the Windows build under wine: one wine set-up for all.
 #   wine_start [--screen WxH]   starts one persistent wineserver (stopped when the script
 #                               exits), creates the prefix on first use, has wine report
-#                               Windows 10 and gives it stand-ins for Windows' own fonts;
+#                               Windows 10, allows long paths and gives it stand-ins for
+#                               Windows' own fonts;
 #                               with --screen, first a virtual X screen of that size, so
 #                               that wine's desktop takes its size.
 # The prefix is build/wine of the checkout (the windows test presets name the same one).
@@ -43,6 +44,10 @@ wine_start() {
   # wine's services holding the step's output open, and the build would wait for ever.
   "$WINE" cmd /c exit >/dev/null 2>&1 || true
   "$WINE" reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1 || true
+  # Paths over 260 characters, which the manifest asks for, as Windows allows them where
+  # this is set (the folder search's tests walk such paths).
+  "$WINE" reg add 'HKLM\SYSTEM\CurrentControlSet\Control\FileSystem' /v LongPathsEnabled /t REG_DWORD /d 1 /f \
+    >/dev/null
   # Windows' own fonts: a bare wine prefix has none of them and falls back to whatever font
   # it finds first, here a math font whose tall lines push the text of entry fields out of
   # sight. The DejaVu fonts (installed with the program's packages) stand in under their names.

@@ -13,6 +13,10 @@
 //       the real corpus (LORVANE_BENCH_CORPUS: an unpacked copy of the shared corpus) and
 //       on the generated one.
 //   W9: long single lines a backtracker gives up on, ours against RE2.
+//   W10: the first match in a 16 MB single line of statements, against every engine but
+//       std::regex: a comment to the line's end, a select list up to its last "from".
+//   C: compiling a pattern and its first search of one short line (the cost of a pattern
+//       given to the engine), with a "ratio compile_<name> <x>" line against PCRE2.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -365,6 +369,67 @@ void RegisterW9() {
         }
 }
 
+void RegisterW10() {
+    const auto line = [] {
+        std::string s = "begin -- ";
+        for (std::size_t i = 0; s.size() < (16u << 20); ++i) {
+            const std::string& l = CorpusLines()[i % CorpusLines().size()];
+            const std::size_t b = l.find_first_not_of(' ');
+            if (b != std::string::npos)
+                s += l.substr(b) + " ";
+        }
+        return s;
+    };
+    const Case cases[] = {
+        {"comment-to-end-16MB", "--.*$", false},
+        {"select-from-16MB", "select\\s+.*\\s+from", true},
+    };
+    for (const Case& c : cases)
+        for (const Kind k : {Kind::Ours, Kind::Pcre, Kind::PcreJit, Kind::Re2}) {
+            const std::string id = std::string("W10/") + c.id;
+            const std::string name = id + "/" + kKindNames[static_cast<int>(k)];
+            benchmark::RegisterBenchmark(name.c_str(), [c, k, line, id](benchmark::State& st) {
+                static std::string text;
+                if (text.empty())
+                    text = line();
+                auto e = Make(k, c.pattern, c.ci);
+                int found = 0;
+                for (auto _ : st)
+                    found = e->CountAll(text, 1);
+                st.counters["matches"] = found;
+                if (k == Kind::Ours)
+                    GiveUps()[id] = found < 0 ? 1 : 0;
+            })->Unit(benchmark::kMillisecond);
+        }
+}
+
+// Compiling: a fresh engine per pattern, its first search on one short line (ours builds
+// the DFA's tables there, PCRE2 its match data). PCRE2's interpreter is the reference.
+void RegisterCompile() {
+    const Case cases[] = {
+        {"literal", "get_customer", false},
+        {"word-class", "\\bget_[a-z]+\\b", false},
+        {"alternation-i", "(insert|update|delete)\\s+into", true},
+        {"line-start-i", "^\\s*procedure\\s+\\w+", true},
+        {"raise-20xxx", "raise_application_error\\s*\\(\\s*-20\\d{3}", false},
+        {"repeated-word", "(\\w+)\\s+\\1", false},
+        {"keywords-50", kCodeCases[4].pattern, true},
+    };
+    const std::string line = "  l_total := l_total + get_amount(p_id); -- sum";
+    for (const Case& c : cases)
+        for (const Kind k : {Kind::Ours, Kind::Pcre, Kind::Re2}) {
+            if (k == Kind::Re2 && std::string(c.id) == "repeated-word")
+                continue;
+            const std::string name = std::string("C/") + c.id + "/" + kKindNames[static_cast<int>(k)];
+            benchmark::RegisterBenchmark(name.c_str(), [c, k, line](benchmark::State& st) {
+                for (auto _ : st) {
+                    auto e = Make(k, c.pattern, c.ci);
+                    benchmark::DoNotOptimize(e->CountAll(line, 1));
+                }
+            })->Unit(benchmark::kMicrosecond);
+        }
+}
+
 // Collects every run's time so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -409,6 +474,8 @@ public:
                     std::printf("ratio %s/vs-%s %.3f\n", c.c_str(), engine.c_str(), it->second / t);
             if (c.rfind("W6/", 0) == 0)
                 std::printf("ratio %s/ours-ms %.1f\n", c.c_str(), it->second);
+            if (const auto pc = m.find("pcre2"); c.rfind("C/", 0) == 0 && pc != m.end() && pc->second > 0)
+                std::printf("ratio compile_%s %.3f\n", c.c_str() + 2, it->second / pc->second);
         }
         for (const auto& [c, n] : GiveUps())
             std::printf("giveups %s %ld\n", c.c_str(), n);
@@ -430,6 +497,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterCompile();
     RegisterW1();
     RegisterW2();
     RegisterW3W4();
@@ -437,6 +505,7 @@ int main(int argc, char** argv) {
     RegisterW6();
     RegisterW7W8();
     RegisterW9();
+    RegisterW10();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -10,6 +10,11 @@
 // corpus's make-tree.sh (60 copies, about 20,000 files) from LORVANE_CORPUS (default
 // ../shared/corpus beside the source tree). LORVANE_BENCH_RUNS sets the pairs (5);
 // LORVANE_BENCH_CASES, a comma-separated list of case names, runs only those.
+//
+// Then the same over two trees made once beside it: build/bench/corpus-crlf, copy1 to
+// copy20 with lines ending in CR LF (crlf_* cases), and build/bench/big-file, one file
+// of 200 MB of the tree's text among three small ones, whose peak memory (whole process
+// against whole process) gives big_file_peak_memory_vs_rg.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,66 +27,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/search/ProcessRun.h"
+
 namespace {
 
-struct RunResult {
-    double seconds = -1;
-    double cpu = 0;  // user + system seconds
-    double peakMb = 0;
-    std::string out;
-};
-
-// Runs argv as a child with its output in a pipe that is read (kept when asked, else
-// thrown away), standard error to /dev/null. Wall seconds from start to reaping.
-RunResult Run(const std::vector<std::string>& args, bool keep) {
-    RunResult r;
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return r;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    char buf[1 << 16];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-        if (keep)
-            r.out.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    rusage u{};
-    ::wait4(pid, &status, 0, &u);
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.peakMb = static_cast<double>(u.ru_maxrss) / 1024.0;
-    r.cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        r.seconds = -1;
-    return r;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
+using bench::Median;
+using bench::Run;
+using bench::RunResult;
 
 using HitSet = std::set<std::string>;
 
@@ -122,6 +80,138 @@ std::string LoadAverage() {
     std::string a, b, c;
     in >> a >> b >> c;
     return a + " " + b + " " + c;
+}
+
+// Reads a whole file.
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The files of copy1 .. copyN of tree, in name order.
+std::vector<std::filesystem::path> CopyFiles(const std::string& tree, int copies) {
+    std::vector<std::filesystem::path> files;
+    for (int i = 1; i <= copies; ++i)
+        for (const auto& e : std::filesystem::recursive_directory_iterator(tree + "/copy" + std::to_string(i)))
+            if (e.is_regular_file())
+                files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// dest (made once): copy1 .. copyN of tree with every line ending in CR LF.
+bool MakeCrLfTree(const std::string& tree, const std::string& dest, int copies) {
+    const std::string done = dest + "/.made";
+    if (std::filesystem::exists(done))
+        return true;
+    std::filesystem::remove_all(dest);
+    for (const auto& file : CopyFiles(tree, copies)) {
+        const std::string text = ReadAll(file);
+        std::string out;
+        out.reserve(text.size() + text.size() / 16);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+                out += '\r';
+            out += text[i];
+        }
+        const std::filesystem::path to = dest / std::filesystem::relative(file, tree);
+        std::filesystem::create_directories(to.parent_path());
+        std::ofstream(to, std::ios::binary) << out;
+    }
+    std::ofstream(done) << "made\n";
+    return std::filesystem::exists(done);
+}
+
+// dest (made once): big.sql, the tree's files one after another up to bytes, and three
+// small files.
+bool MakeBigFileFolder(const std::string& tree, const std::string& dest, std::uint64_t bytes) {
+    const std::string done = dest + "/.made";
+    if (std::filesystem::exists(done))
+        return true;
+    std::filesystem::remove_all(dest);
+    std::filesystem::create_directories(dest);
+    const std::vector<std::filesystem::path> files = CopyFiles(tree, 60);
+    if (files.size() < 3)
+        return false;
+    std::ofstream big(dest + "/big.sql", std::ios::binary);
+    std::uint64_t written = 0;
+    for (std::size_t i = 0; written < bytes; i = (i + 1) % files.size()) {
+        const std::string text = ReadAll(files[i]);
+        big << text;
+        written += text.size();
+    }
+    big.close();
+    for (int i = 0; i < 3; ++i)
+        std::filesystem::copy_file(files[static_cast<std::size_t>(i)], dest + "/small" + std::to_string(i) + ".sql");
+    std::ofstream(done) << "made\n";
+    return std::filesystem::exists(done);
+}
+
+struct Peaks {
+    double ours = 0, rg = 0;
+};
+
+const std::vector<std::string> kRgCommon = {"rg", "-j1", "-n", "-m1", "--no-heading", "--no-ignore", "--hidden"};
+
+// One search over tree by both programs: the hit sets, then alternating timed pairs.
+void RunCase(const Case& q, const std::string& tree, const std::string& driver, int pairs,
+             std::vector<std::pair<std::string, double>>& ratios, Peaks& peaks) {
+    std::vector<std::string> ours = {driver};
+    ours.insert(ours.end(), q.ours.begin(), q.ours.end());
+    ours.push_back(q.text);
+    ours.push_back(tree);
+    std::vector<std::string> rg = kRgCommon;
+    rg.insert(rg.end(), q.rg.begin(), q.rg.end());
+    rg.push_back("-e");
+    rg.push_back(q.text);
+    rg.push_back(tree);
+
+    // The hit sets, which also warm the file cache for both.
+    std::vector<std::string> oursHits = ours;
+    oursHits.insert(oursHits.begin() + 1, "--hits");
+    const HitSet mine = ParseHits(Run(oursHits, true).out);
+    const HitSet theirs = ParseHits(Run(rg, true).out);
+    std::vector<double> ourTimes, rgTimes, ourCpu, rgCpu;
+    bool failed = false;
+    for (int i = 0; i < pairs && !failed; ++i) {
+        const RunResult a = Run(ours, false);
+        const RunResult b = Run(rg, false);
+        failed = a.seconds < 0 || b.seconds < 0;
+        ourTimes.push_back(a.seconds);
+        rgTimes.push_back(b.seconds);
+        ourCpu.push_back(a.cpu);
+        rgCpu.push_back(b.cpu);
+        peaks.ours = std::max(peaks.ours, a.peakMb);
+        peaks.rg = std::max(peaks.rg, b.peakMb);
+    }
+    if (failed) {
+        std::cout << q.name << ": a run failed\n";
+        return;
+    }
+    const double o = Median(ourTimes), t = Median(rgTimes);
+    const double oc = Median(ourCpu), tc = Median(rgCpu);
+    std::cout << q.name << ": ours " << o << " s (cpu " << oc << " s), " << mine.size() << " hit(s); rg -j1 " << t
+              << " s (cpu " << tc << " s), " << theirs.size() << " file(s)";
+    if (q.compareHits) {
+        const bool same = mine == theirs;
+        std::cout << "; same (file, line) set: " << (same ? "yes" : "NO");
+        if (!same) {
+            for (const auto& h : mine)
+                if (!theirs.count(h)) {
+                    std::cout << " [ours only: " << h << "]";
+                    break;
+                }
+            for (const auto& h : theirs)
+                if (!mine.count(h)) {
+                    std::cout << " [rg only: " << h << "]";
+                    break;
+                }
+        }
+    }
+    std::cout << "\n";
+    ratios.push_back({q.name + "_vs_rg", o / t});
+    // On a loaded machine the processor time says more than the wall time.
+    ratios.push_back({q.name + "_cpu_vs_rg", oc / tc});
 }
 
 }  // namespace
@@ -169,71 +259,50 @@ int main() {
         {"end_outside_comments", {"-c"}, {"-F"}, "end", false},
         {"select_outside_comments", {"-c", "-i"}, {"-F", "-i"}, "select", false},
     };
-    const std::vector<std::string> rgCommon = {"rg", "-j1", "-n", "-m1", "--no-heading", "--no-ignore", "--hidden"};
     std::vector<std::pair<std::string, double>> ratios;
-    double ourPeak = 0, rgPeak = 0;
+    Peaks peaks;
     const char* only = std::getenv("LORVANE_BENCH_CASES");
     const std::string chosen = only && *only ? "," + std::string(only) + "," : "";
-    for (const Case& q : cases) {
-        if (!chosen.empty() && chosen.find("," + q.name + ",") == std::string::npos)
-            continue;
-        std::vector<std::string> ours = {driver};
-        ours.insert(ours.end(), q.ours.begin(), q.ours.end());
-        ours.push_back(q.text);
-        ours.push_back(tree);
-        std::vector<std::string> rg = rgCommon;
-        rg.insert(rg.end(), q.rg.begin(), q.rg.end());
-        rg.push_back("-e");
-        rg.push_back(q.text);
-        rg.push_back(tree);
+    const auto wanted = [&](const std::string& name) {
+        return chosen.empty() || chosen.find("," + name + ",") != std::string::npos;
+    };
+    for (const Case& q : cases)
+        if (wanted(q.name))
+            RunCase(q, tree, driver, pairs, ratios, peaks);
 
-        // The hit sets, which also warm the file cache for both.
-        std::vector<std::string> oursHits = ours;
-        oursHits.insert(oursHits.begin() + 1, "--hits");
-        const HitSet mine = ParseHits(Run(oursHits, true).out);
-        const HitSet theirs = ParseHits(Run(rg, true).out);
-        std::vector<double> ourTimes, rgTimes, ourCpu, rgCpu;
-        bool failed = false;
-        for (int i = 0; i < pairs && !failed; ++i) {
-            const RunResult a = Run(ours, false);
-            const RunResult b = Run(rg, false);
-            failed = a.seconds < 0 || b.seconds < 0;
-            ourTimes.push_back(a.seconds);
-            rgTimes.push_back(b.seconds);
-            ourCpu.push_back(a.cpu);
-            rgCpu.push_back(b.cpu);
-            ourPeak = std::max(ourPeak, a.peakMb);
-            rgPeak = std::max(rgPeak, b.peakMb);
+    // Files whose lines end in CR LF: a converted copy of part of the tree.
+    const std::string crlf = std::string(LORVANE_BINARY_DIR) + "/../bench/corpus-crlf";
+    const std::vector<Case> crlfCases = {
+        {"crlf_end", {}, {"-F"}, "end", true},
+        {"crlf_end_whole_word", {"-w"}, {"-F", "-w"}, "end", true},
+        {"crlf_select_outside_comments", {"-c", "-i"}, {"-F", "-i"}, "select", false},
+    };
+    if (std::any_of(crlfCases.begin(), crlfCases.end(), [&](const Case& q) { return wanted(q.name); })) {
+        if (!MakeCrLfTree(tree, crlf, 20)) {
+            std::cout << "the CR LF tree cannot be made\n";
+        } else {
+            for (const Case& q : crlfCases)
+                if (wanted(q.name))
+                    RunCase(q, crlf, driver, pairs, ratios, peaks);
         }
-        if (failed) {
-            std::cout << q.name << ": a run failed\n";
-            continue;
-        }
-        const double o = Median(ourTimes), t = Median(rgTimes);
-        const double oc = Median(ourCpu), tc = Median(rgCpu);
-        std::cout << q.name << ": ours " << o << " s (cpu " << oc << " s), " << mine.size() << " hit(s); rg -j1 " << t
-                  << " s (cpu " << tc << " s), " << theirs.size() << " file(s)";
-        if (q.compareHits) {
-            const bool same = mine == theirs;
-            std::cout << "; same (file, line) set: " << (same ? "yes" : "NO");
-            if (!same) {
-                for (const auto& h : mine)
-                    if (!theirs.count(h)) {
-                        std::cout << " [ours only: " << h << "]";
-                        break;
-                    }
-                for (const auto& h : theirs)
-                    if (!mine.count(h)) {
-                        std::cout << " [rg only: " << h << "]";
-                        break;
-                    }
-            }
-        }
-        std::cout << "\n";
-        ratios.push_back({q.name + "_vs_rg", o / t});
-        // On a loaded machine the processor time says more than the wall time.
-        ratios.push_back({q.name + "_cpu_vs_rg", oc / tc});
     }
+
+    // One file of 200 MB among a few small ones: the peak memory of each whole process.
+    const std::string bigDir = std::string(LORVANE_BINARY_DIR) + "/../bench/big-file";
+    const Case big = {"big_file", {}, {"-F"}, "gc_max_storage_varchar2_len_not_there", true};
+    if (wanted(big.name)) {
+        if (!MakeBigFileFolder(tree, bigDir, std::uint64_t{200} << 20)) {
+            std::cout << "the folder with a big file cannot be made\n";
+        } else {
+            Peaks bigPeaks;
+            RunCase(big, bigDir, driver, pairs, ratios, bigPeaks);
+            std::cout << "peak memory over a 200 MB file: ours " << bigPeaks.ours << " MB, rg " << bigPeaks.rg
+                      << " MB\n";
+            if (bigPeaks.rg > 0)
+                ratios.push_back({"big_file_peak_memory_vs_rg", bigPeaks.ours / bigPeaks.rg});
+        }
+    }
+    const double ourPeak = peaks.ours, rgPeak = peaks.rg;
     std::cout << "peak memory: ours " << ourPeak << " MB, rg " << rgPeak << " MB\n";
     std::cout << "load average at end: " << LoadAverage() << "\n";
     for (const auto& [name, x] : ratios)

@@ -3,16 +3,22 @@
 // the walk with its checks and stores, the sort tag and the written list, with a
 // status bar and an event pump that take every call the window's would.
 //
-//   foldersearch_run [-i] [-w] [-e] [-c] [--hits] TEXT FOLDER
+//   foldersearch_run [-i] [-w] [-e] [-c] [--hits] [--stop-after MS] TEXT FOLDER
 //     -i case-insensitive   -w whole word   -e TEXT is a regular expression
 //     -c comments excluded (else every line that holds the text counts)
 //     --hits  print "file:line" per stored hit instead of the list
+//     --stop-after MS  Stop clicked MS milliseconds after the start (handled at the
+//                      pump's next call); standard error tells how long the search
+//                      went on after the click
 // The list's lines go to standard output; the exit code is 0 with hits, 1 without.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "bench/search/BenchSupport.h"
+#include "core/run/RunControl.h"
 #include "core/state/Sinks.h"
 #include "search/criteria/CriteriaCheck.h"
 #include "search/folder/FileHits.h"
@@ -44,12 +50,33 @@ public:
 
 class Pump : public EventPump {
 public:
-    void ProcessEvents() override { ++calls; }
+    using Clock = std::chrono::steady_clock;
+    explicit Pump(RunState& s) : s_(s) {}
+    void ProcessEvents() override {
+        ++calls;
+        if (stopAfter_ >= 0 && !stopped_ && Clock::now() - start_ >= std::chrono::milliseconds(stopAfter_)) {
+            // A click at the moment is handled at this call: the time counts from the click.
+            stopped_ = true;
+            pressed = start_ + std::chrono::milliseconds(stopAfter_);
+            RzBtnStopClick(s_);
+        }
+    }
+    void StopAfter(long ms) {
+        stopAfter_ = ms;
+        start_ = Clock::now();
+    }
     long calls = 0;
+    bool stopped_ = false;
+    Clock::time_point pressed;
+
+private:
+    RunState& s_;
+    long stopAfter_ = -1;
+    Clock::time_point start_;
 };
 
 int Usage() {
-    std::cerr << "usage: foldersearch_run [-i] [-w] [-e] [-c] [--hits] TEXT FOLDER\n";
+    std::cerr << "usage: foldersearch_run [-i] [-w] [-e] [-c] [--hits] [--stop-after MS] TEXT FOLDER\n";
     return 2;
 }
 
@@ -57,6 +84,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     bool caseInsensitive = false, whole = false, regex = false, noComments = false, hits = false;
+    long stopAfter = -1;
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i) {
         const std::string a = argv[i];
@@ -70,6 +98,8 @@ int main(int argc, char** argv) {
             noComments = true;
         else if (a == "--hits")
             hits = true;
+        else if (a == "--stop-after" && i + 1 < argc)
+            stopAfter = std::atol(argv[++i]);
         else
             return Usage();
     }
@@ -80,7 +110,7 @@ int main(int argc, char** argv) {
     AppState& s = w.state;
     StdoutList list;
     Panels panels;
-    Pump pump;
+    Pump pump(s);
     s.StatusBar = &panels;
     s.Pump = &pump;
     if (!hits)
@@ -106,7 +136,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     w.NewSearch();
+    if (stopAfter >= 0)
+        pump.StopAfter(stopAfter);
     RunFolderSearch(s, *w.table);
+    if (pump.stopped_)
+        std::cerr << "the search ended "
+                  << std::chrono::duration<double, std::milli>(Pump::Clock::now() - pump.pressed).count()
+                  << " ms after the click on Stop\n";
     CreareIndex(s, *w.table, "Tag2", s.OptSortR_P1, true, 0);
     if (hits) {
         dbf::Table& t = *w.table;

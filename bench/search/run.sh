@@ -15,8 +15,10 @@ if ! command -v rg > /dev/null 2>&1; then
 fi
 
 cmake --preset release -DLORVANE_BENCH=ON > /dev/null
-cmake --build --preset release --target foldersearch_run foldersearch_bench dictsearch_bench
+cmake --build --preset release --target foldersearch_run foldersearch_bench longline_bench longnames_bench dictsearch_bench
 build/release/bench/foldersearch_bench
+build/release/bench/longline_bench
+build/release/bench/longnames_bench
 dict=build/bench/big.db
 cmake --build --preset release --target lorvane_localdict_build > /dev/null
 [ -f "$dict" ] || python3 tools/make_bigdict.py --plsql build/bench/corpus-tree \

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Give up sooner than the program does: a run spends its time on new inputs, not on
     // mutations of the back-reference cases that each go to the ceiling.
     re.AttemptStepBase = 2'000'000;
-    re.TimeLimitMs = 50;
+    re.CallStepBase = 4'000'000;
     for (int bit = 0; bit < 6; ++bit)
         re.SetModifierFlag(kModifier[bit], (data[0] >> bit) & 1);
     try {

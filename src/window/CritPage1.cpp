@@ -28,8 +28,7 @@ TCritPage1::TCritPage1(AppState& state, mw::PressRouter& router, bool passive, Q
     // Schemas.
     auto* sg = new QGroupBox(QStringLiteral("Schemas to search:"), panel_);
     auto* sv = new QVBoxLayout(sg);
-    sv->setContentsMargins(4, 2, 4, 4);
-    sv->setSpacing(3);
+    mw::Compact(sv);
     schemas_ = HistBox("SchL_P1", QStringLiteral("Enter schemas names to restrict search: \n  using  list of names \n"
                                                  "  or    Wildcard Symbols \n  or   Regular Expression"));
     delSchemas_ = mw::DelButton(N("DelSchL_P1").c_str(), "Schemas to search", sg);
@@ -54,8 +53,7 @@ TCritPage1::TCritPage1(AppState& state, mw::PressRouter& router, bool passive, Q
     // Additional folder search.
     auto* fg = new QGroupBox(QStringLiteral("Additional search in folder:"), panel_);
     auto* fv = new QVBoxLayout(fg);
-    fv->setContentsMargins(4, 2, 4, 4);
-    fv->setSpacing(3);
+    mw::Compact(fv);
     auto* frow = new QHBoxLayout;
     frow->setSpacing(2);
     QToolButton* only = mw::Toggle(N("Only_P1").c_str(), QStringLiteral("ONLY fold."),
@@ -96,14 +94,14 @@ TCritPage1::TCritPage1(AppState& state, mw::PressRouter& router, bool passive, Q
                                  true, &extra));
     auto* ev = new QVBoxLayout(extra);
     ev->setContentsMargins(0, 0, 0, 0);
-    ev->setSpacing(3);
+    ev->setSpacing(2);
     THistCombo* names = HistBox("ObjNm_P1", QStringLiteral("Enter object names to restrict search: \n"
                                                            "             using  List of names \n"
                                                            "             or Wildcard Symbols \n"
                                                            "             or Regular Expression\n"
                                                            "             *,% - All object names"));
-    ev->addWidget(mw::Caption(QStringLiteral("Object Name:"), extra, names->toolTip()));
-    ev->addWidget(BoxRow({}, names, mw::DelButton(N("DelObjNm_P1").c_str(), "Object Name", extra)));
+    ev->addWidget(BoxRow(QStringLiteral("Object Name:"), names,
+                         mw::DelButton(N("DelObjNm_P1").c_str(), "Object Name", extra), names->toolTip()));
     auto* nrow = new QHBoxLayout;
     nrow->setSpacing(2);
     nrow->addWidget(SimpleToggle("CaseOb_P1", QStringLiteral("Case sens."), QString::fromUtf8(mw::kHintCase), true));
@@ -113,10 +111,13 @@ TCritPage1::TCritPage1(AppState& state, mw::PressRouter& router, bool passive, Q
     nrow->addWidget(
         SimpleToggle("RegExOb_P1", QStringLiteral("RegEx"), QStringLiteral("Oracle Regular Expression"), true));
     ev->addLayout(nrow);
-    ev->addWidget(SimpleToggle("SrchObNm_P1", QStringLiteral("Search object names"),
-                               QStringLiteral("If checked then find text in object names"), true));
-    ev->addWidget(SimpleToggle("SrchColNm_P1", QStringLiteral("Search column names"),
-                               QStringLiteral("If checked then find text in column names"), true));
+    auto* srow = new QHBoxLayout;
+    srow->setSpacing(2);
+    srow->addWidget(SimpleToggle("SrchObNm_P1", QStringLiteral("Search object names"),
+                                 QStringLiteral("If checked then find text in object names"), true));
+    srow->addWidget(SimpleToggle("SrchColNm_P1", QStringLiteral("Search column names"),
+                                 QStringLiteral("If checked then find text in column names"), true));
+    ev->addLayout(srow);
     ev->addWidget(SimpleToggle("InclSysOb_P1", QStringLiteral("Include objects SYS in search (for all)"),
                                QStringLiteral("Check to include the SYS schemas in search \n(this applies only when "
                                               "the schemas to search are All)\nTo set advanced options, click  the "

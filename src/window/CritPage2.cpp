@@ -19,8 +19,7 @@ TCritPage2::TCritPage2(AppState& state, mw::PressRouter& router, QWidget* parent
 
     auto* ag = new QGroupBox(QStringLiteral("APEX schema:"), panel_);
     auto* av = new QVBoxLayout(ag);
-    av->setContentsMargins(4, 2, 4, 4);
-    av->setSpacing(3);
+    mw::Compact(av);
     THistCombo* schema = HistBox("SchL_P2", QStringLiteral("Choose schema in which is installed objects \n"
                                                            "Oracle Application Express   (APEX)"));
     av->addWidget(BoxRow({}, schema, mw::DelButton("DelSchL_P2", "APEX schema", ag)));
@@ -58,14 +57,14 @@ TCritPage2::TCritPage2(AppState& state, mw::PressRouter& router, QWidget* parent
                                  false, &extra));
     auto* ev = new QVBoxLayout(extra);
     ev->setContentsMargins(0, 0, 0, 0);
-    ev->setSpacing(3);
+    ev->setSpacing(2);
     THistCombo* names = HistBox("ObjNm_P2", QStringLiteral("Enter object names to restrict search: \n"
                                                            "             using  List of names \n"
                                                            "             or Wildcard Symbols \n"
                                                            "             or Regular Expression\n"
                                                            "             *,% - All object names"));
-    ev->addWidget(mw::Caption(QStringLiteral("Object Name:"), extra, names->toolTip()));
-    ev->addWidget(BoxRow({}, names, mw::DelButton("DelObjNm_P2", "User/Schema", extra)));
+    ev->addWidget(BoxRow(QStringLiteral("Object Name:"), names, mw::DelButton("DelObjNm_P2", "User/Schema", extra),
+                         names->toolTip()));
     auto* nrow = new QHBoxLayout;
     nrow->setSpacing(2);
     nrow->addWidget(SimpleToggle("ExclNmObj_P2", QStringLiteral("Excl."), {}, true));

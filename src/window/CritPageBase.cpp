@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/settings/History.h"
@@ -21,9 +22,16 @@ TCritPageBase::TCritPageBase(AppState& state, mw::PressRouter& router, const cha
     panel_->setObjectName(QString::fromLatin1(panelName));
     panel_->setToolTip(QString::fromUtf8(mw::kHintPanel));
     layout_ = new QVBoxLayout(panel_);
-    layout_->setContentsMargins(4, 4, 4, 4);
-    layout_->setSpacing(4);
+    layout_->setContentsMargins(4, 2, 4, 2);
+    layout_->setSpacing(2);
     setWidget(panel_);
+}
+
+QSize TCritPageBase::minimumSizeHint() const {
+    // As wide as the page's controls need with the scroll bar beside them: the page
+    // scrolls down, never sideways, so nothing may be cut on the right.
+    const int width = panel_->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+    return {width, QScrollArea::minimumSizeHint().height()};
 }
 
 std::string TCritPageBase::N(const std::string& name) const {
@@ -125,10 +133,10 @@ QGroupBox* TCritPageBase::TextGroup(const QString& caption, const std::string& t
                                     int& likeOption, bool& conBegOption) {
     auto* g = new QGroupBox(caption, panel_);
     auto* v = new QVBoxLayout(g);
-    v->setContentsMargins(4, 2, 4, 4);
-    v->setSpacing(3);
+    mw::Compact(v);
     THistCombo* box = HistBox("SrhTxt_" + tag, caption);
-    v->addWidget(BoxRow({}, box, mw::DelButton(N("DelSchT_" + tag).c_str(), "Text to find", g)));
+    QWidget* boxRow = BoxRow({}, box, mw::DelButton(N("DelSchT_" + tag).c_str(), "Text to find", g));
+    v->addWidget(boxRow);
 
     auto* opts = new QHBoxLayout;
     opts->setSpacing(2);
@@ -158,7 +166,8 @@ QGroupBox* TCritPageBase::TextGroup(const QString& caption, const std::string& t
         for (const char* e : kLikeKindEntries)
             like->addItem(QString::fromUtf8(e));
     }
-    v->addWidget(like);
+    // Beside the text it shapes: a row less, so that the page fits a small screen.
+    boxRow->layout()->addWidget(like);
 
     contains->setChecked(conBegOption);
     begins->setChecked(!conBegOption);
@@ -236,8 +245,7 @@ QGroupBox* TCritPageBase::TypeGroup(const std::string& page, const std::vector<s
                                     bool hints, QWidget** extraArea) {
     auto* g = new QGroupBox(QStringLiteral("Object types:"), panel_);
     auto* v = new QVBoxLayout(g);
-    v->setContentsMargins(4, 2, 4, 4);
-    v->setSpacing(3);
+    mw::Compact(v);
     auto* grid = new QGridLayout;
     grid->setSpacing(2);
     std::vector<QToolButton*> buttons;

@@ -24,6 +24,7 @@ public:
                   QWidget* parent);
 
     QWidget* Panel() const { return panel_; }
+    QSize minimumSizeHint() const override;
     // The history boxes of the page, by control name.
     HistoryBox* Box(const std::string& name) const;
     const std::vector<THistCombo*>& Boxes() const { return boxes_; }

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "core/dialogs/GetWinVersionInfo.h"
-#include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/lines/Templates.h"
 #include "core/session/OracleHomes.h"
 #include "core/settings/History.h"
@@ -108,21 +108,39 @@ std::vector<std::string> SystemInfoLines(const std::string& timeText, std::strin
                                          "?-bit";
     constexpr double kGb = 1073741824.0;
     std::vector<std::string> lines;
-    lines.push_back("<^A>" + timeText + "^><^R> " + EscapeMarkup(hostText) + "^> <^A>  " +
-                    FormatTwoDecimals(m.loadPercent) + "^><^R> %^> <^gi>memory in use^>");
+    lines.push_back(MarkupLine()
+                        .Text(Ink::BlueBold, timeText)
+                        .Begin(Ink::RedBold)
+                        .Text(" ")
+                        .Value(hostText)
+                        .End()
+                        .Text(" ")
+                        .Text(Ink::BlueBold, "  " + FormatTwoDecimals(m.loadPercent))
+                        .Text(Ink::RedBold, " %")
+                        .Text(" ")
+                        .Text(Ink::GreenItalic, "memory in use"));
+    auto gb = [&](std::uint64_t bytes) { return "(" + FormatTwoDecimals(static_cast<double>(bytes) / kGb) + " GB)"; };
     auto total = [&](const char* head, std::uint64_t bytes) {
-        return std::string(head) + "^><^gi> Total:^><^A> " + std::to_string(bytes) + "^><^o>(" +
-               FormatTwoDecimals(static_cast<double>(bytes) / kGb) + " GB)^>";
+        return MarkupLine()
+            .Text(Ink::BlueItalic, head)
+            .Text(Ink::GreenItalic, " Total:")
+            .Text(Ink::BlueBold, " " + std::to_string(bytes))
+            .Text(Ink::Olive, gb(bytes))
+            .Str();
     };
-    std::string t[3] = {total("<^ai>  Physical Memory:            ", m.totalPhys),
-                        total("<^ai>  Bytes of Paging File:       ", m.totalPageFile),
-                        total("<^ai>  User Bytes of Address space:", m.totalVirtual)};
+    std::string t[3] = {total("  Physical Memory:            ", m.totalPhys),
+                        total("  Bytes of Paging File:       ", m.totalPageFile),
+                        total("  User Bytes of Address space:", m.totalVirtual)};
     const std::size_t width = std::max({t[0].size(), t[1].size(), t[2].size()});
     const std::uint64_t avail[3] = {m.availPhys, m.availPageFile, m.availVirtual};
     for (int i = 0; i < 3; ++i) {
+        // The totals end in the same column, so the free figures line up after them.
         t[i].resize(width, ' ');
-        lines.push_back(std::string(8, ' ') + t[i] + "<^gi> Free:^><^A> " + std::to_string(avail[i]) + "^>" + "<^o>(" +
-                        FormatTwoDecimals(static_cast<double>(avail[i]) / kGb) + " GB)^>");
+        lines.push_back(MarkupLine()
+                            .Text(std::string(8, ' ') + t[i])
+                            .Text(Ink::GreenItalic, " Free:")
+                            .Text(Ink::BlueBold, " " + std::to_string(avail[i]))
+                            .Text(Ink::Olive, gb(avail[i])));
     }
     return lines;
 }
@@ -247,8 +265,13 @@ std::vector<std::string> RunStartupSteps(AppState& state, const std::vector<Star
             step.run();
         } catch (const std::exception& e) {
             failed.emplace_back(step.name);
-            Log(state, "<^A>" + TimePrefix(state.UserFormats) + "  ^><^R>Start-up step failed:^> <^B>" + step.name +
-                           "^> <^r>" + EscapeMarkup(e.what()) + "^>");
+            Log(state, MarkupLine()
+                           .Text(Ink::BlueBold, TimePrefix(state.UserFormats) + "  ")
+                           .Text(Ink::RedBold, "Start-up step failed:")
+                           .Text(" ")
+                           .Text(Ink::BlackBold, step.name)
+                           .Text(" ")
+                           .Value(Ink::Red, e.what()));
         }
     }
     return failed;

@@ -20,6 +20,7 @@
 #include "core/dialogs/OptMenu2.h"
 #include "core/lines/CmpParsG.h"
 #include "core/lines/CmpParsGView.h"
+#include "core/lines/MarkupLine.h"
 #include "core/lines/Templates.h"
 #include "core/run/QtEventPump.h"
 #include "core/run/RunControl.h"
@@ -28,6 +29,8 @@
 #include "core/settings/HistoryCombo.h"
 #include "core/settings/Options.h"
 #include "core/state/AppState.h"
+#include "core/util/TextUtil.h"
+#include "search/criteria/Criteria.h"
 #include "search/dispatch/FormezLst.h"
 #include "search/dispatch/LandedPasses.h"
 #include "search/hits/HitTables.h"
@@ -50,13 +53,54 @@ namespace {
 
 // A two-state button's "on" must be seen at a glance.
 const char* const kStyle =
-    "QToolButton[checkable=\"true\"] { padding: 1px 3px; border: 1px solid #9aa4b2; border-radius: 3px;"
+    "QToolButton[checkable=\"true\"] { padding: 0px 3px; border: 1px solid #9aa4b2; border-radius: 3px;"
     " background: #f4f6f9; }"
     "QToolButton[checkable=\"true\"]:checked { background: #1f6f43; color: white;"
     " border-color: #0f3f22; }"
     "QToolButton[checkable=\"true\"]:disabled { color: #a0a0a0; }"
     "QToolButton[checkable=\"true\"]:checked:disabled { background: #8fb39f; color: #f4f7f5; }"
-    "#RzPanel2 { background: #e8edf4; }";
+    "#RzPanel2 { background: #e8edf4; }"
+    // The criteria pages scroll down at small sizes: a scroll bar that is seen.
+    "#RzPageControl1 QScrollBar:vertical { background: #dfe4ec; width: 12px; margin: 0; }"
+    "#RzPageControl1 QScrollBar::handle:vertical { background: #7b8aa0; min-height: 28px; border-radius: 4px;"
+    " margin: 1px 2px; }"
+    "#RzPageControl1 QScrollBar::add-line:vertical, #RzPageControl1 QScrollBar::sub-line:vertical { height: 0; }"
+    "#RzPageControl1 QScrollBar::add-page:vertical, #RzPageControl1 QScrollBar::sub-page:vertical"
+    " { background: none; }";
+
+// The criteria check leaves its verdict on the schema and object-name expressions in
+// the search record. A verdict of an earlier search must not count: the record's marks
+// are set apart for the time of the search, and put back where no check ran.
+class NameVerdicts {
+public:
+    static constexpr int kUnchecked = -1;
+    explicit NameVerdicts(Rec_Sel& rec) : rec_(rec), schema_(rec.SchemaStatus), names_(rec.ObjNmStatus) {
+        rec.SchemaStatus = rec.ObjNmStatus = kUnchecked;
+    }
+    ~NameVerdicts() {
+        if (rec_.SchemaStatus == kUnchecked)
+            rec_.SchemaStatus = schema_;
+        if (rec_.ObjNmStatus == kUnchecked)
+            rec_.ObjNmStatus = names_;
+    }
+    NameVerdicts(const NameVerdicts&) = delete;
+    NameVerdicts& operator=(const NameVerdicts&) = delete;
+
+    // A refused expression leaves the box's history; an accepted one may enter it again.
+    static void Apply(AppState& state, HistoryBox* box, int verdict) {
+        if (!box || verdict == kUnchecked)
+            return;
+        if (verdict == CritBadRegex)
+            RefuseText(state, *box);
+        else
+            AcceptText(state, *box);
+    }
+
+private:
+    Rec_Sel& rec_;
+    int schema_;
+    int names_;
+};
 
 }  // namespace
 
@@ -90,7 +134,7 @@ public:
     }
     void ReportError(const std::string& message) override {
         if (state_.LogWriter)
-            state_.LogWriter->AddLine("<^R>" + EscapeMarkup(message) + "^>");
+            state_.LogWriter->AddLine(MarkupLine().Value(Ink::RedBold, message));
     }
 
     // StartupHost
@@ -167,12 +211,10 @@ public:
 
     // ConnLabels
     void SetDataBaseLabel(const std::string& text, const std::string& hint) override {
-        w_.tools_->DataBaseLabel()->setText(Q(text));
-        w_.tools_->DataBaseLabel()->setToolTip(Q(hint));
+        TToolPanel::ShowWho(w_.tools_->DataBaseLabel(), Q(text), Q(hint));
     }
     void SetUserLabel(const std::string& text, const std::string& hint) override {
-        w_.tools_->UserLabel()->setText(Q(text));
-        w_.tools_->UserLabel()->setToolTip(Q(hint));
+        TToolPanel::ShowWho(w_.tools_->UserLabel(), Q(text), Q(hint));
     }
 
     // TypeSwitchHost
@@ -194,7 +236,8 @@ private:
 TForm1::TForm1(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lorvane"));
-    resize(1240, 760);
+    // Fits a 1366 x 768 screen with the window's frame and a task bar.
+    resize(1240, 690);
     setStyleSheet(QString::fromUtf8(kStyle));
     hosts_ = std::make_unique<Hosts>(state, *this);
     pump_ = std::make_unique<QtEventPump>();
@@ -249,7 +292,6 @@ void TForm1::Build() {
     criteria_->addWidget(page1_);
     criteria_->addWidget(page2_);
     criteria_->addWidget(page3_);
-    criteria_->setMinimumWidth(330);
     QFont small = criteria_->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     criteria_->setFont(small);
@@ -284,6 +326,15 @@ void TForm1::Build() {
     homeName_ = new QComboBox(this);
     homeName_->setObjectName(QStringLiteral("HomeName"));
     homeName_->setVisible(false);
+
+    // The search runs in this thread and lets events through after every item: the
+    // timer keeps panel 4 moving also while a walk meets nothing to analyse.
+    runClock_ = new QTimer(this);
+    runClock_->setInterval(250);
+    connect(runClock_, &QTimer::timeout, this, [this] {
+        if (!state_.IdleFlag)
+            ShowElapsed(state_);
+    });
 
     listWriter1_ = new TCmpParsG(this);
     listWriter2_ = new TCmpParsG(this);
@@ -399,18 +450,74 @@ void TForm1::RunBusy(const char* handler, const std::function<void()>& body, boo
         QTimer::singleShot(0, this, &QWidget::close);
 }
 
+void TForm1::RunSearch(const char* handler, const std::function<bool()>& search) {
+    RunBusy(
+        handler,
+        [&] {
+            struct Ticking {
+                QTimer* clock;
+                ~Ticking() { clock->stop(); }
+            } ticking{runClock_};
+            runClock_->start();
+            const int t = state_.SearchTypeIdx;
+            Rec_Sel& rec = t == 1 ? state_.SelP2 : state_.SelP1;
+            const NameVerdicts verdicts(rec);
+            const bool ran = search();
+            if (t == 0)
+                NameVerdicts::Apply(state_, hosts_->HistoryBoxNamed("SchL_P1"), rec.SchemaStatus);
+            NameVerdicts::Apply(state_, hosts_->HistoryBoxNamed(t == 1 ? "ObjNm_P2" : "ObjNm_P1"), rec.ObjNmStatus);
+            if (ran && state_.StopFlag)
+                ReportStopped();
+        },
+        true);
+}
+
+void TForm1::ReportStopped() {
+    ShowRunStopped(state_);
+    if (!state_.LogWriter)
+        return;
+    const bool apex = state_.SearchTypeIdx == 1;
+    state_.LogWriter->AddLine(
+        MarkupLine()
+            .Text(Ink::BlueBold, TimePrefix(state_.UserFormats) + "  ")
+            .Text(Ink::RedBold, "Search stopped")
+            .Text(Ink::BlueItalic, " after ")
+            .Text(Ink::Red, FrmTmS(DateTime::Now(), state_.SearchStartTime, state_.UserFormats))
+            .Text(Ink::BlueItalic, ": found ")
+            .Text(Ink::Red, std::to_string(apex ? state_.FoundCount2 : state_.FoundCount1))
+            .Text(Ink::BlueItalic, ", analysed ")
+            .Text(Ink::Red, std::to_string(apex ? state_.AnalyzedCount2 : state_.AnalyzedCount1)));
+}
+
 void TForm1::BtnSearchClick() {
     if (!state_.IdleFlag)
         return;
-    RunBusy(
-        "BtnSearchClick", [this] { dispatcher_->BtnSearchClick(); }, true);
+    RunSearch("BtnSearchClick", [this] {
+        dispatcher_->BtnSearchClick();
+        return true;
+    });
 }
 
 void TForm1::BtnSearchSplClick() {
     if (!state_.IdleFlag)
         return;
-    RunBusy(
-        "BtnSearchSplClick", [this] { dispatcher_->BtnSearchSplClick(); }, true);
+    // A pass that does not run (no list to go through, no pass left, its text refused)
+    // leaves the status bar and the counts as they were.
+    const bool apex = state_.SearchTypeIdx == 1;
+    const int& pass = apex ? state_.SuplPass2 : state_.SuplPass1;
+    int& found = apex ? state_.FoundCount2 : state_.FoundCount1;
+    const int passBefore = pass;
+    const int foundBefore = found;
+    const PanelsShown panels = SavePanels(state_);
+    RunSearch("BtnSearchSplClick", [&] {
+        dispatcher_->BtnSearchSplClick();
+        const bool ran = pass == passBefore + 1 && passBefore < kMaxSupplementaryPasses;
+        if (!ran) {
+            RestorePanels(state_, panels);
+            found = foundBefore;
+        }
+        return ran;
+    });
 }
 
 void TForm1::RzBtnStopClick() { ::RzBtnStopClick(state_); }
@@ -433,8 +540,12 @@ void TForm1::HelpBtnClick() {
         const bool opened =
             openHelp ? openHelp(path) : QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         if (!opened && state_.LogWriter)
-            state_.LogWriter->AddLine("<^A>" + TimeOfDayText(state_.UserFormats) +
-                                      "^>  <^R>Help could not be opened:^> <^r>" + EscapeMarkup(S(path)) + "^>");
+            state_.LogWriter->AddLine(MarkupLine()
+                                          .Text(Ink::BlueBold, TimeOfDayText(state_.UserFormats))
+                                          .Text("  ")
+                                          .Text(Ink::RedBold, "Help could not be opened:")
+                                          .Text(" ")
+                                          .Value(Ink::Red, S(path)));
     });
 }
 

@@ -13,6 +13,7 @@ struct Rec_Prj;
 class QComboBox;
 class QSplitter;
 class QStackedWidget;
+class QTimer;
 class SearchDispatcher;
 class SearchPasses;
 struct CriteriaBoxes;
@@ -91,6 +92,10 @@ private:
     // Runs a search or connect handler: wait cursor, pages locked, one catch boundary,
     // and the deferred close when the window was closed meanwhile.
     void RunBusy(const char* handler, const std::function<void()>& body, bool lockPages);
+    // Runs a search or supplementary pass under RunBusy with the elapsed time ticking;
+    // when it ran (true) and Stop ended it, it is shown and logged as stopped.
+    void RunSearch(const char* handler, const std::function<bool()>& search);
+    void ReportStopped();
 
     AppState& state_;
     std::unique_ptr<Hosts> hosts_;
@@ -116,6 +121,7 @@ private:
     QSplitter* work_ = nullptr;
     QSplitter* right_ = nullptr;
     std::vector<std::string> startupFailures_;
+    QTimer* runClock_ = nullptr;
     bool closeRequested_ = false;
     int hintPause_ = 10000;
 };

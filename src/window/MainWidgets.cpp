@@ -1,6 +1,7 @@
 #include "window/MainWidgets.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,11 @@ QLabel* Caption(const QString& text, QWidget* parent, const QString& hint) {
     auto* l = new QLabel(text, parent);
     l->setToolTip(hint);
     return l;
+}
+
+void Compact(QBoxLayout* layout) {
+    layout->setContentsMargins(4, 1, 4, 2);
+    layout->setSpacing(2);
 }
 
 void TKeylessCombo::keyPressEvent(QKeyEvent* event) {

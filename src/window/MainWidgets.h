@@ -14,6 +14,7 @@
 #include "search/dispatch/PageRules.h"
 
 struct AppState;
+class QBoxLayout;
 class QLabel;
 
 // Small pieces shared by the bands of the main window.
@@ -26,6 +27,9 @@ QToolButton* Button(const char* name, const QString& text, const QString& hint, 
 // The delete button of a history box: "Delete the current item \"caption\"".
 QToolButton* DelButton(const char* name, const char* caption, QWidget* parent);
 QLabel* Caption(const QString& text, QWidget* parent, const QString& hint = {});
+// The margins and spacing of a group of the criteria pages: tight, so that a whole
+// page fits the window's first size on a small screen.
+void Compact(QBoxLayout* layout);
 
 // The hints that several controls share.
 extern const char* const kHintWhole;

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/lines/CmpParsG.h"
@@ -21,13 +22,19 @@ QString UserName() {
             return QString::fromLocal8Bit(v);
     return {};
 }
-// A panel asks for no more than its set width: a long text (the object at hand)
-// is cut at the panel's edge instead of widening the window.
+// A panel of a name or of the object at hand asks for no more than its set width: a
+// long text is cut at the panel's edge instead of widening the window. A panel of
+// short texts (clock, times, state, counts) grows to its text, so that a 12-hour time
+// with its "PM" is shown whole.
 class PanelLabel : public QLabel {
 public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override { return {minimumWidth(), QLabel::sizeHint().height()}; }
+    PanelLabel(bool fitsText, QWidget* parent) : QLabel(parent), fitsText_(fitsText) {}
+    QSize minimumSizeHint() const override { return {Width(), QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {Width(), QLabel::sizeHint().height()}; }
+
+private:
+    int Width() const { return fitsText_ ? std::max(minimumWidth(), QLabel::sizeHint().width()) : minimumWidth(); }
+    bool fitsText_;
 };
 
 }  // namespace
@@ -37,7 +44,7 @@ TStatusBarP::TStatusBarP(QWidget* parent) : QStatusBar(parent) {
     setSizeGripEnabled(true);
     const int widths[8] = {110, 90, 150, 110, 150, 110, 150, 0};
     for (int i = 0; i < 8; ++i) {
-        auto* l = new PanelLabel(this);
+        auto* l = new PanelLabel(i >= 2 && i <= 6, this);
         l->setObjectName(QStringLiteral("Panel%1").arg(i));
         l->setFrameShape(QFrame::StyledPanel);
         l->setFrameShadow(QFrame::Sunken);

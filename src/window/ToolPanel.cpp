@@ -1,5 +1,7 @@
 #include "window/ToolPanel.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,19 +51,26 @@ void TTypeCombo::keyPressEvent(QKeyEvent* event) {
 
 void TTypeCombo::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
+void TToolPanel::ShowWho(QLabel* label, const QString& text, const QString& hint) {
+    constexpr int kMostWidth = 240;
+    label->setText(text);
+    label->setToolTip(hint.isEmpty() || hint == text ? text : text + QStringLiteral("\n") + hint);
+    label->setMinimumWidth(std::min(label->sizeHint().width(), kMostWidth));
+}
+
 TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("RzPanel2"));
     setAutoFillBackground(true);
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(6, 3, 6, 3);
-    grid->setHorizontalSpacing(6);
+    grid->setContentsMargins(4, 3, 4, 3);
+    grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(3);
 
     // Row 0: type, connect, search commands.
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(mw::Caption(QStringLiteral("Search Type:"), this));
     type_ = new TTypeCombo(this);
-    type_->setMinimumWidth(130);
+    type_->setMinimumWidth(115);
     typeRow->addWidget(type_);
     grid->addLayout(typeRow, 0, 0);
 
@@ -109,7 +118,7 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
     help->setText(QStringLiteral("Help"));
     help->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* cmds = new QHBoxLayout;
-    cmds->setSpacing(4);
+    cmds->setSpacing(3);
     cmds->addWidget(search);
     cmds->addWidget(spl);
     cmds->addWidget(stop);
@@ -118,17 +127,17 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
 
     // Row 1: database and user.
     auto* who = new QHBoxLayout;
-    who->setSpacing(5);
+    who->setSpacing(3);
     who->addWidget(mw::Caption(QStringLiteral("Database:"), this));
     db_ = new QLabel(this);
     db_->setObjectName(QStringLiteral("RzLbDataBase"));
-    db_->setMinimumWidth(90);
+    db_->setMinimumWidth(40);
     db_->setStyleSheet(QStringLiteral("font-weight: bold; color: #0000a0;"));
     who->addWidget(db_, 1);
     who->addWidget(mw::Caption(QStringLiteral("User:"), this));
     user_ = new QLabel(this);
     user_->setObjectName(QStringLiteral("RzLbUser"));
-    user_->setMinimumWidth(70);
+    user_->setMinimumWidth(40);
     user_->setStyleSheet(QStringLiteral("font-weight: bold; color: #0000a0;"));
     who->addWidget(user_, 1);
     slot_ = new QLabel(this);
@@ -150,7 +159,7 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
     t3->addWidget(mw::Caption(QStringLiteral("Text to find (3):"), this, t3hint), 0, 0);
     text3_ = new THistCombo(state, QStringLiteral("SrhTxt_T3"), this);
     text3_->setToolTip(t3hint);
-    text3_->setMinimumWidth(160);
+    text3_->setMinimumWidth(140);
     text3_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     t3->addWidget(text3_, 0, 1);
     QToolButton* del = mw::DelButton("DelSchT_T3", "Text to find", this);
@@ -167,7 +176,9 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
     t3opts->addWidget(like_);
     whole_ = whole;
     case_ = cs;
-    t3->addLayout(t3opts, 1, 1, 1, 2);
+    // Under the caption too: the row is wider than the box, and a narrow window must
+    // still show each caption whole.
+    t3->addLayout(t3opts, 1, 0, 1, 3);
     grid->addLayout(t3, 0, 3, 2, 1);
     grid->setColumnStretch(3, 1);
 

@@ -45,6 +45,10 @@ public:
     QLabel* DataBaseLabel() const { return db_; }
     QLabel* UserLabel() const { return user_; }
     QLabel* SlotLabel() const { return slot_; }
+    // Shows the connection's database or user whole: the label keeps the width of its
+    // text (up to a cap, past which the tooltip holds it), so a narrow window squeezes
+    // the stretch beside it and never the name.
+    static void ShowWho(QLabel* label, const QString& text, const QString& hint);
     QWidget* FocusButton() const { return buttonF_; }
     // The controls a running search disables.
     QList<QWidget*> SearchLocked() const;

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -15,6 +21,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
 #include "core/settings/Settings.h"
 #include "core/startup/Startup.h"
@@ -112,6 +119,18 @@ struct WindowFixture : ::testing::Test {
         };
         f.clientDialog = [](Rec_Prj& r) { r.ConResult = -2; };
         return &f;
+    }
+    // A code search on the demo dictionary as DEMO_DBA for a contained text; null as above.
+    TForm1* SearchDemoCode(const char* text, bool otherTypes = false) {
+        TForm1* f = OpenOnDemo("DEMO_DBA", "Lorvane#Dba1");
+        if (!f)
+            return nullptr;
+        Child<QComboBox>("SrhTxt_P1T1")->setEditText(QString::fromUtf8(text));
+        QTest::mouseClick(Child<QToolButton>("Contine_P1T1"), Qt::LeftButton);
+        if (otherTypes && !state.OptOthType_P1)
+            QTest::mouseClick(Child<QToolButton>("OthType_P1"), Qt::LeftButton);  // jobs, for one
+        QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+        return f;
     }
 };
 
@@ -460,13 +479,10 @@ TEST_F(WindowFixture, ApexSearchListsTheDemoApplicationsHits) {
 // The whole code search on the demo dictionary: hits listed, and a click shows the
 // object's source with the found text as the find text.
 TEST_F(WindowFixture, CodeSearchListsHitsAndAClickShowsTheSource) {
-    TForm1* window = OpenOnDemo("DEMO_DBA", "Lorvane#Dba1");
+    TForm1* window = SearchDemoCode("employee");
     if (!window)
         GTEST_SKIP() << "no demo dictionary in this build";
     TForm1& f = *window;
-    Child<QComboBox>("SrhTxt_P1T1")->setEditText(QStringLiteral("employee"));
-    QTest::mouseClick(Child<QToolButton>("Contine_P1T1"), Qt::LeftButton);
-    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
     const QString log = Child<QTextEdit>("RichEd3_1a")->toPlainText();
     EXPECT_FALSE(log.contains(QStringLiteral("ErrExecute"))) << log.toStdString();
     EXPECT_GT(state.FoundCount1, 0) << log.toStdString();
@@ -480,4 +496,309 @@ TEST_F(WindowFixture, CodeSearchListsHitsAndAClickShowsTheSource) {
     EXPECT_FALSE(f.SourceArea()->Page(0)->View()->toPlainText().isEmpty());
     EXPECT_TRUE(
         f.SourceArea()->Page(0)->FindBox()->currentText().contains(QStringLiteral("employee"), Qt::CaseInsensitive));
+}
+
+namespace {
+
+// Passes that accept the criteria and run a probe inside the text-1 pass, where the
+// real passes let events through.
+struct RunningPasses : ProbePasses {
+    std::function<void()> inPass;
+    RunningPasses() { accept = true; }
+    void FormezLst_01(Rec_Sel&, dbf::Table&) override {
+        if (inPass)
+            inPass();
+    }
+};
+
+QString PanelText(TForm1& f, int panel) { return f.StatusBarP()->Panel(panel)->text(); }
+
+// The window with these passes, searching a folder only (no connect), times shown as
+// "HH:mm:ss" whatever the desktop uses.
+struct RunningFixture : WindowFixture {
+    RunningPasses passes;
+    TForm1& OpenRunning() {
+        TForm1& f = Open();
+        state.UserFormats = {};
+        f.SetSearchPasses(&passes);
+        state.OptOnly_P1 = true;
+        state.OptAddSrh_P1 = true;
+        return f;
+    }
+};
+
+}  // namespace
+
+// Stop ends a walk without a progress update after it: the window shows the search as
+// stopped with the time it ran and its counts, and the log says so.
+TEST_F(RunningFixture, StopShowsTheSearchStoppedWithItsTimeAndLogsIt) {
+    TForm1& f = OpenRunning();
+    passes.inPass = [&] {
+        state.SearchStartTime = DateTime::FromMsec(DateTime::Now().ToMsec() - 65'000);
+        state.FoundCount1 = 2;
+        state.AnalyzedCount1 = 7;
+        QTest::mouseClick(Child<QWidget>("RzBtnStop"), Qt::LeftButton);  // as the pump delivers it
+    };
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    EXPECT_EQ(PanelText(f, 5), QStringLiteral("Stop of Search"));
+    // 65 s, and a few more seconds where a busy machine runs the test slowly.
+    EXPECT_TRUE(PanelText(f, 4).contains(QRegularExpression(QStringLiteral("\\(00:01:0[5-9]\\)$"))))
+        << PanelText(f, 4).toStdString();
+    EXPECT_EQ(PanelText(f, 6), QStringLiteral("Found: 2 (7)"));
+    const QString log = Child<QTextEdit>("RichEd3_1a")->toPlainText();
+    EXPECT_TRUE(
+        log.contains(QRegularExpression(QStringLiteral("Search stopped after 00:01:0[5-9]: found 2, analysed 7"))))
+        << log.toStdString();
+    EXPECT_TRUE(state.IdleFlag);
+
+    // A search that Stop did not end says nothing of a stop.
+    passes.inPass = [] {};
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    EXPECT_EQ(Child<QTextEdit>("RichEd3_1a")->toPlainText().count(QStringLiteral("Search stopped")), 1);
+}
+
+// While a search lets events through (a folder walk does after every entry, also where
+// it analyses nothing), the elapsed time moves on.
+TEST_F(RunningFixture, TheElapsedTimeMovesWhileASearchRuns) {
+    TForm1& f = OpenRunning();
+    QString seen;
+    passes.inPass = [&] {
+        state.SearchStartTime = DateTime::FromMsec(DateTime::Now().ToMsec() - 5'000);
+        QElapsedTimer waited;
+        waited.start();
+        while (!PanelText(f, 4).endsWith(QStringLiteral("(00:00:05)")) &&
+               !PanelText(f, 4).endsWith(QStringLiteral("(00:00:06)")) && waited.elapsed() < 5'000)
+            ProcessPendingEvents(state);
+        seen = PanelText(f, 4);
+    };
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    EXPECT_TRUE(seen.endsWith(QStringLiteral("(00:00:05)")) || seen.endsWith(QStringLiteral("(00:00:06)")))
+        << seen.toStdString();
+}
+
+// A supplementary pass that does not run leaves the status bar and the counts as they
+// were; one that runs shows its own start.
+TEST_F(WindowFixture, ARefusedSupplementaryPassLeavesTheStatusBarAsItWas) {
+    TForm1& f = Open();
+    ProbePasses passes;
+    f.SetSearchPasses(&passes);
+    const struct {
+        const char* name;
+        int lastRows;
+        int pass;
+        bool accept;
+        bool runs;
+    } rows[] = {
+        {"text 3 refused", 6, 0, false, false},
+        {"no list to go through", 0, 0, true, false},
+        {"no pass left", 6, 9, true, false},
+        {"a pass that runs", 6, 2, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        passes.accept = row.accept;
+        state.LastListRows1 = row.lastRows;
+        state.SuplPass1 = row.pass;
+        state.FoundCount1 = 6;
+        state.AnalyzedCount1 = 24;
+        f.StatusBarP()->SetPanel(3, "Start: 10:00:00", 0);
+        f.StatusBarP()->SetPanel(4, "10:00:03 (00:00:03)", 0);
+        f.StatusBarP()->SetPanel(5, "End of Search", 0x0000FF);
+        f.StatusBarP()->SetPanel(6, "Found: 6 (24)", 0);
+        QTest::mouseClick(Child<QWidget>("BtnSearchSpl"), Qt::LeftButton);
+        EXPECT_EQ(PanelText(f, 3) == QStringLiteral("Start: 10:00:00"), !row.runs) << PanelText(f, 3).toStdString();
+        if (!row.runs) {
+            EXPECT_EQ(PanelText(f, 4), QStringLiteral("10:00:03 (00:00:03)"));
+            EXPECT_EQ(PanelText(f, 5), QStringLiteral("End of Search"));
+            EXPECT_EQ(f.StatusBarP()->Shown(5).color, 0x0000FFu);
+            EXPECT_EQ(PanelText(f, 6), QStringLiteral("Found: 6 (24)"));
+            EXPECT_EQ(state.FoundCount1, 6);
+        }
+        EXPECT_TRUE(state.IdleFlag);
+    }
+}
+
+// A panel of times, state or counts shows its whole text, a 12-hour time with its
+// "PM" too; the object panel is cut at its edge rather than widening the window.
+TEST(StatusBar, PanelsOfTimesShowTheirWholeText) {
+    EnsureQApplication();
+    QMainWindow window;
+    auto* bar = new TStatusBarP(&window);
+    window.setStatusBar(bar);
+    window.resize(1240, 200);
+    window.show();
+    const struct {
+        const char* name;
+        int panel;
+        const char* text;
+    } rows[] = {
+        {"start time", 3, "Start: 11:00:06 PM"},
+        {"elapsed time", 4, "11:00:08 PM (0:00:02)"},
+        {"state", 5, "Waiting to start"},
+        {"counts", 6, "Found: 123456 (12345678)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        bar->SetPanel(row.panel, row.text, 0);
+        QApplication::processEvents();
+        QLabel* l = bar->Panel(row.panel);
+        EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()));
+    }
+    const std::string object(400, 'x');
+    bar->SetPanel(7, object, 0xFF0000);
+    QApplication::processEvents();
+    EXPECT_LE(window.width(), 1240);
+}
+
+// A job hit opens at its stored line: the line of the job's code within the job's
+// property listing, not the first line below it that holds the text.
+TEST_F(WindowFixture, AJobHitOpensAtItsStoredLineOfTheJobsCode) {
+    TForm1* window = SearchDemoCode("salary", true);
+    if (!window)
+        GTEST_SKIP() << "no demo dictionary in this build";
+    TForm1& f = *window;
+    QTextEdit* list = Child<QTextEdit>("RichEd2_01");
+    const QTextBlock hit = list->document()->find(QStringLiteral("HRM_PURGE_HISTORY_JOB")).block();
+    ASSERT_TRUE(hit.isValid()) << list->toPlainText().toStdString();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->cursorRect(QTextCursor(hit)).center());
+    TSynMemo* view = f.SourceArea()->Page(0)->View();
+    const QTextCursor at = view->textCursor();
+    EXPECT_TRUE(at.block().text().contains(QStringLiteral("purge_salary_history(p_keep_years => 7);")))
+        << at.block().blockNumber() << ": " << at.block().text().toStdString();
+    EXPECT_EQ(at.selectedText().toLower(), QStringLiteral("salary"));
+}
+
+// A schema or object-name expression that the search refused does not come back from
+// the history after the program ends, however it ends, to narrow a later search while
+// the box is out of sight; the box still shows it to be mended.
+TEST_F(WindowFixture, ARefusedNameExpressionDoesNotComeBackAfterARestart) {
+    ini::Write(state.InstanceIniPath, "GR_SchL_P1", "101", ">HRM");
+    ini::Write(state.InstanceIniPath, "GR_SchL_P1", "CNT", "1");
+    ini::Write(state.InstanceIniPath, "GR_SchL_P1", "IND", "1");
+    TForm1& f = Open();
+    state.OptOnly_P1 = true;  // no connect: the criteria are checked all the same
+    state.OptAddSrh_P1 = true;
+    QTest::mouseClick(Child<QToolButton>("RegExSchem_P1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>("RegExOb_P1"), Qt::LeftButton);
+    auto* schemas = Child<QComboBox>("SchL_P1");
+    auto* names = Child<QComboBox>("ObjNm_P1");
+    schemas->setEditText(QStringLiteral("^(S"));
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(schemas, &leave);    // committed on leaving the box, as typed
+    names->setEditText(QStringLiteral("EMP["));  // pending until the search commits it
+    Child<QComboBox>("SrhTxt_P1T1")->setEditText(QStringLiteral("salary"));
+    QTest::mouseClick(Child<QWidget>("BtnSearch"), Qt::LeftButton);
+    const QString log = Child<QTextEdit>("RichEd3_1a")->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("(Schemas to search)"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("(Object Name)"))) << log.toStdString();
+    EXPECT_EQ(schemas->currentText(), QStringLiteral("^(S"));
+    EXPECT_EQ(names->currentText(), QStringLiteral("EMP["));
+
+    // Leaving the box again and closing the window store nothing of them.
+    QApplication::sendEvent(schemas, &leave);
+    QApplication::sendEvent(names, &leave);
+    f.close();
+    w.reset();
+    for (const char* section : {"GR_SchL_P1", "GR_ObjNm_P1"}) {
+        SCOPED_TRACE(section);
+        for (const auto& [key, value] : ini::ReadSection(state.InstanceIniPath, section)) {
+            EXPECT_TRUE(value.find("^(S") == std::string::npos && value.find("EMP[") == std::string::npos)
+                << key << "=" << value;
+        }
+    }
+
+    AppState again;
+    SetProgramPaths(again, dir.Path().string());
+    again.SlotNumber = "1";
+    SetWorkspacePaths(again);
+    TForm1 restarted(again);
+    auto* schemasAgain = restarted.findChild<QComboBox*>(QStringLiteral("SchL_P1"));
+    ASSERT_NE(schemasAgain, nullptr);
+    EXPECT_EQ(schemasAgain->currentText(), QString());
+    EXPECT_EQ(schemasAgain->itemText(0), QStringLiteral("HRM"));
+    EXPECT_EQ(restarted.findChild<QComboBox*>(QStringLiteral("ObjNm_P1"))->currentText(), QString());
+}
+
+namespace {
+
+// The controls of a band whose caption is cut or that lie outside the window's width.
+std::vector<std::string> CutOrOutside(QWidget* band, QWidget* window, int clipRight) {
+    std::vector<std::string> faults;
+    for (QWidget* c : band->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(window))
+            continue;
+        const QString name =
+            c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
+        int needs = -1;
+        if (auto* b = qobject_cast<QAbstractButton*>(c); b && !b->text().isEmpty())
+            needs = b->minimumWidth() == b->maximumWidth() ? b->minimumWidth() : b->sizeHint().width();
+        else if (auto* l = qobject_cast<QLabel*>(c); l && !l->text().isEmpty() && !l->wordWrap())
+            needs = l->sizeHint().width();
+        else if (auto* k = qobject_cast<QComboBox*>(c))
+            needs = k->isEditable() ? k->minimumSizeHint().width() : k->sizeHint().width();
+        if (needs >= 0 && c->width() < needs)
+            faults.push_back(name.toStdString() + " cut: " + std::to_string(c->width()) + " < " +
+                             std::to_string(needs));
+        if (needs >= 0 && c->mapTo(window, QPoint(c->width(), 0)).x() > clipRight)
+            faults.push_back(name.toStdString() + " beyond the right edge");
+    }
+    return faults;
+}
+
+// The labels as a connection to the demo dictionary leaves them.
+void ShowConnection(AppState& state) {
+    state.Labels->SetDataBaseLabel("DEMO", "DEMO");
+    state.Labels->SetUserLabel("DEMO_DEV", "DEMO_DEV");
+}
+
+QScrollArea* ShowCriteriaPage(TForm1& f, int page) {
+    f.CriteriaPages()->setCurrentIndex(page);
+    QApplication::processEvents();
+    return qobject_cast<QScrollArea*>(f.CriteriaPages()->currentWidget());
+}
+
+}  // namespace
+
+// At 1024 x 700 every caption is whole and every control within reach: the criteria
+// pages scroll down, with a scroll bar that shows it, but never clip on the right.
+TEST_F(WindowFixture, AtASmallSizeEveryCaptionIsWholeAndEveryControlWithinReach) {
+    TForm1& f = Open();
+    ShowConnection(state);
+    f.resize(1024, 700);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.size(), QSize(1024, 700))
+        << "smallest: " << f.minimumSizeHint().width() << " x " << f.minimumSizeHint().height() << ", tool panel "
+        << f.ToolPanel()->minimumSizeHint().width() << ", criteria " << f.CriteriaPages()->minimumSizeHint().width();
+    for (const auto& fault : CutOrOutside(f.ToolPanel(), &f, f.width()))
+        ADD_FAILURE() << fault;
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        QScrollArea* pane = ShowCriteriaPage(f, page);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_LE(pane->widget()->width(), pane->viewport()->width());
+        const int right = pane->viewport()->mapTo(&f, QPoint(pane->viewport()->width(), 0)).x();
+        for (const auto& fault : CutOrOutside(pane->widget(), &f, right))
+            ADD_FAILURE() << fault;
+        EXPECT_TRUE(pane->widget()->height() <= pane->viewport()->height() || pane->verticalScrollBar()->isVisible());
+    }
+}
+
+// At its first size the window fits a 1366 x 768 screen with its frame and a panel,
+// and shows both criteria pages whole.
+TEST_F(WindowFixture, TheFirstSizeShowsTheWholeCriteriaPages) {
+    TForm1& f = Open();
+    ShowConnection(state);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_LE(f.height(), 690);
+    for (const auto& fault : CutOrOutside(f.ToolPanel(), &f, f.width()))
+        ADD_FAILURE() << fault;
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        QScrollArea* pane = ShowCriteriaPage(f, page);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_LE(pane->widget()->minimumSizeHint().height(), pane->viewport()->height());
+        EXPECT_FALSE(pane->verticalScrollBar()->isVisible());
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "core/connect/DialogRules.h"
 #include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/lines/Templates.h"
 #include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
@@ -286,8 +287,15 @@ bool Connector::Conectare(Rec_Prj& rec, bool forced) {
 void Connector::ReportHomeNotLoaded(const std::string& chosen, const std::string& loaded) {
     const std::string used =
         loaded.empty() ? "the Oracle client found on the library path" : "the Oracle client of home " + loaded;
-    Log("<^A>" + TimeText() + "  ^><^R>Oracle home " + EscapeMarkup(chosen) + " is not used:^> " +
-        EscapeMarkup("this copy of Lorvane has loaded " + used + "; restart Lorvane to use " + chosen + "."));
+    Log(MarkupLine()
+            .Text(Ink::BlueBold, TimeText() + "  ")
+            .Begin(Ink::RedBold)
+            .Text("Oracle home ")
+            .Value(chosen)
+            .Text(" is not used:")
+            .End()
+            .Text(" ")
+            .Value("this copy of Lorvane has loaded " + used + "; restart Lorvane to use " + chosen + "."));
     SetStatusPanel(app_, PanelObject, "Restart Lorvane to use Oracle home " + chosen, ClrRed);
 }
 

@@ -25,6 +25,22 @@ struct ResetFlag {
     ~ResetFlag() { flag = false; }
 };
 
+MatcherKind Wanted(TRegExpr::EngineKind engine) {
+    switch (engine) {
+        case TRegExpr::EngineKind::Backtrack: return MatcherKind::Backtrack;
+        case TRegExpr::EngineKind::Pike: return MatcherKind::Pike;
+        case TRegExpr::EngineKind::Auto:
+        case TRegExpr::EngineKind::Linear: break;
+    }
+    return MatcherKind::Dfa;
+}
+
+// The strategy of p for the matcher asked for and the line separators (a pair or none).
+Strategy StrategyFor(const Program& p, TRegExpr::EngineKind engine, bool havePair, char first, char second) {
+    const bool plainSeps = !havePair || (first == '\r' && second == '\n');
+    return ChooseStrategy(p, Wanted(engine), plainSeps, havePair);
+}
+
 }  // namespace
 
 TRegExpr::TRegExpr()
@@ -135,6 +151,7 @@ void TRegExpr::CompilePattern() {
         // Stack entries keep node numbers in 24 bits.
         if (prog->nodes.size() > 0xFFFFFF)
             RaiseError(kRegexpTooBig);
+        prog->strategy = StrategyFor(*prog, Engine, havePair_, pairFirst_, pairSecond_);
         program_ = std::move(prog);
         ++programGen_;
     } catch (const ParseError& e) {
@@ -232,6 +249,9 @@ void TRegExpr::Prepare() {
         CompilePattern();
     if (program_->marker != kProgramMarker)
         RaiseError(kCorruptedProgram);
+    // Tests may ask for another matcher after compiling.
+    if (program_->strategy.wanted != Wanted(Engine))
+        program_->strategy = StrategyFor(*program_, Engine, havePair_, pairFirst_, pairSecond_);
 }
 
 bool TRegExpr::Exec() { return ExecFromOffset(1); }
@@ -247,10 +267,124 @@ bool TRegExpr::ExecFromOffset(int offset) {
     return ExecAt(offset);
 }
 
+namespace {
+
+// The pattern as one exact literal: a scan finds the match.
+bool FindLiteral(const Program& p, std::string_view in, TextScans& scans, std::size_t start, Slots& sl) {
+    const std::string& lit = p.literals[0];
+    const std::size_t at = scans.FindExact(in, start, lit);
+    if (at == std::string_view::npos)
+        return false;
+    sl.start[0] = at;
+    sl.end[0] = at + lit.size();
+    return true;
+}
+
+// A plain case-insensitive word: compared in place, no matcher needed.
+bool FindFoldedWord(const Program& p, std::string_view in, TextScans& scans, std::size_t start, Slots& sl) {
+    ByteStarts starts(scans.Bytes(in.data(), in.size(), static_cast<char>(p.strategy.byteA), p.strategy.byteB),
+                      in.size(), start);
+    for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {
+        std::size_t end;
+        if (MatchFolded(in, at, p.ciLiterals[0], end)) {
+            sl.start[0] = at;
+            sl.end[0] = end;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The last occurrence of the required literal, kept for one text and program.
+struct LastLiteral {
+    std::uint64_t& gen;  // the program it was found for (0: none)
+    std::size_t& at;
+};
+
+// Whether the required literal lets a match start at start or later; lastStart gets the
+// last start it allows (kNone: any).
+bool RequiredLiteral(const Program& p, std::string_view in, TextScans& scans, std::size_t start,
+                     std::uint64_t programGen, LastLiteral last, std::size_t& lastStart) {
+    switch (p.strategy.required) {
+        case Strategy::Required::None: return true;
+        case Strategy::Required::Ahead: return scans.LiteralFrom(in, start, p.mustHave, p.mustHaveFolded);
+        case Strategy::Required::LastOccurrence: break;
+    }
+    // Found once per text and program: ExecNext asks again.
+    if (last.gen != programGen) {
+        // Most texts lack the literal: the forward scan is the quick answer.
+        const bool found = p.mustHave.empty() ? FindFolded(in, start, p.mustHaveFolded) != std::string_view::npos
+                                              : scans.FindExact(in, start, p.mustHave) != std::string_view::npos;
+        if (!found)
+            return false;
+        last.at = p.mustHave.empty() ? FindLastFolded(in, 0, p.mustHaveFolded) : FindLastBytes(in, 0, p.mustHave);
+        last.gen = programGen;
+    }
+    if (last.at == std::string_view::npos || last.at < start)
+        return false;
+    lastStart = last.at;
+    return true;
+}
+
+// Runs search on the starts, or on those of them the strategy's literal filter passes.
+template <typename Run>
+bool Filtered(const Program& p, std::string_view in, TextScans& scans, StartPositions& starts, std::size_t start,
+              Run search) {
+    switch (p.strategy.filter) {
+        case Strategy::Filter::None: break;
+        case Strategy::Filter::LiteralReach: {
+            LiteralReachStarts reach(in, scans, starts, p.mustHave, p.mustHaveFolded, p.beforeMust, start);
+            return search(reach);
+        }
+        case Strategy::Filter::LiteralLines: {
+            LiteralLines lines(in, scans, starts, p.mustHave, p.mustHaveFolded);
+            return search(lines);
+        }
+    }
+    return search(starts);
+}
+
+// Runs search on the strategy's start positions from start.
+template <typename Run>
+bool FromStarts(const Program& p, std::string_view in, TextScans& scans, std::size_t start, Run search) {
+    const Strategy& st = p.strategy;
+    switch (st.starts) {
+        case Strategy::Starts::Offset: {
+            OneStart one(start);
+            return Filtered(p, in, scans, one, start, search);
+        }
+        case Strategy::Starts::Literal: {
+            LiteralStarts starts(in, scans, p.mustHave, p.mustHaveFolded, start);
+            return search(starts);
+        }
+        case Strategy::Starts::Lines: {
+            // One scan per line beats an attempt at every first byte.
+            LineStarts starts(in, scans, p.firstSet, start, st.insidePair);
+            return Filtered(p, in, scans, starts, start, search);
+        }
+        case Strategy::Starts::Bytes: {
+            ByteScan& scan = scans.Bytes(in.data(), in.size(), static_cast<char>(st.byteA), st.byteB);
+            // No first byte left (the last call on most lines): no matcher to set up.
+            if (scan.Next(start) >= in.size())
+                return false;
+            ByteStarts starts(scan, in.size(), start);
+            return Filtered(p, in, scans, starts, start, search);
+        }
+        case Strategy::Starts::AsciiBytes: {
+            AsciiStarts starts(in.data(), in.size(), p.firstSet, start, p.firstPairs.get());
+            return Filtered(p, in, scans, starts, start, search);
+        }
+        case Strategy::Starts::Chars: break;
+    }
+    CharStarts starts(in, p.firstSet, start);
+    return Filtered(p, in, scans, starts, start, search);
+}
+
+}  // namespace
+
 bool TRegExpr::ExecAt(int offset) {
-    Slots& sl = *slots_;
     // Only a success sets slots, and it always sets slot 0.
-    if (sl.start[0] != kUnsetPos)
+    if (slots_->start[0] != kUnsetPos)
         ClearSlots();
     matcherRan_ = false;
     lastLinear_ = false;
@@ -264,127 +398,32 @@ bool TRegExpr::ExecAt(int offset) {
     if (start > subject_.size())
         return false;
     const Program& p = *program_;
-    const bool plainSeps = !havePair_ || (pairFirst_ == '\r' && pairSecond_ == '\n');
-    const bool onlyFrom = p.anchored || p.leadAnyAll;
-    // The backtracker reads growing starts of the text where no scan of its own reads the
-    // whole: no required literal, and one start or starts found by their first byte.
-    if ((p.nfa.start < 0 || Engine == EngineKind::Backtrack) && clean_ < subject_.size() && !p.pureLiteral &&
-        !p.pureFolded && p.mustHave.empty() && p.mustHaveFolded.empty() && subject_.size() < kUnboundedMax &&
-        (onlyFrom || (!((p.lineAnchored || p.leadAnyLine) && plainSeps) && p.leadChar < 0 && p.firstBytes[0] < 0)))
-        return BacktrackByPrefix(start, onlyFrom);
+    const Strategy& st = p.strategy;
+    if (st.byPrefix && clean_ < subject_.size() && subject_.size() < kUnboundedMax)
+        return BacktrackByPrefix(start, st.onlyFrom);
     // Only the DFA and the literal searches read a text not yet cut at its first NUL.
-    if (p.nfa.start < 0 || Engine == EngineKind::Backtrack || Engine == EngineKind::Pike) {
+    if (st.matcher != MatcherKind::Dfa) {
         CutAtNul();
         if (start > subject_.size())
             return false;
     }
-    const std::string_view in(subject_);
-    const std::size_t len = in.size();
-
     // Scans kept for this text and program.
     if (scansGen_ != programGen_) {
         scans_->Reset();
         scans_->ForgetPlan();
         scansGen_ = programGen_;
     }
-    TextScans& scans = *scans_;
-    if (p.pureLiteral) {
-        const std::string& lit = p.literals[0];
-        const std::size_t at = scans.FindExact(in, start, lit);
-        if (at == std::string_view::npos)
-            return false;
-        sl.start[0] = at;
-        sl.end[0] = at + lit.size();
-        return true;
-    }
-    // The required literal: a text without it is refused at once. The linear matcher asks
-    // forward only, as its search goes (LiteralReachStarts), so that the first match of a
-    // long text costs no scan from its end; for the backtracker no match can start after
-    // the literal's last occurrence (found once per text and program: ExecNext asks again).
-    const bool linear = p.nfa.start >= 0 && Engine != EngineKind::Backtrack;
-    // A literal of the lead byte alone tells the linear matcher nothing its starts do not.
-    const bool leadOnly = linear && p.mustHave.size() == 1 && p.leadChar == static_cast<unsigned char>(p.mustHave[0]);
-    const bool hasLiteral = !leadOnly && (!p.mustHave.empty() || (!p.mustHaveFolded.empty() && !p.pureFolded));
+    const std::string_view in(subject_);
+    if (st.path == Strategy::Path::Literal)
+        return FindLiteral(p, in, *scans_, start, *slots_);
     std::size_t lastStart = StartPositions::kNone;
-    if (hasLiteral && linear) {
-        if (!scans.LiteralFrom(in, start, p.mustHave, p.mustHaveFolded))
-            return false;
-    } else if (hasLiteral) {
-        if (lastLiteralGen_ != programGen_) {
-            // Most texts lack the literal: the forward scan is the quick answer.
-            const bool found = p.mustHave.empty() ? FindFolded(in, start, p.mustHaveFolded) != std::string_view::npos
-                                                  : scans.FindExact(in, start, p.mustHave) != std::string_view::npos;
-            if (!found)
-                return false;
-            lastLiteral_ =
-                p.mustHave.empty() ? FindLastFolded(in, 0, p.mustHaveFolded) : FindLastBytes(in, 0, p.mustHave);
-            lastLiteralGen_ = programGen_;
-        }
-        if (lastLiteral_ == std::string_view::npos || lastLiteral_ < start)
-            return false;
-        lastStart = lastLiteral_;
-    }
-
+    if (!RequiredLiteral(p, in, *scans_, start, programGen_, {lastLiteralGen_, lastLiteral_}, lastStart))
+        return false;
     try {
-        const char* s = subject_.data();
-        const int a = p.leadChar >= 0 ? p.leadChar : p.firstBytes[0];
-        const int b = p.leadChar >= 0 ? -1 : p.firstBytes[1];
-        if (a >= 0 && p.pureFolded) {
-            // A plain case-insensitive word: compare in place, no matcher needed.
-            ByteStarts starts(scans.Bytes(s, len, static_cast<char>(a), b), len, start);
-            for (std::size_t at = starts.Next(); at != StartPositions::kNone; at = starts.Next()) {
-                std::size_t end;
-                if (MatchFolded(in, at, p.ciLiterals[0], end)) {
-                    sl.start[0] = at;
-                    sl.end[0] = end;
-                    return true;
-                }
-            }
-            return false;
-        }
-        const auto run = [&](StartPositions& starts) {
-            // Only starts from which a match can reach the literal's next occurrence.
-            if (hasLiteral && linear) {
-                LiteralReachStarts reach(in, scans, starts, p.mustHave, p.mustHaveFolded, p.beforeMust, start);
-                return Search(reach, lastStart, start, onlyFrom);
-            }
-            // Matches that stay within a line are only looked for in lines with the literal.
-            if (hasLiteral && p.lineBound && plainSeps && !onlyFrom) {
-                LiteralLines lines(in, scans, starts, p.mustHave, p.mustHaveFolded);
-                return Search(lines, lastStart, start, onlyFrom);
-            }
-            return Search(starts, lastStart, start, onlyFrom);
-        };
-        if (p.anchored || p.leadAnyAll) {
-            OneStart one(start);
-            return run(one);
-        }
-        if (p.literalLead && hasLiteral) {
-            LiteralStarts starts(in, scans, p.mustHave, p.mustHaveFolded, start);
-            return Search(starts, lastStart, start, onlyFrom);
-        }
-        // Only line starts (one scan per line beats an attempt at every first byte).
-        if ((p.lineAnchored || p.leadAnyLine) && plainSeps) {
-            // "^" never matches between the CR and LF of a pair; ".*" may start there.
-            LineStarts starts(in, scans, p.firstSet, start, !(p.lineAnchored && havePair_));
-            return run(starts);
-        }
-        // Lead character, or one or two possible first bytes: jump between their
-        // occurrences.
-        if (a >= 0) {
-            // No first byte left (the last call on most lines): no matcher to set up.
-            ByteScan& scan = scans.Bytes(s, len, static_cast<char>(a), b);
-            if (scan.Next(start) >= len)
-                return false;
-            ByteStarts starts(scan, len, start);
-            return run(starts);
-        }
-        if (p.firstAsciiOnly) {
-            AsciiStarts starts(s, len, p.firstSet, start, p.firstPairs.get());
-            return run(starts);
-        }
-        CharStarts starts(in, p.firstSet, start);
-        return run(starts);
+        if (st.path == Strategy::Path::FoldedWord)
+            return FindFoldedWord(p, in, *scans_, start, *slots_);
+        return FromStarts(p, in, *scans_, start,
+                          [&](StartPositions& starts) { return Search(starts, lastStart, start, st.onlyFrom); });
     } catch (...) {
         ClearSlots();
         throw;
@@ -394,14 +433,14 @@ bool TRegExpr::ExecAt(int offset) {
 bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t from, bool onlyFrom) {
     const Program& p = *program_;
     // Patterns without back-references take the linear path, which never gives up.
-    if (p.nfa.start < 0 || Engine == EngineKind::Backtrack)
+    if (p.strategy.matcher == MatcherKind::Backtrack)
         return Backtrack(starts, lastStart);
     const LineSeps seps{havePair_, pairFirst_, pairSecond_};
     matcherRan_ = true;
     lastLinear_ = true;
     Slots& sl = *slots_;
     sl.Clear();
-    if (Engine != EngineKind::Pike) {
+    if (p.strategy.matcher == MatcherKind::Dfa) {
         if (dfaGen_ != programGen_ || dfaBytes_ != DfaCacheBytes) {
             dfaUsable_ = dfa_->Prepare(p, seps, DfaCacheBytes);
             dfaGen_ = programGen_;
@@ -456,16 +495,14 @@ void TRegExpr::FillGroups() const {
 }
 
 bool TRegExpr::GroupsByBacktrack(std::size_t start, std::size_t end) const {
-    // Steps and entries allowed: a fixed base plus a few per byte of the match; the
-    // outcome never depends on the clock.
+    // Steps and entries allowed: a fixed base plus a few per byte of the match.
     constexpr std::uint64_t kBase = 50'000;
     constexpr std::uint64_t kPerByte = 4;
     MatchLimits lim;
     lim.attemptBase = std::numeric_limits<std::uint64_t>::max() / 2;
     lim.attemptPerByte = 0;
-    lim.totalSteps = kBase + kPerByte * (end - start);
-    lim.clockAfterBase = std::numeric_limits<std::uint64_t>::max();
-    lim.clockAfterPerByte = 0;
+    lim.callBase = kBase + kPerByte * (end - start);
+    lim.callPerByte = 0;
     lim.maxBacktrackEntries = std::min<std::size_t>(MaxBacktrackEntries, kBase);
     const LineSeps seps{havePair_, pairFirst_, pairSecond_};
     OneStart one(start);
@@ -483,10 +520,8 @@ MatchLimits TRegExpr::Limits() const {
     MatchLimits lim;
     lim.attemptBase = AttemptStepBase;
     lim.attemptPerByte = AttemptStepsPerByte;
-    lim.timeLimitMs = TimeLimitMs;
-    lim.timeLimitMsPerMiB = TimeLimitMsPerMiB;
-    lim.clockAfterBase = ClockAfterSteps;
-    lim.clockAfterPerByte = ClockAfterStepsPerByte;
+    lim.callBase = CallStepBase;
+    lim.callPerByte = CallStepsPerByte;
     lim.maxBacktrackEntries = MaxBacktrackEntries;
     return lim;
 }

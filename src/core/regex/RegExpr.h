@@ -95,19 +95,16 @@ public:
     std::string_view Match(int slot) const;
 
     // Work bound of one backtracking match call, beyond which it gives up with
-    // kErrStepLimit (patterns without back-references never give up: see Engine). Each
-    // start position may take base steps plus steps per byte from there to the end;
-    // beyond a small allowance for the whole call (base plus per byte) the clock is read
-    // every 65,536 steps and the call stops at a ceiling in time (base plus per MiB of
-    // text), so that it ends within about a second on any text; the backtracking entries
-    // held at once are bounded too (by what memory holds, about 24 bytes each). Every
-    // addition to the count is checked.
+    // kErrStepLimit (patterns without back-references never give up: see Engine). It
+    // counts steps, never time, so that a text gets the same answer on any machine. Each
+    // start position may take base steps plus steps per byte from there to the end; the
+    // whole call base steps plus steps per byte of the text (linear work on any text is
+    // answered); the backtracking entries held at once are bounded too (by what memory
+    // holds, about 24 bytes each). Every addition to the count is checked.
     std::uint64_t AttemptStepBase = 20'000'000;
     std::uint64_t AttemptStepsPerByte = 16;
-    std::uint64_t TimeLimitMs = 1000;
-    std::uint64_t TimeLimitMsPerMiB = 0;
-    std::uint64_t ClockAfterSteps = 1'000'000;
-    std::uint64_t ClockAfterStepsPerByte = 0;
+    std::uint64_t CallStepBase = 100'000'000;
+    std::uint64_t CallStepsPerByte = 64;
     std::size_t MaxBacktrackEntries = 16'000'000;
     // The backtracker first reads so many bytes from the offset on, and a longer start of
     // the text only when its answer depends on where that one ends: a match near the start
@@ -134,6 +131,8 @@ public:
     std::uint64_t DfaFlushes() const;
     // Bytes the DFA read since the pattern was compiled, a measure of its work.
     std::uint64_t DfaBytesRead() const;
+    // How often this object has compiled a pattern.
+    std::uint64_t Compiles() const { return programGen_; }
 
     // Readable listing of the compiled program (compiles when needed).
     std::string DumpProgram();

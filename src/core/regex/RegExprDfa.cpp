@@ -2,8 +2,12 @@
 #include "core/regex/RegExprDfa.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/text/Unicode.h"
 
@@ -59,6 +63,32 @@ char32_t DecodeBack(std::string_view in, std::size_t p, std::size_t floor, std::
     return kRawByteBase + b;
 }
 
+// The first position in [from, to) holding one of the count bytes (one to three), or to.
+std::size_t FindAny(const unsigned char* t, std::size_t from, std::size_t to, const unsigned char* bytes, int count) {
+    if (count == 1) {
+        const void* hit = std::memchr(t + from, bytes[0], to - from);
+        return hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - t) : to;
+    }
+    const unsigned char a = bytes[0], b = bytes[1], c = bytes[count - 1];
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+    const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
+    for (; to - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const __m128i eq =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+        if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(eq)); m != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(m));
+    }
+#endif
+    for (; i < to; ++i)
+        if (t[i] == a || t[i] == b || t[i] == c)
+            return i;
+    return to;
+}
+
 }  // namespace
 
 void LazyDfa::Automaton::Clear() {
@@ -80,6 +110,8 @@ bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheB
     read_ = reread_ = spared_ = 0;
     rev_ = Automaton();
     rev_.reverse = true;
+    rest_ = Automaton();
+    rest_.anchoredRest = true;
     usable_ = nfa_->start >= 0 && BuildAlphabet();
     if (!usable_)
         return false;
@@ -88,6 +120,10 @@ bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheB
     pairSecond_ = seps.havePair ? ctxOf(seps.second) : 0;
     fwd_.Clear();
     rev_.Clear();
+    rest_.Clear();
+    restPc_ = -1;
+    for (RestStart& r : restStarts_)
+        r.built = false;
     const std::size_t n = nfa_->insts.size();
     emptyInto_.assign(n, {});
     consumeInto_.assign(n, {});
@@ -100,6 +136,18 @@ bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheB
             emptyInto_[static_cast<std::size_t>(in.out)].push_back(pc);
             if (in.op == NfaSplit)
                 emptyInto_[static_cast<std::size_t>(in.out1)].push_back(pc);
+        }
+    }
+    loopRest_.assign(n, -1);
+    loopAny_.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const NfaInst& in = nfa_->insts[i];
+        if (in.op != NfaSplit)
+            continue;
+        const NfaInst& body = nfa_->insts[static_cast<std::size_t>(in.out)];
+        if ((body.op == NfaAnyLine || body.op == NfaAny) && body.out == static_cast<std::int32_t>(i)) {
+            loopRest_[i] = in.out1;
+            loopAny_[i] = body.op == NfaAny ? 1 : 0;
         }
     }
     matchPc_ = -1;
@@ -193,20 +241,58 @@ bool LazyDfa::BuildAlphabet() {
         return false;
 
     // Characters with the same answers to every test and the same context share a class.
-    std::map<std::string, std::uint16_t> classOf;
-    std::vector<std::string> signatures;
+    // A signature: one bit per test, then a word for the context.
+    const std::size_t words = (nTests + 63) / 64 + 1;
+    std::map<std::vector<std::uint64_t>, std::uint16_t> classOf;
+    std::vector<std::vector<std::uint64_t>> signatures;
+    std::vector<std::uint64_t> sig(words);
     const auto classFor = [&](char32_t c) -> std::uint16_t {
-        std::string sig(nTests + 1, '\0');
+        std::fill(sig.begin(), sig.end(), 0);
         for (std::size_t t = 0; t < nTests; ++t)
-            sig[t] = Test(n, n.insts[static_cast<std::size_t>(testInst[t])], c) ? '\1' : '\0';
-        sig[nTests] = static_cast<char>(CharContext(c) & ctxMask);
-        const auto [it, added] = classOf.emplace(sig, static_cast<std::uint16_t>(signatures.size()));
-        if (added)
-            signatures.push_back(std::move(sig));
-        return it->second;
+            if (Test(n, n.insts[static_cast<std::size_t>(testInst[t])], c))
+                sig[t / 64] |= std::uint64_t{1} << (t % 64);
+        sig[words - 1] = CharContext(c) & ctxMask;
+        if (const auto it = classOf.find(sig); it != classOf.end())
+            return it->second;
+        const auto k = static_cast<std::uint16_t>(signatures.size());
+        classOf.emplace(sig, k);
+        signatures.push_back(sig);
+        return k;
     };
-    for (char32_t c = 0; c < 128; ++c)
-        asciiClass_[c] = classFor(c);
+    if (nTests == 0 || nTests > 64) {
+        for (char32_t c = 0; c < 128; ++c)
+            asciiClass_[c] = classFor(c);
+    } else {
+        // The same classes, numbered alike, with the tests' answers for all of ASCII
+        // gathered test by test: a pattern's first search pays for its alphabet.
+        std::uint64_t passes[128] = {};
+        for (std::size_t t = 0; t < nTests; ++t) {
+            const NfaInst& in = n.insts[static_cast<std::size_t>(testInst[t])];
+            const std::uint64_t bit = std::uint64_t{1} << t;
+            if (in.op == NfaChar || in.op == NfaCharCI) {
+                for (const char32_t c : {in.a, in.op == NfaCharCI ? in.b : in.a})
+                    if (c < 128)
+                        passes[c] |= bit;
+                continue;
+            }
+            for (char32_t c = 0; c < 128; ++c)
+                if (Test(n, in, c))
+                    passes[c] |= bit;
+        }
+        for (char32_t c = 0; c < 128; ++c) {
+            const std::uint64_t ctx = CharContext(c) & ctxMask;
+            std::size_t k = 0;
+            while (k < signatures.size() && (signatures[k][0] != passes[c] || signatures[k][1] != ctx))
+                ++k;
+            if (k == signatures.size()) {
+                sig[0] = passes[c];
+                sig[1] = ctx;
+                classOf.emplace(sig, static_cast<std::uint16_t>(k));
+                signatures.push_back(sig);
+            }
+            asciiClass_[c] = static_cast<std::uint16_t>(k);
+        }
+    }
     bounds_.clear();
     boundClass_.clear();
     for (const char32_t lo : points) {
@@ -219,9 +305,9 @@ bool LazyDfa::BuildAlphabet() {
     classCtx_.assign(signatures.size() + 1, 0);
     accepts_.assign(nTests * signatures.size(), 0);
     for (std::size_t k = 0; k < signatures.size(); ++k) {
-        classCtx_[k] = static_cast<std::uint8_t>(signatures[k][nTests]);
+        classCtx_[k] = static_cast<std::uint8_t>(signatures[k][words - 1]);
         for (std::size_t t = 0; t < nTests; ++t)
-            accepts_[t * signatures.size() + k] = static_cast<std::uint8_t>(signatures[k][t]);
+            accepts_[t * signatures.size() + k] = static_cast<std::uint8_t>((signatures[k][t / 64] >> (t % 64)) & 1);
     }
     classCtx_[signatures.size()] = kEdge & ctxMask;
     // The NUL byte ends the text: its own class, after the edge.
@@ -231,6 +317,10 @@ bool LazyDfa::BuildAlphabet() {
     while ((std::size_t{1} << shift_) < signatures.size() + 2)
         ++shift_;
     ctxMask_ = ctxMask;
+    // A class holds characters of one context; NUL and bytes above ASCII have none.
+    std::fill(std::begin(byteCtx_), std::end(byteCtx_), 0);
+    for (int b = 1; b < 128; ++b)
+        byteCtx_[b] = classCtx_[asciiClass_[b]];
     return true;
 }
 
@@ -284,7 +374,7 @@ void LazyDfa::NewMark() {
 
 std::int32_t LazyDfa::Entry(const Automaton& a, std::int32_t offset) const {
     const State& s = a.states[static_cast<std::size_t>(offset) >> shift_];
-    return (s.flags & kMatched) != 0 || s.pcs.empty() || s.escape >= 0 ? -offset : offset;
+    return (s.flags & kMatched) != 0 || s.pcs.empty() || s.accel || s.rest >= 0 ? -offset : offset;
 }
 
 std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
@@ -313,8 +403,11 @@ std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
     const auto offset = static_cast<std::int32_t>(a.states.size() * stride);
     // Small alphabets only: each class costs a closure.
     constexpr int kEscapeClasses = 16;
-    if (!a.reverse && classes_ <= kEscapeClasses && !s.pcs.empty() && (s.flags & kMatched) == 0)
-        s.escape = static_cast<std::int16_t>(EscapeByte(s));
+    const bool forward = !a.reverse && !a.anchoredRest;
+    if (forward && classes_ <= kEscapeClasses && !s.pcs.empty() && (s.flags & kMatched) == 0)
+        FindEscapes(s);
+    if (forward && !s.pcs.empty())
+        s.rest = loopRest_[static_cast<std::size_t>(s.pcs[0])];
     a.states.push_back(std::move(s));
     a.trans.resize(a.states.size() * stride, 0);
     a.index.emplace(key_, offset);
@@ -429,36 +522,52 @@ std::int32_t LazyDfa::Step(Automaton& a, std::int32_t offset, int k, std::size_t
     State next;
     Successor(a.states[static_cast<std::size_t>(offset) >> shift_], a.reverse, k, next);
     const std::uint64_t flushes = a.flushes;
-    const std::int32_t target = Intern(a, std::move(next), pos);
+    std::int32_t target = Intern(a, std::move(next), pos);
     // After a flush the source state is gone: only the target is kept.
-    if (target != 0 && a.flushes == flushes)
-        a.trans[static_cast<std::size_t>(offset) + static_cast<std::size_t>(k)] = target;
+    if (target == 0 || a.flushes != flushes)
+        return target;
+    if (target < 0) {
+        // Within one loop's states the search looks again only where they need it.
+        const State& from = a.states[static_cast<std::size_t>(offset) >> shift_];
+        const State& to = a.states[static_cast<std::size_t>(-target) >> shift_];
+        if (to.rest >= 0 && from.rest == to.rest && from.pcs[0] == to.pcs[0] && (to.flags & kMatched) == 0 && !to.accel)
+            target = -target;
+    }
+    a.trans[static_cast<std::size_t>(offset) + static_cast<std::size_t>(k)] = target;
     return target;
 }
 
-int LazyDfa::EscapeByte(const State& s) {
-    int escape = -1;
+void LazyDfa::FindEscapes(State& s) {
+    // The classes whose character leaves the state.
+    int leaving[3];
+    int n = 0;
     State next;
     for (int k = 0; k < classes_; ++k) {
         next.pcs.clear();
         Successor(s, false, k, next);
         if (next.pcs == s.pcs && next.ctx == s.ctx && next.flags == s.flags)
             continue;
-        if (escape >= 0)
-            return -1;
-        escape = k;
+        if (n == 3)
+            return;
+        leaving[n++] = k;
     }
-    // That class must hold one ASCII byte (no NUL) and nothing else.
-    if (escape < 0 || std::find(boundClass_.begin(), boundClass_.end(), escape) != boundClass_.end())
-        return -1;
-    int byte = -1;
+    // Those classes must hold ASCII bytes alone (no NUL, which has its own class), three
+    // at most: a character beyond ASCII then never leaves, and its bytes never match.
+    const auto leaves = [&](int k) { return std::find(leaving, leaving + n, k) != leaving + n; };
+    for (const std::uint16_t k : boundClass_)
+        if (leaves(k))
+            return;
+    unsigned char bytes[3];
+    int count = 0;
     for (int b = 1; b < 128; ++b)
-        if (asciiClass_[b] == escape) {
-            if (byte >= 0)
-                return -1;
-            byte = b;
+        if (leaves(asciiClass_[b])) {
+            if (count == 3)
+                return;
+            bytes[count++] = static_cast<unsigned char>(b);
         }
-    return byte;
+    s.accel = true;
+    s.escapes = static_cast<std::uint8_t>(count);
+    std::copy(bytes, bytes + count, s.escape);
 }
 
 void LazyDfa::Successor(const State& s, bool reverse, int k, State& next) {
@@ -544,200 +653,364 @@ LazyDfa::Answer LazyDfa::Find(std::string_view in, std::size_t from, std::size_t
     return Reverse(in, floor, end, start);
 }
 
+namespace {
+
+// Bytes an attempt from one start may read without a match before the search goes on
+// without an anchor from there (fewer until attempts have spared some reverse searches):
+// a long failing attempt is then read at most twice.
+constexpr std::size_t kAttemptBytes = 4096, kFirstAttemptBytes = 256;
+// What a reverse search costs beyond its bytes, in bytes read.
+constexpr std::size_t kSpareCall = 32;
+
+}  // namespace
+
+std::int32_t LazyDfa::Jump(Scan& f, std::size_t at) {
+    // At a possible start with nothing alive: an anchored attempt there, which needs no
+    // reverse search when it matches (the starts are tried in order, each one at most
+    // once, so the first that matches is the leftmost); where it would read again what an
+    // attempt read, the search runs unanchored from there.
+    read_ += f.pos - f.countedFrom;
+    if (at < f.reach)
+        reread_ += f.reach - at;
+    f.pos = f.countedFrom = at;
+    const std::uint8_t ctx = ContextBefore(f.in, f.pos);
+    // Attempts stop where, for this pattern, they read again more than they spare the
+    // reverse search.
+    if (at < f.reach || reread_ > spared_ + kAttemptBytes) {
+        f.attempt = Scan::kNone;
+        f.stop = f.n;
+        *f.floor = f.pos;
+        return Quiet(fwd_, ctx, f.pos);
+    }
+    f.attempt = f.pos;
+    // Short while the pattern's attempts have spared little.
+    const std::size_t allowance =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kAttemptBytes, kFirstAttemptBytes + spared_));
+    f.stop = f.n - f.pos > allowance ? f.pos + allowance : f.n;
+    if (f.afterLead) {
+        if (const std::int32_t e = AfterLead(fwd_, ctx, f.pos); e > 0) {
+            f.pos += lead_.size();
+            return e;
+        }
+    }
+    return First(fwd_, ctx, f.pos);
+}
+
+bool LazyDfa::GoOn(Scan& f, std::size_t at, Answer& answer) {
+    if (at == Scan::kNone || at > f.lastStart || at > f.n) {
+        answer = Answer::NoMatch;
+        return false;
+    }
+    const std::int32_t q = Jump(f, at);
+    if (q == 0) {
+        answer = Answer::GiveUp;
+        return false;
+    }
+    f.s = q < 0 ? -q : q;
+    return true;
+}
+
+LazyDfa::Flow LazyDfa::Stretch(Scan& f, Answer& answer) {
+    Automaton& a = fwd_;
+    const unsigned char* text = f.text;
+    {
+        // The common run: ASCII bytes through built transitions to plain states.
+        const std::int32_t* trans = a.trans.data();
+        std::size_t pos = f.pos;
+        std::int32_t s = f.s;
+        while (pos < f.stop && text[pos] < 0x80) {
+            const std::int32_t t = trans[s + asciiClass_[text[pos]]];
+            if (t <= 0)
+                break;
+            s = t;
+            ++pos;
+        }
+        f.pos = pos;
+        f.s = s;
+    }
+    if (f.pos >= f.stop) {
+        if (f.stop >= f.n)
+            return Flow::End;
+        // The attempt ran long: on without an anchor from its start.
+        f.reach = f.pos;
+        const std::int32_t q = Jump(f, f.attempt);
+        if (q == 0) {
+            answer = Answer::GiveUp;
+            return Flow::Answered;
+        }
+        f.s = q < 0 ? -q : q;
+        return Flow::Next;
+    }
+    const auto b = text[f.pos];
+    std::size_t len = 1;
+    const int k = b < 0x80 ? asciiClass_[b] : ClassOf(utf8::Decode(f.in, f.pos, len));
+    std::int32_t t = a.trans[static_cast<std::size_t>(f.s + k)];
+    if (t == 0) {
+        if (k > classes_) {
+            answer = Answer::Nul;
+            return Flow::Answered;
+        }
+        t = Step(a, f.s, k, f.pos);
+        if (t == 0) {
+            answer = Answer::GiveUp;
+            return Flow::Answered;
+        }
+    }
+    f.pos += len;
+    if (t > 0) {
+        f.s = t;
+        return Flow::Next;
+    }
+    f.s = -t;
+    return Look(f, len, answer);
+}
+
+LazyDfa::Flow LazyDfa::Look(Scan& f, std::size_t len, Answer& answer) {
+    const State& st = fwd_.states[static_cast<std::size_t>(f.s) >> shift_];
+    if ((st.flags & kMatched) != 0) {
+        f.matchEnd = f.pos - len;
+        f.stop = f.n;
+    }
+    if (!st.pcs.empty()) {
+        // A state that jumps to the few bytes leaving it reads the line as fast.
+        if (st.rest >= 0 && !st.accel && f.pos >= f.restDone) {
+            std::size_t end = kUnsetPos;
+            if (LoopRest(f, st, end)) {
+                f.matchEnd = end;
+                return Flow::Finished;
+            }
+        }
+        if (st.accel && f.pos < f.n) {
+            // Every character but a few bytes keeps the state: on to the next of them (the
+            // bytes passed over are looked at for a NUL when the search ends). They are
+            // not read, so they count nothing against an attempt's allowance.
+            const std::size_t from = f.pos;
+            f.pos = st.escapes == 0 ? f.n : FindAny(f.text, from, f.n, st.escape, st.escapes);
+            skipped_ = std::max(skipped_, f.pos);
+            f.stop = f.n - f.stop > f.pos - from ? f.stop + (f.pos - from) : f.n;
+        }
+        return Flow::Next;
+    }
+    std::size_t at;
+    if ((st.flags & kRestart) == 0) {
+        // Dead: the match found is the answer, else the attempt failed.
+        if (f.matchEnd != kUnsetPos || f.attempt == Scan::kNone)
+            return Flow::Finished;
+        f.reach = f.pos;
+        at = f.starts->Next();
+    } else {
+        // Quiet: no thread alive, so the search may jump to the next possible start.
+        if (f.pos > f.lastStart) {
+            answer = Answer::NoMatch;
+            return Flow::Answered;
+        }
+        f.starts->SkipTo(f.pos);
+        at = f.starts->Next();
+        *f.floor = f.pos;
+    }
+    return GoOn(f, at, answer) ? Flow::Next : Flow::Answered;
+}
+
+bool LazyDfa::LoopRest(Scan& f, const State& st, std::size_t& end) {
+    // On a short line the plain search is as quick.
+    constexpr std::size_t kShortLine = 256;
+    const std::size_t pos = f.pos;
+    f.restDone = f.n + 1;
+    if (f.n - pos < kShortLine)
+        return false;
+    const unsigned char* text = f.text;
+    static constexpr unsigned char kLineEnds[3] = {'\r', '\n', 0};
+    const std::size_t lineEnd = loopAny_[static_cast<std::size_t>(st.pcs[0])] != 0
+                                    ? FindAny(text, pos, f.n, kLineEnds + 2, 1)
+                                    : FindAny(text, pos, f.n, kLineEnds, 3);
+    if (lineEnd < f.n && text[lineEnd] == 0)
+        return false;
+    // Not before the line's end again: the loop's thread lives until there.
+    f.restDone = lineEnd + 1;
+    if (lineEnd - pos < kShortLine)
+        return false;
+    Automaton& a = rest_;
+    a.searchFlushes = 0;
+    a.flushPos = pos;
+    if (restPc_ != st.rest) {
+        restPc_ = st.rest;
+        std::fill(std::begin(a.first), std::end(a.first), 0);
+        for (RestStart& r : restStarts_)
+            r.built = false;
+    }
+    // Each start of the rest from the line's end back: the first that matches is the
+    // loop's last exit. Most die at their first character, which the masks tell.
+    std::size_t work = 0;
+    const std::size_t budget = lineEnd - pos + 64;
+    for (std::size_t m = lineEnd;;) {
+        while (m > pos && m < f.n && text[m] < 0x80 && text[m - 1] < 0x80) {
+            const RestStart& r = restStarts_[byteCtx_[text[m - 1]]];
+            if (!r.built || ((r.dead[text[m] >> 6] >> (text[m] & 63)) & 1) == 0)
+                break;
+            --m;
+        }
+        const std::uint8_t ctx = ContextBefore(f.in, m);
+        if (!restStarts_[ctx].built && !BuildRestStart(ctx, m))
+            return false;
+        const std::int32_t first = a.first[ctx] != 0 ? a.first[ctx] : Kept(a, a.first[ctx], RestState(ctx), m);
+        if (first == 0)
+            return false;
+        if (!RunRest(f.in, first, m, work, budget, end))
+            return false;
+        if (end != kUnsetPos) {
+            read_ += lineEnd - m + work;
+            return true;
+        }
+        if (m == pos)
+            break;
+        if (text[m - 1] < 0x80) {
+            --m;
+        } else {
+            std::size_t len;
+            DecodeBack(f.in, m, pos, len);
+            m -= len;
+        }
+    }
+    read_ += lineEnd - pos + work;
+    return false;
+}
+
+LazyDfa::State LazyDfa::RestState(std::uint8_t ctx) const {
+    State s;
+    s.pcs.push_back(restPc_);
+    s.ctx = ctx;
+    return s;
+}
+
+bool LazyDfa::BuildRestStart(std::uint8_t ctx, std::size_t pos) {
+    Automaton& a = rest_;
+    const std::uint64_t flushes = a.flushes;
+    const std::int32_t first = a.first[ctx] != 0 ? a.first[ctx] : Kept(a, a.first[ctx], RestState(ctx), pos);
+    if (first == 0)
+        return false;
+    RestStart& r = restStarts_[ctx];
+    r.dead[0] = r.dead[1] = 0;
+    const std::int32_t s = first < 0 ? -first : first;
+    for (int b = 1; b < 128; ++b) {
+        const int k = asciiClass_[b];
+        std::int32_t t = a.trans[static_cast<std::size_t>(s + k)];
+        if (t == 0)
+            t = Step(a, s, k, pos);
+        // A flush took the start away: no mask this time.
+        if (t == 0 || a.flushes != flushes)
+            return false;
+        const State& x = a.states[static_cast<std::size_t>(t < 0 ? -t : t) >> shift_];
+        if (x.pcs.empty() && (x.flags & kMatched) == 0)
+            r.dead[b >> 6] |= std::uint64_t{1} << (b & 63);
+    }
+    r.built = true;
+    return true;
+}
+
+bool LazyDfa::RunRest(std::string_view in, std::int32_t s, std::size_t at, std::size_t& work, std::size_t budget,
+                      std::size_t& end) {
+    Automaton& a = rest_;
+    const auto* text = reinterpret_cast<const unsigned char*>(in.data());
+    const std::size_t n = in.size();
+    end = kUnsetPos;
+    s = s < 0 ? -s : s;
+    for (std::size_t p = at;;) {
+        std::size_t len = 1;
+        int k = classes_;
+        if (p < n) {
+            const auto b = text[p];
+            k = b < 0x80 ? asciiClass_[b] : ClassOf(utf8::Decode(in, p, len));
+            if (k > classes_)
+                return false;  // a NUL: the usual search answers
+        }
+        std::int32_t t = a.trans[static_cast<std::size_t>(s + k)];
+        if (t == 0) {
+            t = Step(a, s, k, p);
+            if (t == 0)
+                return false;
+        }
+        if (t < 0) {
+            t = -t;
+            const State& x = a.states[static_cast<std::size_t>(t) >> shift_];
+            if ((x.flags & kMatched) != 0)
+                end = p;
+            if (x.pcs.empty())
+                return true;
+        }
+        if (p >= n)
+            return true;
+        p += len;
+        s = t;
+        if (++work > budget)
+            return false;
+    }
+}
+
+LazyDfa::Flow LazyDfa::TextEnd(Scan& f, Answer& answer) {
+    // A match may end at the end of the text.
+    std::int32_t t = fwd_.trans[static_cast<std::size_t>(f.s + classes_)];
+    if (t == 0) {
+        t = Step(fwd_, f.s, classes_, f.n);
+        if (t == 0) {
+            answer = Answer::GiveUp;
+            return Flow::Answered;
+        }
+    }
+    const std::int32_t o = t < 0 ? -t : t;
+    if ((fwd_.states[static_cast<std::size_t>(o) >> shift_].flags & kMatched) != 0)
+        f.matchEnd = f.n;
+    if (f.matchEnd != kUnsetPos || f.attempt == Scan::kNone)
+        return Flow::Finished;
+    // An attempt that failed at the end: the later starts, unanchored.
+    f.reach = f.n + 1;
+    return GoOn(f, f.starts->Next(), answer) ? Flow::Next : Flow::Answered;
+}
+
 LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom,
                                  StartPositions& starts, std::size_t& start, std::size_t& floor, std::size_t& end) {
-    // Bytes an attempt from one start may read without a match before the search goes on
-    // without an anchor from there (fewer until attempts have spared some reverse
-    // searches): a long failing attempt is then read at most twice.
-    constexpr std::size_t kAttemptBytes = 4096, kFirstAttemptBytes = 256;
-    // What a reverse search costs beyond its bytes, in bytes read.
-    constexpr std::size_t kSpareCall = 32;
-    constexpr std::size_t kNone = StartPositions::kNone;
-    Automaton& a = fwd_;
-    a.searchFlushes = 0;
-    a.flushPos = from;
+    fwd_.searchFlushes = 0;
+    fwd_.flushPos = from;
+    Scan f;
+    f.in = in;
+    f.text = reinterpret_cast<const unsigned char*>(in.data());
+    f.n = f.stop = in.size();
+    f.lastStart = lastStart;
+    f.starts = &starts;
+    f.floor = &floor;
+    f.pos = f.countedFrom = from;
     // Every start holds the leading literal: attempts begin after it.
-    const bool afterLead = !lead_.empty() && starts.Leading().data() == lead_.data();
-    const std::size_t n = in.size();
-    std::size_t pos = from;
-    std::size_t matchEnd = kUnsetPos;
-    // The start of the current anchored attempt (kNone: the search runs unanchored), how
-    // far the attempts read, and where the fast run pauses to check an attempt's length.
-    std::size_t attempt = kNone;
-    std::size_t reach = 0;
-    std::size_t stop = n;
+    f.afterLead = !lead_.empty() && starts.Leading().data() == lead_.data();
     // The bytes read, counted by stretches between jumps.
     struct Counted {
         std::uint64_t& total;
-        const std::size_t& pos;
-        std::size_t from;
-        ~Counted() { total += pos - from; }
-    } counted{read_, pos, pos};
-    // At a possible start with nothing alive: an anchored attempt there, which needs no
-    // reverse search when it matches (the starts are tried in order, each one at most
-    // once, so the first that matches is the leftmost); where it would read again what
-    // an attempt read, the search runs unanchored from there.
-    const auto jump = [&](std::size_t at) {
-        read_ += pos - counted.from;
-        if (at < reach)
-            reread_ += reach - at;
-        pos = counted.from = at;
-        const std::uint8_t ctx = ContextBefore(in, pos);
-        // Attempts stop where, for this pattern, they read again more than they spare
-        // the reverse search.
-        if (at < reach || reread_ > spared_ + kAttemptBytes) {
-            attempt = kNone;
-            stop = n;
-            floor = pos;
-            return Quiet(a, ctx, pos);
-        }
-        attempt = pos;
-        // Short while the pattern's attempts have spared little.
-        const std::size_t allowance =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kAttemptBytes, kFirstAttemptBytes + spared_));
-        stop = n - pos > allowance ? pos + allowance : n;
-        if (afterLead) {
-            if (const std::int32_t e = AfterLead(a, ctx, pos); e > 0) {
-                pos += lead_.size();
-                return e;
-            }
-        }
-        return First(a, ctx, pos);
-    };
-    std::int32_t s = 0;
-    // Goes on at the possible start at; false with the answer where the search ends.
-    const auto goOn = [&](std::size_t at, Answer& answer) {
-        if (at == kNone || at > lastStart || at > n) {
-            answer = Answer::NoMatch;
-            return false;
-        }
-        const std::int32_t q = jump(at);
-        if (q == 0) {
-            answer = Answer::GiveUp;
-            return false;
-        }
-        s = q < 0 ? -q : q;
-        return true;
-    };
+        const Scan& f;
+        ~Counted() { total += f.pos - f.countedFrom; }
+    } counted{read_, f};
+    Answer answer = Answer::NoMatch;
     if (onlyFrom) {
-        const std::int32_t q = First(a, ContextBefore(in, from), from);
+        const std::int32_t q = First(fwd_, ContextBefore(in, from), from);
         if (q == 0)
             return Answer::GiveUp;
-        s = q < 0 ? -q : q;
+        f.s = q < 0 ? -q : q;
     } else {
         // Nothing alive yet: go to the first possible start.
         starts.SkipTo(from);
-        if (Answer r; !goOn(starts.Next(), r))
-            return r;
+        if (!GoOn(f, starts.Next(), answer))
+            return answer;
     }
-    const auto* text = reinterpret_cast<const unsigned char*>(in.data());
-    bool dead = false;
-    for (;;) {
-        while (pos < n) {
-            {
-                // The common run: ASCII bytes through built transitions to plain states.
-                const std::int32_t* trans = a.trans.data();
-                while (pos < stop && text[pos] < 0x80) {
-                    const std::int32_t t = trans[s + asciiClass_[text[pos]]];
-                    if (t <= 0)
-                        break;
-                    s = t;
-                    ++pos;
-                }
-                if (pos >= stop) {
-                    if (stop >= n)
-                        break;
-                    // The attempt ran long: on without an anchor from its start.
-                    reach = pos;
-                    const std::int32_t q = jump(attempt);
-                    if (q == 0)
-                        return Answer::GiveUp;
-                    s = q < 0 ? -q : q;
-                    continue;
-                }
-            }
-            const auto b = text[pos];
-            std::size_t len = 1;
-            int k;
-            if (b < 0x80) {
-                k = asciiClass_[b];
-            } else {
-                k = ClassOf(utf8::Decode(in, pos, len));
-            }
-            std::int32_t t = a.trans[static_cast<std::size_t>(s + k)];
-            if (t == 0) {
-                if (k > classes_)
-                    return Answer::Nul;
-                t = Step(a, s, k, pos);
-                if (t == 0)
-                    return Answer::GiveUp;
-            }
-            pos += len;
-            if (t > 0) {
-                s = t;
-                continue;
-            }
-            s = -t;
-            const State& st = a.states[static_cast<std::size_t>(s) >> shift_];
-            if ((st.flags & kMatched) != 0) {
-                matchEnd = pos - len;
-                stop = n;
-            }
-            if (!st.pcs.empty()) {
-                if (st.escape >= 0 && pos < stop) {
-                    // Every character but one byte keeps the state: on to that byte (the
-                    // bytes passed over are looked at for a NUL when the search ends).
-                    const void* hit = std::memchr(text + pos, st.escape, stop - pos);
-                    pos = hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - text) : stop;
-                    skipped_ = pos;
-                }
-                continue;
-            }
-            std::size_t at;
-            if ((st.flags & kRestart) == 0) {
-                // Dead: the match found is the answer, else the attempt failed.
-                if (matchEnd != kUnsetPos || attempt == kNone) {
-                    dead = true;
-                    break;
-                }
-                reach = pos;
-                at = starts.Next();
-            } else {
-                // Quiet: no thread alive, so the search may jump to the next possible start.
-                if (pos > lastStart)
-                    return Answer::NoMatch;
-                starts.SkipTo(pos);
-                at = starts.Next();
-                floor = pos;
-            }
-            if (Answer r; !goOn(at, r))
-                return r;
-        }
-        if (dead)
-            break;
-        // The end of the text: a match may end there.
-        std::int32_t t = a.trans[static_cast<std::size_t>(s + classes_)];
-        if (t == 0) {
-            t = Step(a, s, classes_, n);
-            if (t == 0)
-                return Answer::GiveUp;
-        }
-        const std::int32_t o = t < 0 ? -t : t;
-        if ((a.states[static_cast<std::size_t>(o) >> shift_].flags & kMatched) != 0)
-            matchEnd = n;
-        if (matchEnd != kUnsetPos || attempt == kNone)
-            break;
-        // An attempt that failed at the end: the later starts, unanchored.
-        reach = n + 1;
-        if (Answer r; !goOn(starts.Next(), r))
-            return r;
+    for (Flow flow = Flow::Next; flow != Flow::Finished;) {
+        flow = f.pos < f.n ? Stretch(f, answer) : Flow::End;
+        if (flow == Flow::End)
+            flow = TextEnd(f, answer);
+        if (flow == Flow::Answered)
+            return answer;
     }
-    if (matchEnd == kUnsetPos)
+    if (f.matchEnd == kUnsetPos)
         return Answer::NoMatch;
-    end = matchEnd;
-    if (attempt != kNone) {
-        start = attempt;
-        spared_ += matchEnd - attempt + kSpareCall;
+    end = f.matchEnd;
+    if (f.attempt != Scan::kNone) {
+        start = f.attempt;
+        spared_ += f.matchEnd - f.attempt + kSpareCall;
     }
     return Answer::Match;
 }

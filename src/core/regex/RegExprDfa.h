@@ -43,9 +43,9 @@ public:
     Answer Find(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom, StartPositions& starts,
                 std::size_t& clean, std::size_t& start, std::size_t& end);
     // Times a cache was emptied since Prepare built the DFA.
-    std::uint64_t Flushes() const { return fwd_.flushes + rev_.flushes; }
+    std::uint64_t Flushes() const { return fwd_.flushes + rev_.flushes + rest_.flushes; }
     // States built since Prepare built the DFA.
-    std::uint64_t StatesBuilt() const { return fwd_.built + rev_.built; }
+    std::uint64_t StatesBuilt() const { return fwd_.built + rev_.built + rest_.built; }
     // Bytes the searches read since Prepare built the DFA (the text between the starts
     // they jumped to is not counted).
     std::uint64_t BytesRead() const { return read_; }
@@ -60,14 +60,20 @@ private:
         std::vector<std::int32_t> pcs;  // forward: in priority order; reverse: sorted
         std::uint8_t ctx = 0;
         std::uint8_t flags = 0;
-        // Forward: the one byte (ASCII) that leaves the state, every other character
-        // keeping it; -1 none. The search jumps to that byte with memchr.
-        std::int16_t escape = -1;
+        // Forward, when accel is set: the ASCII bytes (none to three) that leave the state,
+        // every other character keeping it. The search jumps to the next of them.
+        bool accel = false;
+        std::uint8_t escapes = 0;
+        unsigned char escape[3] = {};
+        // Forward: the rest of the pattern after a greedy loop over "." when the state's
+        // first thread stands in that loop, else -1 (see LoopRest).
+        std::int32_t rest = -1;
     };
     // Transition entries: 0 not built; above 0 the offset of a plain state; below 0 minus
     // the offset of a state the search must look at (a match, dead or quiet state).
     struct Automaton {
         bool reverse = false;
+        bool anchoredRest = false;  // runs the rest of the pattern from one instruction
         std::vector<State> states;  // [0] unused, so that offsets are above 0
         std::vector<std::int32_t> trans;
         std::unordered_map<std::string, std::int32_t> index;
@@ -109,7 +115,8 @@ private:
     std::int32_t Step(Automaton& a, std::int32_t offset, int k, std::size_t pos);
     // The state after s on class k (not interned).
     void Successor(const State& s, bool reverse, int k, State& next);
-    int EscapeByte(const State& s);
+    // Sets s.accel and its escape bytes when few ASCII bytes leave s.
+    void FindEscapes(State& s);
     void CloseForward(std::int32_t pc, std::uint8_t before, std::uint8_t after);
     void CloseReverse(std::int32_t pc, std::uint8_t before, std::uint8_t after);
     void NewMark();
@@ -122,6 +129,56 @@ private:
     std::int32_t AfterLead(Automaton& a, std::uint8_t ctx, std::size_t pos);
     static constexpr std::int32_t kNoLead = INT32_MIN;
 
+    // One forward search: the text, where it stands, and the anchored attempt under way.
+    struct Scan {
+        static constexpr std::size_t kNone = StartPositions::kNone;
+        std::string_view in;
+        const unsigned char* text = nullptr;
+        std::size_t n = 0;
+        std::size_t lastStart = kNone;
+        StartPositions* starts = nullptr;
+        std::size_t* floor = nullptr;  // no match starts before it
+        bool afterLead = false;        // every start holds the leading literal
+        std::size_t pos = 0;
+        std::int32_t s = 0;  // the current state's offset
+        std::size_t matchEnd = kUnsetPos;
+        // The start of the current anchored attempt (kNone: the search runs unanchored),
+        // how far the attempts read, and where the fast run pauses to check an attempt's
+        // length.
+        std::size_t attempt = kNone;
+        std::size_t reach = 0;
+        std::size_t stop = 0;
+        std::size_t countedFrom = 0;  // where the stretch of bytes read began
+        std::size_t restDone = 0;     // LoopRest answered for the states before it
+    };
+    // How a search goes on: with the next stretch, at the text's end, answered, or
+    // finished (the match found, if any, is the answer).
+    enum class Flow { Next, End, Answered, Finished };
+    // The state entry of an attempt (or an unanchored search) from at; 0 when the cache thrashes.
+    std::int32_t Jump(Scan& f, std::size_t at);
+    // Goes on at the possible start at; false with the answer where the search ends.
+    bool GoOn(Scan& f, std::size_t at, Answer& answer);
+    // Reads ASCII bytes through built transitions, then one character the slow way.
+    Flow Stretch(Scan& f, Answer& answer);
+    // After a transition of len bytes to a state the search must look at.
+    Flow Look(Scan& f, std::size_t len, Answer& answer);
+    Flow TextEnd(Scan& f, Answer& answer);
+    // In state st, whose first thread stands in a greedy loop over ".", that thread
+    // outranks every other and leaves the loop last where the rest of the pattern
+    // matches, before the line's end (the first CR, LF or NUL; for "." with s the first
+    // NUL). True: end is that match's end, the search's answer. False: the search reads
+    // on as usual (no such match, a short line, a NUL, work beyond the line's length, or
+    // a thrashing cache), and asks again from f.restDone on.
+    bool LoopRest(Scan& f, const State& st, std::size_t& end);
+    // Builds the mask of ASCII first characters on which the rest dies at once, after
+    // a character of context ctx; false when the cache thrashed or was emptied.
+    bool BuildRestStart(std::uint8_t ctx, std::size_t pos);
+    // The rest's start after a character of context ctx.
+    State RestState(std::uint8_t ctx) const;
+    // The end of the rest's match (kUnsetPos none) run from at in entry s, the bytes read
+    // added to work; false for a NUL, work beyond budget, or a thrashing cache.
+    bool RunRest(std::string_view in, std::int32_t s, std::size_t at, std::size_t& work, std::size_t budget,
+                 std::size_t& end);
     // The match's end, and its start when an anchored attempt found it (else kUnsetPos: a
     // reverse search finds it, from floor on, where no match can start before).
     // Sets skipped_ to the end of the furthest stretch passed over with memchr.
@@ -143,7 +200,8 @@ private:
     int classes_ = 0;
     int shift_ = 0;  // log2 of the entries per state (at least classes_ + 2)
     std::uint16_t asciiClass_[128] = {};
-    std::vector<char32_t> bounds_;  // starts of the ranges above ASCII, rising
+    std::uint8_t byteCtx_[256] = {};  // ByteContext of each byte
+    std::vector<char32_t> bounds_;    // starts of the ranges above ASCII, rising
     std::vector<std::uint16_t> boundClass_;
     std::vector<std::uint8_t> classCtx_;  // classes_ + 1 entries
     std::vector<std::int32_t> instTest_;  // per instruction: its test, -1 none
@@ -154,7 +212,20 @@ private:
     std::vector<std::vector<std::int32_t>> emptyInto_;
     std::vector<std::vector<std::int32_t>> consumeInto_;
 
-    Automaton fwd_, rev_;
+    // Per instruction: the rest of the pattern when it is the split of a greedy loop over
+    // one "." (-1 none), and whether that "." takes line breaks.
+    std::vector<std::int32_t> loopRest_;
+    std::vector<std::uint8_t> loopAny_;
+
+    Automaton fwd_, rev_, rest_;
+    // The rest the starts of rest_ belong to, and by context the ASCII first bytes that
+    // end it at once.
+    struct RestStart {
+        std::uint64_t dead[2] = {};
+        bool built = false;
+    };
+    std::int32_t restPc_ = -1;
+    RestStart restStarts_[16];
     std::uint64_t read_ = 0;
     // Bytes anchored attempts read twice, and those their matches spared the reverse
     // search (with a cost per search), since Prepare.

@@ -197,6 +197,17 @@ std::string DumpProgram(const Program& p) {
         o << ", skips runs";
     if (p.literalLead)
         o << ", starts: literal";
+    const Strategy& st = p.strategy;
+    static const char* const kPaths[] = {"literal", "folded word", "matcher"};
+    static const char* const kStarts[] = {"offset", "literal", "lines", "bytes", "ascii bytes", "chars"};
+    static const char* const kFilters[] = {"none", "literal reach", "literal lines"};
+    static const char* const kRequired[] = {"none", "ahead", "last occurrence"};
+    static const char* const kMatchers[] = {"dfa", "pike", "backtrack"};
+    o << "\nstrategy " << kPaths[static_cast<int>(st.path)] << ", from " << kStarts[static_cast<int>(st.starts)]
+      << ", filter " << kFilters[static_cast<int>(st.filter)] << ", literal "
+      << kRequired[static_cast<int>(st.required)] << ", matcher " << kMatchers[static_cast<int>(st.matcher)];
+    if (st.byPrefix)
+        o << ", by prefix";
     o << "\n";
     return o.str();
 }

@@ -8,13 +8,6 @@
 
 namespace regexpr {
 
-namespace {
-
-// Past the linear allowance the clock is read once per this many steps: well under a
-// millisecond of work.
-constexpr std::uint64_t kClockEvery = 1 << 16;
-
-}  // namespace
 using namespace matchdetail;
 
 bool MatchFolded(std::string_view in, std::size_t pos, const std::vector<std::pair<char32_t, char32_t>>& chars,
@@ -71,27 +64,7 @@ bool LineSeps::AssertAt(std::uint8_t op, std::string_view in, std::size_t pos) c
 
 void Matcher::StartAttempt(std::size_t pos) {
     const std::uint64_t rest = in_.size() - std::min(pos, in_.size());
-    attemptLimit_ = std::min(steps_ + limits_.attemptBase + limits_.attemptPerByte * rest, limits_.totalSteps);
-    checkAt_ = std::min(attemptLimit_, nextClock_);
-}
-
-void Matcher::OverCheckpoint() {
-    if (steps_ > attemptLimit_)
-        Fail(kStepLimit);
-    if (steps_ >= nextClock_) {
-        // The clock is first read once the linear allowance is used up: the ceiling holds
-        // superlinear work only, and most calls never read it.
-        const auto now = std::chrono::steady_clock::now();
-        if (!clockStarted_) {
-            clockStarted_ = true;
-            const std::uint64_t ms = limits_.timeLimitMs + limits_.timeLimitMsPerMiB * (in_.size() >> 20);
-            deadline_ = now + std::chrono::milliseconds(ms);
-        } else if (now > deadline_) {
-            Fail(kStepLimit);
-        }
-        nextClock_ = steps_ + kClockEvery;
-    }
-    checkAt_ = std::min(attemptLimit_, nextClock_);
+    attemptLimit_ = std::min(steps_ + limits_.attemptBase + limits_.attemptPerByte * rest, callLimit_);
 }
 
 // ---- Search ----
@@ -107,11 +80,12 @@ bool Matcher::Search(const Program& p, std::string_view in, const LineSeps& seps
     partial_ = partial;
     edge_ = false;
     resume_ = lastAt_ = StartPositions::kNone;
-    if (!carryOn) {
+    if (!carryOn)
         steps_ = 0;
-        nextClock_ = limits.clockAfterBase + limits.clockAfterPerByte * in.size();
-        clockStarted_ = false;
-    }
+    // Saturating: a bound near the top of the range must not wrap round to a small one.
+    const std::uint64_t perText = limits.callPerByte * in.size();
+    const bool wraps = in.size() != 0 && perText / in.size() != limits.callPerByte;
+    callLimit_ = wraps || limits.callBase > UINT64_MAX - perText ? UINT64_MAX : limits.callBase + perText;
 
     leadNode_ = p.leadRun ? At(p.start).x : -1;
     // A single top-level branch only leads on to its alternative.

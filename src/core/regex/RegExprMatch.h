@@ -6,7 +6,6 @@
 // native stack, and it counts its work exactly: every bulk addition (a run of a repeat, a
 // walk back, a back-reference's compare) is checked against the bound at once.
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -46,23 +45,19 @@ inline bool IsWordByte(char ch) {
 
 }  // namespace matchdetail
 
-// The work bound of one match call.
+// The work bound of one match call, in steps: the same text and pattern give the same
+// answer on any machine, however loaded.
 struct MatchLimits {
     // Steps one start position may take: base plus so many per byte from there to the end
     // (a run over the rest of the text and back is linear work, never a give-up).
     std::uint64_t attemptBase = 20'000'000;
     std::uint64_t attemptPerByte = 16;
-    // Hard ceiling in time of the work beyond a small allowance (base steps plus so many
-    // per byte): base plus so much per MiB of text. Work within the allowance never reads
-    // the clock.
-    std::uint64_t timeLimitMs = 1000;
-    std::uint64_t timeLimitMsPerMiB = 0;
-    std::uint64_t clockAfterBase = 1'000'000;
-    std::uint64_t clockAfterPerByte = 0;
+    // Steps of the whole call: base plus so many per byte of the text, so that linear work
+    // over any text is answered and work beyond it ends within a bound.
+    std::uint64_t callBase = 100'000'000;
+    std::uint64_t callPerByte = 64;
     // Most backtracking entries held at once.
     std::size_t maxBacktrackEntries = 16'000'000;
-    // Steps of the whole call.
-    std::uint64_t totalSteps = static_cast<std::uint64_t>(-1);
 };
 
 // How lines end for the line nodes: CR and LF, and the paired separator when set.
@@ -122,8 +117,8 @@ public:
     // start whose outcome depends on where in ends, and Resume() tells where a search of
     // a longer start of the text goes on (kNone: the answer stands). Starts must then
     // come from OneStart, AsciiStarts or CharStarts, whose choices read no byte past in.
-    // With carryOn set, the steps and the clock of the previous search go on: a search
-    // resumed on a longer text keeps one ceiling.
+    // With carryOn set, the steps of the previous search go on: a search resumed on a
+    // longer text keeps one count.
     bool Search(const Program& p, std::string_view in, const LineSeps& seps, const MatchLimits& limits,
                 StartPositions& starts, std::size_t lastStart, Slots& slots, bool partial = false,
                 bool carryOn = false);
@@ -179,10 +174,9 @@ private:
     // ---- Work bound ----
     void Tick(std::uint64_t n) {
         steps_ += n;
-        if (steps_ > checkAt_)
-            OverCheckpoint();
+        if (steps_ > attemptLimit_)
+            Fail(kStepLimit);
     }
-    void OverCheckpoint();
     void StartAttempt(std::size_t pos);
     [[noreturn]] static void Fail(int code) { throw MatchError{code}; }
 
@@ -277,11 +271,8 @@ private:
     std::size_t lastAt_ = StartPositions::kNone;
 
     std::uint64_t steps_ = 0;
-    std::uint64_t attemptLimit_ = 0;  // steps_ beyond this: give up
-    std::uint64_t nextClock_ = 0;     // steps_ at which the clock is read next
-    std::uint64_t checkAt_ = 0;       // the smaller of the two
-    bool clockStarted_ = false;
-    std::chrono::steady_clock::time_point deadline_;
+    std::uint64_t callLimit_ = 0;     // steps_ beyond this: the call gives up
+    std::uint64_t attemptLimit_ = 0;  // the same for the current attempt (at most callLimit_)
 };
 
 }  // namespace regexpr

@@ -243,6 +243,41 @@ struct MustPrefixBytes {
     unsigned char stops[2] = {};  // they, when at most two
 };
 
+// Which matcher answers a search: the DFA (the Pike VM where it gives up), the Pike VM
+// alone, or the backtracker (back-references, or when asked for).
+enum class MatcherKind : std::uint8_t { Dfa, Pike, Backtrack };
+
+// How a search of the pattern runs, chosen once from the quick-test data when it is
+// compiled: TRegExpr::ExecAt dispatches on it.
+struct Strategy {
+    enum class Path : std::uint8_t {
+        Literal,     // the pattern is one exact literal: a scan finds the match
+        FoldedWord,  // one case-insensitive literal: compared in place where its first bytes stand
+        Matcher,     // start positions fed to the matcher
+    };
+    // Where a match may start: the offset alone, where the required literal stands, line
+    // starts, where the lead byte or the one or two first bytes stand, where a first byte
+    // stands (ASCII, byte by byte), where a character with a first byte begins.
+    enum class Starts : std::uint8_t { Offset, Literal, Lines, Bytes, AsciiBytes, Chars };
+    // The starts that reach the literal's next occurrence, those in lines that hold it.
+    enum class Filter : std::uint8_t { None, LiteralReach, LiteralLines };
+    // How the required literal refuses a text: by a scan ahead as the search goes (the
+    // linear matcher), or by its last occurrence, after which no match starts.
+    enum class Required : std::uint8_t { None, Ahead, LastOccurrence };
+
+    Path path = Path::Matcher;
+    Starts starts = Starts::Chars;
+    Filter filter = Filter::None;
+    Required required = Required::None;
+    MatcherKind matcher = MatcherKind::Dfa;
+    MatcherKind wanted = MatcherKind::Dfa;  // what the caller asked for when it was chosen
+    bool onlyFrom = false;                  // no start but the offset can match
+    // The backtracker reads growing starts of a text not yet cut at its first NUL.
+    bool byPrefix = false;
+    bool insidePair = true;               // line starts include the one between a pair's CR and LF
+    std::int16_t byteA = -1, byteB = -1;  // the lead byte, or the one or two first bytes
+};
+
 struct Program {
     unsigned char marker = kProgramMarker;
     unsigned modifiers = 0;  // modifiers it was compiled with
@@ -306,6 +341,7 @@ struct Program {
     std::int32_t leadCopyFollow = -1;
     bool leadCopyFolded = false;  // the copy compares case-insensitively
     Nfa nfa;
+    Strategy strategy;
 };
 
 // Whether the case-insensitive literal chars (each with its inversion) stands at pos of
@@ -321,6 +357,10 @@ void QuickTest(Program& p, const Ast& tree);
 // Builds p.nfa from tree, or leaves it without start when the tree holds a back-reference,
 // counted loops nested deeper than the backtracker allows, or too many instructions.
 void CompileNfa(Program& p, const Ast& tree);
+
+// The strategy of a compiled program (its NFA built) for the matcher wanted and the line
+// separators: plainSeps when they are CR and LF alone or as a pair.
+Strategy ChooseStrategy(const Program& p, MatcherKind wanted, bool plainSeps, bool havePair);
 
 // Readable listing of a program, one node a line, then the quick-test data.
 std::string DumpProgram(const Program& prog);

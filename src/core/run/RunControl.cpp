@@ -59,6 +59,12 @@ void ShowObject(RunState& state, const std::string& text, std::uint32_t color) {
     SetStatusPanel(state, PanelObject, text, color);
 }
 
+void ShowRunStopped(AppState& state) {
+    ShowPhase(state, RunPhase::Stopped);
+    ShowElapsed(state);
+    ShowCounts(state, state.SearchTypeIdx == 1 ? 1 : 0);
+}
+
 void ProcessPendingEvents(RunState& state) {
     if (state.Pump)
         state.Pump->ProcessEvents();

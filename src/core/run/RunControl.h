@@ -44,6 +44,10 @@ void ShowElapsed(AppState& state);
 void ShowCounts(RunState& state, int searchType);
 // Panel 7: the object at hand, red after a hit, blue after an item without one.
 void ShowObject(RunState& state, const std::string& text, std::uint32_t color);
+// After a search or pass that Stop ended: panel 5 "Stop of Search", panel 4 the time
+// it ran, panel 6 its counts. A walk that hears Stop ends without a progress update,
+// so nothing else shows it.
+void ShowRunStopped(AppState& state);
 
 // Lets the window handle pending events (a no-op without a bound pump).
 void ProcessPendingEvents(RunState& state);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
@@ -87,6 +87,9 @@ void LogQueryFailure(AppState& s, int site, const std::string& message) {
         time.insert(0, 8 - time.size(), ' ');
     char code[8];
     std::snprintf(code, sizeof code, "%02d", site);
-    s.LogWriter->AddLine("<^A>" + time + "  ^><^R>Except^>" + ": ErrExecute_N" + code + ":" + " <^r>" +
-                         EscapeMarkup(message) + "^>");
+    s.LogWriter->AddLine(MarkupLine()
+                             .Text(Ink::BlueBold, time + "  ")
+                             .Text(Ink::RedBold, "Except")
+                             .Text(std::string(": ErrExecute_N") + code + ": ")
+                             .Value(Ink::Red, message));
 }

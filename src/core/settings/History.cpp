@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/settings/Settings.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
@@ -45,8 +45,38 @@ void StoreSection(AppState& state, const std::string& section, const std::vector
         ini::ReplaceSection(file, section, entries);
     } catch (const ini::Error& e) {
         if (state.LogWriter)
-            state.LogWriter->AddLine("<^R>History not saved:^> " + EscapeMarkup(e.what()));
+            state.LogWriter->AddLine(MarkupLine().Text(Ink::RedBold, "History not saved:").Text(" ").Value(e.what()));
     }
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) { return utf8::Upper(a) == utf8::Upper(b); }
+
+auto RefusalOf(HistoryState& state, const std::string& name) {
+    return std::find_if(state.RefusedTexts.begin(), state.RefusedTexts.end(),
+                        [&](const auto& r) { return r.first == name; });
+}
+
+// Steps 2.1 to 2.4 of a commit: the box's text to the top of its list and history.
+void Commit(AppState& state, HistoryBox& box) {
+    const std::string t = Trim(box.Text());
+    if (t.empty())
+        return;
+    if (const auto r = RefusalOf(state, box.Name()); r != state.RefusedTexts.end() && SameNoCase(r->second, t))
+        return;
+    const std::string section = Section(box);
+    const int cntMax = ReadCntMax(state.InstanceIniPath, section);
+    std::vector<std::string> items = box.Items();
+    const int found = IndexOfNoCase(items, t);
+    if (found < 0) {
+        items.insert(items.begin(), t);
+    } else if (found > 0) {
+        items.erase(items.begin() + found);
+        items.insert(items.begin(), t);
+    }
+    box.SetItems(items);
+    box.SetCurrentIndex(0);
+    box.SetText(t);
+    StoreSection(state, section, items, 0, cntMax);
 }
 
 }  // namespace
@@ -54,25 +84,8 @@ void StoreSection(AppState& state, const std::string& section, const std::vector
 void SvLstCmBox(AppState& state, HistoryBox* box) {
     if (!state.StartupDone)
         return;
-    if (box && !box->Name().empty()) {
-        const std::string t = Trim(box->Text());
-        if (!t.empty()) {
-            const std::string section = Section(*box);
-            const int cntMax = ReadCntMax(state.InstanceIniPath, section);
-            std::vector<std::string> items = box->Items();
-            const int found = IndexOfNoCase(items, t);
-            if (found < 0) {
-                items.insert(items.begin(), t);
-            } else if (found > 0) {
-                items.erase(items.begin() + found);
-                items.insert(items.begin(), t);
-            }
-            box->SetItems(items);
-            box->SetCurrentIndex(0);
-            box->SetText(t);
-            StoreSection(state, section, items, 0, cntMax);
-        }
-    }
+    if (box && !box->Name().empty())
+        Commit(state, *box);
     if (state.FocusJumpFlag == "Y" && state.FocusButtonF)
         state.FocusButtonF();
     state.FocusJumpFlag = "Y";
@@ -120,6 +133,12 @@ void GtLstCmBox(const std::string& settingsPath, HistoryBox& box) {
     }
     const std::string* indText = value("IND");
     int ind = indText && !Trim(*indText).empty() ? StrToIntDef(*indText, 1) : 1;
+    if (ind == 0) {
+        // Nothing selected (the last text was refused): the list without a text.
+        box.SetCurrentIndex(-1);
+        box.SetText("");
+        return;
+    }
     if (ind < 1 || ind > static_cast<int>(items.size()))
         ind = 1;
     box.SetCurrentIndex(ind - 1);
@@ -142,6 +161,34 @@ void DelRCBox(AppState& state, HistoryBox& box) {
     }
     const std::string section = Section(box);
     StoreSection(state, section, items, items.empty() ? -1 : 0, ReadCntMax(state.InstanceIniPath, section));
+}
+
+void RefuseText(AppState& state, HistoryBox& box) {
+    const std::string t = Trim(box.Text());
+    if (t.empty() || box.Name().empty())
+        return;
+    if (const auto r = RefusalOf(state, box.Name()); r != state.RefusedTexts.end())
+        r->second = t;
+    else
+        state.RefusedTexts.emplace_back(box.Name(), t);
+    std::vector<std::string> items = box.Items();
+    if (const int found = IndexOfNoCase(items, t); found >= 0)
+        items.erase(items.begin() + found);
+    const std::string shown = box.Text();
+    box.SetItems(items);
+    box.SetCurrentIndex(-1);
+    box.SetText(shown);
+    const std::string section = Section(box);
+    StoreSection(state, section, items, -1, ReadCntMax(state.InstanceIniPath, section));
+}
+
+void AcceptText(AppState& state, HistoryBox& box) {
+    const auto r = RefusalOf(state, box.Name());
+    if (r == state.RefusedTexts.end())
+        return;
+    state.RefusedTexts.erase(r);
+    if (state.StartupDone)
+        Commit(state, box);
 }
 
 void SetPendingCombo(HistoryState& state, HistoryBox* box) { state.PendingCombo = box; }

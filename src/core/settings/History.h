@@ -31,6 +31,14 @@ void SvLstCmBox(AppState& state, HistoryBox* box);
 void GtLstCmBox(const std::string& settingsPath, HistoryBox& box);
 // Removes the box's current text from its history.
 void DelRCBox(AppState& state, HistoryBox& box);
+// A search refused the box's text (an expression that does not compile): it leaves
+// the stored history and is not committed again while the box shows it, so that no
+// later start brings it back to narrow a search; the box still shows it to be mended.
+// The next start shows the box empty, its earlier entries in the list.
+void RefuseText(AppState& state, HistoryBox& box);
+// A search accepted the box's text: a refusal of it is forgotten and the text is
+// committed as the search's start would have done.
+void AcceptText(AppState& state, HistoryBox& box);
 // A box's text changed: it becomes the pending box.
 void SetPendingCombo(HistoryState& state, HistoryBox* box);
 // A box is going away: it can no longer be the pending box.

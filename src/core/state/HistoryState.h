@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class HistoryBox;
 
@@ -13,4 +15,6 @@ struct HistoryState {
     std::string FocusJumpFlag = "Y";
     bool StartupDone = false;
     std::function<void()> FocusButtonF;  // moves the keyboard focus to ButtonF
+    // Texts a search refused, by box name: kept out of the stored history.
+    std::vector<std::pair<std::string, std::string>> RefusedTexts;
 };

@@ -86,6 +86,9 @@ struct Rec_Sel {
     // the object whose text Memo1 holds (for a file: its folder and whole name);
     // CmtBlockCount is CmtBlocksNotLocated while that text's blocks are not located.
     std::vector<std::string> Memo1;
+    // The file's own line of each Memo1 line where they differ (a long line cut into
+    // pieces, blank lines left out by the clean-up); empty when they are the same.
+    std::vector<int> Memo1FileLines;
     std::string MemoOwner;
     std::string MemoName;
     std::string MemoTip;

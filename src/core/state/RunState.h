@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/regex/RegExpr.h"
+#include "core/state/LongValues.h"
 #include "core/state/RecSel.h"
 #include "core/state/Sinks.h"
 #include "platform/DateTime.h"
@@ -37,21 +38,20 @@ struct RunState {
 
     // Folders and file names too long for their hit-table columns; a column then
     // holds "<*" + index + "*>". Emptied at the start of every code search.
-    std::vector<std::string> LongValueList;
+    LongValues LongValueList;
 
     // The status bar and the window's event processing, as run control reaches
     // them; none until the window binds them.
     StatusPanels* StatusBar = nullptr;
     EventPump* Pump = nullptr;
 
-    // The hit check and the source loaders: the one search expression (it carries
-    // the pattern and modifiers of its last user), whether it holds the folder
-    // search's name pattern instead of the text pattern, the lines of the running
-    // search the expression gave up on (step limit) and so could not judge, and the
-    // free memory the file loader measures against (none bound: MemAvailable of
-    // /proc/meminfo).
+    // The search's compiled expressions, one per purpose, each compiled once for a
+    // pass: the text of the running pass (text 1, 2 or 3) and the object-name filter
+    // of the folder search. Then the lines of the running search the expression gave
+    // up on (step limit) and so could not judge, and the free memory the file loader
+    // measures against (none bound: MemAvailable of /proc/meminfo).
     std::unique_ptr<TRegExpr> SearchRegex = std::make_unique<TRegExpr>();
-    bool NameRegexLoaded = false;
+    std::unique_ptr<TRegExpr> NameRegex = std::make_unique<TRegExpr>();
     int RegexSkippedLines = 0;
     std::function<std::uint64_t()> AvailableMemory;
 

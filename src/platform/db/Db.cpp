@@ -154,7 +154,10 @@ void Connection::ReportError(const Error& error, LostCause where) {
 
 // ---- Field
 
-std::string Field::AsString() const { return value_->isNull ? std::string() : value_->text; }
+const std::string& Field::AsString() const {
+    static const std::string kEmpty;
+    return value_->isNull ? kEmpty : value_->text;
+}
 
 // The field as a number; false for a text that is none ("nan" and "inf" included, which
 // strtod would take). The point is always the decimal point: strtod would follow the
@@ -231,12 +234,16 @@ void Query::Open() {
         connection_.ReportError(e, LostCause::Open);
         throw;
     }
+    names_.clear();
+    for (std::size_t i = 0; i < cursor_->ColumnCount(); ++i)
+        names_.push_back(cursor_->ColumnName(i));
     eof_ = false;
     Next();
 }
 
 void Query::Close() {
     cursor_.reset();
+    names_.clear();
     row_.clear();
     eof_ = true;
 }
@@ -253,9 +260,11 @@ void Query::Next() {
             row_.clear();
             return;
         }
-        row_.clear();
-        for (std::size_t i = 0; i < cursor_->ColumnCount(); ++i)
-            row_.push_back(cursor_->Get(i));
+        // The values of the row before are overwritten in place: a long scan allocates
+        // nothing per row once its texts have grown to their longest.
+        row_.resize(names_.size());
+        for (std::size_t i = 0; i < row_.size(); ++i)
+            cursor_->Read(i, row_[i]);
     } catch (const Error& e) {
         eof_ = true;
         row_.clear();
@@ -266,28 +275,20 @@ void Query::Next() {
 
 Field Query::FieldByName(const std::string& name) const {
     static const Value kNull;
-    if (cursor_)
-        for (std::size_t i = 0; i < cursor_->ColumnCount(); ++i)
-            if (SameName(cursor_->ColumnName(i), name))
-                return Field(i < row_.size() ? &row_[i] : &kNull);
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        if (SameName(names_[i], name))
+            return Field(i < row_.size() ? &row_[i] : &kNull);
     throw Error(0, "Field '" + name + "' not found");
 }
 
 bool Query::HasField(const std::string& name) const {
-    if (cursor_)
-        for (std::size_t i = 0; i < cursor_->ColumnCount(); ++i)
-            if (SameName(cursor_->ColumnName(i), name))
-                return true;
+    for (const std::string& n : names_)
+        if (SameName(n, name))
+            return true;
     return false;
 }
 
-std::vector<std::string> Query::FieldNames() const {
-    std::vector<std::string> names;
-    if (cursor_)
-        for (std::size_t i = 0; i < cursor_->ColumnCount(); ++i)
-            names.push_back(cursor_->ColumnName(i));
-    return names;
-}
+std::vector<std::string> Query::FieldNames() const { return names_; }
 
 // ---- Script
 

@@ -60,6 +60,8 @@ public:
     // Moves to the next row; false when there is none. Throws Error.
     virtual bool Next() = 0;
     virtual Value Get(std::size_t index) const = 0;  // LONG and CLOB values whole
+    // The same into a value kept from the row before, whose text keeps its storage.
+    virtual void Read(std::size_t index, Value& into) const { into = Get(index); }
 };
 
 // What a backend receives when the connection opens.
@@ -145,7 +147,8 @@ private:
 class Field {
 public:
     explicit Field(const Value* value) : value_(value) {}
-    std::string AsString() const;
+    // Valid until the query moves on; assigned to a kept string, it reuses that string's storage.
+    const std::string& AsString() const;
     int AsInteger() const;        // NULL gives 0
     double AsFloat() const;       // NULL gives 0
     DateTime AsDateTime() const;  // NULL gives an invalid date
@@ -180,6 +183,7 @@ private:
     Connection& connection_;
     std::vector<Param> params_;
     std::unique_ptr<Cursor> cursor_;
+    std::vector<std::string> names_;  // the cursor's column names, read once
     std::vector<Value> row_;
     bool eof_ = true;
 };

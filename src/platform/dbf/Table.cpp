@@ -230,8 +230,10 @@ void Table::Open() {
 }
 
 void Table::Flush() {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
         WriteAppended();
+        WriteChanges();
+    }
     if (fd_ >= 0 && countDirty_) {
         WriteCount();
         countDirty_ = false;
@@ -252,6 +254,8 @@ void Table::Close() {
     countDirty_ = false;
     fd_ = -1;
     pending_.clear();
+    changes_.clear();
+    changeBytes_ = 0;
     tags_.clear();
     active_ = nullptr;
     mode_ = Mode::Browse;
@@ -342,6 +346,108 @@ void Table::ReadRecord(std::uint32_t recNo, std::string& buf) const {
         static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(recNo - 1) * recordLength_;
     if (FullPread(fd_, buf.data(), recordLength_, at) != recordLength_)
         Fail("row " + std::to_string(recNo) + " cannot be read (the file is truncated)");
+    ApplyChanges(recNo, buf);
+}
+
+namespace {
+
+// Changes of rows wait up to about this many bytes before they are written.
+constexpr std::size_t kChangeLimit = std::size_t{1} << 20;
+// Rows of the file are changed in blocks of about this size.
+constexpr std::size_t kChangeBlock = std::size_t{1} << 16;
+
+void PutRun(std::string& runs, std::size_t offset, std::string_view bytes) {
+    const char head[4] = {static_cast<char>(offset & 0xFF), static_cast<char>(offset >> 8),
+                          static_cast<char>(bytes.size() & 0xFF), static_cast<char>(bytes.size() >> 8)};
+    runs.append(head, 4);
+    runs.append(bytes);
+}
+
+}  // namespace
+
+void Table::KeepChange(std::uint32_t recNo, const std::string& before, const std::string& after) {
+    std::string runs;
+    for (std::size_t i = 0; i < after.size();) {
+        if (before[i] == after[i]) {
+            ++i;
+            continue;
+        }
+        // A run goes on over gaps of a few equal bytes (shorter than a run's head).
+        std::size_t end = i + 1, last = i;
+        for (; end < after.size() && end - last <= 4; ++end)
+            if (before[end] != after[end])
+                last = end;
+        PutRun(runs, i, std::string_view(after).substr(i, last + 1 - i));
+        i = last + 1;
+    }
+    if (runs.empty())
+        return;
+    std::string& kept = changes_[recNo];
+    changeBytes_ += runs.size() + (kept.empty() ? 48 : 0);  // the runs, and an entry's own cost
+    kept += runs;
+    if (changeBytes_ >= kChangeLimit)
+        WriteChanges();
+}
+
+void Table::ApplyChanges(std::uint32_t recNo, std::string& row) const {
+    if (changes_.empty())
+        return;
+    const auto it = changes_.find(recNo);
+    if (it == changes_.end())
+        return;
+    const std::string& runs = it->second;
+    const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(runs[i])); };
+    for (std::size_t i = 0; i + 4 <= runs.size();) {
+        const std::size_t offset = byte(i) | byte(i + 1) << 8;
+        const std::size_t length = byte(i + 2) | byte(i + 3) << 8;
+        row.replace(offset, length, runs, i + 4, length);
+        i += 4 + length;
+    }
+}
+
+void Table::WriteChanges() const {
+    if (changes_.empty())
+        return;
+    std::vector<std::uint32_t> recs;
+    recs.reserve(changes_.size());
+    for (const auto& [rec, runs] : changes_)
+        recs.push_back(rec);
+    std::sort(recs.begin(), recs.end());
+    // Rows from the first changed one up to a block's worth are read, changed and
+    // written back together.
+    const std::uint32_t perBlock = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kChangeBlock / recordLength_));
+    std::string block, row;
+    std::string failure;
+    for (std::size_t k = 0; k < recs.size() && failure.empty();) {
+        const std::uint32_t first = recs[k];
+        std::size_t end = k;
+        while (end < recs.size() && recs[end] - first < perBlock)
+            ++end;
+        const std::uint32_t n = recs[end - 1] - first + 1;
+        block.resize(static_cast<std::size_t>(n) * recordLength_);
+        const std::int64_t at =
+            static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(first - 1) * recordLength_;
+        if (FullPread(fd_, block.data(), block.size(), at) != block.size()) {
+            failure = "rows from " + std::to_string(first) + " cannot be read (the file is truncated)";
+            break;
+        }
+        for (std::size_t j = k; j < end; ++j) {
+            const std::size_t offset = static_cast<std::size_t>(recs[j] - first) * recordLength_;
+            row.assign(block, offset, recordLength_);
+            ApplyChanges(recs[j], row);
+            block.replace(offset, recordLength_, row);
+        }
+        if (!FullPwrite(fd_, block.data(), block.size(), at))
+            failure = "rows from " + std::to_string(first) + " cannot be written (" + std::strerror(errno) + ")";
+        // Written rows leave the journal: a failure keeps only the rows not written.
+        for (std::size_t j = k; j < end && failure.empty(); ++j)
+            changes_.erase(recs[j]);
+        k = end;
+    }
+    if (!failure.empty())
+        Fail(failure);
+    changes_.clear();
+    changeBytes_ = 0;
 }
 
 // Appended rows wait in a block of about this size: one write per block, not per row.
@@ -362,10 +468,7 @@ void Table::WriteRecord(std::uint32_t recNo, const std::string& buf, bool atEnd)
         pending_.replace(static_cast<std::size_t>(recNo - pendingFirst_) * recordLength_, recordLength_, buf);
         return;
     }
-    const std::int64_t at =
-        static_cast<std::int64_t>(headerLength_) + static_cast<std::int64_t>(recNo - 1) * recordLength_;
-    if (!FullPwrite(fd_, buf.data(), buf.size(), at))
-        Fail("row " + std::to_string(recNo) + " cannot be written (" + std::strerror(errno) + ")");
+    KeepChange(recNo, Current(), buf);
 }
 
 void Table::WriteAppended() const {
@@ -388,6 +491,8 @@ void Table::Zap() {
     if (mode_ != Mode::Browse)
         Cancel();
     pending_.clear();
+    changes_.clear();
+    changeBytes_ = 0;
     if (!sys::Truncate(fd_, static_cast<std::int64_t>(headerLength_)))
         Fail(std::string("cannot be emptied (") + std::strerror(errno) + ")");
     const char eof = kEofMark;
@@ -665,6 +770,7 @@ void Table::BuildKeys(const std::vector<Tag*>& tags) const {
     for (auto& e : entries)
         e.reserve(count_);
     WriteAppended();  // the rows are read from the file
+    WriteChanges();
     // Read the rows in blocks: a rebuild is one pass over the file.
     const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 17) / recordLength_);
     std::string block;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dbf/TagKeys.h"
@@ -59,8 +60,8 @@ public:
 
     // Open reads the header and builds the tags of the listed index files.
     void Open();
-    // Close writes the appended rows and the row count into the file; Flush writes
-    // them at once.
+    // Close writes the appended rows, the changes of rows and the row count into the
+    // file; Flush writes them at once.
     void Close();
     void Flush();
     bool Active() const { return fd_ >= 0; }
@@ -146,6 +147,11 @@ private:
     void ReadRecord(std::uint32_t recNo, std::string& buf) const;
     void WriteRecord(std::uint32_t recNo, const std::string& buf, bool atEnd);
     void WriteAppended() const;
+    // Keeps the bytes a post changed in a row of the file; writes them, and reads them
+    // into a row read back.
+    void KeepChange(std::uint32_t recNo, const std::string& before, const std::string& after);
+    void ApplyChanges(std::uint32_t recNo, std::string& row) const;
+    void WriteChanges() const;
     // The key of a row, built in out (returned as a view of it).
     std::string_view KeyOf(const Tag& tag, std::string_view record, std::string& out) const;
     std::string TextKey(const Tag& tag, std::string_view padded) const;
@@ -194,6 +200,13 @@ private:
     // also write the row count the header announces.
     mutable std::string pending_;
     mutable std::uint32_t pendingFirst_ = 0;
+    // Changed bytes of rows already in the file, by row: runs of a 2-byte offset, a
+    // 2-byte length and the bytes, applied in order. They go to the file in one pass
+    // of blocks (by Flush and Close, before the rows are read back for a rebuild, or
+    // once they grow large): a walk that changes every row, as the list's numbering
+    // does, costs a few block writes instead of one write per row.
+    mutable std::unordered_map<std::uint32_t, std::string> changes_;
+    mutable std::size_t changeBytes_ = 0;
     unsigned char stamp_[3] = {};  // date of this session's changes (YY MM DD)
 };
 

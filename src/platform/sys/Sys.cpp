@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -103,6 +105,39 @@ std::int64_t FileSize(int fd) {
 
 bool SyncStream(std::FILE* f) { return ::FlushFileBuffers(Handle(::_fileno(f))) != 0; }
 
+// The system's own listing: the C runtime's (which std::filesystem uses) makes each
+// folder's path absolute in a MAX_PATH buffer and lists nothing in a longer one.
+std::vector<FolderEntry> ListFolder(const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    std::wstring base = Wide(folder);
+    if (!base.empty() && base.back() != L'\\' && base.back() != L'/')
+        base += L'\\';
+    WIN32_FIND_DATAW data;
+    const HANDLE find = ::FindFirstFileExW((base + L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return entries;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const DWORD attributes = data.dwFileAttributes;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))  // junctions and links to folders
+                entries.push_back({Narrow(name), true});
+        } else if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            entries.push_back({Narrow(name), false});
+        } else {
+            // A link to a file: kept when what it leads to is a file.
+            const DWORD target = ::GetFileAttributesW((base + name).c_str());
+            if (target != INVALID_FILE_ATTRIBUTES && !(target & FILE_ATTRIBUTE_DIRECTORY))
+                entries.push_back({Narrow(name), false});
+        }
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    return entries;
+}
+
 bool RenameOver(const std::string& from, const std::string& to) {
     if (::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
@@ -186,6 +221,31 @@ std::int64_t FileSize(int fd) {
 }
 
 bool SyncStream(std::FILE* f) { return ::fsync(::fileno(f)) == 0; }
+
+std::vector<FolderEntry> ListFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<FolderEntry> entries;
+    std::error_code ec;
+    fs::directory_iterator it(PathFromUtf8(folder), fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        // The entry's own type comes with the folder listing: only a link (or an entry
+        // of unknown type) costs a look at the file itself.
+        std::error_code sec;
+        bool isFolder = false;
+        if (it->is_symlink(sec)) {
+            if (sec || !fs::is_regular_file(it->status(sec)) || sec)
+                continue;
+        } else if (sec) {
+            continue;
+        } else if (it->is_directory(sec)) {
+            isFolder = true;
+        } else if (sec || !it->is_regular_file(sec) || sec) {
+            continue;
+        }
+        entries.push_back({Utf8FromPath(it->path().filename()), isFolder});
+    }
+    return entries;
+}
 
 bool RenameOver(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace sys {
 
@@ -31,6 +32,18 @@ std::int64_t ReadAt(int fd, void* data, std::size_t size, std::int64_t at);
 std::int64_t WriteAt(int fd, const void* data, std::size_t size, std::int64_t at);
 bool Truncate(int fd, std::int64_t size);
 std::int64_t FileSize(int fd);  // -1 on failure
+
+// One entry of a folder: its name (UTF-8) and whether it is a folder.
+struct FolderEntry {
+    std::string name;
+    bool folder = false;
+};
+// The entries of a folder worth a walk, in no particular order: real folders (a link to a
+// folder is left out, so no walk loops) and regular files (a link to one counts as one);
+// FIFOs, sockets and devices are left out, as reading them could block or never end. An
+// unreadable folder has none. On Windows paths beyond MAX_PATH are listed too, where the
+// system allows long paths.
+std::vector<FolderEntry> ListFolder(const std::string& folder);
 
 // Pushes a stream's written data down to the disk.
 bool SyncStream(std::FILE* f);

@@ -1,6 +1,8 @@
 #include "platform/text/Unicode.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace utf8 {
 namespace {
@@ -140,6 +142,13 @@ std::string FromCodePoints(std::u32string_view cps) {
 std::size_t Length(std::string_view s) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < s.size();) {
+        // Eight ASCII bytes at a time: most of a long line of code.
+        std::uint64_t word = 0;
+        if (i + 8 <= s.size() && (std::memcpy(&word, s.data() + i, 8), (word & 0x8080808080808080ULL) == 0)) {
+            n += 8;
+            i += 8;
+            continue;
+        }
         std::size_t len;
         Decode(s, i, len);
         i += len;

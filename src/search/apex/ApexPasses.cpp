@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
@@ -48,6 +48,15 @@ void ReadCandidate(const db::Query& q, Rec_Sel& rec) {
     rec.Memo1 = SplitMemoText(q.FieldByName(inFirstColumn ? "TXTSRC" : "TXTSRC2").AsString());
 }
 
+// The search refused before any statement: the problem names what the user typed.
+std::string NotRun(const AppState& s, const std::string& problem) {
+    return MarkupLine()
+        .Text(Ink::BlueBold, TimeOfDayText(s.UserFormats) + "  ")
+        .Text(Ink::RedBold, "APEX search not run")
+        .Text(": ")
+        .Value(problem);
+}
+
 }  // namespace
 
 void LogApexLocalFailure(AppState& s, int site, const std::string& message) {
@@ -55,8 +64,11 @@ void LogApexLocalFailure(AppState& s, int site, const std::string& message) {
         return;
     char code[8];
     std::snprintf(code, sizeof code, "%02d", site);
-    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "  ^><^R>Except^>: ErrLocal_N" + code +
-                         ": hit table: <^r>" + EscapeMarkup(message) + "^>");
+    s.LogWriter->AddLine(MarkupLine()
+                             .Text(Ink::BlueBold, TimeOfDayText(s.UserFormats) + "  ")
+                             .Text(Ink::RedBold, "Except")
+                             .Text(std::string(": ErrLocal_N") + code + ": hit table: ")
+                             .Value(Ink::Red, message));
 }
 
 void FormezLst_02(AppState& s, Rec_Sel& rec, dbf::Table& table, const ApexFilter& filter) {
@@ -66,7 +78,7 @@ void FormezLst_02(AppState& s, Rec_Sel& rec, dbf::Table& table, const ApexFilter
         for (const ApexKind& kind : ApexKinds())
             anyKind = anyKind || ApexKindTicked(filter, kind);
         if (anyKind && s.LogWriter)
-            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "  ^><^R>APEX search not run^>: " + problem);
+            s.LogWriter->AddLine(NotRun(s, problem));
         return;
     }
     std::vector<std::string> sql = BuildApexStatement(rec, filter);
@@ -152,8 +164,7 @@ bool RecheckRow(AppState& s, Rec_Sel& rec, dbf::Table& table) {
 void FormezLst_And2(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     if (!ApexSchemaValid(rec.ApexSchema)) {
         if (s.LogWriter)
-            s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) +
-                                 "  ^><^R>APEX search not run^>: " + ApexInputProblem(rec.ApexSchema, {}));
+            s.LogWriter->AddLine(NotRun(s, ApexInputProblem(rec.ApexSchema, {})));
         return;
     }
     StoredWalkScope walk(rec);

@@ -3,17 +3,18 @@
 #include <chrono>
 #include <string>
 
-#include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "platform/text/Unicode.h"
-#include "search/check/CommentBlocks.h"
+#include "search/check/FileCheck.h"
 #include "search/check/LineCheck.h"
 #include "search/hits/HitTables.h"
-#include "search/load/FileLoader.h"
+#include "search/load/CommentBlocks.h"
 #include "search/load/MemoText.h"
 #include "search/load/SourceLoaders.h"
+#include "search/load/TableListing.h"
 
 namespace {
 
@@ -80,10 +81,14 @@ void ReportSkippedLine(AppState& s, const Rec_Sel& rec) {
         return;
     const std::string object =
         IsApex(s) ? ApexObjectText(rec) : (rec.TIP == "FOLDER" ? FileOfHit(rec) : CodeObjectText(rec));
-    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) +
-                         "^>  <^R>Line not checked^><^ai>: the search expression " +
-                         "gave up (too many steps) on ^><^r>" + EscapeMarkup(object) + "^><^ai>, line ^><^r>" +
-                         std::to_string(rec.LINE) + "^>");
+    s.LogWriter->AddLine(MarkupLine()
+                             .Text(Ink::BlueBold, TimeOfDayText(s.UserFormats))
+                             .Text("  ")
+                             .Text(Ink::RedBold, "Line not checked")
+                             .Text(Ink::BlueItalic, ": the search expression gave up (too many steps) on ")
+                             .Value(Ink::Red, object)
+                             .Text(Ink::BlueItalic, ", line ")
+                             .Text(Ink::Red, std::to_string(rec.LINE)));
 }
 
 // The decision for one line, without the progress.
@@ -99,7 +104,11 @@ bool JudgeLine(AppState& s, Rec_Sel& rec, std::string_view line, bool asName) {
     else if (asName || rec.CurComments)
         hit = true;
     else
-        hit = HasCodeMatch(line, matches, PlaceOfLine(rec, rec.LINE));
+        hit = HasCodeMatch(line, matches, PlaceOfLine(rec, rec.LINE), [&s] {
+            // A very long line lets the window work while its comments are read.
+            ProcessPendingEvents(s);
+            return !s.StopFlag;
+        });
     if (gaveUp && !hit)
         ReportSkippedLine(s, rec);
     return hit;
@@ -135,23 +144,43 @@ bool CautIndCmntCv(AppState& s, Rec_Sel& rec, std::string_view line) {
 
 bool CautNameCv(AppState& s, Rec_Sel& rec, std::string_view name) { return CheckLine(s, rec, name, true); }
 
-bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatches) {
+bool ConfirmInMemo(AppState& s, Rec_Sel& rec, bool wholeTextMatches) {
     bool gaveUp = false;
-    if (!wholeTextMatches && !MayMatch(*s.SearchRegex, rec.Memo1, gaveUp)) {
-        WrPanels(s, rec, true);
+    if (!wholeTextMatches && !MayMatch(*s.SearchRegex, rec.Memo1, gaveUp))
         return false;
-    }
-    bool hit = true;
-    if (!rec.CurComments || rec.CurWhole || gaveUp) {
-        // The lines one by one. A reload inside the check puts the same object's
-        // text into Memo1, so the loop reads it by index.
-        hit = false;
-        for (std::size_t i = 0; i < rec.Memo1.size() && !hit; ++i) {
-            rec.LINE = static_cast<int>(i) + 1;
-            const std::string line = rec.Memo1[i];
-            hit = CautIndCmntCv(s, rec, line);
+    if (rec.CurComments && !rec.CurWhole && !gaveUp)
+        return true;
+    // The lines one by one. A reload inside the check puts the same object's text into
+    // Memo1, so the loop reads it by index.
+    for (std::size_t i = 0; i < rec.Memo1.size() && !s.StopFlag; ++i) {
+        rec.LINE = static_cast<int>(i) + 1;
+        const std::string line = rec.Memo1[i];
+        if (CautIndCmntCv(s, rec, line)) {
+            // A file's line cut into pieces is stored as the file's line.
+            if (rec.TIP == "FOLDER")
+                rec.LINE = FileLineOfMemo1(rec, rec.LINE);
+            return true;
         }
     }
+    return false;
+}
+
+bool ConfirmInLines(AppState& s, Rec_Sel& rec, std::string_view text) {
+    if (!rec.CurWhole)
+        return true;
+    CrLfLineReader lines(text);
+    std::string_view line;
+    for (int i = 1; !s.StopFlag && lines.Next(line); ++i) {
+        rec.LINE = i;
+        if (CautIndCmntCv(s, rec, line))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool Store(AppState& s, Rec_Sel& rec, dbf::Table& table, bool hit) {
     if (!hit) {
         WrPanels(s, rec, true);
         return false;
@@ -160,23 +189,14 @@ bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatc
     return true;
 }
 
+}  // namespace
+
+bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatches) {
+    return Store(s, rec, table, ConfirmInMemo(s, rec, wholeTextMatches));
+}
+
 bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, std::string_view text) {
-    bool hit = true;
-    if (rec.CurWhole) {
-        hit = false;
-        CrLfLineReader lines(text);
-        std::string_view line;
-        for (int i = 1; !hit && lines.Next(line); ++i) {
-            rec.LINE = i;
-            hit = CautIndCmntCv(s, rec, line);
-        }
-    }
-    if (!hit) {
-        WrPanels(s, rec, true);
-        return false;
-    }
-    SalvezInDbf(s, rec, table);
-    return true;
+    return Store(s, rec, table, ConfirmInLines(s, rec, text));
 }
 
 bool CautAtLine(AppState& s, Rec_Sel& rec, dbf::Table& table, int line, int linesChecked) {
@@ -211,6 +231,32 @@ bool CautInMemoApex(AppState& s, Rec_Sel& rec, dbf::Table& table) {
         }
     }
     return false;
+}
+
+void LoadForCheck(AppState& s, Rec_Sel& rec) {
+    if (ReuseMemo1(s, rec))
+        return;
+    const std::string& key = rec.TIP_S == "N" ? std::string("OBJECT_NAME") : rec.TIP;
+    if (key == "VIEW") {
+        LoadViewToMemo(s, rec);
+    } else if (key == "MVIEW") {
+        LoadMViewToMemo(s, rec);
+    } else if (key == "FOLDER") {
+        LoadFileToMemo(s, rec, true);
+    } else if (key == "OLD_JOB" || key == "JOB" || key == "PROGRAM") {
+        LoadOJobToMemo(s, rec);
+    } else if (key == "OBJECT_NAME") {
+        LoadNmToMemo(s, rec);
+    } else {
+        // The unit's own wrapping decides how its rows become lines.
+        rec.WRAPPED = IsWrapCheckType(rec.TIP) && ChkIsWrapped(s, rec);
+        LoadOraToMemo(s, rec);
+    }
+    if (!MemoKeyMatches(rec)) {
+        // Not loaded (a file refused or gone): no text, no blocks.
+        rec.Memo1.clear();
+        FrmLstCmnt(rec, s.CmtTabWidth);
+    }
 }
 
 void WrPanels(AppState& s, const Rec_Sel& rec, bool show) { Progress(s, rec, show, false); }

@@ -37,6 +37,11 @@ bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatc
 // no load and no whole-text test, and lines are read only up to the first hit.
 bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, std::string_view text);
 
+// The checks of CautInMemo and CautInLines without the store and without the
+// progress of an object without a hit: true on a hit, with LINE its line.
+bool ConfirmInMemo(AppState& s, Rec_Sel& rec, bool wholeTextMatches);
+bool ConfirmInLines(AppState& s, Rec_Sel& rec, std::string_view text);
+
 // The result of a check made over the whole text at once (FirstHitInText): the
 // progress of linesChecked judged lines, then the hit at line (when not 0) stored
 // through SalvezInDbf.
@@ -46,6 +51,12 @@ bool CautAtLine(AppState& s, Rec_Sel& rec, dbf::Table& table, int line, int line
 // before its lines are judged; the first confirmed line is stored through
 // SalvezInDbfApex.
 bool CautInMemoApex(AppState& s, Rec_Sel& rec, dbf::Table& table);
+
+// The hit check's reload of the candidate's object into Memo1 by its type, through
+// the loaders (search/load); the stored-source flag WRAPPED is worked out for the
+// candidate before the reload. An object that cannot be loaded leaves an empty buffer
+// without blocks.
+void LoadForCheck(AppState& s, Rec_Sel& rec);
 
 // One analysed object without a hit: the counts and panels of the code search, and
 // of the APEX search.

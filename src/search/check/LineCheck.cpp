@@ -55,48 +55,141 @@ LinePlace PlaceOfLine(const CmtBlockTable& firstLines, const CmtBlockTable& last
     return LinePlace::InsideBlock;
 }
 
+LineComments::LineComments(std::string_view line, bool startsInComment, KeepOn keepOn)
+    : line_(line), keepOn_(std::move(keepOn)), inComment_(startsInComment) {}
+
+std::size_t LineComments::Find(std::string_view delimiter, std::size_t from) {
+    // With someone to ask, the line is read in slices of KeepOnEvery bytes (each reaching
+    // one byte into the next, where a delimiter may end).
+    const std::size_t size = line_.size();
+    for (std::size_t at = from; !stopped_;) {
+        if (keepOn_ && work_ - heard_ >= KeepOnEvery) {
+            heard_ = work_;
+            if (!keepOn_()) {
+                stopped_ = true;
+                break;
+            }
+        }
+        const std::size_t end = keepOn_ ? std::min(size, at + KeepOnEvery) : size;
+        const std::size_t found = line_.substr(0, std::min(size, end + delimiter.size() - 1)).find(delimiter, at);
+        if (found != kNone) {
+            work_ += found + delimiter.size() - at;
+            return found;
+        }
+        work_ += end - at;
+        if (end >= size)
+            break;
+        at = end;
+    }
+    return kNone;
+}
+
+std::size_t LineComments::NextAt(std::size_t& at, std::string_view delimiter) {
+    // A position found at or after pos_ is still the first there, and none found stays none.
+    if (at == kUnknown || (at != kNone && at < pos_))
+        at = Find(delimiter, pos_);
+    return at;
+}
+
+bool LineComments::Next(CommentSpan& span) {
+    ++work_;
+    while (!done_ && !stopped_) {
+        if (inComment_) {
+            const std::size_t close = Find("*/", pos_);
+            if (stopped_)
+                break;
+            inComment_ = false;
+            if (close == kNone) {
+                done_ = true;
+                span = {spanBegin_, line_.size(), true};
+            } else {
+                pos_ = close + 2;
+                span = {spanBegin_, pos_};
+            }
+            return true;
+        }
+        const std::size_t open = NextAt(open_, "/*");
+        const std::size_t dash = NextAt(dash_, "--");
+        if (stopped_)
+            break;
+        if (dash != kNone && (open == kNone || dash < open)) {
+            done_ = true;
+            span = {dash, line_.size(), true};
+            return true;
+        }
+        if (open == kNone) {
+            done_ = true;
+            return false;
+        }
+        spanBegin_ = open;
+        pos_ = open + 2;
+        inComment_ = true;
+    }
+    if (stopped_ && !done_) {
+        // The rest, unread, is taken for one comment.
+        done_ = true;
+        span = {inComment_ ? spanBegin_ : pos_, line_.size(), true};
+        return true;
+    }
+    return false;
+}
+
+bool LineComments::SpanFrom(std::size_t pos) {
+    ++work_;
+    // Spans that end before pos are behind every later position.
+    while (!haveSpan_ || (!span_.toLineEnd && span_.end <= pos)) {
+        haveSpan_ = Next(span_);
+        if (!haveSpan_)
+            return false;
+    }
+    return true;
+}
+
+bool LineComments::Holds(std::size_t pos) {
+    return SpanFrom(pos) && pos >= span_.begin && (pos < span_.end || (span_.toLineEnd && pos == span_.end));
+}
+
+bool LineComments::Splits(std::size_t pos) { return SpanFrom(pos) && span_.begin < pos; }
+
 std::vector<CommentSpan> CommentSpans(std::string_view line, bool startsInComment) {
     std::vector<CommentSpan> spans;
-    std::size_t pos = 0;
-    std::size_t spanBegin = 0;
-    bool inComment = startsInComment;
-    for (;;) {
-        if (inComment) {
-            const std::size_t close = line.find("*/", pos);
-            if (close == std::string_view::npos) {
-                spans.push_back({spanBegin, line.size(), true});
-                break;
-            }
-            spans.push_back({spanBegin, close + 2});
-            pos = close + 2;
-            inComment = false;
-        } else {
-            const std::size_t open = line.find("/*", pos);
-            const std::size_t dash = line.find("--", pos);
-            if (dash != std::string_view::npos && (open == std::string_view::npos || dash < open)) {
-                spans.push_back({dash, line.size(), true});
-                break;
-            }
-            if (open == std::string_view::npos)
-                break;
-            spanBegin = open;
-            pos = open + 2;
-            inComment = true;
-        }
-    }
+    LineComments comments(line, startsInComment);
+    for (CommentSpan span; comments.Next(span);)
+        spans.push_back(span);
     return spans;
 }
 
-bool HasCodeMatch(std::string_view line, const std::vector<std::size_t>& matchStarts, LinePlace place) {
+bool HasCodeMatch(LineComments& comments, const std::vector<std::size_t>& matchStarts) {
+    return std::any_of(matchStarts.begin(), matchStarts.end(),
+                       [&comments](std::size_t start) { return !comments.Holds(start); });
+}
+
+bool HasCodeMatch(std::string_view line, const std::vector<std::size_t>& matchStarts, LinePlace place,
+                  const KeepOn& keepOn) {
     if (matchStarts.empty() || place == LinePlace::InsideBlock)
         return false;
-    const std::vector<CommentSpan> spans = CommentSpans(line, place == LinePlace::ClosesBlock);
-    for (std::size_t start : matchStarts) {
-        const bool inComment = std::any_of(spans.begin(), spans.end(), [start](const CommentSpan& span) {
-            return start >= span.begin && (start < span.end || (span.toLineEnd && start == span.end));
-        });
-        if (!inComment)
-            return true;
+    LineComments comments(line, place == LinePlace::ClosesBlock, keepOn);
+    return HasCodeMatch(comments, matchStarts);
+}
+
+std::vector<std::string> KeepCommentsWhole(LineComments& comments, std::vector<std::string> pieces) {
+    std::vector<std::string> kept;
+    std::size_t at = 0;
+    for (std::string& piece : pieces) {
+        const std::size_t size = piece.size();
+        if (kept.empty() || !comments.Splits(at))
+            kept.push_back(std::move(piece));
+        else
+            kept.back() += piece;
+        at += size;
     }
-    return false;
+    return kept;
+}
+
+std::vector<std::string> KeepCommentsWhole(const std::string& line, std::vector<std::string> pieces, LinePlace place,
+                                           const KeepOn& keepOn) {
+    if (place == LinePlace::InsideBlock)
+        return {line};
+    LineComments comments(line, place == LinePlace::ClosesBlock, keepOn);
+    return KeepCommentsWhole(comments, std::move(pieces));
 }

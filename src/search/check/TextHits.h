@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string_view>
+
+#include "search/check/LineCheck.h"
 
 class TRegExpr;
 
@@ -29,11 +30,6 @@ struct TextHit {
     int line = 0;          // 1-based line of the first hit; 0 when none
     int linesChecked = 0;  // the lines the line check would have judged one by one
 };
-
-// Asked after every KeepOnEvery bytes of a long text (the window's events, Stop): false
-// ends the reading with no hit.
-using KeepOn = std::function<bool()>;
-constexpr std::size_t KeepOnEvery = std::size_t{1} << 20;
 
 // The first hit of the text the expression holds as its input, Exec having just found
 // its first match there. whole: whole words only; comments: matches in comments count.

@@ -3,12 +3,12 @@
 #include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
+#include "search/check/FileCheck.h"
 #include "search/check/HitCheck.h"
 #include "search/code/CodeQueries.h"
 #include "search/code/NameQueries.h"
 #include "search/folder/FileHits.h"
 #include "search/hits/HitTables.h"
-#include "search/load/FileLoader.h"
 #include "search/load/SourceLoaders.h"
 
 namespace {
@@ -43,10 +43,6 @@ void TestFile(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     if (LoadFileToMemo(s, rec, false, &asTested))
         confirmed = CautInMemo(s, rec, table, asTested);
     if (!confirmed && s.OptSrchObNm_P1) {
-        if (s.NameRegexLoaded) {
-            s.SearchRegex->AssignExpression(rec.TextRegex);
-            s.NameRegexLoaded = false;
-        }
         if (CautNameCv(s, rec, rec.FullName)) {
             rec.TIP_S = "N";
             SalvezInDbf(s, rec, table);

@@ -310,7 +310,7 @@ std::string FrmNmObC(std::string_view text, bool caseSensitive, bool listMode) {
     return t;
 }
 
-bool GetNmInOb(const Rec_Sel& rec, TRegExpr& re, bool& nameRegexLoaded) {
+bool GetNmInOb(const Rec_Sel& rec, TRegExpr& nameRe) {
     int kind = rec.ObjNmCode;
     const std::string input = Trim(rec.CritInput);
     // Equality and list filters compare the input; only the patterns need the expression.
@@ -332,18 +332,16 @@ bool GetNmInOb(const Rec_Sel& rec, TRegExpr& re, bool& nameRegexLoaded) {
         }
         case 3:
         case 4: {
-            const bool wasInsensitive = re.GetModifierFlag(1);
-            re.SetModifierFlag(1, !rec.SnapCaseOb);
-            re.AssignExpression(rec.ObjNmRegex);
-            re.AssignInputString(rec.NAME);
+            // Neither changes a compiled expression that already fits.
+            nameRe.SetModifierFlag(1, !rec.SnapCaseOb);
+            nameRe.AssignExpression(rec.ObjNmRegex);
+            nameRe.AssignInputString(rec.NAME);  // a copy: the expression outlives the name
             try {
-                pass = re.Exec();
+                pass = nameRe.Exec();
             } catch (const ERegExpr&) {
-                re.TakeLastError();
+                nameRe.TakeLastError();
                 pass = false;  // a name the engine gives up on is not selected
             }
-            re.SetModifierFlag(1, wasInsensitive);
-            nameRegexLoaded = true;
             break;
         }
         default: return false;

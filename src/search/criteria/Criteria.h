@@ -73,6 +73,6 @@ bool AddNmObC(const OptionState& options, int searchType, const Rec_Sel& rec, st
 std::string FrmNmObC(std::string_view text, bool caseSensitive, bool listMode);
 
 // The folder search's object-name filter on rec.NAME (the code page's
-// object-name criterion). A pattern filter leaves the name pattern in re and
-// sets nameRegexLoaded, so the next text check puts the text pattern back.
-bool GetNmInOb(const Rec_Sel& rec, TRegExpr& re, bool& nameRegexLoaded);
+// object-name criterion). A pattern filter matches with nameRe, the filter's own
+// expression: it is compiled once for the search, not once per name.
+bool GetNmInOb(const Rec_Sel& rec, TRegExpr& nameRe);

@@ -1,6 +1,6 @@
 #include "search/criteria/CriteriaCheck.h"
 
-#include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/lines/Templates.h"
 #include "core/regex/RegExpr.h"
 #include "core/run/RunControl.h"
@@ -54,12 +54,28 @@ void Log(AppState& state, const std::string& line) {
         state.LogWriter->AddLine(line);
 }
 
-std::string Stamp(const AppState& state) { return "<^A>" + TimePrefix(state.UserFormats) + "  ^>"; }
+MarkupLine Stamp(const AppState& state) {
+    return MarkupLine().Text(Ink::BlueBold, TimePrefix(state.UserFormats) + "  ");
+}
 
 void LogCompileError(AppState& state, const std::string& field, const std::string& text, const Rec_Sel& rec) {
-    Log(state, Stamp(state) + "<^R>Error^>" + ": Regular expression:" + "<^o>" + field + " ^><^G>" +
-                   EscapeMarkup(text) + "^> <^r>" + " Compilation error: ^><^R>" + EscapeMarkup(rec.RegexErrText) +
-                   "^>");
+    Log(state, Stamp(state)
+                   .Text(Ink::RedBold, "Error")
+                   .Text(": Regular expression:")
+                   .Text(Ink::Olive, field + " ")
+                   .Value(Ink::GreenBold, text)
+                   .Text(" ")
+                   .Text(Ink::Red, " Compilation error: ")
+                   .Value(Ink::RedBold, rec.RegexErrText));
+}
+
+// A NUL ends the statement text at the database: every statement of the search would fail.
+bool RefuseNul(AppState& state, const std::string& text, const std::string& what) {
+    if (text.find('\0') == std::string::npos)
+        return false;
+    Log(state,
+        Stamp(state).Text(Ink::RedBold, "Error:").Text(" ").Text(Ink::RedBold, " " + what + " a NUL character "));
+    return true;
 }
 
 bool HasCommentMarker(const std::string& text) {
@@ -76,6 +92,12 @@ bool RegexpReachesServer(const AppState& s, const Rec_Sel& rec, int searchType) 
         return false;
     return s.OptTipLIKE_P1T1 == CritKindRegexp || (s.OptTipLIKE_T3 == CritKindRegexp && rec.TextNo == 3) ||
            (s.OptTipLIKE_P1T2 == CritKindRegexp && s.OptAndOrP1 < 3) || s.OptRegExSchem_P1 || s.OptRegExOb_P1;
+}
+
+// to takes the modifiers of from (the search's: "s" off, "m" on).
+void SameModifiers(const TRegExpr& from, TRegExpr& to) {
+    for (int flag = 1; flag <= 6; ++flag)
+        to.SetModifierFlag(flag, from.GetModifierFlag(flag));
 }
 
 }  // namespace
@@ -104,17 +126,19 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
     }
 
     rec.CritInput = rec.CurText;
-    // A NUL ends the statement text at the database: every statement of the search would fail.
-    const bool hasNul = rec.CurText.find('\0') != std::string::npos;
+    const bool hasNul = RefuseNul(state, rec.CurText, "The text to find(" + std::to_string(rec.TextNo) + ") holds");
+    // Compiled here with the modifiers it runs with: the pass reuses this compilation.
+    searchRegex.SetModifierFlag(1, !rec.CurCase);
     const int r = hasNul ? CritBadRegex
                          : FormTstRegEx(state, rec, searchRegex, rec.CurLikeKind, CritTargetText, rec.CurCase, false);
     if (hasNul) {
         ok = false;
-        Log(state, Stamp(state) + "<^R>Error:^> <^R> The text to find(" + std::to_string(rec.TextNo) +
-                       ") holds a NUL character ^>");
     } else if (r == CritEmpty) {
         ok = false;
-        Log(state, Stamp(state) + "<^R>Error:^> <^R> No search string has been specified ^>");
+        Log(state, Stamp(state)
+                       .Text(Ink::RedBold, "Error:")
+                       .Text(" ")
+                       .Text(Ink::RedBold, " No search string has been specified "));
     } else if (r == CritBadRegex) {
         ok = false;
         LogCompileError(state, "Text to find(" + std::to_string(rec.TextNo) + ")", rec.CurText, rec);
@@ -147,9 +171,16 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
         rec.SchemaStatus = state.OptRegExSchem_P1   ? CritKindRegexp
                            : state.OptUserSchema_P1 ? CritKindEqual
                                                     : CritKindList;
-        const int rs = FormTstRegEx(state, rec, searchRegex, rec.SchemaStatus, CritTargetSchema, false, false);
+        const bool schemaNul = RefuseNul(state, boxes.SchL_P1, "The schemas to search hold");
+        // The schema pattern runs at the server: it is only tested here, apart from the text's.
+        TRegExpr schemaRe;
+        SameModifiers(searchRegex, schemaRe);
+        const int rs = schemaNul ? CritBadRegex
+                                 : FormTstRegEx(state, rec, schemaRe, rec.SchemaStatus, CritTargetSchema, false, false);
         rec.SchemaStatus = rs;
-        if (rs == CritBadRegex) {
+        if (schemaNul) {
+            ok = false;
+        } else if (rs == CritBadRegex) {
             ok = false;
             LogCompileError(state, "(Schemas to search)", boxes.SchL_P1, rec);
         } else {
@@ -160,12 +191,20 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
     const std::string& objName = code ? boxes.ObjNm_P1 : boxes.ObjNm_P2;
     rec.CritInput = objName;
     rec.ObjNmStatus = (code ? state.OptRegExOb_P1 : state.OptRegExOb_P2) ? CritKindRegexp : CritKindList;
-    const int ro = FormTstRegEx(state, rec, searchRegex, rec.ObjNmStatus, CritTargetObjName,
-                                code ? state.OptCaseOb_P1 : state.OptCaseOb_P2,
-                                code ? state.OptExclNmObj_P1 : state.OptExclNmObj_P2);
+    const bool nameNul = RefuseNul(state, objName, "The object name holds");
+    // The name filter's own expression, compiled as the folder search's filter runs it.
+    const bool caseOb = code ? state.OptCaseOb_P1 : state.OptCaseOb_P2;
+    TRegExpr& nameRe = *state.NameRegex;
+    SameModifiers(searchRegex, nameRe);
+    nameRe.SetModifierFlag(1, !caseOb);
+    const int ro = nameNul ? CritBadRegex
+                           : FormTstRegEx(state, rec, nameRe, rec.ObjNmStatus, CritTargetObjName, caseOb,
+                                          code ? state.OptExclNmObj_P1 : state.OptExclNmObj_P2);
     rec.ObjNmCode = rec.CritCode;
     rec.ObjNmStatus = ro;
-    if (ro == CritBadRegex) {
+    if (nameNul) {
+        ok = false;
+    } else if (ro == CritBadRegex) {
         ok = false;
         LogCompileError(state, "(Object Name)", objName, rec);
     } else {
@@ -174,7 +213,9 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
     }
 
     if (ok && state.SelP1.OraMajorVer < 10 && RegexpReachesServer(state, rec, code ? 0 : 1)) {
-        Log(state, Stamp(state) + "<^R>Error:^><^R> Regular Expressions can only be used in Oracle 10g or later. ^>");
+        Log(state, Stamp(state)
+                       .Text(Ink::RedBold, "Error:")
+                       .Text(Ink::RedBold, " Regular Expressions can only be used in Oracle 10g or later. "));
         ShowPhase(state, RunPhase::Waiting);
         ok = false;
     }

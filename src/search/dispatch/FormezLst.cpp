@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kMaxSupplementaryPasses = 9;
-
 // The major version of a dotted server version text ("19.3.0.0.0" gives 19).
 int MajorVersion(const std::string& version) { return StrToIntDef(version.substr(0, version.find('.')), 0); }
 

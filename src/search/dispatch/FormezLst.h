@@ -9,6 +9,9 @@
 
 struct AppState;
 
+// The supplementary passes one search allows: a press after the last runs no pass.
+constexpr int kMaxSupplementaryPasses = 9;
+
 // What the dispatcher needs of the main window besides the passes.
 class DispatchHost {
 public:

@@ -42,8 +42,7 @@ struct Cut {
 // head: the first headChars characters that fit headBytes; tail: the rest when it
 // fits and joins back to the value, else a reference to the whole value.
 Cut CutValue(const std::string& value, std::size_t headChars, std::size_t headBytes, std::size_t tailChars,
-             std::size_t tailBytes, std::string (*join)(std::string_view, std::string_view),
-             std::vector<std::string>& longValues) {
+             std::size_t tailBytes, std::string (*join)(std::string_view, std::string_view), LongValues& longValues) {
     Cut cut;
     const std::size_t end = HeadEnd(value, headChars, headBytes);
     cut.head = value.substr(0, end);
@@ -127,8 +126,7 @@ bool Glob(const std::u32string& mask, const std::u32string& name) {
 
 }  // namespace
 
-void FillFileHit(Rec_Sel& rec, std::vector<std::string>& longValues, std::string_view folder,
-                 std::string_view fileName) {
+void FillFileHit(Rec_Sel& rec, LongValues& longValues, std::string_view folder, std::string_view fileName) {
     rec.FolderPath = Trim(folder);
     rec.FullName = Trim(fileName);
     const Cut f = CutValue(rec.FolderPath, FolderHeadChars, FolderHeadBytes, FolderTailChars, FolderTailBytes,

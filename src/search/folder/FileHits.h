@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/state/LongValues.h"
+
 struct Rec_Sel;
 
 // File hits and their file masks. A file hit's folder and name are too long for
@@ -27,8 +29,7 @@ constexpr std::size_t NameTailBytes = 128;
 // back exactly as ReadFileHit joins them; otherwise (too long, a piece wider than
 // its column in bytes, a rest that looks like a reference, blanks lost at the
 // cut) it holds a reference to the whole value appended to longValues.
-void FillFileHit(Rec_Sel& rec, std::vector<std::string>& longValues, std::string_view folder,
-                 std::string_view fileName);
+void FillFileHit(Rec_Sel& rec, LongValues& longValues, std::string_view folder, std::string_view fileName);
 
 // The folder and the file name of a stored file hit (OWNER, T, NAME, NMOB) into
 // FolderPath and FullName, references resolved.

@@ -1,177 +1,137 @@
 #include "search/folder/FolderSearch.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
-#include <utility>
-#include <vector>
 
-#include "core/lines/CmpParsG.h"
-#include "core/regex/RegExpr.h"
+#include "core/lines/MarkupLine.h"
 #include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/sys/Utf8Path.h"
 #include "platform/text/Unicode.h"
+#include "search/check/FileCheck.h"
 #include "search/check/HitCheck.h"
-#include "search/check/TextHits.h"
 #include "search/criteria/Criteria.h"
 #include "search/folder/FileHits.h"
+#include "search/folder/FolderWalk.h"
 #include "search/hits/HitTables.h"
 #include "search/load/FileLoader.h"
-#include "search/load/MemoText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Entry {
-    std::string name;
-    bool folder;
-};
-
-// The entries worth a look, in name order: real folders (no links to folders) and
-// regular files (a link to a regular file counts as one).
-std::vector<Entry> ListFolder(const std::string& folder) {
-    std::vector<Entry> entries;
-    std::error_code ec;
-    fs::directory_iterator it(sys::PathFromUtf8(folder), fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        // The entry's own type comes with the folder listing: only a link (or an entry
-        // of unknown type) costs a look at the file itself.
-        std::error_code sec;
-        bool isFolder = false;
-        if (it->is_symlink(sec)) {
-            if (sec || !fs::is_regular_file(it->status(sec)) || sec)
-                continue;
-        } else if (sec) {
-            continue;
-        } else if (it->is_directory(sec)) {
-            isFolder = true;
-        } else if (sec || !it->is_regular_file(sec) || sec) {
-            continue;  // FIFOs, sockets, devices: reading them could block or never end
-        }
-        entries.push_back({sys::Utf8FromPath(it->path().filename()), isFolder});
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    return entries;
-}
-
 void LogRefusal(AppState& s, const std::string& text, const std::string& folder) {
     if (!s.LogWriter)
         return;
-    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "^>  <^R>" + text + "^>" +
-                         (folder.empty() ? std::string() : "<^ai> Folder: ^><^r>" + EscapeMarkup(folder) + "^>"));
+    MarkupLine line;
+    line.Text(Ink::BlueBold, TimeOfDayText(s.UserFormats)).Text("  ").Text(Ink::RedBold, text);
+    if (!folder.empty())
+        line.Text(Ink::BlueItalic, " Folder: ").Value(Ink::Red, folder);
+    s.LogWriter->AddLine(line);
 }
 
-// The line where the first match of the whole CR LF text begins: a match that spans
-// lines is matched by none of them alone.
-int LineOfWholeTextMatch(TRegExpr& re, std::string_view crLfText) {
-    try {
-        re.AssignInputView(crLfText);  // read in place: re is used only here
-        if (!re.Exec())
-            return 1;
-    } catch (const ERegExpr& e) {
-        if (e.ErrorCode != TRegExpr::kErrStepLimit)
-            throw;
-        return 1;
-    }
-    const auto start = static_cast<std::size_t>(re.MatchStart(0) - 1);
-    return 1 +
-           static_cast<int>(std::count(crLfText.begin(), crLfText.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+// The buffers of the walk, reused file after file: the bytes the loader reads and the
+// matcher's text of them.
+struct FileBuffers {
+    std::string bytes;
+    std::string text;
+};
+
+// The content check of a file read in one piece: the matcher's verdict, or its
+// line check, into the sink.
+bool CheckWholeFile(AppState& s, Rec_Sel& rec, dbf::Table& table, FileText& text, std::string& lines,
+                    const KeepOn& keepOn) {
+    const FileVerdict verdict = FirstHitInFile(s, rec, text, lines, keepOn);
+    if (verdict.decided)
+        return CautAtLine(s, rec, table, verdict.line, verdict.linesChecked);
+    if (verdict.lineCheck == SearchLoad::None)
+        return false;
+    return lines.empty() ? CautInMemo(s, rec, table, verdict.asTested) : CautInLines(s, rec, table, lines);
 }
 
-// The first line the expression matches; a line the engine gives up on counts. 0 when
-// no line matches alone.
-template <typename NextLine>
-int FirstMatchingLine(TRegExpr& re, NextLine next) {
-    std::string_view line;
-    for (int i = 1; next(line); ++i) {
-        try {
-            re.AssignInputView(line);  // read in place: re is used only here
-            if (re.Exec())
-                return i;
-        } catch (const ERegExpr& e) {
-            if (e.ErrorCode != TRegExpr::kErrStepLimit)
-                throw;
-            return i;
+// The content check of a file longer than the reader's window, piece after piece up to
+// the first hit. Outside comments a piece that begins inside a comment is read with
+// "/*" (a block) or "--" (the rest of a parted line) in front, in the room the reader
+// leaves: the comment goes on as it does in the file. The sink hears of the file once:
+// its hit, or the lines judged.
+bool CheckFileInPieces(AppState& s, Rec_Sel& rec, dbf::Table& table, FileReader& reader, FileText& text,
+                       std::string& lines, const KeepOn& keepOn) {
+    int judged = 0;
+    OpenComment open = OpenComment::None;
+    for (;;) {
+        if (open != OpenComment::None) {
+            text.data -= 2;
+            text.size += 2;
+            text.data[0] = open == OpenComment::Block ? '/' : '-';
+            text.data[1] = open == OpenComment::Block ? '*' : '-';
+        }
+        open = rec.CurComments || text.last ? OpenComment::None : CommentOpenAtEnd(text.View());
+        const FileVerdict verdict = FirstHitInFile(s, rec, text, lines, keepOn);
+        int line = 0;
+        if (verdict.decided) {
+            judged += verdict.linesChecked;
+            line = verdict.line;
+        } else if (verdict.lineCheck != SearchLoad::None &&
+                   (lines.empty() ? ConfirmInMemo(s, rec, verdict.asTested) : ConfirmInLines(s, rec, lines))) {
+            line = rec.LINE + text.firstLine - 1;
+        }
+        if (line > 0) {
+            ForgetMemo1(rec);  // a piece is not the file's text
+            return CautAtLine(s, rec, table, line, judged);
+        }
+        if (text.last || !keepOn())
+            break;
+        const FileRead read = reader.Next(text, AvailableMemory(s));
+        if (read != FileRead::Read) {
+            LogUnreadFile(s, read, FileOfHit(rec), reader.Size());
+            break;
         }
     }
-    return 0;
+    ForgetMemo1(rec);
+    if (!s.StopFlag)
+        CautAtLine(s, rec, table, 0, judged);
+    return false;
 }
 
-int FirstMatchingLine(TRegExpr& re, const std::vector<std::string>& lines) {
-    std::size_t i = 0;
-    const int line = FirstMatchingLine(re, [&](std::string_view& out) {
-        if (i >= lines.size())
-            return false;
-        out = lines[i++];
-        return true;
-    });
-    return line > 0 ? line : LineOfWholeTextMatch(re, MemoText(lines));
-}
-
-int FirstMatchingLine(TRegExpr& re, std::string_view crLfText) {
-    CrLfLineReader lines(crLfText);
-    const int line = FirstMatchingLine(re, [&](std::string_view& out) { return lines.Next(out); });
-    return line > 0 ? line : LineOfWholeTextMatch(re, crLfText);
-}
-
-// One file of the walk; text is the walk's buffer for a file's text, reused file after file.
-void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name, dbf::Table& table,
-                 std::string& text) {
+// One file the walk yielded, through the loader, the matcher and into the sink.
+void SearchFile(AppState& s, const FolderWalk::Entry& file, dbf::Table& table, FileBuffers& buffers) {
     Rec_Sel& rec = s.SelP1;
-    const std::string fullName = Trim(name);
+    const std::string fullName = Trim(file.name);
     ++s.AnalyzedCount1;
     // The filter sees the whole name: two names may share their first characters.
     rec.NAME = fullName;
-    if (!GetNmInOb(rec, *s.SearchRegex, s.NameRegexLoaded))
+    if (!GetNmInOb(rec, *s.NameRegex))
         return;
     // Only a file that may be stored adds its long folder or name to the list.
-    FillFileHit(rec, s.LongValueList, folder, fullName);
+    FillFileHit(rec, s.LongValueList, file.folder, fullName);
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
+
+    // The loader: the file's bytes, in pieces of a bounded window.
+    const std::string path = FileOfHit(rec);
     bool contentHit = false;
-    bool asTested = false;
-    // The quickest form that serves the check first; a form that cannot decide hands
-    // the file to the next one.
-    SearchLoad load = LoadFileForSearch(s, rec, text, asTested, SearchForm::Scan);
-    bool decided = false;
-    // A long file lets the window work while it is read, and Stop ends it there.
-    const KeepOn keepOn = [&s] {
-        ProcessPendingEvents(s);
-        return !s.StopFlag;
-    };
-    if (load == SearchLoad::InRegex) {
-        const TextHit hit = FirstHitInText(*s.SearchRegex, rec.CurWhole, rec.CurComments, keepOn);
-        decided = hit.decided;
-        if (decided)
-            contentHit = CautAtLine(s, rec, table, hit.line, hit.linesChecked);
-        else
-            load = LoadFileForSearch(s, rec, text, asTested, SearchForm::Text);  // the lines one by one
-    }
-    if (load == SearchLoad::Text && (rec.CurWhole || !rec.CurComments)) {
-        const TextHit hit = FirstHitByLines(*s.SearchRegex, text, rec.CurWhole, rec.CurComments, keepOn);
-        decided = hit.decided;
-        if (decided)
-            contentHit = CautAtLine(s, rec, table, hit.line, hit.linesChecked);
-        else if (!rec.CurComments)
-            load = LoadFileForSearch(s, rec, text, asTested, SearchForm::Lines);  // the line check's own lines
-    }
-    if (!decided && (load == SearchLoad::Memo || load == SearchLoad::Text)) {
-        // Lines were made only when the check needs them (text left empty).
-        // When the lines are not checked one by one, the hit is at the first line
-        // that holds the text.
-        if (rec.CurComments && !rec.CurWhole)
-            rec.LINE = text.empty() ? FirstMatchingLine(*s.SearchRegex, rec.Memo1)
-                                    : FirstMatchingLine(*s.SearchRegex, std::string_view(text));
-        contentHit = text.empty() ? CautInMemo(s, rec, table, asTested) : CautInLines(s, rec, table, text);
-    }
-    if (!contentHit && s.OptSrchObNm_P1) {
-        if (s.NameRegexLoaded) {
-            s.SearchRegex->AssignExpression(rec.TextRegex);
-            s.NameRegexLoaded = false;
+    {
+        FileReader reader(path, buffers.bytes);
+        FileText text;
+        const FileRead read = reader.Next(text, AvailableMemory(s));
+        if (read != FileRead::Read) {
+            LogUnreadFile(s, read, path, reader.Size());
+        } else {
+            // The matcher: the first hit line. A long file lets the window work while it
+            // is read, and Stop ends it there.
+            const KeepOn keepOn = [&s] {
+                ProcessPendingEvents(s);
+                return !s.StopFlag;
+            };
+            // The sink: the hit stored, with the progress of the lines judged.
+            contentHit = text.last ? CheckWholeFile(s, rec, table, text, buffers.text, keepOn)
+                                   : CheckFileInPieces(s, rec, table, reader, text, buffers.text, keepOn);
         }
+    }
+    ReleaseLargeBuffer(buffers.bytes);
+    ReleaseLargeBuffer(buffers.text);
+    if (!contentHit && s.OptSrchObNm_P1) {
         rec.LINE = 1;
         if (CautNameCv(s, rec, rec.FullName)) {
             rec.TIP_S = "N";
@@ -184,33 +144,12 @@ void AnalyzeFile(AppState& s, const std::string& folder, const std::string& name
 }  // namespace
 
 void CautFi(AppState& s, const std::string& folder, const std::string& masks, dbf::Table& table) {
-    const std::vector<std::string> maskList = SplitMasks(masks);
-    // Depth first with an explicit stack: a deep tree cannot exhaust the call stack.
-    struct Level {
-        std::string folder;
-        std::vector<Entry> entries;
-        std::size_t next = 0;
-    };
-    std::vector<Level> stack;
-    stack.push_back({folder, ListFolder(folder)});
-    std::string text;
-    while (!stack.empty() && s.FolderWalkOn) {
-        Level& level = stack.back();
-        if (level.next >= level.entries.size()) {
-            stack.pop_back();
-            continue;
-        }
-        // Taken out of the level (which a push below may move), never read there again.
-        const Entry entry = std::move(level.entries[level.next++]);
-        if (entry.folder) {
-            if (!s.OptFndOnlyCurDir) {
-                std::string sub = level.folder + entry.name + "/";
-                std::vector<Entry> entries = ListFolder(sub);
-                stack.push_back({std::move(sub), std::move(entries)});
-            }
-        } else if (MatchesAnyMask(entry.name, maskList)) {
-            AnalyzeFile(s, level.folder, entry.name, table, text);
-        }
+    FolderWalk walk(folder, masks, !s.OptFndOnlyCurDir);
+    FileBuffers buffers;
+    FolderWalk::Entry entry;
+    while (s.FolderWalkOn && walk.Next(entry)) {
+        if (entry.selected)
+            SearchFile(s, entry, table, buffers);
         // Most entries never reach the hit check (no match, another mask): the walk lets
         // the window breathe and hears Stop after each one (the pump is throttled).
         ProcessPendingEvents(s);

@@ -138,17 +138,10 @@ void ZapFiDbf(dbf::Table& table) {
     table.Open();
 }
 
-std::string AddLongValue(std::vector<std::string>& list, std::string text) {
+std::string AddLongValue(LongValues& list, std::string text) {
     // The reference is part of a file hit's key: an equal value must get the same one,
-    // or a second pass stores the same file again. The latest entries are the likeliest.
-    std::size_t index = list.size();
-    while (index > 0 && list[index - 1] != text)
-        --index;
-    if (index == 0) {
-        list.push_back(std::move(text));
-        index = list.size();
-    }
-    return "<*" + std::to_string(index - 1) + "*>";
+    // or a second pass stores the same file again.
+    return "<*" + std::to_string(list.Add(std::move(text))) + "*>";
 }
 
 std::string ResolveLongValue(const std::vector<std::string>& list, std::string_view column) {

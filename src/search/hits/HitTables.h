@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/state/LongValues.h"
 #include "platform/dbf/Table.h"
 
 struct AppState;
@@ -64,7 +65,7 @@ void AddInSelApex(Rec_Sel& rec, dbf::Table& table);
 
 // Long values: the whole text goes into the list once, the column gets "<*n*>" (an equal
 // value already in the list gives its reference).
-std::string AddLongValue(std::vector<std::string>& list, std::string text);
+std::string AddLongValue(LongValues& list, std::string text);
 // A column holding a valid "<*n*>" reference gives the list entry; anything else
 // (an index out of range, a malformed reference) is plain text.
 std::string ResolveLongValue(const std::vector<std::string>& list, std::string_view column);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/state/RecSel.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
@@ -27,22 +27,28 @@ std::string ParentKind(const std::string& tip) {
 }
 
 std::string CodeNotes(const CodeListRow& row) {
-    std::string notes;
+    MarkupLine notes;
     if (row.TIP_S == "S" && row.NAME.rfind("BIN$", 0) == 0)
-        notes = "<^g>  ( Object of RECYCLEBIN )^>";
+        notes.Text(Ink::Green, "  ( Object of RECYCLEBIN )");
+    else if (row.TIP_S == "N" && row.LINE == 2)
+        notes.Text(Ink::Green, "  ( found object name").Text(Ink::Olive, ", of RECYCLEBIN").Text(Ink::Green, " )");
     else if (row.TIP_S == "N")
-        notes = row.LINE == 2 ? "<^g>  ( found object name^><^o>, of RECYCLEBIN^><^g> )^>"
-                              : "<^g>  ( found object name )^>";
+        notes.Text(Ink::Green, "  ( found object name )");
     else if (row.TIP_S == "C")
-        notes = "<^g>  ( found column name in " + EscapeMarkup(ParentKind(row.TIP)) + ": " + EscapeMarkup(row.NMOB) +
-                " )^>";
+        notes.Begin(Ink::Green)
+            .Text("  ( found column name in ")
+            .Value(ParentKind(row.TIP))
+            .Text(": ")
+            .Value(row.NMOB)
+            .Text(" )")
+            .End();
     if (row.WRAPPED == "Y")
-        notes += "<^r>  ( Is Wrapped )^>";
+        notes.Text(Ink::Red, "  ( Is Wrapped )");
     if (row.TIP == "MVIEW")
-        notes += "<^o>  ( Materialized View )^>";
+        notes.Text(Ink::Olive, "  ( Materialized View )");
     else if (row.TIP == "MVIEW LOG")
-        notes += "<^o>  ( Materialized View Log )^>";
-    return notes;
+        notes.Text(Ink::Olive, "  ( Materialized View Log )");
+    return notes.Str();
 }
 
 }  // namespace
@@ -100,11 +106,16 @@ CodeListWidths CodeWidths(const Rec_Sel& rec, int foundCount, std::string_view t
 }
 
 std::string CodeListLine(int n, const CodeListWidths& w, const CodeListRow& row) {
-    const std::string lead = PadLeft(std::to_string(n), w.d) + ". <^R>";
+    const std::string number = PadLeft(std::to_string(n), w.d) + ". ";
     const std::string label = ObjTypeLabel(row.TIP);
-    const int fill = w.W4 + 4 - Chars(lead) - Chars(label);
-    return lead + EscapeMarkup(label + Blanks(fill)) + "^>" + "<^B>" + EscapeMarkup(PadRight(row.NAME, w.W5)) +
-           "^> <^A>" + EscapeMarkup(PadRight(row.OWNER, w.WidthOwner)) + "^>" + CodeNotes(row);
+    return MarkupLine()
+        .Text(number)
+        .Value(Ink::RedBold, label + Blanks(w.W4 - Chars(number) - Chars(label)))
+        .Value(Ink::BlackBold, PadRight(row.NAME, w.W5))
+        .Text(" ")
+        .Value(Ink::BlueBold, PadRight(row.OWNER, w.WidthOwner))
+        .Text(CodeNotes(row))
+        .Str();
 }
 
 ApexListWidths ApexWidths(const Rec_Sel& rec, int foundCount, const std::array<std::string, 6>& titles) {
@@ -132,10 +143,22 @@ std::string ApexTitleLine(std::string_view titleTemplate, const ApexListWidths& 
 }
 
 std::string ApexListLine(int n, const ApexListWidths& w, const Rec_Sel& rec) {
-    const std::string first =
-        PadRight(PadLeft(std::to_string(n), w.d) + ".  <^R>" + PadLeft(std::to_string(rec.APP_ID), w.f), w.W1);
-    return first + "^>" + "<^A> " + PadLeft(std::to_string(rec.PAGE_ID), w.W2 - 2) + "^> " + "<^A>" +
-           EscapeMarkup(PadLeft(rec.SEQUENCE, w.W3 - 2)) + "^> " + "<^B>   " +
-           EscapeMarkup(PadRight(rec.OBJTYPE, w.W4)) + "^>" + "<^A>" + EscapeMarkup(PadRight(rec.US_TYPE, w.W5)) +
-           "^>" + "<^B>" + EscapeMarkup(PadRight(rec.OBJNAME, w.W6)) + "^> ";
+    const std::string number = PadLeft(std::to_string(n), w.d) + ".  ";
+    // The first column has always counted its colour tag (four characters) in its width.
+    constexpr int kTagChars = 4;
+    return MarkupLine()
+        .Text(number)
+        .Text(Ink::RedBold, PadRight(PadLeft(std::to_string(rec.APP_ID), w.f), w.W1 - Chars(number) - kTagChars))
+        .Text(Ink::BlueBold, " " + PadLeft(std::to_string(rec.PAGE_ID), w.W2 - 2))
+        .Text(" ")
+        .Value(Ink::BlueBold, PadLeft(rec.SEQUENCE, w.W3 - 2))
+        .Text(" ")
+        .Begin(Ink::BlackBold)
+        .Text("   ")
+        .Value(PadRight(rec.OBJTYPE, w.W4))
+        .End()
+        .Value(Ink::BlueBold, PadRight(rec.US_TYPE, w.W5))
+        .Value(Ink::BlackBold, PadRight(rec.OBJNAME, w.W6))
+        .Text(" ")
+        .Str();
 }

@@ -1,6 +1,7 @@
 #include "search/list/ListWriter.h"
 
 #include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/lines/Templates.h"
 #include "core/run/RunControl.h"
 #include "core/settings/Settings.h"
@@ -132,11 +133,17 @@ void FrmLstEcr1(AppState& state, Rec_Sel& rec, dbf::Table& table, int searchType
             }
         }
 
+        // The numbering reaches the file now: the table on disk is whole after every list.
+        table.Flush();
+
         std::string closing =
             GetIniTxt(state.ProgramIniPath, "File Header", "56", std::to_string(state.ListRowsWritten), "A", "A");
         if (state.RegexSkippedLines > 0)
-            closing += "<^R>  (" + std::to_string(state.RegexSkippedLines) +
-                       " line(s) not checked: the search expression gave up on them, see the log)^>";
+            closing +=
+                MarkupLine()
+                    .Text(Ink::RedBold, "  (" + std::to_string(state.RegexSkippedLines) +
+                                            " line(s) not checked: the search expression gave up on them, see the log)")
+                    .Str();
         Write(list, closing);
         (code ? state.ListCount1 : state.ListCount2) = count;
         (code ? state.LastListRows1 : state.LastListRows2) = state.ListRowsWritten;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,41 +11,77 @@
 struct AppState;
 struct RunState;
 struct Rec_Sel;
-class TRegExpr;
 
-// A text file of a file hit (FullName under FolderPath), for the search and for
-// the viewer. Answers true when the file was loaded and the search expression
-// matches its text; false when it was refused for memory, cannot be read, or does
-// not match.
-//
-// Search use fills Memo1 (refusals go to the log, the memo is left alone). A file
-// without a match is not split into lines: Memo1 is emptied and holds no object
-// (its key is cleared), unless keepUnmatched asks for its lines anyway (a line
-// check judges a line against the file's comment blocks). Shown use fills a view
-// (refusals are written into it) whether the text matches or not. Lines longer
-// than 1024 characters that hold a match are cut around the matches; the clean-up
-// options of the search record apply by the file's extension. asTested, when given,
-// is set when Memo1's whole text is the very text the expression matched (nothing
-// cut or cleaned), so the hit check need not test it again.
-bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched = false, bool* asTested = nullptr);
+// The loader of files: it reads a file's bytes and decides nothing about them. What
+// they are searched for is the matcher's (search/check/FileCheck.h).
 
-// The folder search's form: as LoadFileToMemo, but when the matching file's lines
-// need neither cutting nor cleaning they are not made at all: text receives the whole
-// text (CR LF after every line, see CrLfLineReader) (Text), or with Scan and an
-// expression whose matches keep within lines (IsLineLocal) the search expression is
-// left holding the file's text as read, at its first match (InRegex), for
-// FirstHitInText. In both Memo1 holds no object. Otherwise text is left empty and
-// Memo1 is filled (Memo). Making one string per line of every matching file was most
-// of the cost of a folder search, while a check reads the text only up to its first
-// hit.
-//   Lines: the text only when comments count (the line check outside comments reads
-//          Memo1, whose TABs the comment locator makes blanks);
-//   Text:  also outside comments for a file without a TAB;
-//   Scan:  as Text, and InRegex where it applies.
-enum class SearchForm { Lines, Text, Scan };
-enum class SearchLoad { None, Memo, Text, InRegex };
-SearchLoad LoadFileForSearch(AppState& s, Rec_Sel& rec, std::string& text, bool& asTested, SearchForm form);
-bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view);
+// A text as the loader hands it on: bytes (the matcher may change them in place, as
+// it reads NUL, DEL and byte 255 as blanks) and the file's own number of their first
+// line. A file comes whole today (firstLine 1, last set); a reader of bounded pieces
+// hands on one piece after the other, each beginning a line, and every line number
+// the matcher gives stays the file's.
+struct FileText {
+    char* data = nullptr;
+    std::size_t size = 0;
+    int firstLine = 1;
+    bool last = true;
+    std::string_view View() const { return {data, size}; }
+};
+
+enum class FileRead { Read, TooLarge, Unreadable };
+
+// Reads the file at path into buffer, which keeps its size from file to file (see
+// ReleaseLargeBuffer), for text. In search use (display false) a file that proves
+// smaller than the buffer is read without asking its size first, when no file that
+// small is refused for memory. A file that is measured and not refused calls
+// beforeRead (when given) first. size: the file's size when it is TooLarge.
+FileRead ReadFileText(const std::string& path, std::uint64_t available, bool display, std::string& buffer,
+                      FileText& text, std::int64_t& size, const std::function<void()>& beforeRead = {});
+// Lets go of a buffer grown beyond what is worth keeping for the next file.
+void ReleaseLargeBuffer(std::string& buffer);
+
+// A file read in pieces, for a search that reads each byte once: memory stays bounded
+// by the window whatever the file's size and its lines. Every piece but the last ends
+// at a line break (CR LF is never parted) and carries the file's number of its first
+// line; only a line longer than the window is parted, after a blank where it holds one,
+// and the next piece goes on with it (its first line is that line). Each piece is
+// preceded in the buffer by PieceHead bytes the reader leaves free, so that its reader
+// may put a lead in front.
+class FileReader {
+public:
+    static constexpr std::size_t Window = std::size_t{1} << 20;
+    static constexpr std::size_t PieceHead = 2;
+
+    FileReader(const std::string& path, std::string& buffer, std::size_t window = Window);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // The next piece: Read while there is one (the last has text.last set); TooLarge when
+    // the free memory cannot give the window (see MemoryRefuses), Unreadable when the
+    // file cannot be opened or read. Not called again after the last piece or a failure.
+    FileRead Next(FileText& text, std::uint64_t available);
+    // The file's size, for the log of a refused file.
+    std::int64_t Size() const;
+
+private:
+    int fd_ = -1;
+    std::string& buffer_;
+    std::size_t window_;
+    std::int64_t offset_ = 0;  // where the file is read on
+    std::size_t have_ = 0;     // bytes after the head: the rest of the last piece and those read since
+    std::size_t handed_ = 0;   // the bytes of them handed on as the last piece
+    int nextLine_ = 1;
+    bool end_ = false;  // the file is read to its end
+};
+
+// Line breaks in a text as SplitMemoText counts them: CR LF, LF, a lone CR.
+std::size_t CountLineBreaks(std::string_view text);
+
+// A file that was not read, in the log (search use) and as the lines a source view
+// shows in its place.
+void LogUnreadFile(AppState& s, FileRead read, const std::string& path, std::int64_t size);
+MemoLines UnreadFileView(FileRead read, const std::string& path, std::int64_t size);
 
 // The file of a file hit: FullName under FolderPath.
 std::string FileOfHit(const Rec_Sel& rec);
@@ -57,9 +94,3 @@ bool MemoryRefuses(std::uint64_t fileSize, std::uint64_t available, bool display
 std::uint64_t ParseMemAvailable(std::string_view meminfo);
 // The free memory the loader measures against: the state's hook, else /proc/meminfo.
 std::uint64_t AvailableMemory(const RunState& s);
-
-// Cuts one long line into pieces around the matches of the expression (the caller
-// has checked that it is longer than 1024 characters). Lengths are counted in
-// characters. gaveUp is set when the engine stopped at its step limit; the line's
-// text is then kept whole from the last cut on.
-MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp);

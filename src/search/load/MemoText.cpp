@@ -44,6 +44,12 @@ MemoLines SplitMemoText(std::string_view text) {
     return lines;
 }
 
+std::vector<std::string_view> MemoLineViews(std::string_view text) {
+    std::vector<std::string_view> lines;
+    ForEachLine(text, [&](std::size_t begin, std::size_t end) { lines.push_back(text.substr(begin, end - begin)); });
+    return lines;
+}
+
 std::string CrLfText(std::string_view text, std::size_t* longest) {
     std::string out;
     CrLfTextInto(text, out, longest);

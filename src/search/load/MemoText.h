@@ -13,6 +13,9 @@ using MemoLines = std::vector<std::string>;
 // no empty line; an empty text has no lines.
 MemoLines SplitMemoText(std::string_view text);
 
+// The same lines as views into the text.
+std::vector<std::string_view> MemoLineViews(std::string_view text);
+
 // The memo's whole text: every line followed by CR LF.
 std::string MemoText(const MemoLines& lines);
 

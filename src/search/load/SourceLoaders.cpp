@@ -6,10 +6,8 @@
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
-#include "search/check/CommentBlocks.h"
+#include "search/load/CommentBlocks.h"
 #include "search/load/DictRows.h"
-#include "search/load/FileLoader.h"
-#include "search/load/TableListing.h"
 
 namespace {
 
@@ -179,32 +177,6 @@ void LoadOJobToMemo(const Rec_Sel& rec, MemoLines& view) { view = JobLines(rec);
 void LoadTextToMemo(AppState& s, Rec_Sel& rec, std::string_view text) {
     rec.Memo1 = SplitMemoText(text);
     FinishMemo1(s, rec);
-}
-
-void LoadForCheck(AppState& s, Rec_Sel& rec) {
-    if (ReuseMemo1(s, rec))
-        return;
-    const std::string& key = rec.TIP_S == "N" ? std::string("OBJECT_NAME") : rec.TIP;
-    if (key == "VIEW") {
-        LoadViewToMemo(s, rec);
-    } else if (key == "MVIEW") {
-        LoadMViewToMemo(s, rec);
-    } else if (key == "FOLDER") {
-        LoadFileToMemo(s, rec, true);
-    } else if (key == "OLD_JOB" || key == "JOB" || key == "PROGRAM") {
-        LoadOJobToMemo(s, rec);
-    } else if (key == "OBJECT_NAME") {
-        LoadNmToMemo(s, rec);
-    } else {
-        // The unit's own wrapping decides how its rows become lines.
-        rec.WRAPPED = IsWrapCheckType(rec.TIP) && ChkIsWrapped(s, rec);
-        LoadOraToMemo(s, rec);
-    }
-    if (!MemoKeyMatches(rec)) {
-        // Not loaded (a file refused or gone): no text, no blocks.
-        rec.Memo1.clear();
-        FrmLstCmnt(rec, s.CmtTabWidth);
-    }
 }
 
 void BindChkIsWrapped(AppState& s) {

@@ -57,10 +57,5 @@ bool ReuseMemo1(AppState& s, Rec_Sel& rec);
 // the key set.
 void FinishMemo1(AppState& s, Rec_Sel& rec);
 
-// The hit check's reload of the candidate's object into Memo1, by its type; the
-// stored-source flag WRAPPED is worked out for the candidate before the reload.
-// An object that cannot be loaded leaves an empty buffer without blocks.
-void LoadForCheck(AppState& s, Rec_Sel& rec);
-
 // Binds the hit store's wrapped-source test to ChkIsWrapped.
 void BindChkIsWrapped(AppState& s);

@@ -167,7 +167,10 @@ std::vector<std::string> RptColsSql(const ApexReportHit& hit, const std::string&
 
 std::vector<std::string> RptColsTableLines(const std::vector<ReportRow>& rows) {
     int a = 7, h = 9, s = 0, t = 0, c = 0, u = 0, x = 0;
-    auto grow = [](int& w, const std::string& v) { w = std::max(w, static_cast<int>(utf8::Length(v))); };
+    auto grow = [](int& w, const std::string& v) {
+        for (const std::string& piece : SplitReportLines(v))
+            w = std::max(w, static_cast<int>(utf8::Length(piece)));
+    };
     for (const ReportRow& r : rows) {
         grow(a, ReportText(r, "COLUMN_ALIAS"));
         grow(h, ReportText(r, "HEADING"));
@@ -211,10 +214,23 @@ std::vector<std::string> RptColsTableLines(const std::vector<ReportRow>& rows) {
                      {"HEADING_ALIGNMENT", 12},    {"COLUMN_IS_HIDDEN", 8}, {"SUM_COLUMN", 7},
                      {"SORTABLE_COLUMN", 5},       {"REFERENCE_SCHEMA", s}, {"REFERENCE_TABLE_NAME", t},
                      {"REFERENCE_COLUMN_NAME", c}, {"COLUMN_LINK_URL", u},  {"COLUMN_LINK_TEXT", x}};
-        std::string line = RightAlign(std::to_string(ReportWhole(r, "DISPLAY_SEQUENCE")), 2) + "  ";
-        for (const auto& cell : cells)
-            line += Fill(ReportText(r, cell.column), cell.width);
-        lines.push_back(line);
+        // A value with line breaks takes as many report lines as it has lines, the row's
+        // other cells left blank below their first line: a report line never holds a break.
+        std::vector<std::vector<std::string>> pieces;
+        std::size_t height = 1;
+        for (const auto& cell : cells) {
+            pieces.push_back(SplitReportLines(ReportText(r, cell.column)));
+            height = std::max(height, pieces.back().size());
+        }
+        for (std::size_t k = 0; k < height; ++k) {
+            std::string line =
+                k ? std::string(4, ' ') : RightAlign(std::to_string(ReportWhole(r, "DISPLAY_SEQUENCE")), 2) + "  ";
+            for (std::size_t i = 0; i < pieces.size(); ++i)
+                line += Fill(k < pieces[i].size() ? pieces[i][k] : std::string(), cells[i].width);
+            if (k)
+                line = TrimRight(line);
+            lines.push_back(line);
+        }
     }
     return lines;
 }

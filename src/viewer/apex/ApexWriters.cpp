@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/lines/CmpParsG.h"
+#include "core/lines/MarkupLine.h"
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
 #include "core/state/RecSel.h"
@@ -31,8 +31,11 @@ void LogRefusedSchema(AppState& s, int site, const std::string& schema) {
         return;
     char code[8];
     std::snprintf(code, sizeof code, "%02d", site);
-    s.LogWriter->AddLine("<^A>" + TimeOfDayText(s.UserFormats) + "  ^><^R>Except^>" + ": ErrExecute_N" + code + ":" +
-                         " <^r>" + EscapeMarkup("APEX schema name refused: \"" + schema + "\"") + "^>");
+    s.LogWriter->AddLine(MarkupLine()
+                             .Text(Ink::BlueBold, TimeOfDayText(s.UserFormats) + "  ")
+                             .Text(Ink::RedBold, "Except")
+                             .Text(std::string(": ErrExecute_N") + code + ": ")
+                             .Value(Ink::Red, "APEX schema name refused: \"" + schema + "\""));
 }
 
 // Opens the statement and reads its first row; false when it failed (logged, session lost).

@@ -90,6 +90,14 @@ void SynHashTable::Clear() {
     count_ = 0;
 }
 
+void SynHashTable::ClearExtras() {
+    for (auto& chain : slots_) {
+        const auto extras = std::remove_if(chain.begin(), chain.end(), [](const Entry& e) { return e.exact; });
+        count_ -= static_cast<std::size_t>(chain.end() - extras);
+        chain.erase(extras, chain.end());
+    }
+}
+
 std::uint8_t SynHashTable::Hash(std::string_view text, std::size_t pos, std::size_t& length) const {
     std::uint32_t h = 0;
     std::size_t i = pos;
@@ -280,6 +288,7 @@ void TSynGR001Syn::SetSQLDialect(TSQLDialect d) {
     if (d == dialect_)
         return;
     dialect_ = d;
+    ++rangeRevision_;
     RebuildWordTable();
 }
 
@@ -313,42 +322,48 @@ bool TSynGR001Syn::IsKeyword(std::string_view word) const {
 }
 
 void TSynGR001Syn::RebuildWordTable() {
-    ++wordTableRevision_;
-    table_.Clear();
-    const SharedTables& t = Tables();
-    if (IsMs(dialect_)) {
-        ident_ = t.identAt;
-        hash_ = t.hashAt;
+    if (builtInRevision_ == rangeRevision_) {
+        // Extra words never take a built-in word's place: they go after them, as in a
+        // table built anew.
+        table_.ClearExtras();
     } else {
-        ident_ = t.ident;
-        hash_ = t.hash;
-    }
-    table_.UseTables(ident_, hash_);
-
-    auto addList = [this](const char* text, std::uint8_t kind) {
-        const std::string_view s(text);
-        std::size_t i = 0;
-        while (i < s.size()) {
-            while (i < s.size() && !IsIdentChar(U(s[i])))
-                ++i;
-            const std::size_t start = i;
-            while (i < s.size() && IsIdentChar(U(s[i])))
-                ++i;
-            if (i > start)
-                table_.AddKeyword(s.substr(start, i - start), kind);
+        builtInRevision_ = rangeRevision_;
+        table_.Clear();
+        const SharedTables& t = Tables();
+        if (IsMs(dialect_)) {
+            ident_ = t.identAt;
+            hash_ = t.hashAt;
+        } else {
+            ident_ = t.ident;
+            hash_ = t.hash;
         }
-    };
-    // Only the Oracle dialect carries built-in words in this class; the others are
-    // never run by the program.
-    if (dialect_ == TSQLDialect::sqlOracle) {
-        addList(gr001::kOracleReservedWords, tkKey);
-        addList(gr001::kOracleDataTypes, tkDatatype);
-        addList(gr001::kOracleExceptions, tkException);
-        addList(gr001::kOracleFunctions, tkFunction);
-        addList(gr001::kOracleCommentWords, tkComment);
-        addList(gr001::kOracleDefaultPackages, tkDefaultPackage);
-        addList(gr001::kOraclePlsqlWords, tkPLSQL);
-        addList(gr001::kOracleSqlPlusWords, tkSQLPlus);
+        table_.UseTables(ident_, hash_);
+
+        auto addList = [this](const char* text, std::uint8_t kind) {
+            const std::string_view s(text);
+            std::size_t i = 0;
+            while (i < s.size()) {
+                while (i < s.size() && !IsIdentChar(U(s[i])))
+                    ++i;
+                const std::size_t start = i;
+                while (i < s.size() && IsIdentChar(U(s[i])))
+                    ++i;
+                if (i > start)
+                    table_.AddKeyword(s.substr(start, i - start), kind);
+            }
+        };
+        // Only the Oracle dialect carries built-in words in this class; the others are
+        // never run by the program.
+        if (dialect_ == TSQLDialect::sqlOracle) {
+            addList(gr001::kOracleReservedWords, tkKey);
+            addList(gr001::kOracleDataTypes, tkDatatype);
+            addList(gr001::kOracleExceptions, tkException);
+            addList(gr001::kOracleFunctions, tkFunction);
+            addList(gr001::kOracleCommentWords, tkComment);
+            addList(gr001::kOracleDefaultPackages, tkDefaultPackage);
+            addList(gr001::kOraclePlsqlWords, tkPLSQL);
+            addList(gr001::kOracleSqlPlusWords, tkSQLPlus);
+        }
     }
     static constexpr std::uint8_t kListKinds[6] = {tkTableName, tkSuplInd01, tkSuplInd02,
                                                    tkSuplInd03, tkSuplInd04, tkSuplInd05};

@@ -116,6 +116,8 @@ public:
     // The identifier flags and hash values in use (the ordinary pair or the '@' pair).
     void UseTables(const bool* identTable, const std::uint8_t* hashTable);
     void Clear();
+    // Takes out the extra-list words, the built-in ones stay.
+    void ClearExtras();
 
     // Word hash and length of the identifier run at text[pos...].
     std::uint8_t Hash(std::string_view text, std::size_t pos, std::size_t& length) const;
@@ -246,11 +248,14 @@ public:
     // The range at the end of a line scanned from the given range, tokens untold.
     TRangeState EndRange(std::string_view line, TRangeState start);
 
-    // Counts the word table's rebuilds: the ranges of a text depend on its words
-    // (a comment word opens a line comment), its attributes do not.
-    std::uint32_t WordTableRevision() const { return wordTableRevision_; }
+    // Counts the changes that may change the ranges of a text: of the dialect, which
+    // decides the characters of a word and the words that make the rest of a line a
+    // comment. The extra lists never do: they add no comment word and replace no
+    // built-in word, so a new find word leaves every range as it was.
+    std::uint32_t RangeRevision() const { return rangeRevision_; }
 
-    // Rebuilds the word table from the built-in lists and the six extra lists.
+    // Rebuilds the word table from the built-in lists and the six extra lists. The
+    // built-in words depend on the dialect alone: they are kept while it stays.
     void RebuildWordTable();
     const SynHashTable& WordTable() const { return table_; }
 
@@ -310,5 +315,6 @@ private:
     std::string filter_;
     std::function<void()> onChange_;
     int updating_ = 0;  // construction: no notifications yet
-    std::uint32_t wordTableRevision_ = 0;
+    std::uint32_t rangeRevision_ = 0;
+    std::uint32_t builtInRevision_ = ~std::uint32_t{0};  // of the dialect the built-in words are for
 };

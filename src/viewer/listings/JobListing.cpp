@@ -27,14 +27,26 @@ std::size_t FindNls(std::string_view text, std::size_t pos) {
     return std::string_view::npos;
 }
 
-void DbmsJobListing(AppState& s, const Rec_Sel& rec, MemoLines& view) {
+// Adds the code text's lines under its label; hitLine gets the listing line of the
+// hit's stored line when the hit lies in this code.
+void AddCodeLines(MemoLines& view, std::size_t w, const std::string& code, const Rec_Sel& rec, int& hitLine) {
+    const int first = static_cast<int>(view.size());
+    AddPropertyLines(view, "Anonymous PL/SQL block ", w, SplitCodeText(code));
+    if (rec.TIP_S != "S")
+        return;
+    const int piece = CodePieceOfLine(code, rec.LINE);
+    if (piece >= 0 && first + piece < static_cast<int>(view.size()))
+        hitLine = first + piece;
+}
+
+void DbmsJobListing(AppState& s, const Rec_Sel& rec, MemoLines& view, int& hitLine) {
     view.push_back(RuleLine(DbmsJobRule));
     const std::size_t w = DbmsJobWidth;
     ForEachRow(s, SiteDbmsJob, DbmsJobSql(s, rec), [&](const db::Query& q) {
         const UserDateFormats& f = s.UserFormats;
         view.push_back(PropertyLine("Job Id ", w, ColWhole(q, "JOB")));
         view.push_back(PropertyLine("Broken ", w, ColText(q, "BROKEN") == "Y" ? "Yes" : "No"));
-        AddPropertyLines(view, "Anonymous PL/SQL block ", w, SplitCodeText(ColText(q, "WHAT")));
+        AddCodeLines(view, w, ColText(q, "WHAT"), rec, hitLine);
         view.push_back(PropertyLine("Failures ", w, ColWhole(q, "FAILURES")));
         view.push_back(PropertyLine("Total Time ", w, ColWhole(q, "TOTAL_TIME")));
         view.push_back(PropertyLine("Schema User ", w, ColText(q, "SCHEMA_USER")));
@@ -52,7 +64,7 @@ void DbmsJobListing(AppState& s, const Rec_Sel& rec, MemoLines& view) {
     });
 }
 
-void SchedJobListing(AppState& s, const Rec_Sel& rec, MemoLines& view) {
+void SchedJobListing(AppState& s, const Rec_Sel& rec, MemoLines& view, int& hitLine) {
     // Identity: the last row wins; without one the id prints 0 and the rest empty.
     std::string objectId = "0", owner, created, lastDdl;
     ForEachRow(s, SiteSchedIdentity, SchedJobIdentitySql(s, rec), [&](const db::Query& q) {
@@ -94,7 +106,7 @@ void SchedJobListing(AppState& s, const Rec_Sel& rec, MemoLines& view) {
         view.push_back(PropertyLine("Program Owner ", w, ColText(q, "PROGRAM_OWNER")));
         view.push_back(PropertyLine("Program Name ", w, ColText(q, "PROGRAM_NAME")));
         view.push_back(PropertyLine("Job Type ", w, ColText(q, "JOB_TYPE")));
-        AddPropertyLines(view, "Anonymous PL/SQL block ", w, SplitCodeText(ColText(q, "JOB_ACTION")));
+        AddCodeLines(view, w, ColText(q, "JOB_ACTION"), rec, hitLine);
         view.push_back(PropertyLine("Number of Arguments ", w, ColWhole(q, "NUMBER_OF_ARGUMENTS")));
         view.push_back(PropertyLine("Schedule Owner ", w, ColText(q, "SCHEDULE_OWNER")));
         view.push_back(PropertyLine("Schedule Name ", w, ColText(q, "SCHEDULE_NAME")));
@@ -220,11 +232,44 @@ std::vector<std::string> SplitNlsEnv(std::string_view text) {
     return pieces;
 }
 
-void LoadJobToMemoE(AppState& s, const Rec_Sel& rec, MemoLines& view) {
+int CodePieceOfLine(std::string_view text, int line) {
+    if (line < 1)
+        return -1;
+    // Where the line begins, counted as the search cuts lines.
+    std::size_t at = 0;
+    for (int n = 1; n < line; ++n) {
+        const std::size_t i = text.find_first_of("\r\n", at);
+        if (i == std::string_view::npos)
+            return -1;
+        at = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? i + 2 : i + 1;
+    }
+    if (at >= text.size())
+        return -1;
+    // The pieces as SplitCodeText cuts them: the one that holds that position, or the
+    // next one when it lies between two.
+    int piece = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end > start) {
+            if (at < end)
+                return piece;
+            ++piece;
+        }
+        start = end + 1;
+    }
+    return -1;
+}
+
+int LoadJobToMemoE(AppState& s, const Rec_Sel& rec, MemoLines& view) {
     view.clear();
     view.push_back("Object: " + rec.TIP + ", Name: " + rec.NAME);
+    int hitLine = -1;
     if (rec.TIP != "JOB")
-        DbmsJobListing(s, rec, view);
+        DbmsJobListing(s, rec, view, hitLine);
     else
-        SchedJobListing(s, rec, view);
+        SchedJobListing(s, rec, view, hitLine);
+    return hitLine;
 }

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "core/lines/MarkupLine.h"
 #include "core/settings/History.h"
 #include "core/state/AppState.h"
 #include "core/util/QtText.h"
@@ -63,7 +64,7 @@ bool THitListClick::eventFilter(QObject* watched, QEvent* event) {
             MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
         } catch (const std::exception& e) {
             if (state_.LogWriter)
-                state_.LogWriter->AddLine("<^R>Error:^> " + std::string(e.what()));
+                state_.LogWriter->AddLine(MarkupLine().Text(Ink::RedBold, "Error:").Text(" ").Value(e.what()));
         }
     }
     return QObject::eventFilter(watched, event);
@@ -151,13 +152,17 @@ void THitListClick::ShowHit(int line) {
         view.SetReportLines(shown);
     } else {
         SetViewerColours(w_.page->Syn());
+        int hitLine = 0;
         if (code) {
-            CompMemoOb_1(state_, rec, shown);
-            view.SetReportLines(shown);
+            LineParts parts;
+            hitLine = files_.CompMemo(state_, rec, shown, &parts);
+            w_.page->ShowLines(shown, parts);
         } else {
             CompMemoOb_2(state_, rec, view, shown);
+            hitLine = HitLineOfShown(rec, true, shown);
         }
-        hitStart = SetFindTexts(w_.page->View()->Text(), HitLineOfShown(rec, !code, shown));
+        hitStart = SetFindTexts(w_.page->View()->Text(), hitLine);
+        files_.Keep(shown);
     }
 
     if (w_.showSourcePage)

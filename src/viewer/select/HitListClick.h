@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "viewer/select/HitSelect.h"
+#include "viewer/select/ShownFileCache.h"
 
 class QPoint;
 class QTextEdit;
@@ -74,4 +75,5 @@ private:
     // The list may be half destroyed when its viewport's last events arrive: the
     // filter compares the viewport it was given and never asks the list for it.
     QPointer<QWidget> viewport_;
+    ShownFileCache files_;
 };

@@ -1,5 +1,6 @@
 #include "viewer/select/HitSelect.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/state/AppState.h"
@@ -8,7 +9,6 @@
 #include "platform/text/Unicode.h"
 #include "search/folder/FileHits.h"
 #include "search/hits/HitTables.h"
-#include "search/load/FileLoader.h"
 #include "search/load/Listing.h"
 #include "search/load/SourceLoaders.h"
 #include "search/load/TableListing.h"
@@ -18,6 +18,7 @@
 #include "viewer/highlighter/SynHighlighterGR001.h"
 #include "viewer/listings/JobListing.h"
 #include "viewer/listings/ObjectListings.h"
+#include "viewer/select/FileForDisplay.h"
 
 namespace {
 
@@ -233,18 +234,25 @@ std::string UnknownApexKindNotice(const std::string& tipS) {
     return "No report is known for APEX hits of kind \"" + tipS + "\".";
 }
 
-void CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view) {
+int CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view, LineParts* parts) {
+    if (parts)
+        parts->clear();
     rec.SavedName = rec.NAME;
     rec.SavedTip = rec.TIP;
     const LoaderChoice c = PickLoader(rec);
     const bool parentShown = rec.TIP_S == "N" || rec.TIP_S == "C";
     rec.NAME = c.name;
     rec.TIP = c.tip;
+    int jobLine = -1;
     switch (c.loader) {
         case HitLoader::View: LoadViewToMemo(s, rec, view); break;
         case HitLoader::MView: LoadMViewToMemo(s, rec, view); break;
-        case HitLoader::File: LoadFileToMemo(s, rec, view); break;
-        case HitLoader::Job: LoadJobToMemoE(s, rec, view); break;
+        case HitLoader::File: {
+            LineParts own;
+            LoadFileForDisplay(s, rec, kShownLineUnits, view, parts ? *parts : own);
+            break;
+        }
+        case HitLoader::Job: jobLine = LoadJobToMemoE(s, rec, view); break;
         case HitLoader::Program: LoadOJobToMemo(rec, view); break;
         case HitLoader::Table: LoadNmToMemo(s, rec, view); break;
         case HitLoader::Index: LoadIndToMemo(s, rec, view); break;
@@ -261,6 +269,10 @@ void CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view) {
         rec.NAME = rec.SavedName;
         rec.TIP = rec.SavedTip;
     }
+    // A job's stored line counts the lines of its code, not of the listing.
+    if (c.loader == HitLoader::Job)
+        return std::max(jobLine, 0);
+    return HitLineOfShown(rec, false, view);
 }
 
 bool CompMemoOb_2(AppState& s, Rec_Sel& rec, ReportView& view, MemoLines& shown) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "search/load/MemoText.h"
+#include "viewer/views/LinePart.h"
 
 namespace dbf {
 class Table;
@@ -52,8 +53,11 @@ std::string HitNotReadNotice(int number);
 std::string UnknownApexKindNotice(const std::string& tipS);
 
 // Shows the code hit in rec: SavedName and SavedTip keep its own name and type;
-// for name and column hits NAME and TIP are given back afterwards.
-void CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view);
+// for name and column hits NAME and TIP are given back afterwards. Gives the line of
+// the shown text (0-based) where the hit begins: HitLineOfShown's, or for a job the
+// listing line of the stored line of its code. A file is loaded by
+// LoadFileForDisplay; parts, when given, receives its lines given only in part.
+int CompMemoOb_1(AppState& s, Rec_Sel& rec, MemoLines& view, LineParts* parts = nullptr);
 // Shows the APEX hit's report; for an unknown kind letter the view gets a notice
 // and the answer is false. shown receives the lines written.
 bool CompMemoOb_2(AppState& s, Rec_Sel& rec, ReportView& view, MemoLines& shown);

@@ -11,9 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/run/RunControl.h"
 #include "core/settings/History.h"
@@ -36,7 +40,7 @@ void CommitWithoutJump(AppState& state, HistoryBox* box) {
 }
 
 // UTF-8 length of the first `units` UTF-16 units of s.
-std::size_t BytesBefore(const QString& s, int units) {
+std::size_t BytesBefore(QStringView s, int units) {
     std::size_t bytes = 0;
     const int n = std::min(units, static_cast<int>(s.size()));
     for (int i = 0; i < n; ++i) {
@@ -326,14 +330,35 @@ void TSourcePage::FindInMemo(bool backwards) {
     options.entireScope = fromBeginning_->isChecked();
     options.wholeWord = wholeWord_->isChecked();
 
-    const QString text = view_->PlainText();
-    const std::string bytes = text.toStdString();
     QTextCursor cursor = view_->textCursor();
-    const FindOutcome r = FindInText(bytes, pattern, options, BytesBefore(text, cursor.selectionStart()),
-                                     BytesBefore(text, cursor.selectionEnd()));
-    const int start = UnitsBefore(bytes, r.selStart);
-    const int end = UnitsBefore(bytes, r.selEnd);
-    const int caret = UnitsBefore(bytes, r.caret);
+    const int selStart = cursor.selectionStart();
+    const int selEnd = cursor.selectionEnd();
+    // Only the part the find can reach is made UTF-8: from the selection's line on,
+    // or backwards up to the end of its line; the whole text from the beginning. A
+    // line starts after a break, so a whole word is judged there as in the whole text.
+    int from = 0;
+    int to = view_->document()->characterCount() - 1;
+    if (!options.entireScope) {
+        const QTextBlock block = view_->document()->findBlock(backwards ? selEnd : selStart);
+        if (block.isValid()) {
+            if (backwards)
+                to = std::clamp(block.position() + block.length() - 1, selEnd, to);
+            else
+                from = std::clamp(block.position(), 0, selStart);
+        }
+    }
+    const QString text = view_->PlainText(from, to);
+    const QByteArray utf8 = text.toUtf8();
+    const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    const FindOutcome r =
+        FindInText(bytes, pattern, options, BytesBefore(text, selStart - from), BytesBefore(text, selEnd - from));
+    // The three positions lie close together: one walk to the first, short ones on.
+    const std::size_t first = std::min({r.selStart, r.selEnd, r.caret});
+    const int base = from + UnitsBefore(bytes, first);
+    auto units = [&](std::size_t at) { return base + UnitsBefore(bytes.substr(first), at - first); };
+    const int start = units(r.selStart);
+    const int end = units(r.selEnd);
+    const int caret = units(r.caret);
     if (r.found) {
         cursor.setPosition(caret == start ? end : start);
         cursor.setPosition(caret, QTextCursor::KeepAnchor);
@@ -424,50 +449,99 @@ QString TSourcePage::CutMark(std::size_t hiddenChars) {
     return QStringLiteral("  <<< line cut here: %1 more characters not shown >>>").arg(hiddenChars);
 }
 
-void TSourcePage::ShowLines(const std::vector<std::string>& lines) {
-    QString text;
-    int cut = 0;
+QString TSourcePage::LeadMark(std::size_t hiddenChars) {
+    return QStringLiteral("<<< line cut here: %1 characters before not shown >>>  ").arg(hiddenChars);
+}
+
+void TSourcePage::ShowLines(const std::vector<std::string>& lines, const LineParts& parts) {
+    // The lines joined as UTF-8 and converted once: one conversion per line costs
+    // more than the rest of the page's work on a long source.
+    std::string joined;
+    std::size_t size = lines.size();
+    for (const std::string& line : lines)
+        size += std::min<std::size_t>(line.size(), 4 * SynGR001Adapter::kMaxLineUnits + 128);
+    joined.reserve(size + 64 * parts.size());
+    int cut = 0;          // lines shown in part
+    bool around = false;  // some from further on
     std::size_t firstLine = 0;
     std::size_t firstChars = 0;
+    std::size_t firstFrom = 0;
+    std::size_t firstShown = 0;
+    auto part = parts.begin();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i)
-            text += QLatin1Char('\n');
+            joined += '\n';
         const std::string& line = lines[i];
+        while (part != parts.end() && part->line < i)
+            ++part;
+        const LinePart* const given = part != parts.end() && part->line == i ? &*part : nullptr;
+        // A line of no more bytes than the limit has no more UTF-16 units either.
+        if (!given && line.size() <= static_cast<std::size_t>(SynGR001Adapter::kMaxLineUnits)) {
+            joined += line;
+            continue;
+        }
+        const std::size_t before = given ? given->hiddenBefore : 0;
+        const std::string lead = before ? LeadMark(before).toStdString() : std::string();  // ASCII
+        const int limit = SynGR001Adapter::kMaxLineUnits - static_cast<int>(lead.size());
         // The longest prefix of whole characters within the limit.
         std::size_t bytes = 0;
         int units = 0;
         for (; bytes < line.size(); ++bytes) {
             const int w = utf8::Utf16Width(static_cast<unsigned char>(line[bytes]));
-            if (w && units + w > SynGR001Adapter::kMaxLineUnits)
+            if (w && units + w > limit)
                 break;
             units += w;
         }
-        text += QString::fromUtf8(line.data(), static_cast<qsizetype>(bytes));
-        if (bytes == line.size())
+        joined += lead;
+        joined.append(line, 0, bytes);
+        if (!given && bytes == line.size())
             continue;
         const std::size_t shown = utf8::Length(std::string_view(line).substr(0, bytes));
-        const std::size_t chars = shown + utf8::Length(std::string_view(line).substr(bytes));
-        text += CutMark(chars - shown);
+        const std::size_t chars =
+            given ? std::max(given->chars, before + shown) : shown + utf8::Length(std::string_view(line).substr(bytes));
+        const std::size_t after = chars - before - shown;
+        if (after > 0)
+            joined += CutMark(after).toStdString();
+        if (after == 0 && before == 0)
+            continue;
+        around = around || before > 0;
         if (cut++ == 0) {
             firstLine = i + 1;
             firstChars = chars;
+            firstFrom = before + 1;
+            firstShown = shown;
         }
     }
-    view_->setPlainText(text);
+    const QString text = QString::fromUtf8(joined.data(), static_cast<qsizetype>(joined.size()));
+    highlighter_->SetIncomingText(text);
+    view_->SetText(text, static_cast<int>(std::max<std::size_t>(lines.size(), 1)));
+    highlighter_->SetIncomingText({});
     if (!cut)
         return;
-    cutNotice_->setText(
-        cut == 1 ? QStringLiteral("Line %1 has %2 characters: it is shown, highlighted and searched here only up to "
-                                  "the first %3.")
-                       .arg(firstLine)
-                       .arg(firstChars)
-                       .arg(SynGR001Adapter::kMaxLineUnits)
-                 : QStringLiteral("%1 lines have more than %2 characters (the first: line %3, %4 characters): they are "
-                                  "shown, highlighted and searched here only up to that width.")
-                       .arg(cut)
-                       .arg(SynGR001Adapter::kMaxLineUnits)
-                       .arg(firstLine)
-                       .arg(firstChars));
+    if (cut == 1 && around)
+        cutNotice_->setText(QStringLiteral("Line %1 has %2 characters: it is shown, highlighted and searched here only "
+                                           "in part, %3 characters from character %4 on, around the first match of "
+                                           "the search.")
+                                .arg(firstLine)
+                                .arg(firstChars)
+                                .arg(firstShown)
+                                .arg(firstFrom));
+    else if (cut == 1)
+        cutNotice_->setText(QStringLiteral("Line %1 has %2 characters: it is shown, highlighted and searched here only "
+                                           "up to the first %3.")
+                                .arg(firstLine)
+                                .arg(firstChars)
+                                .arg(SynGR001Adapter::kMaxLineUnits));
+    else
+        cutNotice_->setText(QStringLiteral("%1 lines have more than %2 characters (the first: line %3, %4 characters): "
+                                           "they are shown, highlighted and searched here only up to that width%5.")
+                                .arg(cut)
+                                .arg(SynGR001Adapter::kMaxLineUnits)
+                                .arg(firstLine)
+                                .arg(firstChars)
+                                .arg(around ? QStringLiteral(", around the first match of the search where it lies "
+                                                             "further on")
+                                            : QString()));
     cutNotice_->show();
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/settings/HistoryCombo.h"
 #include "viewer/find/FindKeys.h"
+#include "viewer/views/LinePart.h"
 
 class QAbstractButton;
 class QAction;
@@ -106,13 +107,17 @@ public:
     // The view's text: the lines joined. A line wider than the highlighter's limit
     // (SynGR001Adapter::kMaxLineUnits) is shown cut with a mark, and a notice over
     // the view says so: laying out and drawing a line of megabytes would hold the
-    // window for a long time. Only what is shown is highlighted and found by the find
-    // bar; the search reads the files and sources themselves, and the file loader
-    // puts every match at the start of a short line of its own.
-    void ShowLines(const std::vector<std::string>& lines);
+    // window for a long time. The lines that parts names are parts of longer lines:
+    // marks tell what of them is not shown, before (LeadMark) and after. Only what is
+    // shown is highlighted and found by the find bar; the search reads the files and
+    // sources themselves, and the file loader hands on the part of a long line around
+    // its first match.
+    void ShowLines(const std::vector<std::string>& lines, const LineParts& parts = {});
     QLabel* CutNotice() const { return cutNotice_; }
     // The mark that ends a cut line.
     static QString CutMark(std::size_t hiddenChars);
+    // The mark that begins a line shown from further on.
+    static QString LeadMark(std::size_t hiddenChars);
 
     // The page is shown again: its find text comes back.
     void PageShown();

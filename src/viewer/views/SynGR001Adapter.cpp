@@ -202,17 +202,16 @@ TRangeState SynGR001Adapter::LineEndRange(QStringView line, TRangeState start) {
         a = b = u'*';
     else if (start == rsString)
         a = u'\'';
-    bool concerned = false;
+    // Most lines have neither: a vector search finds that before any copy is made.
+    if (!line.contains(QChar(a)) && (a == b || !line.contains(QChar(b))))
+        return start;
     bool ascii = true;
     ascii_.resize(static_cast<std::size_t>(line.size()));
     for (qsizetype i = 0; i < line.size(); ++i) {
         const char16_t c = line[i].unicode();
-        concerned = concerned || c == a || c == b;
         ascii = ascii && c < 0x80;
         ascii_[static_cast<std::size_t>(i)] = static_cast<char>(c);
     }
-    if (!concerned)
-        return start;
     if (ascii)
         return syn_.EndRange(ascii_, start);
     bytes_ = line.toUtf8();
@@ -222,8 +221,11 @@ TRangeState SynGR001Adapter::LineEndRange(QStringView line, TRangeState start) {
 void SynGR001Adapter::ScanRanges(int first, int last) {
     QTextBlock block = doc_->findBlockByNumber(first);
     TRangeState start = StartRange(block);
-    // One copy of the text instead of one per line.
-    const QString all = doc_->toRawText();
+    // One copy of the text instead of one per line; none when the view handed over
+    // the text it set (of the same length, it differs at most in its line breaks).
+    const bool incoming = first == 0 && incoming_.size() + 1 == doc_->characterCount();
+    const QString copy = incoming ? QString() : doc_->toRawText();
+    const QStringView all = incoming ? incoming_ : QStringView(copy);
     qsizetype at = block.isValid() ? block.position() : 0;
     bool startChanged = false;
     for (int n = first; block.isValid(); ++n, block = block.next()) {
@@ -232,7 +234,7 @@ void SynGR001Adapter::ScanRanges(int first, int last) {
         if (startChanged)
             MarkUnpainted(n);
         const int length = block.length();
-        const QStringView line = QStringView(all).mid(at, std::max(0, length - 1));
+        const QStringView line = all.mid(at, std::max(0, length - 1));
         at += length;
         const int before = block.userState();
         const TRangeState end = LineEndRange(line, start);
@@ -241,7 +243,7 @@ void SynGR001Adapter::ScanRanges(int first, int last) {
         startChanged = before != end;
         start = end;
     }
-    scannedRevision_ = syn_.WordTableRevision();
+    scannedRevision_ = syn_.RangeRevision();
 }
 
 void SynGR001Adapter::PaintBlock(const QTextBlock& block) {
@@ -299,6 +301,12 @@ int SynGR001Adapter::PaintRun(int first, int last, qint64 budgetNs) {
         RebuildFormats();
     QTextBlock firstPainted;
     QTextBlock lastPainted;
+    // New formats drop a block's lines, and a plain-text view lays a block out again
+    // before it draws it: only shown lines painted outside a paint event need
+    // drawing again (within one, the view is about to draw them).
+    const bool watchShown = view_ && viewport_ && !drawing_;
+    const auto [top, bottom] = watchShown ? ShownBlocks() : std::pair<int, int>{0, -1};
+    bool shownPainted = false;
     int done = 0;
     int n = first;
     QTextBlock block = doc_->findBlockByNumber(first);
@@ -312,14 +320,23 @@ int SynGR001Adapter::PaintRun(int first, int last, qint64 budgetNs) {
         if (!firstPainted.isValid())
             firstPainted = block;
         lastPainted = block;
+        shownPainted = shownPainted || (n >= top && n <= bottom);
         if (budgetNs > 0 && ++done % 16 == 0 && clock.nsecsElapsed() >= budgetNs) {
             ++n;
             break;
         }
     }
-    if (firstPainted.isValid())
+    if (!view_ && firstPainted.isValid())
         MarkDirty(firstPainted.position(), lastPainted.position() + lastPainted.length());
+    if (shownPainted)
+        viewport_->update();
     return n;
+}
+
+std::pair<int, int> SynGR001Adapter::ShownBlocks() const {
+    const int rows = view_->viewport()->height() / std::max(1, view_->fontMetrics().lineSpacing()) + 1;
+    const int top = view_->cursorForPosition(QPoint(0, 0)).blockNumber();
+    return {top, top + rows};
 }
 
 void SynGR001Adapter::MarkDirty(int from, int to) {
@@ -337,8 +354,17 @@ void SynGR001Adapter::PaintAll() {
 void SynGR001Adapter::PaintShown() {
     if (!viewport_ || !view_ || !doc_ || unpainted_ == 0)
         return;
-    const int rows = view_->viewport()->height() / std::max(1, view_->fontMetrics().lineSpacing()) + 1;
-    const int top = view_->cursorForPosition(QPoint(0, 0)).blockNumber();
+    const auto [top, bottom] = ShownBlocks();
+    const int rows = bottom - top;
+    if (drawing_) {
+        // What is drawn now first; the page above and below comes with the next
+        // slice, before any scroll.
+        PaintBlocks(top, bottom);
+        marginFirst_ = top - rows;
+        marginLast_ = top + 2 * rows;
+        Schedule();
+        return;
+    }
     // A page above and below too: a scroll by a page finds its lines painted.
     PaintBlocks(top - rows, top + 2 * rows);
 }
@@ -350,7 +376,10 @@ void SynGR001Adapter::PaintSlice() {
             ++n;
         return n;
     };
-    if (doc_ && unpainted_ > 0) {
+    if (doc_ && marginLast_ >= 0) {
+        PaintBlocks(marginFirst_, marginLast_);
+        marginLast_ = -1;
+    } else if (doc_ && unpainted_ > 0) {
         int n = nextWaiting(std::min(nextUnpainted_, count));
         if (n == count)
             n = nextWaiting(0);
@@ -373,7 +402,7 @@ void SynGR001Adapter::rehighlight() {
     if (!doc_)
         return;
     RebuildFormats();
-    if (syn_.WordTableRevision() != scannedRevision_)
+    if (syn_.RangeRevision() != scannedRevision_)
         ScanRanges(0, doc_->blockCount() - 1);
     MarkAllUnpainted();
     const int count = static_cast<int>(painted_.size());
@@ -387,7 +416,10 @@ void SynGR001Adapter::rehighlight() {
 }
 
 bool SynGR001Adapter::eventFilter(QObject* watched, QEvent* event) {
-    if (viewport_ && watched == viewport_ && event->type() == QEvent::Paint)
+    if (viewport_ && watched == viewport_ && event->type() == QEvent::Paint) {
+        drawing_ = true;
         PaintShown();
+        drawing_ = false;
+    }
     return QObject::eventFilter(watched, event);
 }

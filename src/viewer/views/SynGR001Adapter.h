@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "viewer/highlighter/SynHighlighterGR001.h"
+#include "viewer/views/LinePart.h"
 
 class QPlainTextEdit;
 class QTextDocument;
@@ -36,7 +38,7 @@ public:
     static constexpr int kEagerBlocks = 500;
     // No line is scanned or painted beyond this many UTF-16 units: the rest of a
     // longer line is painted as a notice (see TSourcePage, which cuts such lines).
-    static constexpr int kMaxLineUnits = 20000;
+    static constexpr int kMaxLineUnits = kShownLineUnits;
     static constexpr std::uint32_t kCutNoticeColor = 0x00808080;  // $00BBGGRR
 
     explicit SynGR001Adapter(QTextDocument* document = nullptr);
@@ -49,6 +51,11 @@ public:
 
     TSynGR001Syn& Syn() { return syn_; }
     const TSynGR001Syn& Syn() const { return syn_; }
+
+    // The text a view is about to give the document whole (empty: none). The range
+    // scan of that change reads it instead of copying the document's text out again,
+    // which cost as much as the scan. The text must live until the change is made.
+    void SetIncomingText(QStringView text) { incoming_ = text; }
 
     // A repaint after the last change, kRepaintDelayMs later.
     void RequestRehighlight();
@@ -96,6 +103,8 @@ private:
     void MarkUnpainted(int blockNumber);
     void MarkAllUnpainted();
     void PaintShown();
+    // The first and last block numbers the view shows.
+    std::pair<int, int> ShownBlocks() const;
     void PaintSlice();
     void Schedule();
     void RebuildFormats();
@@ -113,8 +122,12 @@ private:
     std::vector<std::uint8_t> painted_;  // per block: formats applied with the current attributes
     int unpainted_ = 0;
     int nextUnpainted_ = 0;              // no block before it waits
-    std::uint32_t scannedRevision_ = 0;  // of the word table the ranges were scanned with
+    std::uint32_t scannedRevision_ = 0;  // of the ranges the blocks were scanned with
     bool inChange_ = false;              // our own format changes tell the document nothing new
+    bool drawing_ = false;               // the view is about to draw what is painted now
+    int marginFirst_ = 0;                // lines around the drawn ones the next slice paints
+    int marginLast_ = -1;
+    QStringView incoming_;
     std::vector<TSynGR001Syn::Token> tokens_;
     QByteArray bytes_;
     std::string ascii_;        // an ASCII line as bytes, without an allocation per line

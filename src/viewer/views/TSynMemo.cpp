@@ -5,7 +5,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 #include "viewer/views/SynGR001Adapter.h"
 
@@ -45,6 +48,9 @@ TSynMemo::TSynMemo(const QString& name, QWidget* parent) : QPlainTextEdit(parent
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A scroll bar that came and went with the text would change the view's width,
+    // and the view lays out every line again at each change of its width.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setContextMenuPolicy(Qt::NoContextMenu);
     setFont(SourceFont());
     QPalette p = palette();
@@ -60,16 +66,38 @@ QString TSynMemo::SelectedText() const { return PlainLines(textCursor().selected
 
 QString TSynMemo::PlainText() const { return PlainLines(document()->toRawText()); }
 
+QString TSynMemo::PlainText(int from, int to) const {
+    QTextCursor c(document());
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    return PlainLines(c.selectedText());
+}
+
 std::string TSynMemo::Text() const { return PlainText().toStdString(); }
+
+void TSynMemo::SetText(const QString& text, int lineCount) {
+    reservedLines_ = lineCount;
+    if (GutterWidth() != gutterWidth_)
+        clear();
+    UpdateGutterWidth();
+    setPlainText(text);
+    reservedLines_ = 0;
+}
 
 int TSynMemo::GutterWidth() const {
     int digits = 1;
-    for (int n = std::max(1, blockCount()); n >= 10; n /= 10)
+    for (int n = std::max({1, blockCount(), reservedLines_}); n >= 10; n /= 10)
         ++digits;
     return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 3);
 }
 
-void TSynMemo::UpdateGutterWidth() { setViewportMargins(GutterWidth(), 0, 0, 0); }
+void TSynMemo::UpdateGutterWidth() {
+    const int width = GutterWidth();
+    if (width == gutterWidth_)
+        return;
+    gutterWidth_ = width;
+    setViewportMargins(width, 0, 0, 0);
+}
 
 void TSynMemo::UpdateGutter(const QRect& rect, int dy) {
     if (dy)

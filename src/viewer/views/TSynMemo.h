@@ -20,8 +20,15 @@ public:
     // The whole text as shown, lines joined by '\n' (toPlainText would turn
     // no-break spaces into blanks).
     QString PlainText() const;
+    // The same for the characters from..to (positions of the document).
+    QString PlainText(int from, int to) const;
     // The same as UTF-8.
     std::string Text() const;
+
+    // Replaces the whole text. The gutter takes the width of the new line count
+    // while the view is empty: a later change of its width would lay out every line
+    // of the new text again.
+    void SetText(const QString& text, int lineCount);
 
     int GutterWidth() const;
     void PaintGutter(QPaintEvent* event);
@@ -43,4 +50,6 @@ private:
     void UpdateGutter(const QRect& rect, int dy);
 
     QWidget* gutter_;
+    int gutterWidth_ = -1;   // as the viewport's margin has it
+    int reservedLines_ = 0;  // the gutter is as wide as for this many lines
 };

@@ -159,8 +159,6 @@ Outcome RunOurs(const std::string& pat, const Flags& f, const std::string& text,
     // The backtracker reads the text in starts that grow from one byte.
     if (engine == TRegExpr::EngineKind::Backtrack)
         re.BacktrackPrefixBytes = 1;
-    // The outcome must not depend on the machine's load: only the step bounds apply.
-    re.TimeLimitMs = 600'000;
     re.SetModifierFlag(1, f.ci);
     re.SetModifierFlag(3, f.sOn);
     re.SetModifierFlag(5, f.mOn);
@@ -211,7 +209,9 @@ struct Row {
 // where PCRE2 reaches its own match limit. This engine may give up only where PCRE2
 // finds no match either.
 // Returns 0 when the row was skipped, 1 when compared without a match, 2 with one.
-int Compare(const std::string& pat, const std::string& text, const std::string& flags, std::size_t offset = 0) {
+// withBacktracker false leaves the backtracker out, for texts beyond its bounds.
+int Compare(const std::string& pat, const std::string& text, const std::string& flags, std::size_t offset = 0,
+            bool withBacktracker = true) {
     const Flags f(flags);
     const int groups = CountGroups(pat);
     const Outcome ref = RunPcre(pat, f, text, offset, groups);
@@ -223,9 +223,10 @@ int Compare(const std::string& pat, const std::string& text, const std::string& 
     // Every matcher: the backtracker with its bounds, the linear one (the DFA, then the
     // Pike VM for the groups) and the Pike VM alone (both the backtracker for
     // back-references); each against PCRE2 and against each other.
-    const Outcome back = RunOurs(pat, f, text, offset, groups, TRegExpr::EngineKind::Backtrack);
     const Outcome lin = RunOurs(pat, f, text, offset, groups, TRegExpr::EngineKind::Linear);
     const Outcome pike = RunOurs(pat, f, text, offset, groups, TRegExpr::EngineKind::Pike);
+    const Outcome back =
+        withBacktracker ? RunOurs(pat, f, text, offset, groups, TRegExpr::EngineKind::Backtrack) : pike;
     if (!back.gaveUp && !lin.gaveUp) {
         EXPECT_EQ(Describe(back), Describe(lin)) << "the matchers differ: " << where();
     }
@@ -528,6 +529,26 @@ public:
         return t;
     }
 
+    // Lines of a few hundred to a few thousand bytes: short pieces without line breaks,
+    // runs of one letter, and now and then a line break (CR LF, LF or CR).
+    std::string LongLines(std::size_t minBytes, std::size_t maxBytes) {
+        static const char* const kPieces[] = {"a",        "b",        "c", "ab", " ",  "1",  "\x0B", "\xC3\xA9",
+                                              "\xC3\x89", "\xD0\xB6", "A", "_",  "ba", "  ", "c1"};
+        static const char* const kBreaks[] = {"\r\n", "\n", "\r"};
+        const std::size_t want = minBytes + static_cast<std::size_t>(Pick(maxBytes - minBytes));
+        std::string t;
+        while (t.size() < want) {
+            const int k = Pick(400);
+            if (k == 0)
+                t += kBreaks[Pick(std::size(kBreaks))];
+            else if (k < 8)
+                t += std::string(1 + static_cast<std::size_t>(Pick(300)), "abc"[Pick(3)]);
+            else
+                t += kPieces[Pick(std::size(kPieces))];
+        }
+        return t;
+    }
+
     // A 0-based character boundary of text.
     std::size_t Offset(const std::string& text) {
         std::size_t at = static_cast<std::size_t>(Pick(text.size() + 1));
@@ -643,9 +664,48 @@ TEST(RegExprVsPcre, RandomPatterns) {
     EXPECT_GT(longTexts, kPatterns / 25 / 2);
 }
 
+// A greedy loop over "." between random patterns, on long lines: the search may answer
+// from the loop's last exit, found from the line's end back, which must be the match every
+// other matcher finds (and where the rest never matches, the lower threads' match).
+TEST(RegExprVsPcre, GreedyDotLoopsOnLongLines) {
+    PatternGen gen(5150);
+    static const char* const kFlags[] = {"", "i", "m", "s", "sm", "im", "ism"};
+    static const char* const kLoops[] = {".*", ".+", "(.*)", ".{2,}"};
+    int compared = 0, matched = 0;
+    for (int i = 0; i < 150 && !HasFailure(); ++i) {
+        const std::string flags = kFlags[i % std::size(kFlags)];
+        // Short patterns without back-references (those stay with the backtracker).
+        const auto piece = [&gen] {
+            for (;;) {
+                std::string p = gen.Pattern();
+                bool backRef = false;
+                for (std::size_t k = 0; k + 1 < p.size(); ++k)
+                    backRef = backRef || (p[k] == '\\' && p[k + 1] >= '1' && p[k + 1] <= '9');
+                if (p.size() <= 8 && !backRef)
+                    return p;
+            }
+        };
+        const std::string pat =
+            "(" + piece() + ")" + kLoops[i % std::size(kLoops)] + "(" + piece() + ")" + (i % 3 == 0 ? "|b" : "");
+        for (int t = 0; t < 2; ++t) {
+            const std::string text = gen.LongLines(300, 1200);
+            const int r = Compare(pat, text, flags, t == 1 ? gen.Offset(text) : 0, false);
+            compared += r > 0 ? 1 : 0;
+            matched += r == 2 ? 1 : 0;
+        }
+    }
+    std::printf("compared %d long-line texts (%d matching)\n", compared, matched);
+    EXPECT_GT(compared, 150);
+    EXPECT_GT(matched, compared / 4);
+}
+
 // Long alternations (indexed by their first bytes): literal words in either case, some
-// of them mixed with alternatives that begin otherwise.
-TEST(RegExprVsPcre, LongAlternations) {
+// of them mixed with alternatives that begin otherwise. Split into shards that the test
+// runner runs side by side; every shard draws the same sequence and compares its share.
+class RegExprVsPcreAlternations : public ::testing::TestWithParam<int> {};
+
+TEST_P(RegExprVsPcreAlternations, Long) {
+    const int shard = GetParam(), shards = 4;
     std::mt19937 rng(4242);
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
     static const char* const kOther[] = {"\\d+", "[ab]c", "(a|b)c", ".a", "\\bc", "a?b", "\\s"};
@@ -668,11 +728,15 @@ TEST(RegExprVsPcre, LongAlternations) {
                 pat += kChars[pick(std::size(kChars))];
         }
         const std::string flags = i % 2 ? "i" : "";
-        for (int t = 0; t < 4; ++t)
-            compared += Compare(pat, gen.Text(16), flags) > 0 ? 1 : 0;
+        for (int t = 0; t < 4; ++t) {
+            const std::string text = gen.Text(16);
+            compared += i % shards == shard && Compare(pat, text, flags) > 0 ? 1 : 0;
+        }
     }
-    EXPECT_GT(compared, 1000);
+    EXPECT_GT(compared, 1000 / shards);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, RegExprVsPcreAlternations, ::testing::Range(0, 4));
 
 // Back-references after a leading run, the shape of a repeated-word search: the run's
 // class and repeat, what stands between it and the copy, and what follows, over texts of

@@ -56,6 +56,14 @@ void ForEachRow(const Row (&rows)[N], Check check) {
     }
 }
 
+// Words of letters and digits, a blank after each, up to n bytes.
+std::string Words(std::size_t n) {
+    std::string s;
+    for (unsigned i = 0; s.size() < n; ++i)
+        s += std::string(1, static_cast<char>('a' + (i * 7) % 26)) + std::to_string(i % 13) + "k ";
+    return s;
+}
+
 // 'a' to 'z' without the letter left out, repeated up to n bytes.
 std::string Letters(std::size_t n, char without) {
     std::string s;
@@ -96,37 +104,61 @@ TEST(RegExprBudget, GiveUpComesAtTheBudgetNotLater) {
     });
 }
 
-TEST(RegExprBudget, TimeCeilingHoldsWorkBeyondTheLinearAllowance) {
+TEST(RegExprBudget, CallCeilingHoldsTheWholeCall) {
     TRegExpr re;
-    re.TimeLimitMs = 0;
-    re.TimeLimitMsPerMiB = 0;
-    re.ClockAfterSteps = 1000;
-    re.ClockAfterStepsPerByte = 0;
+    re.CallStepBase = 1000;
+    re.CallStepsPerByte = 0;
     re.AssignExpression("(a|aa)*c\\1");
     re.AssignInputString(std::string(80, 'a') + "!c");
     EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
-    // The clock starts at the first reading, after the allowance, then is read every
-    // 65,536 steps.
     EXPECT_GT(re.LastSteps(), 1000u);
-    EXPECT_LE(re.LastSteps(), 1000 + 2 * 65'536u + 64);
+    EXPECT_LE(re.LastSteps(), 1000u + 64);
 
-    // Linear work within the allowance never reads the clock: no ceiling, however slow.
-    re.ClockAfterSteps = 0;
-    re.ClockAfterStepsPerByte = 64;
-    re.AssignExpression("q+r");
+    // So many steps per byte of the text: linear work over a long text is answered.
+    re.CallStepBase = 0;
+    re.CallStepsPerByte = 8;
+    re.AssignExpression("(q+)r\\1");
     re.AssignInputString(std::string(1 << 20, 'q') + "!r");
     EXPECT_EQ(ExecCode(re), 0);
 }
 
-TEST(RegExprBudget, BackReferencesReadTheClockEarlyOnAnyText) {
-    // A 16 MB text adds nothing before the first reading: the ceiling holds after a
-    // small allowance whatever the length.
+TEST(RegExprBudget, BackReferencesMeetTheCeilingOnAnyText) {
+    // A 16 MB text adds only its steps per byte: the ceiling holds whatever the length.
     TRegExpr re;
-    re.TimeLimitMs = 0;
+    re.CallStepBase = 1'000'000;
+    re.CallStepsPerByte = 0;
     re.AssignExpression("(a|aa)*c\\1");
     re.AssignInputString(std::string(16 << 20, 'a') + "!c");
     EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
-    EXPECT_LE(re.LastSteps(), 1'000'000 + 2 * 65'536u + 64);
+    EXPECT_LE(re.LastSteps(), 1'000'000u + (16u << 20) + 64);
+}
+
+TEST(RegExprBudget, GiveUpPointIsAFunctionOfTheInputAlone) {
+    // An assignment whose name is repeated nowhere: the backtracker tries every word. The
+    // answer depends on the text and the bounds, never on the machine's speed or load.
+    std::string text;
+    for (int i = 0; i < 20'000; ++i)
+        text += "abcdefgh ";
+    text += ":= x";
+    TRegExpr re;
+    re.AssignExpression("(\\w+)\\s*:=\\s*\\1\\b");
+    re.AssignInputString(text);
+    bool found = true;
+    ASSERT_EQ(ExecCode(re, &found), 0);
+    EXPECT_FALSE(found);
+    const std::uint64_t steps = re.LastSteps();
+    ASSERT_GT(steps, 0u);
+    EXPECT_LE(steps, 64 * text.size());  // within the default ceiling on any length
+    ASSERT_EQ(ExecCode(re, &found), 0);
+    EXPECT_EQ(re.LastSteps(), steps);
+
+    // A ceiling of just those steps answers; one step fewer gives up.
+    re.CallStepBase = steps;
+    re.CallStepsPerByte = 0;
+    ASSERT_EQ(ExecCode(re, &found), 0);
+    EXPECT_FALSE(found);
+    re.CallStepBase = steps - 1;
+    EXPECT_EQ(ExecCode(re), TRegExpr::kErrStepLimit);
 }
 
 TEST(RegExprBudget, AWalkBackThatFitsInMemoryIsNotGivenUp) {
@@ -136,7 +168,6 @@ TEST(RegExprBudget, AWalkBackThatFitsInMemoryIsNotGivenUp) {
         text += "ab";
     text += "cab";
     TRegExpr re;
-    re.TimeLimitMs = 600'000;  // the outcome must not depend on the machine's load
     re.AssignExpression("(ab)+c\\1");
     re.AssignInputString(text);
     bool found = false;
@@ -342,6 +373,42 @@ TEST(RegExprDfa, AgreesWithThePikeVmAndTheBacktracker) {
          1, true},
         {"a long failed attempt before a later start", "a[^x]*x|b", "", "a" + std::string(300, 'y') + " b", "\r\n", 1,
          true},
+        // States that every character but a few bytes keeps: the search jumps to those.
+        {"comments to the line's end", "--.*$", "m-s",
+         "x -- a" + std::string(5000, 'y') + "\r\n-- b\xC3\xA9-c\r\n--\n -- \xE2\x82\xAC", "\r\n", 1, true},
+        {"runs left by one of three bytes", "a[^;\r\n]*;|-", "m-s",
+         "a" + std::string(5000, 'b') + "\r\na\xC3\xA9" + std::string(5000, 'c') + ";-a;", "\r\n", 1, true},
+        {"a run that no byte leaves", "x.*", "s", "ax\r\n" + std::string(5000, 'z') + "\n\xC3\xA9", "\r\n", 1, true},
+        // Greedy loops over "." on long lines: the match ends at the loop's last exit
+        // where the rest matches, looked for from the line's end back.
+        {"the last exit before the line's end", "select\\s+.*\\s+from", "i-s",
+         "x select a from b" + Words(600) + " FROM c;\r\nfrom d select\tz\nfrom", "\r\n", 1, true},
+        {"a rest that reads on past the line's end", "select\\s+.*\\s+from", "i-s",
+         "select a" + Words(600) + " \r\n\r\n  from x select y" + Words(600) + "from", "\r\n", 1, true},
+        {"the rest at the line's end, several line ends", "a.*[bc]$", "m-s",
+         "xa" + Words(600) + "b\r\nab\r\n" + Words(300) + "ac\nb", "\r\n", 1, true},
+        {"the rest only at the text's end: the line has none", "a.*[bc]$", "-m-s",
+         "xa" + Words(600) + "b\r\nab" + Words(300) + "c", "\r\n", 1, true},
+        {"a rest that never matches: the lower alternative", "a.*[bc]z|a", "-s", "a" + Words(600) + "\nza", "\r\n", 1,
+         true},
+        {"word edges around the last exit", "a.*\\bend\\b", "-s",
+         "a" + Words(300) + " end " + Words(300) + " bend endx xend_" + Words(10), "\r\n", 1, true},
+        {"non-ASCII characters and case around the last exit", "x.*\xC3\xA9[a-c]", "i-s",
+         "x" + Words(400) +
+             "\xC3\x89"
+             "B \xE2\x82\xAC\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x82\xAC" +
+             Words(5) +
+             "\xC3\xA9\xFF\xA9"
+             "C\xC3",
+         "\r\n", 1, true},
+        {"dot with s: the last exit in the text", "x.*[yz]\\d", "s",
+         "x" + Words(400) + "y1\r\n" + Words(400) + "z2\n" + Words(40), "\r\n", 1, true},
+        {"a NUL in the line: the text ends there", "a.*[bc]d", "-s",
+         "a" + Words(400) + "bd" + Words(400) + std::string(1, '\0') + "cd", "\r\n", 1, true},
+        {"rests that each read on to the line's end", "a.*\\w+z|q", "-s", "a" + std::string(3000, 'b') + "\nz q",
+         "\r\n", 1, true},
+        {"from an offset inside the line", "[a-c].*\\s+[yz]", "-s", Words(800) + " y " + Words(300) + "\n z", "\r\n",
+         300, true},
     };
     ForEachRow(rows, [](TRegExpr& re, const auto& r) {
         bool byDfa = false;
@@ -521,6 +588,33 @@ TEST(RegExprDfa, AnchoredAttemptsStayLinear) {
             ++matches;
         EXPECT_EQ(matches, r.matches);
         EXPECT_LE(re.DfaBytesRead(), 3 * r.text.size());
+    });
+}
+
+// A greedy loop over "." that leads the search's threads on a long line: its last exit
+// where the rest matches is looked for from the line's end back, so the match costs a
+// read of the line's end, not of the whole line, and is the one the Pike VM finds.
+TEST(RegExprDfa, LoopsOverLongLinesEndAtTheirLastExit) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* mods;
+        std::string text;
+    } rows[] = {
+        {"select list to its last from", "select\\s+.*\\s+from", "i-s",
+         "x select a from b" + Words(200'000) + " FROM c;\nfrom"},
+        {"to the last of four letters", "-.*[wxyz]", "-s", "--" + Words(200'000) + "\r\n"},
+        {"with s, over lines", "q.*[wxyz]\\d", "s", "q\n" + Words(100'000) + "\n" + Words(100'000)},
+    };
+    ForEachRow(rows, [](TRegExpr& re, const auto& r) {
+        ASSERT_TRUE(re.Exec());
+        EXPECT_TRUE(re.LastRanDfa());
+        EXPECT_LT(re.DfaBytesRead(), r.text.size() / 100);
+        const int start = re.MatchStart(0), length = re.MatchLength(0);
+        re.Engine = TRegExpr::EngineKind::Pike;
+        ASSERT_TRUE(re.Exec());
+        EXPECT_EQ(start, re.MatchStart(0));
+        EXPECT_EQ(length, re.MatchLength(0));
     });
 }
 

@@ -136,6 +136,7 @@ TEST_F(HistoryFixture, LoadTable) {
         {"no IND selects first", "101=>a\n102=>b\nCNT=2\n", {"a", "b"}, 0, "a"},
         {"more than CNTMAX all shown", "101=>a\n102=>b\n103=>c\nCNT=3\nCNTMAX=1\n", {"a", "b", "c"}, 0, "a"},
         {"empty", "CNT=0\nIND=0\n", {}, -1, ""},
+        {"IND 0 selects nothing", "101=>a\n102=>b\nCNT=2\nIND=0\n", {"a", "b"}, -1, ""},
         {"hand-edited count", "101=>a\n102=>b\nCNT=many\nIND=9\n", {"a", "b"}, 0, "a"},
     };
     for (const auto& r : rows) {
@@ -193,4 +194,41 @@ TEST_F(HistoryFixture, UnwritableSettingsFileIsLoggedNotThrown) {
     ASSERT_EQ(log.lines.size(), 2u);
     state.LogWriter = nullptr;
     EXPECT_NO_THROW(SvLstCmBox(state, &box));
+}
+
+// A text a search refused leaves the history and stays out of it while the box shows
+// it; the next start shows the box empty. Accepted later, it is committed again.
+TEST_F(HistoryFixture, ARefusedTextStaysOutOfTheHistory) {
+    box.items_ = {"HRM"};
+    box.text_ = "^(S";
+    SvLstCmBox(state, &box);  // the search's start commits what was typed
+    ASSERT_EQ(Key("101"), ">^(S");
+    RefuseText(state, box);
+    EXPECT_EQ(box.text_, "^(S");  // still shown, to be mended
+    EXPECT_EQ(box.items_, (Items{"HRM"}));
+    EXPECT_EQ(Key("101"), ">HRM");
+    EXPECT_EQ(Key("CNT"), "1");
+    EXPECT_EQ(Key("IND"), "0");
+
+    // Leaving the box, a toggle's commit, closing the window: none stores it again.
+    SvLstCmBox(state, &box);
+    EXPECT_EQ(Key("101"), ">HRM");
+    EXPECT_EQ(Key("CNT"), "1");
+
+    FakeHistoryBox restarted{"SrhTxt_P1T1"};
+    GtLstCmBox(state.InstanceIniPath, restarted);
+    EXPECT_EQ(restarted.text_, "");
+    EXPECT_EQ(restarted.items_, (Items{"HRM"}));
+
+    // Another text is committed as always.
+    box.text_ = "SALES";
+    SvLstCmBox(state, &box);
+    EXPECT_EQ(Key("101"), ">SALES");
+
+    // The refused text, accepted by a later search (its switch changed), is committed.
+    box.text_ = "^(S";
+    AcceptText(state, box);
+    EXPECT_EQ(Key("101"), ">^(S");
+    EXPECT_EQ(Key("IND"), "1");
+    EXPECT_TRUE(state.RefusedTexts.empty());
 }

@@ -181,6 +181,45 @@ TEST_F(LocalDictTest, FieldsBindsAndLongValues) {
     EXPECT_EQ(First(*c2, "SELECT TEXT FROM USER_SOURCE WHERE NAME = 'BIG'").size(), 100000u);
 }
 
+// A query keeps its row's values from one row to the next and overwrites them in
+// place: nothing of a row may show in the next (a date, a NULL, a longer text).
+TEST_F(LocalDictTest, EachRowShowsOnlyItsOwnValues) {
+    FixtureDict mixed(false,
+                      "CREATE TABLE MIXED(ID NUMBER, D DATE, V VARCHAR2(40));\n"
+                      "INSERT INTO MIXED VALUES (1, '2024-01-02 03:04:05', 'a text longer than a short string'),\n"
+                      "  (2, NULL, NULL), (3, 'not a date', 'x'), (4, 12, 7), (5, '2025-06-14 13:30:00', NULL);");
+    auto c = Login(mixed, "SCOTT", "tiger");
+    const struct {
+        const char* name;
+        bool dNull;
+        std::string d;
+        bool dDate;
+        bool vNull;
+        std::string v;
+    } rows[] = {
+        {"a date and a long text", false, "02.01.2024 03:04:05", true, false, "a text longer than a short string"},
+        {"NULLs after values", true, "", false, true, ""},
+        {"a text in a date column after a NULL", false, "not a date", false, false, "x"},
+        {"numbers", false, "12", false, false, "7"},
+        {"a date again, a NULL after a text", false, "14.06.2025 13:30:00", true, true, ""},
+    };
+    db::Query q(*c);
+    q.SQL = {"SELECT D, V FROM MIXED ORDER BY ID"};
+    q.Open();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.FieldByName("D").IsNull(), row.dNull);
+        EXPECT_EQ(q.FieldByName("D").AsString(), row.d);
+        EXPECT_EQ(q.FieldByName("D").AsDateTime().Valid(), row.dDate);
+        EXPECT_EQ(q.FieldByName("V").IsNull(), row.vNull);
+        EXPECT_EQ(q.FieldByName("V").AsString(), row.v);
+        q.Next();
+    }
+    EXPECT_TRUE(q.Eof());
+    EXPECT_TRUE(q.FieldByName("V").IsNull());
+}
+
 TEST_F(LocalDictTest, ErrorsCarryOracleNumbers) {
     auto scott = Login(*dict_, "SCOTT", "tiger");
     const struct {

@@ -27,7 +27,7 @@ TEST(SqlTranslate, RewritesTheOracleDialect) {
         {"prefixes", "FROM sys.dba_SOURCE, APEX_240200.APEX_APPLICATIONS, HR.T",
          "FROM dba_SOURCE, APEX_APPLICATIONS, HR.T"},
         {"binds", "where privilege= :Priv", "where privilege= :PRIV"},
-        {"division", "SELECT a/b FROM X", "SELECT a*1.0/b FROM X"},
+        {"division", "SELECT a/b FROM X", "SELECT LD_DIV(a,b) FROM X"},
         {"hint stays", "SELECT /*+FIRST_ROWS*/ 1 FROM X", "SELECT /*+FIRST_ROWS*/ 1 FROM X"},
         {"line comment", "SELECT 1 -- note */ here\nFROM X", "SELECT 1 /* note  here*/\nFROM X"},
         {"strings keep markers", "SELECT 'a || b (+) USER' FROM X", "SELECT 'a || b (+) USER' FROM X"},
@@ -49,8 +49,11 @@ TEST(SqlTranslate, RewritesTheOracleDialect) {
          "SELECT 1 FROM X ORDER BY LD_CONCAT(a , b) NULLS LAST"},
         {"whole numbers beyond 64 bits keep their digits",
          "SELECT 9223372036854775807, 9223372036854775808, -00099999999999999999999, 5 -99999999999999999999 FROM X",
-         "SELECT 9223372036854775807, '00000000000000000009223372036854775808#', "
-         "'-00000000000000000099999999999999999999#', 5 -'00000000000000000099999999999999999999#' FROM X"},
+         "SELECT 9223372036854775807, "
+         // BLOBs of the encoded digits: "00000000000000000009223372036854775808#", ...
+         "X'303030303030303030303030303030303030303932323333373230333638353437373538303823', "
+         "X'2D303030303030303030303030303030303030393939393939393939393939393939393939393923', "
+         "LD_SUB(5 ,X'303030303030303030303030303030303030393939393939393939393939393939393939393923') FROM X"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -60,13 +63,18 @@ TEST(SqlTranslate, RewritesTheOracleDialect) {
 }
 
 TEST(SqlTranslate, BrokenInputStaysBroken) {
-    // Malformed statements pass through for the database to reject; nothing is read out of bounds.
+    // Malformed statements pass through for the database to reject, or are refused as
+    // Oracle refuses them; nothing is read out of bounds.
     for (const char* sql :
          {"|| a", "a ||", "SELECT (a || b FROM X", "SELECT a) || b FROM X", "SELECT 1 FROM",
-          "FROM A, B WHERE b.x(+) = ", "SELECT 'open", "SELECT \"open", "SELECT q'[open", "SELECT END || CASE FROM X",
-          "FROM , WHERE a(+)=1", "(+)", "SELECT x FROM A a WHERE (+) = 1"}) {
+          "FROM A, B WHERE b.x(+) = ", "SELECT END || CASE FROM X", "FROM , WHERE a(+)=1", "(+)",
+          "SELECT x FROM A a WHERE (+) = 1", "SELECT - FROM X", "SELECT a * FROM X", "SELECT COUNT( FROM X"}) {
         SCOPED_TRACE(sql);
         EXPECT_NO_THROW(TranslateSql(sql, TranslateContext{"U", "", {}}));
+    }
+    for (const char* sql : {"SELECT 'open", "SELECT \"open", "SELECT q'[open"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(TranslateSql(sql, TranslateContext{"U", "", {}}), db::Error);
     }
     TranslateContext deny{"U", "", [](const std::string& n) { return n == "DBA_SOURCE"; }};
     EXPECT_THROW(TranslateSql("SELECT * FROM sys.dba_source", deny), db::Error);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/dbf/Table.h"
 #include "platform/sys/Sys.h"
+#include "platform/text/Ascii.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -359,6 +361,106 @@ TEST_F(DbfTable, AppendedRowsReadAndChangeBeforeTheyReachTheFile) {
     EXPECT_EQ(other.FieldAsText("TIP"), "last");
     // The header, the rows and one end-of-file mark.
     EXPECT_EQ(std::filesystem::file_size(path), 32 * 4 + 1 + static_cast<std::uintmax_t>(rows) * 19 + 1);
+}
+
+// Rows changed where they stand in the file read back changed at once, and reach the
+// file as written: at Flush, at Close, before the rows are read for a rebuild, and once
+// the changes grow large. A plain model of the rows is the reference.
+TEST_F(DbfTable, ChangedRowsReadBackAndReachTheFileAsWritten) {
+    std::mt19937 gen(23);
+    std::vector<std::string> model;  // each row as the file holds it
+    const auto rowBytes = [](const std::string& name, const std::string& tip, long long nr) {
+        std::string nrText = std::to_string(nr);
+        return " " + (name + std::string(8, ' ')).substr(0, 8) + (tip + std::string(4, ' ')).substr(0, 4) +
+               std::string(6 - nrText.size(), ' ') + nrText;
+    };
+    const auto expectRow = [&](Table& t, std::uint32_t rec) {
+        t.SetRecNo(rec);
+        const std::string& row = model[rec - 1];
+        ASSERT_EQ(t.FieldAsText("NAME"), ascii::Trim(row.substr(1, 8))) << "row " << rec;
+        ASSERT_EQ(t.FieldAsText("TIP"), ascii::Trim(row.substr(9, 4))) << "row " << rec;
+        ASSERT_EQ(t.FieldAsNumber("NR"), std::stoll(row.substr(13))) << "row " << rec;
+    };
+    Tag("TagN", "NAME");
+    table.SetActiveIndex("TagN");
+    for (int i = 0; i < 4000; ++i) {
+        const std::string name = "N" + std::to_string(gen() % 500);
+        Add(name, "T", i);
+        model.push_back(rowBytes(name, "T", i));
+    }
+    table.Flush();
+    for (int step = 0; step < 30000; ++step) {
+        const auto rec = static_cast<std::uint32_t>(gen() % model.size() + 1);
+        switch (gen() % 16) {
+            case 0: table.Flush(); break;
+            case 1: expectRow(table, rec); break;
+            case 2: {  // a row appended
+                const std::string name = "A" + std::to_string(step);
+                Add(name, "new", step);
+                model.push_back(rowBytes(name, "new", step));
+                break;
+            }
+            default: {  // a row changed in one or two fields, sometimes to what it holds
+                table.SetRecNo(rec);
+                table.Edit();
+                const long long nr = gen() % 3 ? static_cast<long long>(gen() % 100000) : table.FieldAsNumber("NR");
+                table.SetFieldNumber("NR", nr);
+                std::string tip = ascii::Trim(model[rec - 1].substr(9, 4));
+                if (gen() % 4 == 0) {
+                    tip = "x" + std::to_string(gen() % 100);
+                    table.SetField("TIP", tip);
+                }
+                const std::string name = ascii::Trim(model[rec - 1].substr(1, 8));
+                table.Post();
+                model[rec - 1] = rowBytes(name, tip, nr);
+                break;
+            }
+        }
+    }
+    // The walk by name sees every row, and another reader sees them all after Flush.
+    std::size_t walked = 0;
+    for (table.First(); !table.Eof(); table.Next())
+        ++walked;
+    EXPECT_EQ(walked, model.size());
+    table.Flush();
+    {
+        Table other(path);
+        other.Open();
+        ASSERT_EQ(other.RecordCount(), model.size());
+        for (std::uint32_t rec = 1; rec <= model.size(); rec += 97)
+            expectRow(other, rec);
+    }
+    // The file holds exactly the rows written, then one end-of-file mark.
+    table.Close();
+    const std::string bytes = dir.Read("T.DAT");
+    const std::size_t header = 32 * 4 + 1;
+    std::string rows;
+    for (const std::string& row : model)
+        rows += row;
+    ASSERT_EQ(bytes.size(), header + rows.size() + 1);
+    EXPECT_TRUE(bytes.compare(header, rows.size(), rows) == 0);
+    EXPECT_EQ(bytes.back(), '\x1A');
+}
+
+// Changes waiting for the file are dropped by Zap: the emptied table stays empty.
+TEST_F(DbfTable, ZapDropsChangesNotWritten) {
+    for (int i = 1; i <= 50; ++i)
+        Add("N" + std::to_string(i), "T", i);
+    table.Close();
+    table.SetExclusive(true);
+    table.Open();
+    table.SetRecNo(40);
+    table.Edit();
+    table.SetFieldNumber("NR", 4040);
+    table.Post();
+    table.Zap();
+    Add("Z", "T", 1);
+    table.Close();
+    EXPECT_EQ(dir.Read("T.DAT").size(), 32 * 4 + 1 + 19 + 1);
+    table.SetExclusive(false);
+    table.Open();
+    ASSERT_EQ(table.RecordCount(), 1u);
+    EXPECT_EQ(table.FieldAsText("NAME"), "Z");
 }
 
 TEST(DbfCorrupt, DamagedFilesGiveAnErrorNamingTheFile) {

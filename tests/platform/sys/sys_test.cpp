@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/sys/Sys.h"
 #include "support/TempDir.h"
@@ -84,6 +86,27 @@ TEST_F(SysFile, RenameOverReplacesAnExistingTarget) {
     EXPECT_EQ(dir.Read("t.bin"), "new");
     EXPECT_FALSE(sys::RenameOver(dir.File("gone.ini"), path));
     EXPECT_EQ(dir.Read("t.bin"), "new");
+}
+
+TEST_F(SysFile, ListFolderTellsFoldersFromFiles) {
+    dir.Write("sub/inner.sql", "x");
+    dir.Write(
+        "Pr\xC3\xBC"
+        "fung.sql",
+        "x");  // a UTF-8 name
+    std::vector<sys::FolderEntry> entries = sys::ListFolder(dir.File(""));
+    std::sort(entries.begin(), entries.end(),
+              [](const sys::FolderEntry& a, const sys::FolderEntry& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name,
+              "Pr\xC3\xBC"
+              "fung.sql");
+    EXPECT_FALSE(entries[0].folder);
+    EXPECT_EQ(entries[1].name, "sub");
+    EXPECT_TRUE(entries[1].folder);
+    EXPECT_EQ(entries[2].name, "t.bin");
+    EXPECT_FALSE(entries[2].folder);
+    EXPECT_TRUE(sys::ListFolder(dir.File("absent")).empty());
 }
 
 TEST(Sys, ProcessFacts) {

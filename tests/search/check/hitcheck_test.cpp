@@ -7,9 +7,12 @@
 
 #include "core/run/RunControl.h"
 #include "core/util/TextUtil.h"
-#include "search/check/CommentBlocks.h"
 #include "search/check/HitCheck.h"
+#include "search/check/LineCheck.h"
 #include "search/hits/HitFixture.h"
+#include "search/load/CommentBlocks.h"
+#include "search/load/ExtraDict.h"
+#include "search/load/MemoText.h"
 #include "search/load/SourceLoaders.h"
 #include "support/CommentRows.h"
 #include "support/DemoDict.h"
@@ -143,6 +146,35 @@ TEST_F(HitCheck, ProgressOfEachSearchTypeUsesItsOwnCounters) {
     WrPanels(state, r, true);
     EXPECT_FALSE(state.ContinueFlag);
     EXPECT_EQ(panels.last[5], std::make_pair(std::string("Stop of Search"), ClrRed));
+}
+
+// Stop clicked while the comments of a very long line are read: the search's pump is
+// heard inside the line, and the line is no hit.
+TEST_F(HitCheck, StopIsHeardWhileTheCommentsOfALongLineAreRead) {
+    class StoppingPump : public EventPump {
+    public:
+        explicit StoppingPump(AppState& s) : s_(s) {}
+        void ProcessEvents() override {
+            ++calls;
+            s_.StopFlag = true;
+        }
+        AppState& s_;
+        int calls = 0;
+    };
+    std::string line;
+    while (line.size() < 3 * KeepOnEvery)
+        line += "/**/";
+    line += " FOO";
+    Rec_Sel& r = Unit({line});
+    r.LINE = 1;
+    EXPECT_TRUE(CautIndCmntCv(state, r, line));
+    const int heard = pump.calls;
+    EXPECT_GE(heard, 3);  // inside the line, and once after it
+
+    StoppingPump stopping(state);
+    state.Pump = &stopping;
+    EXPECT_FALSE(CautIndCmntCv(state, r, line));
+    EXPECT_EQ(stopping.calls, 2);  // the one that heard Stop, and once after the line
 }
 
 // The object panel names a file by its path and a user by its name: no owner dot.
@@ -312,6 +344,39 @@ TEST_F(HitCheck, DemoSourceThroughTheCheckIntoTheHitTable) {
                                                    "HRM_EMPLOYEE_API PACKAGE BODY 17", "MIXED PROCEDURE 2",
                                                    "NOTES_ONLY PROCEDURE 2"}));
     EXPECT_TRUE(log.lines.empty());
+}
+
+// The stored rows of a unit as lines, read with a plain statement of a DBA session.
+std::vector<std::string> StoredLines(const std::string& owner, const std::string& name, const std::string& type) {
+    DemoSession dba = DbaSession();
+    db::Query q(*dba.s.ConectOra);
+    q.SQL = {"SELECT TEXT FROM sys.dba_SOURCE WHERE OWNER = '" + owner + "' AND NAME = '" + name + "' AND TYPE = '" +
+             type + "' ORDER BY LINE"};
+    std::vector<std::string> lines;
+    for (q.Open(); !q.Eof(); q.Next())
+        lines.push_back(TrimRightCtl(q.FieldByName("TEXT").AsString()));
+    return lines;
+}
+
+TEST(LoadForCheck, WrappedIsWorkedOutForTheCandidateBeforeTheReload) {
+    DemoSession ses = DbaSession();
+    Rec_Sel& r = ses.s.SelP1;
+    r = StoredUnit("OPS", "CRYPTO_UTIL", "PACKAGE BODY");
+    r.WRAPPED = false;  // left over from the previous candidate
+    LoadForCheck(ses.s, r);
+    EXPECT_TRUE(r.WRAPPED);
+    EXPECT_GT(r.Memo1.size(), StoredLines("OPS", "CRYPTO_UTIL", "PACKAGE BODY").size());
+
+    r = StoredUnit("HRM", "HRM_EMPLOYEE_API", "PACKAGE BODY");
+    r.WRAPPED = true;
+    LoadForCheck(ses.s, r);
+    EXPECT_FALSE(r.WRAPPED);
+    EXPECT_EQ(r.Memo1, StoredLines("HRM", "HRM_EMPLOYEE_API", "PACKAGE BODY"));
+
+    // The same object again: nothing is read.
+    ses.s.DictSource = "NO_SUCH_VIEW";
+    LoadForCheck(ses.s, r);
+    EXPECT_TRUE(ses.log.lines.empty());
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/regex/RegExpr.h"
-#include "search/check/CommentBlocks.h"
 #include "search/check/LineCheck.h"
+#include "search/load/CommentBlocks.h"
 
 namespace {
 
@@ -193,6 +194,110 @@ TEST(CommentSpans, OfOneLine) {
     EXPECT_EQ(CommentSpans("b -- c */ d /* e", true), (S{{0, 9}, {12, 16, true}}));
     EXPECT_EQ(CommentSpans("/*/ x", false), (S{{0, 5, true}}));
     EXPECT_EQ(CommentSpans("a /* b */", false), (S{{2, 9}}));
+}
+
+// The comment spans of a line by the plain reading: each delimiter searched for again
+// from wherever the reading stands.
+std::vector<CommentSpan> PlainSpans(std::string_view line, bool startsInComment) {
+    std::vector<CommentSpan> spans;
+    std::size_t pos = 0;
+    std::size_t spanBegin = 0;
+    bool inComment = startsInComment;
+    for (;;) {
+        if (inComment) {
+            const std::size_t close = line.find("*/", pos);
+            if (close == std::string_view::npos) {
+                spans.push_back({spanBegin, line.size(), true});
+                return spans;
+            }
+            spans.push_back({spanBegin, close + 2});
+            pos = close + 2;
+            inComment = false;
+        } else {
+            const std::size_t open = line.find("/*", pos);
+            const std::size_t dash = line.find("--", pos);
+            if (dash != std::string_view::npos && (open == std::string_view::npos || dash < open)) {
+                spans.push_back({dash, line.size(), true});
+                return spans;
+            }
+            if (open == std::string_view::npos)
+                return spans;
+            spanBegin = open;
+            pos = open + 2;
+            inComment = true;
+        }
+    }
+}
+
+TEST(LineComments, AgreesWithThePlainReading) {
+    std::mt19937 gen(17);
+    const char* pieces[] = {"/*", "*/", "--", "x", " ", "/", "*", "-"};
+    for (int n = 0; n < 3000; ++n) {
+        std::string line;
+        for (int k = static_cast<int>(gen() % 12); k > 0; --k)
+            line += pieces[gen() % 8];
+        const bool starts = gen() % 2 == 0;
+        const std::vector<CommentSpan> plain = PlainSpans(line, starts);
+        ASSERT_EQ(CommentSpans(line, starts), plain) << n << ": " << line;
+        // Every position in ascending order, as a match start and as a cut.
+        LineComments asMatches(line, starts);
+        LineComments asCuts(line, starts);
+        for (std::size_t pos = 0; pos <= line.size(); ++pos) {
+            const bool holds = std::any_of(plain.begin(), plain.end(), [pos](const CommentSpan& s) {
+                return pos >= s.begin && (pos < s.end || (s.toLineEnd && pos == s.end));
+            });
+            const bool splits = std::any_of(plain.begin(), plain.end(), [pos](const CommentSpan& s) {
+                return s.begin < pos && (pos < s.end || s.toLineEnd);
+            });
+            ASSERT_EQ(asMatches.Holds(pos), holds) << n << ": " << line << " at " << pos;
+            ASSERT_EQ(asCuts.Splits(pos), splits) << n << ": " << line << " at " << pos;
+        }
+    }
+}
+
+// A line of 600,000 empty block comments and a match at its end: every reading of its
+// comments is a bounded number of passes over the line, however many blocks it holds.
+TEST(LineComments, WorkIsLinearInTheLineOnALineOfManyBlocks) {
+    std::string line;
+    for (int i = 0; i < 600000; ++i)
+        line += "/**/";
+    const std::size_t match = line.size();
+    line += "zebra;";
+    const std::size_t bound = 4 * line.size();
+
+    LineComments forMatch(line, false);
+    EXPECT_TRUE(HasCodeMatch(forMatch, {5, 4001, match}));
+    EXPECT_LE(forMatch.Work(), bound);
+
+    // Cuts every 1,001 bytes: those between two blocks stand, the others join.
+    std::vector<std::string> pieces;
+    std::size_t standing = 1;
+    for (std::size_t at = 0; at < line.size(); at += 1001) {
+        pieces.push_back(line.substr(at, 1001));
+        standing += at > 0 && (at % 4 == 0 || at > match) ? 1 : 0;
+    }
+    LineComments forCuts(line, false);
+    const std::vector<std::string> kept = KeepCommentsWhole(forCuts, pieces);
+    EXPECT_EQ(kept.size(), standing);
+    std::string joined;
+    for (const std::string& piece : kept)
+        joined += piece;
+    EXPECT_TRUE(joined == line);
+    EXPECT_LE(forCuts.Work(), bound);
+
+    EXPECT_EQ(CommentSpans(line, false).size(), 600000u);
+}
+
+TEST(LineComments, StopEndsTheReadingWithNoHit) {
+    // A line of code with a match at its end, read in slices of KeepOnEvery bytes.
+    const std::string line = std::string(3 * KeepOnEvery, 'x') + " -" + "FOO";
+    const std::vector<std::size_t> matches = {line.size() - 3};
+    int asked = 0;
+    EXPECT_TRUE(HasCodeMatch(line, matches, LinePlace::Code, [&asked] { return ++asked > 0; }));
+    EXPECT_GE(asked, 2);
+    asked = 0;
+    EXPECT_FALSE(HasCodeMatch(line, matches, LinePlace::Code, [&asked] { return ++asked < 0; }));
+    EXPECT_EQ(asked, 1);
 }
 
 // The line decision: the line, where it stands, the search text (whole words), and

@@ -8,8 +8,8 @@
 
 #include "core/regex/RegExpr.h"
 #include "core/state/RecSel.h"
-#include "search/check/CommentBlocks.h"
 #include "search/check/LineCheck.h"
+#include "search/load/CommentBlocks.h"
 #include "search/load/MemoText.h"
 
 namespace {

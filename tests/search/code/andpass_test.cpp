@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/run/RunControl.h"
-#include "search/check/CommentBlocks.h"
 #include "search/code/CodeQueries.h"
+#include "search/load/CommentBlocks.h"
 #include "support/CodeSearchFixture.h"
 #include "support/ZebraDict.h"
 

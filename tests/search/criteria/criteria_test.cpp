@@ -251,7 +251,7 @@ TEST(GetNmInOb, FolderSearchNameFilter) {
         bool exclude;
         const char* file;
         bool passes;
-        bool loadsPattern;
+        bool isPattern;  // the filter matches by its expression
     };
     const Row rows[] = {
         {"no filter", "", false, false, "a.sql", true, false},
@@ -268,17 +268,20 @@ TEST(GetNmInOb, FolderSearchNameFilter) {
         OptionState options;
         Rec_Sel rec;
         TRegExpr re;
+        re.SetModifierFlag(1, true);  // as the criteria check compiles a filter that ignores case
         rec.CritInput = r.filter;
         rec.ObjNmStatus = FormTstRegEx(options, rec, re, r.regex ? 2 : 4, CritTargetObjName, false, r.exclude);
         rec.ObjNmCode = rec.CritCode;
         rec.ObjNmRegex = rec.CritRegex;
         rec.SnapExclNmObj = r.exclude;
-        rec.NAME = r.file;
-        re.SetModifierFlag(1, false);
-        bool loaded = false;
-        EXPECT_EQ(GetNmInOb(rec, re, loaded), r.passes);
-        EXPECT_EQ(loaded, r.loadsPattern);
-        EXPECT_FALSE(re.GetModifierFlag(1));  // the text's modifier is restored
+        EXPECT_EQ(re.Compiles(), r.isPattern ? 1u : 0u);
+        // Name after name, the filter's expression is the one the check compiled.
+        for (const char* other : {"z.sql", r.file}) {
+            rec.NAME = other;
+            GetNmInOb(rec, re);
+        }
+        EXPECT_EQ(GetNmInOb(rec, re), r.passes);
+        EXPECT_EQ(re.Compiles(), r.isPattern ? 1u : 0u);
     }
 }
 

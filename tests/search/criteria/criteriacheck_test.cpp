@@ -96,6 +96,35 @@ TEST_F(CriteriaCheck, ATextWithANulIsRefusedBeforeAnyStatement) {
     }
 }
 
+TEST_F(CriteriaCheck, ANameOrSchemaWithANulIsRefusedBeforeAnyStatement) {
+    const std::string nul("HRM\0X", 5);
+    const struct {
+        const char* name;
+        int searchType;
+        std::string CriteriaBoxes::*box;
+        bool regex;
+        const char* message;
+    } rows[] = {
+        {"object name, LIKE", 0, &CriteriaBoxes::ObjNm_P1, false, "The object name holds"},
+        {"object name, RegEx", 0, &CriteriaBoxes::ObjNm_P1, true, "The object name holds"},
+        {"schemas, list", 0, &CriteriaBoxes::SchL_P1, false, "The schemas to search hold"},
+        {"schemas, RegEx", 0, &CriteriaBoxes::SchL_P1, true, "The schemas to search hold"},
+        {"APEX object name", 1, &CriteriaBoxes::ObjNm_P2, false, "The object name holds"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.lines.clear();
+        boxes = CriteriaBoxes{};
+        boxes.SrhTxt_P1T1 = boxes.SrhTxt_P2T1 = "abc";
+        boxes.*row.box = nul;
+        state.OptRegExOb_P1 = state.OptRegExSchem_P1 = state.OptRegExOb_P2 = row.regex;
+        EXPECT_FALSE(Check(row.searchType, 1));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(EndsWith(log.lines[0], std::string("<^R>Error:^> <^R> ") + row.message + " a NUL character ^>"))
+            << log.lines[0];
+    }
+}
+
 TEST_F(CriteriaCheck, OneCallLogsEveryBadExpression) {
     boxes.SrhTxt_P1T1 = "a(";
     boxes.SchL_P1 = "[x";

@@ -100,13 +100,13 @@ TEST(FileHits, ColumnsAndLongValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rec_Sel rec;
-        std::vector<std::string> list;
+        LongValues list;
         FillFileHit(rec, list, c.folder, c.file);
         EXPECT_EQ(rec.OWNER, c.owner);
         EXPECT_EQ(rec.T, c.t);
         EXPECT_EQ(rec.NAME, c.fileHead);
         EXPECT_EQ(rec.NMOB, c.nmob);
-        EXPECT_EQ(list, c.list);
+        EXPECT_EQ(list.List(), c.list);
         ExpectRoundTrip(rec, list);
     }
 }

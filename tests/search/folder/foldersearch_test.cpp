@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "core/run/RunControl.h"
+#include "search/check/FileCheck.h"
 #include "search/check/TextHits.h"
 #include "search/criteria/Criteria.h"
 #include "search/folder/FileHits.h"
+#include "search/folder/FolderWalk.h"
+#include "search/hits/HitTables.h"
 #include "search/load/FileLoader.h"
 #include "support/CodeSearchFixture.h"
 
@@ -99,6 +102,44 @@ TEST_F(FolderSearch, DepthFirstInNameOrderAndSubFoldersOff) {
     EXPECT_EQ(walk->files.size(), 6u);
 }
 
+// The stages one after the other as the driver runs them, without a window: the walk
+// yields the files, the loader reads each, the matcher names its first hit line and
+// the sink stores it.
+TEST_F(FolderSearch, TheStagesWithoutTheWindow) {
+    tree.Write("a.sql", "x := zebra;\n");
+    tree.Write("b/c.sql", "-- zebra\ny := zebra;\n");
+    tree.Write("b/e/f.sql", "nothing\n");
+    tree.Write("d.txt", "zebra\n");
+    state.StatusBar = nullptr;
+    ASSERT_TRUE(Criteria("zebra"));
+    NewSearch();
+    Rec_Sel& rec = state.SelP1;
+    rec.TIP_S = "F";
+    rec.TIP = "FOLDER";
+
+    std::vector<std::string> walked;
+    std::string bytes, text;
+    FolderWalk walk(root, "*.sql", true);
+    for (FolderWalk::Entry file; walk.Next(file);) {
+        if (!file.selected)
+            continue;
+        walked.push_back(file.folder.substr(root.size()) + file.name);
+        FillFileHit(rec, state.LongValueList, file.folder, file.name);
+        FileText loaded;
+        std::int64_t size = 0;
+        ASSERT_EQ(ReadFileText(FileOfHit(rec), 0, false, bytes, loaded, size), FileRead::Read);
+        const FileVerdict verdict = FirstHitInFile(state, rec, loaded, text, {});
+        ASSERT_TRUE(verdict.decided || verdict.lineCheck == SearchLoad::None);  // no line check left
+        if (verdict.decided && verdict.line > 0) {
+            rec.LINE = verdict.line;
+            SalvezInDbf(state, rec, *code);
+        }
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"a.sql", "b/c.sql", "b/e/f.sql"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"F FOLDER " + root + ".a.sql:1", "F FOLDER " + root + "b/.c.sql:2"}));
+    EXPECT_EQ(state.FoundCount1, 2);
+}
+
 // The search folder, a subfolder and a file named with an umlaut, a blank and CJK
 // characters, as under a zip unpacked into such a folder.
 TEST_F(FolderSearch, FolderWithANonAsciiName) {
@@ -154,17 +195,26 @@ TEST_F(FolderSearch, NameFilterSeesTheWholeName) {
     EXPECT_EQ(Rows().size(), 3u);
 }
 
-TEST_F(FolderSearch, LongNamesAndFoldersAreKeptWhole) {
+// Paths over 260 characters: the manifest asks for them; Windows grants them only where
+// the machine allows them.
+bool LongPathsAllowed() {
 #ifdef _WIN32
-    // The manifest asks for long paths; Windows grants them only where the machine allows them.
     DWORD enabled = 0;
     DWORD size = sizeof enabled;
-    if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\FileSystem", "LongPathsEnabled",
-                       RRF_RT_REG_DWORD, nullptr, &enabled, &size) != ERROR_SUCCESS ||
-        enabled != 1)
-        GTEST_SKIP() << "paths over 260 characters need LongPathsEnabled in "
-                        "HKLM\\SYSTEM\\CurrentControlSet\\Control\\FileSystem, which this system does not set";
+    return ::RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\FileSystem", "LongPathsEnabled",
+                          RRF_RT_REG_DWORD, nullptr, &enabled, &size) == ERROR_SUCCESS &&
+           enabled == 1;
+#else
+    return true;
 #endif
+}
+constexpr const char* NoLongPaths =
+    "paths over 260 characters need LongPathsEnabled in "
+    "HKLM\\SYSTEM\\CurrentControlSet\\Control\\FileSystem, which this system does not set";
+
+TEST_F(FolderSearch, LongNamesAndFoldersAreKeptWhole) {
+    if (!LongPathsAllowed())
+        GTEST_SKIP() << NoLongPaths;
     // A folder path of exactly 423 characters with its trailing separator.
     std::string folder = root;
     for (std::size_t left = 423 - root.size(); left > 0;) {
@@ -270,10 +320,143 @@ TEST_F(FolderSearch, StopIsHeardInsideALongFile) {
         }
 }
 
+// A stored line is the file's own, as grep -n counts it, however the check cut or
+// cleaned the lines it judged.
+TEST_F(FolderSearch, StoredLinesAreTheFilesOwn) {
+    const std::string a1100(1100, 'a');
+    std::string wide(12000, 'c');
+    tree.Write("a.sql", "x " + a1100 + " zebra;\n");
+    tree.Write("b.sql", "v := '" + std::string(1100, 'b') + "' || zebra;\n");
+    tree.Write("c.sql", "x;\n" + wide + " zebra " + wide + "\ny;\n");
+    tree.Write("d.sql", "\n  \n\t\nx := 1;\n\nzebra;\n");
+    tree.Write("e.sql", "\n\n" + a1100 + " zebra " + a1100 + " zebra\r\n\r\nzebra\r\n");
+    const std::vector<std::string> files = {".a.sql:1", ".b.sql:1", ".c.sql:2", ".d.sql:6", ".e.sql:3"};
+    for (const bool blankLinesOut : {false, true})
+        for (const bool whole : {false, true})
+            for (const bool comments : {false, true}) {
+                SCOPED_TRACE(std::string(blankLinesOut ? "blank lines left out, " : "") + (whole ? "whole, " : "") +
+                             (comments ? "comments counted" : "outside comments"));
+                ASSERT_TRUE(Criteria("zebra", 1, whole, comments));
+                state.SelP1.SnapDelStrSpace = blankLinesOut;
+                NewSearch();
+                ASSERT_TRUE(RunFolderSearch(state, *code));
+                std::vector<std::string> expected;
+                for (const std::string& f : files)
+                    expected.push_back("F FOLDER " + root + f);
+                EXPECT_EQ(Rows(), expected);
+            }
+}
+
+// An empty file has no line: an expression that matches the empty text finds none there.
+TEST_F(FolderSearch, AnEmptyFileHasNoLineHit) {
+    tree.Write("a.sql", "");
+    tree.Write("b.sql", "\n");
+    state.OptTipLIKE_P1T1 = CritKindRegexp;
+    for (const bool whole : {false, true})
+        for (const bool comments : {false, true}) {
+            SCOPED_TRACE(std::string(whole ? "whole, " : "") + (comments ? "comments counted" : "outside comments"));
+            ASSERT_TRUE(Criteria("x*", 1, whole, comments));
+            NewSearch();
+            ASSERT_TRUE(RunFolderSearch(state, *code));
+            EXPECT_EQ(Rows(), std::vector<std::string>{"F FOLDER " + root + ".b.sql:1"});
+        }
+}
+
+// Stop is heard inside one big file whatever form its check takes: here a file with a
+// TAB, whose lines outside comments are judged one by one.
+TEST_F(FolderSearch, StopIsHeardInsideABigFileJudgedLineByLine) {
+    std::string big;
+    int lines = 0;
+    for (; big.size() < 3 * FileReader::Window; ++lines)
+        big += "x :=\tzebras; -- zebra\n";
+    tree.Write("a.sql", big + "zebra;\n");
+    for (const int stopAt : {0, 1}) {
+        SCOPED_TRACE(stopAt ? "Stop" : "no Stop");
+        CountingPump pump(state, stopAt);
+        state.Pump = &pump;
+        ASSERT_TRUE(Criteria("zebra", 1, true, false));
+        NewSearch();
+        ASSERT_TRUE(RunFolderSearch(state, *code));
+        if (stopAt == 0) {
+            EXPECT_EQ(Rows(), std::vector<std::string>{"F FOLDER " + root + ".a.sql:" + std::to_string(lines + 1)});
+        } else {
+            EXPECT_TRUE(Rows().empty());
+            // The lines judged after Stop: at most those of the window being read.
+            EXPECT_LT(state.AnalyzedCount1, lines / 2);
+        }
+        state.Pump = nullptr;
+    }
+}
+
+// A file longer than the reader's window is read piece by piece: its lines keep their
+// numbers, a block comment goes on across a piece's end, and a line longer
+// than the window is held whole.
+TEST_F(FolderSearch, AFileLongerThanTheWindowIsReadInPieces) {
+    const std::string filler = "x := 1; -- note\n";  // 16 bytes
+    std::string text;
+    int line = 0;
+    const auto fill = [&](std::size_t upTo) {
+        while (text.size() + filler.size() <= upTo) {
+            text += filler;
+            ++line;
+        }
+    };
+    const auto add = [&](const std::string& l) {
+        text += l;
+        return ++line;
+    };
+    fill(FileReader::Window - 40);
+    add("/* a block open across the piece's end\n");
+    fill(FileReader::Window + 4000);
+    const int inBlock = add("zebra, in the block;\n");
+    add("*/\r\n");
+    fill(2 * FileReader::Window - 1);
+    add("\r\n");
+    const int inCode = add("y := zebra;\n");
+    const int longLine = add(std::string(3 * FileReader::Window, 'a') + " giraffe;\n");
+    tree.Write("a.sql", text + "z;");
+    const struct {
+        const char* name;
+        const char* text;
+        bool comments;
+        int line;
+    } cases[] = {
+        {"comments counted", "zebra", true, inBlock},
+        {"outside comments", "zebra", false, inCode},
+        {"a line longer than the window", "giraffe", false, longLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Criteria(c.text, 1, true, c.comments));
+        NewSearch();
+        ASSERT_TRUE(RunFolderSearch(state, *code));
+        EXPECT_EQ(Rows(), std::vector<std::string>{"F FOLDER " + root + ".a.sql:" + std::to_string(c.line)});
+    }
+}
+
+// Memory stays bounded by the window, not by the file nor its longest line: a big file
+// and a long line are searched with little free memory, a line comment going on across
+// the window's end.
+TEST_F(FolderSearch, ABigFileIsSearchedWithLittleMemory) {
+    std::string big;
+    while (big.size() < 4 * FileReader::Window)
+        big += "x := 1;\n";
+    tree.Write("a.sql", big + "zebra;\n");
+    tree.Write("b.sql", std::string(2 * FileReader::Window, 'b') + " zebra;\n");
+    tree.Write("c.sql", "x := 1; -- " + std::string(2 * FileReader::Window, 'c') + " zebra;\nzebra;\n");
+    tree.Write("d.sql", "zebra;\n");
+    state.AvailableMemory = [] { return std::uint64_t{16} << 20; };
+    const std::vector<std::string> rows = Search();
+    state.AvailableMemory = nullptr;
+    EXPECT_EQ(rows, (std::vector<std::string>{"F FOLDER " + root + ".a.sql:" + std::to_string(big.size() / 8 + 1),
+                                              "F FOLDER " + root + ".b.sql:1", "F FOLDER " + root + ".c.sql:2",
+                                              "F FOLDER " + root + ".d.sql:1"}));
+    EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(FolderSearch, FilesTheNameFilterRejectsAddNoLongValue) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a 430-character path is beyond MAX_PATH without a longPathAware manifest";
-#endif
+    if (!LongPathsAllowed())
+        GTEST_SKIP() << NoLongPaths;
     const std::string sub = std::string(200, 'p') + "/" + std::string(230, 'q') + "/";
     for (const char* name : {"a.sql", "b.sql", "c.sql", "d.sql", "e.sql"})
         tree.Write(sub + name, "zebra\n");
@@ -283,10 +466,22 @@ TEST_F(FolderSearch, FilesTheNameFilterRejectsAddNoLongValue) {
     EXPECT_EQ(state.LongValueList, std::vector<std::string>{root + sub});
 }
 
+TEST_F(FolderSearch, EachPatternIsCompiledOnceForAWholeNameFilteredSearch) {
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(100000 + i);
+        tree.Write((i % 2 ? "p" : "q/p") + n + ".sql", i % 1000 ? "nothing here\n" : "x := zebra;\n");
+    }
+    state.OptSrchObNm_P1 = true;  // the name check runs the text expression too
+    const std::uint64_t text = state.SearchRegex->Compiles();
+    const std::uint64_t name = state.NameRegex->Compiles();
+    EXPECT_EQ(Search("", "p10%").size(), 10u);  // half the names pass the filter
+    EXPECT_EQ(state.SearchRegex->Compiles() - text, 1u);
+    EXPECT_EQ(state.NameRegex->Compiles() - name, 1u);
+}
+
 TEST_F(FolderSearch, AFileFoundByBothTextsIsStoredOnce) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a 430-character path is beyond MAX_PATH without a longPathAware manifest";
-#endif
+    if (!LongPathsAllowed())
+        GTEST_SKIP() << NoLongPaths;
     // Values kept whole in the long-value list: a long folder, a name whose cut falls on
     // a blank, a long non-ASCII name.
     const std::string sub = std::string(200, 'p') + "/" + std::string(230, 'q') + "/";
@@ -328,7 +523,7 @@ TEST_F(FolderSearch, MissingFolderSettingIsRefused) {
 }  // namespace
 
 // Counting comments, a matching file's lines are checked without being stored
-// unless a line is long enough to be cut (the pieces number the lines then).
+// unless a line is long enough to be cut (the hit keeps the file's line then).
 TEST_F(FolderSearch, HitLineByCommentsAndWholeWords) {
     tree.Write("a.sql", "x := 1;\n/* zebra */\nzebras := 2;\nzebra := 3;\n");
     tree.Write("b.sql", std::string(1100, 'x') + " zebra\r\nzebra := 1;\r\n");
@@ -338,15 +533,15 @@ TEST_F(FolderSearch, HitLineByCommentsAndWholeWords) {
         bool whole, comments;
         std::vector<std::string> rows;
     } cases[] = {
-        {"comments counted", false, true, {"F FOLDER " + root + ".a.sql:2", "F FOLDER " + root + ".b.sql:2"}},
+        {"comments counted", false, true, {"F FOLDER " + root + ".a.sql:2", "F FOLDER " + root + ".b.sql:1"}},
         {"comments counted, whole words",
          true,
          true,
-         {"F FOLDER " + root + ".a.sql:2", "F FOLDER " + root + ".b.sql:2"}},
+         {"F FOLDER " + root + ".a.sql:2", "F FOLDER " + root + ".b.sql:1"}},
         {"outside comments, whole words",
          true,
          false,
-         {"F FOLDER " + root + ".a.sql:4", "F FOLDER " + root + ".b.sql:2"}},
+         {"F FOLDER " + root + ".a.sql:4", "F FOLDER " + root + ".b.sql:1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,16 +615,21 @@ TEST_F(FolderSearch, ACutLineKeepsItsComments) {
     tree.Write("d.sql", "/* open\n" + a1100 + " zebra\n*/ y;\n");
     tree.Write("e.sql", "x := 1; " + a1100 + " -- zebra\ny := 1; " + a1100 + " zebra;\n");
     const std::vector<std::string> rows = Search();
-    EXPECT_EQ(rows, (std::vector<std::string>{"F FOLDER " + root + ".c.sql:1", "F FOLDER " + root + ".e.sql:4"}));
-    // The viewer cuts the same way: the stored line is the one with the match.
-    for (const auto& [file, line] : {std::pair{"c.sql", 1}, std::pair{"e.sql", 4}}) {
+    EXPECT_EQ(rows, (std::vector<std::string>{"F FOLDER " + root + ".c.sql:1", "F FOLDER " + root + ".e.sql:2"}));
+    // The viewer cuts the same way, and its pieces of the stored line hold the match.
+    for (const auto& [file, line] : {std::pair{"c.sql", 1}, std::pair{"e.sql", 2}}) {
         SCOPED_TRACE(file);
         Rec_Sel hit = state.SelP1;
         hit.FolderPath = root;
         hit.FullName = file;
         MemoLines view;
-        ASSERT_TRUE(LoadFileToMemo(state, hit, view));
-        ASSERT_GE(view.size(), static_cast<std::size_t>(line));
-        EXPECT_NE(view[static_cast<std::size_t>(line) - 1].find("zebra"), std::string::npos);
+        std::vector<int> fileLines;
+        ASSERT_TRUE(LoadFileToMemo(state, hit, view, &fileLines));
+        ASSERT_EQ(fileLines.size(), view.size());
+        std::string pieces;
+        for (std::size_t i = 0; i < view.size(); ++i)
+            if (fileLines[i] == line)
+                pieces += view[i];
+        EXPECT_NE(pieces.find("zebra"), std::string::npos);
     }
 }

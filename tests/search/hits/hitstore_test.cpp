@@ -208,7 +208,7 @@ TEST_F(HitStore, ARowAppendedDuringAPassIsFoundAtOnce) {
 }
 
 TEST(LongValues, ReferencesAreBoundChecked) {
-    std::vector<std::string> list;
+    LongValues list;
     EXPECT_EQ(AddLongValue(list, "/a/very/long/folder"), "<*0*>");
     EXPECT_EQ(AddLongValue(list, "a-long-file-name.sql"), "<*1*>");
     struct Row {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,59 @@ TEST_F(ListWriter, StopClosesWithTheNotice) {
     ASSERT_EQ(list1.lines.size(), 4u);
     EXPECT_EQ(list1.Plain(3), "The search was stopped: the list may be incomplete.");
     EXPECT_EQ(panels.last.count(PanelState), 0u);
+}
+
+// After the list of a stopped search the table on disk is whole: another reader sees
+// every hit with its number. An error in the middle of the list leaves it whole and
+// readable too, and the numbers given until then reach the file with the table's close.
+TEST_F(ListWriter, TheTableOnDiskIsWholeAfterTheListOrAnError) {
+    class FailingSink : public LineSink {
+    public:
+        void AddLine(const std::string&) override {
+            if (++lines > 100)
+                throw std::runtime_error("the list cannot be written");
+        }
+        void Clear() override {}
+        int lines = 0;
+    };
+    state.SelP1.SnapAllSchema = true;
+    const int hits = 300;
+    for (int i = 0; i < hits; ++i)
+        StoreCode("PKG_" + std::to_string(1000 + i));
+    const auto numbersOnDisk = [&] {
+        dbf::Table other(code->Path());
+        other.Open();
+        EXPECT_EQ(other.RecordCount(), static_cast<std::uint32_t>(hits));
+        std::set<long long> numbers;
+        for (other.First(); !other.Eof(); other.Next())
+            if (other.FieldAsText("FILTRU") == "Y")
+                numbers.insert(other.FieldAsNumber("NRRND"));
+        return numbers;
+    };
+    state.StopFlag = true;  // as after Stop in the middle of the search
+    WriteCode();
+    std::set<long long> numbers = numbersOnDisk();
+    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(hits));
+    EXPECT_EQ(*numbers.rbegin(), hits);
+
+    // Again, with a list that fails after 100 lines (the heading and 99 rows).
+    Code("PKG_X");  // a row the former list did not number
+    state.SelP1.INS_SPL1 = "1";
+    AddInSel(state, state.SelP1, *code);
+    FailingSink failing;
+    state.ListWriter1 = &failing;
+    CreareIndex(state, *code, "Tag2", 1, true, 0);
+    EXPECT_THROW(FrmLstEcr1(state, state.SelP1, *code, 0), std::runtime_error);
+    state.ListWriter1 = &list1;
+    code->Close();
+    dbf::Table other(code->Path());
+    other.Open();
+    ASSERT_EQ(other.RecordCount(), static_cast<std::uint32_t>(hits + 1));
+    other.SetRecNo(static_cast<std::uint32_t>(hits + 1));
+    EXPECT_EQ(other.FieldAsText("NAME"), "PKG_X");
+    EXPECT_EQ(other.FieldAsText("FILTRU"), "N");  // sorted last: not reached before the error
+    other.SetRecNo(1);
+    EXPECT_EQ(other.FieldAsNumber("NRRND"), 1);
 }
 
 // The heading names the scope the search started with, whatever the boxes say now.

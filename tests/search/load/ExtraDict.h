@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "core/state/RecSel.h"
 #include "support/DemoDict.h"
 
 // Rows the loader tests add to the demo dictionary: a type whose second line says
@@ -35,3 +38,13 @@ inline const DemoDict& LoaderDict() {
 
 inline DemoSession DbaSession() { return DemoSession(LoaderDict(), "DEMO_DBA", "Lorvane#Dba1", 3); }
 inline DemoSession HrmSession() { return DemoSession(LoaderDict(), "HRM", "Lorvane#Hrm1", 1); }
+
+// A stored unit of the dictionary as a code search's candidate.
+inline Rec_Sel StoredUnit(const std::string& owner, const std::string& name, const std::string& tip) {
+    Rec_Sel r;
+    r.OWNER = owner;
+    r.NAME = name;
+    r.TIP = tip;
+    r.TIP_S = "S";
+    return r;
+}

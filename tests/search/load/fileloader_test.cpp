@@ -3,9 +3,7 @@
 #include <random>
 #include <string>
 
-#include "core/regex/RegExpr.h"
 #include "core/state/AppState.h"
-#include "search/check/CommentBlocks.h"
 #include "search/load/FileLoader.h"
 #include "search/load/MemoText.h"
 #include "support/RecordingLineSink.h"
@@ -39,245 +37,84 @@ TEST(MemoryGuard, OnlyARatioAboveTheLimitIsRefused) {
     EXPECT_GT(AvailableMemory(AppState()), 0u);  // this machine's own figure
 }
 
-MemoLines Cut(const std::string& pattern, const std::string& line) {
-    TRegExpr re;
-    re.AssignExpression(pattern);
-    bool gaveUp = false;
-    MemoLines pieces = CutLongLine(re, line, gaveUp);
-    EXPECT_FALSE(gaveUp);
-    std::string joined;
-    for (const auto& p : pieces)
-        joined += p;
-    EXPECT_EQ(joined, line);  // nothing lost, nothing doubled
-    return pieces;
-}
-
-TEST(CutLongLine, AroundAMatchFarIntoTheLine) {
-    std::string line(3000, 'a');
-    line.replace(1989, 10, "0123456789");  // characters 1990 to 1999
-    const MemoLines pieces = Cut("0123456789", line);
-    ASSERT_EQ(pieces.size(), 3u);
-    EXPECT_EQ(pieces[0].size(), 1941u);
-    EXPECT_EQ(pieces[1], std::string(48, 'a') + "0123456789");
-    EXPECT_EQ(pieces[2].size(), 1001u);
-}
-
-TEST(CutLongLine, EmptyMatchesAdvance) {
-    const std::string line(2000, 'a');
-    EXPECT_EQ(Cut("x*", line).size(), 2u);
-    EXPECT_EQ(Cut("a*?", line).size(), 2u);
-    EXPECT_EQ(Cut("^", line), MemoLines{line});
-}
-
-TEST(CutLongLine, ManyMatchesKeepEveryCharacterWhole) {
-    std::mt19937 gen(3);
-    const std::string words[] = {"foo", "bar ", "\xC3\xA9t\xC3\xA9 ", "\xE2\x82\xAC", " "};
-    for (int n = 0; n < 30; ++n) {
-        std::string line;
-        while (line.size() < 5000)
-            line += words[gen() % 5];
-        for (const char* pattern : {"foo", "bar", "\xC3\xA9", "o*"}) {
-            SCOPED_TRACE(pattern);
-            for (const auto& piece : Cut(pattern, line)) {
-                // No piece begins inside a UTF-8 sequence.
-                if (!piece.empty()) {
-                    ASSERT_NE(static_cast<unsigned char>(piece[0]) & 0xC0, 0x80);
-                }
-            }
-        }
-    }
-}
-
-// A code search with the file loader's inputs: a folder, a search expression, a log.
-class FileLoader : public ::testing::Test {
-protected:
-    void SetUp() override {
-        s.LogWriter = &log;
-        s.AvailableMemory = [this] { return available; };
-        Search("foo");
-        rec().TIP = "FOLDER";
-        rec().TIP_S = "F";
-        rec().FolderPath = dir.Path().string();
-    }
-    Rec_Sel& rec() { return s.SelP1; }
-    void Search(const std::string& pattern) {
-        s.SearchRegex->SetModifierFlag(1, true);
-        s.SearchRegex->AssignExpression(pattern);
-    }
-    void File(const std::string& name, const std::string& content) {
-        dir.Write(name, content);
-        rec().FullName = name;
-        rec().NAME = name.substr(0, 50);
-    }
-
+TEST(ReadFileText, TheBytesAsTheyAreOrWhyNot) {
     TempDir dir;
-    AppState s;
-    RecordingLineSink log;
-    std::uint64_t available = 1'000'000;
-};
+    dir.Write("a.sql", std::string("x\0y\r\nz", 6));
+    std::string buffer;
+    FileText text;
+    std::int64_t size = 0;
+    int measured = 0;
+    const auto count = [&] { ++measured; };
+    ASSERT_EQ(ReadFileText(dir.File("a.sql"), 1u << 30, false, buffer, text, size, count), FileRead::Read);
+    EXPECT_EQ(text.View(), std::string_view("x\0y\r\nz", 6));  // nothing changed: the matcher decides
+    EXPECT_EQ(text.firstLine, 1);
+    EXPECT_TRUE(text.last);
+    EXPECT_EQ(measured, 0);  // a small file is read at once
+    ASSERT_EQ(ReadFileText(dir.File("a.sql"), 1u << 30, true, buffer, text, size, count), FileRead::Read);
+    EXPECT_EQ(text.size, 6u);
+    EXPECT_EQ(measured, 1);
 
-TEST_F(FileLoader, LinesOfAMatchingFile) {
-    File("a.pls", "x := foo;\r\nline 2\rline\t3\n\n");
-    EXPECT_TRUE(LoadFileToMemo(s, rec()));
-    EXPECT_EQ(rec().Memo1, (MemoLines{"x := foo;", "line 2", "line    3", ""}));  // TABs expanded by the locator
-    EXPECT_TRUE(MemoKeyMatches(rec()));
-    EXPECT_EQ(rec().MemoOwner, dir.Path().string());
-    EXPECT_EQ(rec().MemoName, "a.pls");
-    EXPECT_TRUE(log.lines.empty());
-
-    // Shown: the same lines (TABs as they are), "Loading for display" meanwhile.
-    RecordingPanels panels;
-    s.StatusBar = &panels;
-    MemoLines view;
-    EXPECT_TRUE(LoadFileToMemo(s, rec(), view));
-    EXPECT_EQ(view, (MemoLines{"x := foo;", "line 2", "line\t3", ""}));
-    EXPECT_EQ(panels.last[5].first, "Loading for display");
-    s.StatusBar = nullptr;
+    EXPECT_EQ(ReadFileText(dir.File("a.sql"), 10, true, buffer, text, size, count), FileRead::TooLarge);
+    EXPECT_EQ(size, 6);
+    EXPECT_EQ(measured, 1);
+    EXPECT_EQ(text.size, 0u);
+    EXPECT_EQ(ReadFileText(dir.File("gone.sql"), 1u << 30, false, buffer, text, size), FileRead::Unreadable);
+    EXPECT_EQ(UnreadFileView(FileRead::Unreadable, "p", -1), (MemoLines{"The file cannot be read.", "File p"}));
 }
 
-TEST_F(FileLoader, AFileWithoutAMatchIsNotSplitUnlessTheLineCheckAsks) {
-    const std::string longLine(2000, 'b');
-    File("b.txt", std::string("a\0b\x7F", 4) + "\n" + longLine + "\n");
-    rec().SnapDelSpSmbTXT = true;
-    rec().CurComments = true;
-    rec().Memo1 = {"previous"};
-    EXPECT_FALSE(LoadFileToMemo(s, rec()));
-    EXPECT_TRUE(rec().Memo1.empty());
-    EXPECT_FALSE(MemoKeyMatches(rec()));  // a later line check loads the file again
-
-    EXPECT_FALSE(LoadFileToMemo(s, rec(), true));
-    EXPECT_EQ(rec().Memo1, (MemoLines{"a b ", longLine}));  // uncut, not cleaned
-    EXPECT_TRUE(MemoKeyMatches(rec()));
-    EXPECT_EQ(rec().CmtBlockCount, CmtBlocksNotLocated);
-}
-
-// The hit check skips its own whole-text test only when the memo is the text that matched.
-TEST_F(FileLoader, AsTestedOnlyWhenNothingWasCutOrCleaned) {
+// Pieces of a small window: together the file's bytes, each but the last ending at a
+// line break (CR LF never parted), or, for a line longer than the window, after a
+// blank where it holds one; each numbering its first line as the file does.
+TEST(FileReader, PiecesEndAtLineBreaksAndNumberTheirLines) {
+    TempDir dir;
     const struct {
         const char* name;
         std::string content;
-        bool cleanOther;
-        bool asTested;
     } rows[] = {
-        {"plain lines", "a foo\nb\n", false, true},
-        {"a long line cut around its match", std::string(1100, 'x') + "foo\n", false, false},
-        {"clean-up on for the kind", "a foo\nb\n", true, false},
+        {"LF", "ab\ncd\nef\ngh\nij\nkl\nmn\n"},
+        {"CR LF", "ab\r\ncd\r\nef\r\ngh\r\nij\r\nkl\r\n"},
+        {"lone CR", "ab\rcd\ref\rgh\rij\rkl\rmn"},
+        {"a line longer than the window", "a\n" + std::string(40, 'x') + "\nb\r\nc"},
+        {"a long line with blanks", "ab cd ef gh ij kl mn\n"},
+        {"a long line of UTF-8", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n"},
+        {"no line break", std::string(30, 'y')},
+        {"empty", ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        File("t.pls", r.content);
-        rec().SnapDelSpSmbOTH = r.cleanOther;
-        bool asTested = !r.asTested;
-        ASSERT_TRUE(LoadFileToMemo(s, rec(), false, &asTested));
-        EXPECT_EQ(asTested, r.asTested);
+        dir.Write("a.sql", r.content);
+        std::string buffer;
+        FileReader reader(dir.File("a.sql"), buffer, 7);
+        std::string joined;
+        FileText text;
+        do {
+            ASSERT_EQ(reader.Next(text, 1u << 30), FileRead::Read);
+            EXPECT_EQ(text.firstLine, 1 + static_cast<int>(CountLineBreaks(joined)));
+            const std::string_view piece = text.View();
+            if (!text.last) {
+                ASSERT_FALSE(piece.empty());
+                const bool breaks = piece.find_first_of("\r\n") != std::string_view::npos;
+                const bool blanks = piece.find(' ') != std::string_view::npos;
+                EXPECT_EQ(piece.back(), breaks ? piece.back() == '\r' ? '\r' : '\n' : blanks ? ' ' : piece.back());
+                const std::size_t at = joined.size() + piece.size();
+                EXPECT_FALSE(piece.back() == '\r' && at < r.content.size() && r.content[at] == '\n');
+                EXPECT_NE(static_cast<unsigned char>(r.content[at]) & 0xC0, 0x80);  // not inside a character
+            }
+            joined += piece;
+        } while (!text.last);
+        EXPECT_EQ(joined, r.content);
     }
-}
-
-// The whole text is tested before any line is made, in the form the lines give it:
-// whatever the line breaks, an expression sees CR LF after every line.
-TEST_F(FileLoader, TheWholeTextIsTestedWithCrLfBreaks) {
-    const struct {
-        const char* name;
-        const char* content;
-        const char* expression;
-        bool matches;
-    } rows[] = {
-        {"LF breaks become CR LF", "x foo\ny\n", "foo\\r\\ny", true},
-        {"a lone CR becomes CR LF", "x foo\ry", "foo\\r\\ny", true},
-        {"a last line without a break gets one", "x foo", "foo\\r\\n", true},
-        {"no bare LF is left", "x foo\ny", "foo\\ny", false},
-        {"CR LF stays one break", "x foo\r\n\r\ny", "foo\\r\\n\\r\\ny", true},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        File("n.txt", r.content);
-        Search(r.expression);
-        EXPECT_EQ(LoadFileToMemo(s, rec()), r.matches);
-        EXPECT_EQ(MemoText(rec().Memo1) == CrLfText(r.content), r.matches);
-    }
-}
-
-TEST_F(FileLoader, LongLinesAreCutOnlyWhenLongerThan1024) {
-    const std::string l1024 = std::string(1000, 'x') + "foo" + std::string(21, 'x');
-    const std::string l1025 = std::string(1000, 'x') + "foo" + std::string(22, 'x');
-    File("c.sql", l1024 + "\n" + l1025 + "\n");
-    ASSERT_TRUE(LoadFileToMemo(s, rec()));
-    EXPECT_EQ(rec().Memo1, (MemoLines{l1024, std::string(1000, 'x') + "foo", std::string(22, 'x')}));
-    // A match ending at 1024 or later starts a piece with the 48 characters before it.
-    const std::string far = std::string(1100, 'x') + "foo" + std::string(10, 'x');
-    File("d.sql", far);
-    ASSERT_TRUE(LoadFileToMemo(s, rec()));
-    EXPECT_EQ(rec().Memo1, (MemoLines{std::string(1052, 'x'), std::string(48, 'x') + "foo", std::string(10, 'x')}));
-}
-
-TEST_F(FileLoader, CleanUpByKind) {
-    const std::string content = "foo \x01 x  \n   \n\nend\x02\n";
-    const struct {
-        const char* name;
-        const char* file;
-        bool sql, oth, strSpace;
-        MemoLines lines;
-    } rows[] = {
-        {"other kinds: .pls cleaned", "k.pls", false, true, false, {"foo   x", "", "", "end"}},
-        {"other kinds: .sql not cleaned", "k.sql", false, true, false, {"foo \x01 x  ", "   ", "", "end\x02"}},
-        {"SQL: upper-case extension", "K.SQL", true, false, false, {"foo   x", "", "", "end"}},
-        {"SQL: lower-case extension", "k.sql", true, false, false, {"foo   x", "", "", "end"}},
-        {"empty lines alone: controls inside stay", "k.txt", false, false, true, {"foo \x01 x", "end"}},
-        {"no extension counts as other", "makefile", false, true, false, {"foo   x", "", "", "end"}},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        File(r.file, content);
-        rec().SnapDelSpSmbSQL = r.sql;
-        rec().SnapDelSpSmbOTH = r.oth;
-        rec().SnapDelStrSpace = r.strSpace;
-        rec().CurComments = true;
-        ASSERT_TRUE(LoadFileToMemo(s, rec()));
-        EXPECT_EQ(rec().Memo1, r.lines);
-    }
-}
-
-TEST_F(FileLoader, MemoryRefusalInTheSearchAndInTheViewer) {
-    File("big.sql", std::string(95, 'f') + "foo\n");  // 99 bytes
-    available = 1000;
-    rec().Memo1 = {"previous"};
-    EXPECT_TRUE(LoadFileToMemo(s, rec()));  // 0.099: searched
-    MemoLines view;
-    EXPECT_FALSE(LoadFileToMemo(s, rec(), view));               // but not shown
-    const std::string path = dir.Path().string() + "/big.sql";  // folder and name joined by '/' on every system
-    EXPECT_EQ(view, (MemoLines{"The file is not displayed due to lack of available memory.",
-                               "File " + path + " is too large.  Size: 99"}));
-
-    available = 900;  // 0.11
-    rec().Memo1 = {"previous"};
-    rec().MemoName = "previous";
-    EXPECT_FALSE(LoadFileToMemo(s, rec()));
-    EXPECT_EQ(rec().Memo1, MemoLines{"previous"});  // untouched, key too
-    EXPECT_EQ(rec().MemoName, "previous");
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_NE(log.Plain(0).find("The file has not been processed due to lack of available memory."), std::string::npos);
-    EXPECT_EQ(log.Plain(1), std::string(10, ' ') + "File: " + path + " is too large.  Size:  99");
-}
-
-TEST_F(FileLoader, AFileGoneSinceTheWalkLoadsNothing) {
-    rec().FullName = "gone.sql";
-    rec().Memo1 = {"previous"};
-    EXPECT_FALSE(LoadFileToMemo(s, rec()));
-    EXPECT_EQ(rec().Memo1, MemoLines{"previous"});
-    EXPECT_EQ(log.lines.size(), 2u);
-    MemoLines view;
-    EXPECT_FALSE(LoadFileToMemo(s, rec(), view));
-    EXPECT_EQ(view.size(), 2u);
-}
-
-TEST_F(FileLoader, TheTextPatternReplacesANamePatternFirst) {
-    File("n.txt", "nothing but foo\n");
-    s.SelP1.TextRegex = "foo";
-    Search("^n");  // the folder search's name filter
-    s.NameRegexLoaded = true;
-    EXPECT_TRUE(LoadFileToMemo(s, rec()));
-    EXPECT_FALSE(s.NameRegexLoaded);
-    EXPECT_EQ(s.SearchRegex->Expression(), "foo");
+    std::string buffer;
+    FileText text;
+    FileReader gone(dir.File("gone.sql"), buffer);
+    EXPECT_EQ(gone.Next(text, 1u << 30), FileRead::Unreadable);
+    dir.Write("b.sql", std::string(100, 'z') + "\n");
+    std::string empty;
+    FileReader refused(dir.File("b.sql"), empty, 8);
+    EXPECT_EQ(refused.Next(text, 50), FileRead::TooLarge);  // the window needs more than a tenth
+    EXPECT_EQ(refused.Size(), 101);
+    EXPECT_EQ(CountLineBreaks("a\r\nb\rc\n\nd"), 4u);
+    EXPECT_EQ(CountLineBreaks("a\r"), 1u);
 }
 
 }  // namespace

@@ -5,19 +5,10 @@
 
 #include "ExtraDict.h"
 #include "core/state/RecSel.h"
-#include "search/check/CommentBlocks.h"
+#include "search/load/CommentBlocks.h"
 #include "search/load/SourceLoaders.h"
 
 namespace {
-
-Rec_Sel Unit(const std::string& owner, const std::string& name, const std::string& tip) {
-    Rec_Sel r;
-    r.OWNER = owner;
-    r.NAME = name;
-    r.TIP = tip;
-    r.TIP_S = "S";
-    return r;
-}
 
 // The stored rows of a unit, read with a plain statement of a DBA session.
 std::vector<std::string> StoredLines(AppState&, const std::string& owner, const std::string& name,
@@ -40,7 +31,7 @@ TEST(LoadOraToMemo, SearchBufferHoldsTheSourceAloneAtEveryLevel) {
     for (int level : {1, 3}) {
         SCOPED_TRACE(level);
         DemoSession ses = level == 1 ? HrmSession() : DbaSession();
-        Rec_Sel r = Unit("HRM", "HRM_EMPLOYEE_API", "PACKAGE BODY");
+        Rec_Sel r = StoredUnit("HRM", "HRM_EMPLOYEE_API", "PACKAGE BODY");
         // Viewer state left over from a shown library hit must not reach the buffer.
         r.SavedTip = "LIBRARY";
         r.SavedName = "LIB";
@@ -52,7 +43,7 @@ TEST(LoadOraToMemo, SearchBufferHoldsTheSourceAloneAtEveryLevel) {
         EXPECT_TRUE(ses.log.lines.empty());
 
         // Comments counting: the key is set, the blocks are not located.
-        Rec_Sel c = Unit("HRM", "HRM_EMPLOYEE_API", "PACKAGE");
+        Rec_Sel c = StoredUnit("HRM", "HRM_EMPLOYEE_API", "PACKAGE");
         c.CurComments = true;
         LoadOraToMemo(ses.s, c);
         EXPECT_TRUE(MemoKeyMatches(c));
@@ -62,7 +53,7 @@ TEST(LoadOraToMemo, SearchBufferHoldsTheSourceAloneAtEveryLevel) {
 
 TEST(LoadOraToMemo, ShownViewGetsTheHeaderOfAColumnOrLibraryHit) {
     DemoSession ses = DbaSession();
-    Rec_Sel r = Unit("HRM", "EMPLOYEES_BIU", "TRIGGER");
+    Rec_Sel r = StoredUnit("HRM", "EMPLOYEES_BIU", "TRIGGER");
     MemoLines view = {"old"};
     LoadOraToMemo(ses.s, r, view);
     EXPECT_EQ(view, StoredLines(ses.s, "HRM", "EMPLOYEES_BIU", "TRIGGER"));
@@ -77,7 +68,7 @@ TEST(LoadOraToMemo, ShownViewGetsTheHeaderOfAColumnOrLibraryHit) {
 
 TEST(LoadOraToMemo, AWrappedUnitIsSplitAtItsControlCharacters) {
     DemoSession ses = DbaSession();
-    Rec_Sel r = Unit("OPS", "CRYPTO_UTIL", "PACKAGE BODY");
+    Rec_Sel r = StoredUnit("OPS", "CRYPTO_UTIL", "PACKAGE BODY");
     r.WRAPPED = true;
     MemoLines view;
     LoadOraToMemo(ses.s, r, view);
@@ -105,7 +96,7 @@ TEST(ChkIsWrapped, EveryReturnedRowIsTested) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.name) + " " + row.type);
-        EXPECT_EQ(ChkIsWrapped(ses.s, Unit(row.owner, row.name, row.type)), row.wrapped);
+        EXPECT_EQ(ChkIsWrapped(ses.s, StoredUnit(row.owner, row.name, row.type)), row.wrapped);
     }
     EXPECT_TRUE(ses.log.lines.empty());
 }
@@ -114,12 +105,12 @@ TEST(Loaders, ANameWithAnApostropheChangesNoStatement) {
     for (int level : {1, 3}) {
         SCOPED_TRACE(level);
         DemoSession ses = level == 1 ? HrmSession() : DbaSession();
-        Rec_Sel r = Unit("HRM", "O'BRIEN", "PROCEDURE");
+        Rec_Sel r = StoredUnit("HRM", "O'BRIEN", "PROCEDURE");
         LoadOraToMemo(ses.s, r);
         EXPECT_EQ(r.Memo1, (MemoLines{"procedure \"O'BRIEN\" is", "begin null; /* salary", "*/ end;"}));
         EXPECT_EQ(r.CmtBlockCount, 1);
         // An owner with an apostrophe finds nothing and breaks nothing.
-        Rec_Sel o = Unit("HRM' OR '1'='1", "O'BRIEN", "PROCEDURE");
+        Rec_Sel o = StoredUnit("HRM' OR '1'='1", "O'BRIEN", "PROCEDURE");
         MemoLines view;
         LoadViewToMemo(ses.s, o, view);
         LoadMViewToMemo(ses.s, o, view);
@@ -130,7 +121,7 @@ TEST(Loaders, ANameWithAnApostropheChangesNoStatement) {
 
 TEST(LoadViewToMemo, TheWholeTextAsLines) {
     DemoSession ses = DbaSession();
-    Rec_Sel r = Unit("HRM", "V_DEPT_HEADCOUNT", "VIEW");
+    Rec_Sel r = StoredUnit("HRM", "V_DEPT_HEADCOUNT", "VIEW");
     MemoLines view;
     LoadViewToMemo(ses.s, r, view);
     ASSERT_EQ(view.size(), 6u);
@@ -143,7 +134,7 @@ TEST(LoadViewToMemo, TheWholeTextAsLines) {
 
 TEST(LoadMViewToMemo, TitleAndRuleOnlyInTheShownView) {
     DemoSession ses = DbaSession();
-    Rec_Sel r = Unit("HRM", "MV_DEPT_SALARY", "MVIEW");
+    Rec_Sel r = StoredUnit("HRM", "MV_DEPT_SALARY", "MVIEW");
     MemoLines view;
     LoadMViewToMemo(ses.s, r, view);
     ASSERT_GE(view.size(), 3u);
@@ -157,7 +148,7 @@ TEST(LoadMViewToMemo, TitleAndRuleOnlyInTheShownView) {
 TEST(Loaders, AFailedStatementIsLoggedWithItsSiteCode) {
     DemoSession ses = DbaSession();
     ses.s.DictSource = ses.s.DictViews = ses.s.DictMViews = "NO_SUCH_VIEW";
-    Rec_Sel r = Unit("HRM", "X", "PACKAGE");
+    Rec_Sel r = StoredUnit("HRM", "X", "PACKAGE");
     r.TIP_S = "C";
     r.SavedTip = "PACKAGE COLUMN";
     MemoLines view;
@@ -215,27 +206,6 @@ TEST(LoadTextToMemo, BlocksLocatedWhenFirstNeeded) {
     EXPECT_EQ(r.CmtBlockCount, 1);
     r.NAME = "V_Y";
     EXPECT_FALSE(ReuseMemo1(s, r));
-}
-
-TEST(LoadForCheck, WrappedIsWorkedOutForTheCandidateBeforeTheReload) {
-    DemoSession ses = DbaSession();
-    Rec_Sel& r = ses.s.SelP1;
-    r = Unit("OPS", "CRYPTO_UTIL", "PACKAGE BODY");
-    r.WRAPPED = false;  // left over from the previous candidate
-    LoadForCheck(ses.s, r);
-    EXPECT_TRUE(r.WRAPPED);
-    EXPECT_GT(r.Memo1.size(), StoredLines(ses.s, "OPS", "CRYPTO_UTIL", "PACKAGE BODY").size());
-
-    r = Unit("HRM", "HRM_EMPLOYEE_API", "PACKAGE BODY");
-    r.WRAPPED = true;
-    LoadForCheck(ses.s, r);
-    EXPECT_FALSE(r.WRAPPED);
-    EXPECT_EQ(r.Memo1, StoredLines(ses.s, "HRM", "HRM_EMPLOYEE_API", "PACKAGE BODY"));
-
-    // The same object again: nothing is read.
-    ses.s.DictSource = "NO_SUCH_VIEW";
-    LoadForCheck(ses.s, r);
-    EXPECT_TRUE(ses.log.lines.empty());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "ExtraDict.h"
 #include "core/state/RecSel.h"
-#include "search/check/CommentBlocks.h"
+#include "search/load/CommentBlocks.h"
 #include "search/load/TableListing.h"
 
 namespace {

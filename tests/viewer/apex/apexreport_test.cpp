@@ -266,6 +266,20 @@ TEST(RptColsTableLines, OptionalColumnsTakeTheirWidths) {
     EXPECT_EQ(lines[1], " 1  C       H             left        center      +       -      +    T            click");
 }
 
+TEST(RptColsTableLines, AValueWithLineBreaksTakesOneReportLinePerLine) {
+    for (const char* heading : {"Employee\nName", "Employee\r\nName", "Employee\rName"}) {
+        SCOPED_TRACE(heading);
+        const Lines lines = RptColsTableLines({Col(1, "ENAME", heading), Col(2, "SAL", "Salary")});
+        ASSERT_EQ(lines.size(), 4u);
+        for (const auto& l : lines)
+            EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << l;
+        EXPECT_EQ(lines[1].rfind(" 1  ENAME   Employee ", 0), 0u) << lines[1];
+        EXPECT_EQ(lines[2], std::string(12, ' ') + "Name");
+        EXPECT_EQ(lines[3].rfind(" 2  SAL     Salary ", 0), 0u) << lines[3];
+        EXPECT_EQ(lines[1].find("left"), lines[3].find("left"));
+    }
+}
+
 TEST(PrepareRptColsHighlighter, HeadingWordsOnceInOneAssignment) {
     TSynGR001Syn syn;
     syn.SuplInd01().Assign({"_Sum_", "OTHER"});

@@ -117,3 +117,46 @@ TEST(WordLists, FirstAndLastWordsAreVerbatim) {
     const auto types = Split(gr001::kOracleDataTypes);
     EXPECT_NE(std::find(types.begin(), types.end(), "DBURIType"), types.end());
 }
+
+// The extra lists change again and again (a find word per click), the built-in words
+// stay while the dialect does: the table must read every word as one built anew.
+TEST(WordLists, ChangedExtraListsReadAsATableBuiltAnew) {
+    TSynGR001Syn syn;
+    syn.SetSQLDialect(TSQLDialect::sqlOracle);
+    const struct {
+        const char* name;
+        std::vector<std::string> table, find;
+        TSQLDialect dialect;
+    } steps[] = {
+        {"a find word", {}, {"l_result"}, TSQLDialect::sqlOracle},
+        {"another find word", {}, {"l_suite"}, TSQLDialect::sqlOracle},
+        {"a built-in word as find word", {}, {"begin"}, TSQLDialect::sqlOracle},
+        {"a word in two lists", {"EMP", "l_suite"}, {"l_suite"}, TSQLDialect::sqlOracle},
+        {"another dialect", {"EMP"}, {"select"}, TSQLDialect::sqlStandard},
+        {"back to Oracle", {"EMP"}, {"rem"}, TSQLDialect::sqlOracle},
+        {"no find word", {}, {}, TSQLDialect::sqlOracle},
+    };
+    const std::vector<std::string> probes = {"l_result", "l_suite", "begin", "emp", "select", "rem", "x"};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        syn.SetSQLDialect(step.dialect);
+        syn.TableNames().Assign(step.table);
+        syn.SuplInd05().Assign(step.find);
+        TSynGR001Syn fresh;
+        fresh.SetSQLDialect(step.dialect);
+        fresh.TableNames().Assign(step.table);
+        fresh.SuplInd05().Assign(step.find);
+        EXPECT_EQ(syn.WordTable().Count(), fresh.WordTable().Count());
+        std::vector<TSynGR001Syn::Token> a, b;
+        for (const std::string& word : probes) {
+            SCOPED_TRACE(word);
+            a.clear();
+            b.clear();
+            syn.ScanLine(word, rsUnknown, a);
+            fresh.ScanLine(word, rsUnknown, b);
+            ASSERT_EQ(a.size(), 1u);
+            ASSERT_EQ(b.size(), 1u);
+            EXPECT_EQ(a[0].kind, b[0].kind);
+        }
+    }
+}

@@ -182,3 +182,67 @@ TEST(JobListing, SplittingTexts) {
 }
 
 }  // namespace
+
+// Which piece of the listing shows a line of the job's code as the search counts lines.
+TEST(JobListing, CodePieceOfLine) {
+    const struct {
+        const char* name;
+        const char* text;
+        int line;
+        int piece;
+    } rows[] = {
+        {"first line", "begin\n  x;\nend;", 1, 0},
+        {"last line", "begin\n  x;\nend;", 3, 2},
+        {"CR LF is one break", "a\r\nb\r\nc", 3, 2},
+        {"the listing drops an empty line", "a\n\nb", 3, 1},
+        {"an empty line: the piece after it", "a\n\nb", 2, 1},
+        {"a lone CR breaks a line, not a piece", "a\rb\nc", 2, 0},
+        {"after a lone CR", "a\rb\nc", 3, 1},
+        {"no such line", "a\nb", 3, -1},
+        {"after the last break", "a\n", 2, -1},
+        {"line 0", "a", 0, -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CodePieceOfLine(row.text, row.line), row.piece);
+    }
+}
+
+// The listing line of a hit in a job's code: the stored line of WHAT or JOB_ACTION.
+TEST(JobListing, HitLineOfTheJobsCode) {
+    const struct {
+        const char* name;
+        const char* tip;
+        const char* jobName;
+        const char* tipS;
+        int line;
+        const char* shown;  // nullptr: no line
+    } rows[] = {
+        {"scheduler job", "JOB", "HRM_PURGE_HISTORY_JOB", "S", 3, "purge_salary_history(p_keep_years => 7);"},
+        {"DBMS_JOB job", "OLD_JOB", "41", "S", 3, "hrm_employee_api.recalc_bonus("},
+        {"first line of the code", "OLD_JOB", "41", "S", 1, "Anonymous PL/SQL block ........... begin"},
+        {"a line the code does not have", "JOB", "HRM_PURGE_HISTORY_JOB", "S", 9, nullptr},
+        {"a name hit", "JOB", "HRM_PURGE_HISTORY_JOB", "N", 1, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DemoSession ses = ListingSession(3);
+        Rec_Sel r;
+        r.OWNER = "HRM";
+        r.NAME = row.jobName;
+        r.TIP = row.tip;
+        r.TIP_S = row.tipS;
+        r.LINE = row.line;
+        r.OraMajorVer = 19;
+        MemoLines view;
+        const int at = LoadJobToMemoE(ses.s, r, view);
+        if (!row.shown) {
+            EXPECT_EQ(at, -1);
+            continue;
+        }
+        ASSERT_GE(at, 0);
+        ASSERT_LT(at, static_cast<int>(view.size()));
+        EXPECT_NE(view[static_cast<std::size_t>(at)].find(row.shown), std::string::npos)
+            << view[static_cast<std::size_t>(at)];
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -19,8 +20,11 @@
 #include "search/apex/ApexCatalogue.h"
 #include "support/DemoDict.h"
 #include "support/QtApp.h"
+#include "support/RecordingPanels.h"
 #include "viewer/apex/ApexReportLayout.h"
+#include "viewer/select/FileForDisplay.h"
 #include "viewer/select/HitListClick.h"
+#include "viewer/select/ShownFileCache.h"
 #include "viewer/views/SourcePage.h"
 #include "viewer/views/SynGR001Adapter.h"
 #include "viewer/views/TSynMemo.h"
@@ -449,6 +453,85 @@ TEST_F(ClickFixture, ListAndHandlerDestroyedInEitherOrder) {
     list2 = nullptr;
     QApplication::processEvents();
     EXPECT_EQ(state.PrevHitLine2, -1);
+}
+
+TEST_F(ClickFixture, ABigFileShownAgainIsNotLoadedAgain) {
+    RecordingPanels panels;
+    state.StatusBar = &panels;
+    const std::string folder = dir.Path().string() + "/";
+    {
+        std::ofstream f(folder + "big.sql", std::ios::binary);
+        f << "-- one line of a megabyte\n"
+          << std::string(ShownFileCache::kMinBytes, 'x') << " v := zebra; " << std::string(1000, 'y') << "\nend;\n";
+    }
+    tables.AddCode(1, {folder, "big.sql", "FOLDER", "F", "", ""});
+    tables.AddCode(2, {folder, "big.sql", "FOLDER", "F", "", ""});
+    FillList(list1, 2);
+    state.ListCount1 = 2;
+    state.SearchRegex->AssignExpression("zebra");
+    state.SelP1.RegexP1T1 = "zebra";
+    typed = {"zebra", "", ""};
+    whole = false;
+    for (const int line : {1, 2, 1}) {
+        SCOPED_TRACE(line);
+        ClickOn(list1, line);
+        EXPECT_EQ(page1->View()->SelectedText(), QStringLiteral("zebra"));
+        // No line is shown beyond the view's limit and its cut mark.
+        for (const QString& shown : page1->View()->PlainText().split(QLatin1Char('\n')))
+            EXPECT_LE(shown.size(),
+                      SynGR001Adapter::kMaxLineUnits + TSourcePage::CutMark(ShownFileCache::kMinBytes).size());
+    }
+    int loads = 0;
+    for (const auto& call : panels.calls)
+        loads += std::get<1>(call) == "Loading for display" ? 1 : 0;
+    EXPECT_EQ(loads, 1);
+}
+
+// A hit on a line longer than the view shows: the view keeps the file's own lines,
+// shows the part of the long line around its match, and selects the match on the
+// hit's line, whatever comes before it.
+TEST_F(ClickFixture, AHitOnALongLineSelectsTheFilesLine) {
+    const std::string folder = dir.Path().string() + "/";
+    const std::string longLine = std::string(40000, 'a') + " v := zebra; " + std::string(30000, 'b');
+    struct Row {
+        const char* name;
+        std::string text;
+        int line;   // of the hit, in the file
+        int lines;  // of the file
+    };
+    const Row rows[] = {
+        {"one line", longLine + "\n", 1, 1},
+        {"the third of four", "-- head\nx := 1;\n" + longLine + "\nend;\n", 3, 4},
+        {"after a long line that matches too, CR LF", std::string(30000, 'c') + " zebra\r\n" + longLine + "\r\nend;", 2,
+         3},
+        {"after lines cut at a lone CR", "a\rb\r" + std::string(25000, '\xC3') + "\n" + longLine, 4, 4},
+    };
+    state.SearchRegex->AssignExpression("zebra");
+    state.SelP1.RegexP1T1 = "zebra";
+    typed = {"zebra", "", ""};
+    whole = false;
+    int nr = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = "long" + std::to_string(++nr) + ".sql";
+        {
+            std::ofstream f(folder + name, std::ios::binary);
+            f << row.text;
+        }
+        tables.AddCode(nr, {folder, name, "FOLDER", "F", "", "", "1", "N", row.line});
+        FillList(list1, nr);
+        state.ListCount1 = nr;
+        ClickOn(list1, nr);
+        const TSynMemo* view = page1->View();
+        EXPECT_EQ(view->document()->blockCount(), row.lines);
+        EXPECT_EQ(view->textCursor().blockNumber(), row.line - 1);
+        EXPECT_EQ(view->SelectedText(), QStringLiteral("zebra"));
+        EXPECT_TRUE(page1->CutNotice()->isVisibleTo(&window));
+        EXPECT_TRUE(view->document()
+                        ->findBlockByNumber(row.line - 1)
+                        .text()
+                        .startsWith(TSourcePage::LeadMark(longLine.find("zebra") - kLeadChars)));
+    }
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(GetDinLst, AFileHitReadsBackThePathTheSearchStored) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        std::vector<std::string> longs;
+        LongValues longs;
         Rec_Sel stored;
         FillFileHit(stored, longs, row.folder, row.file);
         SelectTables t;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -139,6 +140,50 @@ TEST_F(AdapterFixture, RangesComputedAheadAreTheScannersOwn) {
     }
 }
 
+// A view may hand the adapter the text it sets whole, so that the ranges are scanned
+// from it: a text whose line breaks the document reads otherwise (CR LF is one break,
+// a lone CR is one too) must still give every block the scanner's range.
+TEST_F(AdapterFixture, RangesOfATextHandedOverAreTheScannersOwn) {
+    struct Row {
+        const char* name;
+        QString text;
+    };
+    const Row rows[] = {
+        {"LF", QStringLiteral("x := '/* a\n*/ still a string'; /* opens\n closes */ y\n'\n")},
+        {"CR LF", QStringLiteral("a := 1; /* opens\r\n*/ b := '\r\nc';\r\n/* and\r\n */ d")},
+        {"lone CR", QStringLiteral("/* opens\r*/ x := 'q\rr' /*\r*/")},
+        {"CR LF then LF", QStringLiteral("'x\r\n\ny' /* z\n*/")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        hl->SetIncomingText(row.text);
+        doc.setPlainText(row.text);
+        hl->SetIncomingText({});
+        TSynGR001Syn ref;
+        ref.SetSQLDialect(TSQLDialect::sqlOracle);
+        TRangeState r = rsUnknown;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            SCOPED_TRACE(b.blockNumber());
+            r = ref.EndRange(b.text().toStdString(), r);
+            EXPECT_EQ(b.userState(), r);
+        }
+    }
+}
+
+// A new find word leaves the ranges as they are; a new dialect changes which words
+// comment out the rest of a line, and so the ranges.
+TEST_F(AdapterFixture, ADialectChangeScansTheRangesAgain) {
+    doc.setPlainText(QStringLiteral("REM /* not opened in Oracle\nx := 1;"));
+    EXPECT_EQ(doc.findBlockByNumber(0).userState(), rsUnknown);
+    hl->Syn().SuplInd05().Assign({"REM"});
+    hl->FlushRehighlight();
+    EXPECT_EQ(doc.findBlockByNumber(0).userState(), rsUnknown);
+    hl->Syn().SetSQLDialect(TSQLDialect::sqlStandard);
+    hl->FlushRehighlight();
+    EXPECT_EQ(doc.findBlockByNumber(0).userState(), rsComment);
+    EXPECT_EQ(doc.findBlockByNumber(1).userState(), rsComment);
+}
+
 namespace {
 
 // A shown source view with its highlighter, as a source page has them.
@@ -252,6 +297,52 @@ TEST_F(LazyViewFixture, ColourChangeReachesLinesNotYetPainted) {
     auto far = FormatAt(19000, 0);
     ASSERT_TRUE(far);
     EXPECT_EQ(far->foreground().color(), QColor(0x80, 0, 0));
+}
+
+namespace {
+
+// Pixels of the view's viewport as drawn now, counted by a test of their colour.
+template <typename Test>
+int PixelsOf(QWidget* viewport, Test test) {
+    const QImage image = viewport->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += test(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool Blue(const QColor& c) { return c.blue() > 160 && c.red() < 90 && c.green() < 90; }
+bool DarkRed(const QColor& c) { return c.red() > 100 && c.green() < 60 && c.blue() < 60; }
+
+// Counts the paint events of a widget.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+TEST_F(LazyViewFixture, ShownLinesAreDrawnInTheirColoursAndDrawnAgainWhenTheyChange) {
+    view.setPlainText(Source(200));
+    ShowLine(5000);
+    // The formats reach what the view draws, though the lines were laid out before.
+    EXPECT_GT(PixelsOf(view.viewport(), Blue), 0);
+    EXPECT_EQ(PixelsOf(view.viewport(), DarkRed), 0);
+
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+    hl->Syn().KeyAttri().SetForeground(0x000080);
+    hl->FlushRehighlight();
+    QApplication::processEvents();
+    view.viewport()->removeEventFilter(&counter);
+    // New colours of shown lines bring a paint of their own.
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_EQ(PixelsOf(view.viewport(), Blue), 0);
+    EXPECT_GT(PixelsOf(view.viewport(), DarkRed), 0);
 }
 
 TEST(AdapterColours, BgrToRgb) {

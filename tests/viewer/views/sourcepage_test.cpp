@@ -428,6 +428,50 @@ TEST_F(PageFixture, FindReachesLinesNotYetPainted) {
     EXPECT_FALSE(page->Highlighter()->IsPainted(5000));
 }
 
+// The part of a long line a loader hands on carries marks for what is not shown of
+// it, and the notice tells where the part lies.
+TEST_F(PageFixture, PartsOfLinesShowWhatIsHidden) {
+    const std::string part(100, 'p');
+    const QString p = QString::fromStdString(part);
+    const struct {
+        const char* name;
+        LineParts parts;
+        QString second;  // the second line as shown
+        QString notice;
+    } rows[] = {
+        {"from further on to the end",
+         {{1, 5000, 5100}},
+         TSourcePage::LeadMark(5000) + p,
+         QStringLiteral("Line 2 has 5100 characters: it is shown, highlighted and searched here only in part, 100 "
+                        "characters from character 5001 on, around the first match of the search.")},
+        {"from further on, more after",
+         {{1, 5000, 6000}},
+         TSourcePage::LeadMark(5000) + p + TSourcePage::CutMark(900),
+         QStringLiteral("Line 2 has 6000 characters: it is shown, highlighted and searched here only in part, 100 "
+                        "characters from character 5001 on, around the first match of the search.")},
+        {"the beginning",
+         {{1, 0, 30000}},
+         p + TSourcePage::CutMark(29900),
+         QStringLiteral("Line 2 has 30000 characters: it is shown, highlighted and searched here only up to the first "
+                        "20000.")},
+        {"two lines",
+         {{0, 0, 30000}, {1, 7, 30000}},
+         TSourcePage::LeadMark(7) + p + TSourcePage::CutMark(29893),
+         QStringLiteral("2 lines have more than 20000 characters (the first: line 1, 30000 characters): they are "
+                        "shown, highlighted and searched here only up to that width, around the first match of the "
+                        "search where it lies further on.")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        page->ShowLines({"x", part, "end;"}, row.parts);
+        EXPECT_EQ(View()->document()->blockCount(), 3);
+        EXPECT_EQ(View()->document()->findBlockByNumber(1).text(), row.second);
+        EXPECT_EQ(View()->document()->findBlockByNumber(2).text(), QStringLiteral("end;"));
+        EXPECT_TRUE(page->CutNotice()->isVisibleTo(page));
+        EXPECT_EQ(page->CutNotice()->text(), row.notice);
+    }
+}
+
 TEST_F(PageFixture, LongLinesAreShownCutWithANotice) {
     const int limit = SynGR001Adapter::kMaxLineUnits;
     std::string longLine;

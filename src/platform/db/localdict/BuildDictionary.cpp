@@ -158,7 +158,7 @@ void EmptyTextsToNull(BuildDb& db) {
     }
 }
 
-// A whole number beyond 64 bits reaches a table as its encoded text (literals are encoded
+// A whole number beyond 64 bits reaches a table as its encoded BLOB (literals are encoded
 // before SQLite sees them). One that still arrives as a double (a quoted text of digits, an
 // exponent form) would print and compare rounded: the build fails rather than give wrong
 // results later. Columns holding a negative one are listed in LD_NEGATIVE_BIG, whose
@@ -175,8 +175,8 @@ void CheckWholeNumbers(BuildDb& db) {
             which += " WHEN " + rounded + " THEN " + QuoteLiteral(c);
             where += (where.empty() ? "" : " OR ") + rounded;
             negative += std::string(negative.empty() ? "" : " UNION ALL ") + "SELECT " + QuoteLiteral(c) +
-                        " FROM (SELECT 1 FROM " + QuoteName(t) + " WHERE typeof(" + q + ") = 'text' AND " + q +
-                        " GLOB '-*" + kBigNumberMark + "' LIMIT 1)";
+                        " FROM (SELECT 1 FROM " + QuoteName(t) + " WHERE typeof(" + q + ") = 'blob' AND CAST(" + q +
+                        " AS TEXT)" + " GLOB '-*" + kBigNumberMark + "' LIMIT 1)";
         }
         if (where.empty())
             continue;

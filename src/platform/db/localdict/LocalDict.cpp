@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <regex>
 #include <set>
@@ -49,6 +50,14 @@ Error MapError(const std::string& msg) {
         return Error(918, "ORA-00918: column ambiguously defined");
     if (StartsWith(msg, "wrong number of arguments"))
         return Error(909, "ORA-00909: invalid number of arguments");
+    if (msg.find("ORDER BY term out of range") != std::string::npos)
+        return Error(1785, "ORA-01785: ORDER BY item must be the number of a SELECT-list expression");
+    if (msg.find("do not have the same number of result columns") != std::string::npos)
+        return Error(1789, "ORA-01789: query block has incorrect number of result columns");
+    if (StartsWith(msg, "misuse of aggregate") || msg.find("aggregate functions are not allowed") != std::string::npos)
+        return Error(934, "ORA-00934: group function is not allowed here");
+    if (StartsWith(msg, "sub-select returns"))
+        return Error(913, "ORA-00913: too many values");
     if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos)
         return Error(900, "ORA-00900: invalid SQL statement (" + msg + ")");
     return Error(600, "ORA-00600: internal error code, arguments: [localdict], [" + msg + "]");
@@ -184,19 +193,43 @@ public:
     std::string ColumnName(std::size_t index) const override { return names_.at(index); }
     bool Next() override { return stmt_->Step(); }
     Value Get(std::size_t index) const override {
+        Value v;
+        Read(index, v);
+        return v;
+    }
+    void Read(std::size_t index, Value& v) const override {
         sqlite3_stmt* st = stmt_->get();
         const int i = static_cast<int>(index);
-        Value v;
+        v.isDate = false;
+        v.date = DateTime{};
         switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL: return v;
-            case SQLITE_INTEGER: v.text = std::to_string(sqlite3_column_int64(st, i)); break;
+            case SQLITE_NULL:
+                v.isNull = true;
+                v.text.clear();
+                return;
+            case SQLITE_INTEGER: {
+                char buf[24];
+                const auto end = std::to_chars(buf, buf + sizeof buf, sqlite3_column_int64(st, i)).ptr;
+                v.text.assign(buf, end);
+                break;
+            }
             case SQLITE_FLOAT: v.text = FormatOraNumber(sqlite3_column_double(st, i)); break;
-            default: {
+            case SQLITE_BLOB: {
+                // A whole number beyond 64 bits (see EncodeBigNumber); a text never is one.
                 const void* blob = sqlite3_column_blob(st, i);
                 v.text.assign(static_cast<const char*>(blob), static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
                 std::string digits;
                 if (DecodeBigNumber(v.text, digits))
                     v.text = std::move(digits);
+                break;
+            }
+            default: {
+                const unsigned char* text = sqlite3_column_text(st, i);
+                if (text)
+                    v.text.assign(reinterpret_cast<const char*>(text),
+                                  static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+                else
+                    v.text.clear();
             }
         }
         v.isNull = false;
@@ -212,7 +245,6 @@ public:
                 v.text = buf;
             }
         }
-        return v;
     }
 
 private:
@@ -260,6 +292,8 @@ public:
             if (st.Step())
                 serverVersion_ = st.Col(0);
         }
+        // "abc" names a column in Oracle; SQLite would take an unknown one for a text.
+        sqlite3_db_config(s->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_set_authorizer(s->db, Authorize, s.get());
         s->internal = false;
         session_ = std::move(s);

@@ -1,8 +1,10 @@
 #include "platform/db/localdict/OraFunctions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/DateTime.h"
 #include "platform/text/Ascii.h"
@@ -66,16 +68,24 @@ std::string Num(int v, int width) {
 
 }  // namespace
 
-bool FormatOraDate(const std::string& dateText, const std::string& model, std::string& out) {
+bool FormatOraDate(const std::string& dateText, const std::string& model, std::string& out, int* modelError) {
+    if (modelError)
+        *modelError = 0;
     DateParts parts;
     if (!ParseDate(dateText, parts))
         return false;
+    auto refuse = [&](int code) {
+        if (modelError)
+            *modelError = code;
+        return false;
+    };
     const DateTime& d = parts.dt;
     out.clear();
     bool fm = false;
     auto pad = [&](const std::string& name, std::size_t width) {
         return fm || name.size() >= width ? name : name + std::string(width - name.size(), ' ');
     };
+    bool unprinted = false;
     const long long days = DaysFromCivil(d.year, d.month, d.day);
     const int dow = static_cast<int>(((days % 7) + 7) % 7);  // 0 = Monday (0001-01-01 was one)
     for (std::size_t i = 0; i < model.size();) {
@@ -89,6 +99,23 @@ bool FormatOraDate(const std::string& dateText, const std::string& model, std::s
             return true;
         };
         const std::string here = model.substr(i, 2);
+        // Oracle's elements this one does not print (some begin as a printed one does).
+        static const char* const kOther[] = {"SYYYY", "SYEAR", "YEAR",  "IYYY", "IYY", "IY",  "SSSSS", "DDD",  "SCC",
+                                             "A.D.",  "B.C.",  "A.M.",  "P.M.", "TZR", "TZD", "SPTH",  "THSP", "SP",
+                                             "TH",    "DL",    "DS",    "TS",   "AD",  "BC",  "CC",    "WW",   "IW",
+                                             "RM",    "EE",    "Y,YYY", "Q",    "W",   "J",   "X",     "E",    "I"};
+        // A model Oracle does not know is refused as such even where it holds one of them.
+        if (!at("YYYY") && (at("YYY") || (!at("YY") && at("Y")))) {
+            unprinted = true;
+            i += at("YYY") ? 3 : 1;
+            continue;
+        }
+        const auto other = std::find_if(std::begin(kOther), std::end(kOther), at);
+        if (other != std::end(kOther)) {
+            unprinted = true;
+            i += std::char_traits<char>::length(*other);
+            continue;
+        }
         if (model[i] == '"') {
             const std::size_t end = model.find('"', i + 1);
             out += model.substr(i + 1, (end == std::string::npos ? model.size() : end) - i - 1);
@@ -152,11 +179,15 @@ bool FormatOraDate(const std::string& dateText, const std::string& model, std::s
         } else if (at("AM") || at("PM")) {
             out += Cased(d.hour < 12 ? "AM" : "PM", here);
             i += 2;
-        } else {
+        } else if (at("FX")) {
+            i += 2;  // exact matching: nothing to print
+        } else if (std::string_view(" -/,.;:").find(model[i]) != std::string_view::npos) {
             out += model[i++];
+        } else {
+            return refuse(1821);
         }
     }
-    return true;
+    return unprinted ? refuse(3001) : true;
 }
 
 }  // namespace db::localdict

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -35,14 +36,31 @@ std::string MapCase(const std::string& s, bool upper) { return upper ? utf8::Upp
 
 bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
+// A whole number beyond 64 bits: the only BLOBs the dictionary holds (see EncodeBigNumber).
+bool BigDigits(sqlite3_value* v, std::string& digits) {
+    if (sqlite3_value_type(v) != SQLITE_BLOB)
+        return false;
+    const void* blob = sqlite3_value_blob(v);
+    return blob && DecodeBigNumber(std::string_view(static_cast<const char*>(blob),
+                                                    static_cast<std::size_t>(sqlite3_value_bytes(v))),
+                                   digits);
+}
+
+// The value as text; a big number as its digits.
 std::string Text(sqlite3_value* v) {
+    std::string digits;
+    if (BigDigits(v, digits))
+        return digits;
     const unsigned char* t = sqlite3_value_text(v);
     return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
              : std::string();
 }
 
-// The value's text without a copy; valid until the value changes.
-std::string_view View(sqlite3_value* v) {
+// The value's text without a copy where it is a text (valid until the value changes);
+// a big number's digits go to store.
+std::string_view View(sqlite3_value* v, std::string& store) {
+    if (BigDigits(v, store))
+        return store;
     const unsigned char* t = sqlite3_value_text(v);
     return t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
              : std::string_view();
@@ -50,7 +68,8 @@ std::string_view View(sqlite3_value* v) {
 
 bool Numeric(sqlite3_value* v) {
     const int t = sqlite3_value_type(v);
-    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+    std::string digits;
+    return t == SQLITE_INTEGER || t == SQLITE_FLOAT || BigDigits(v, digits);
 }
 
 // The value as a number: integers exactly, texts by their numeric value. False for a
@@ -77,10 +96,10 @@ void ResultNumber(sqlite3_context* ctx, const OraNum& n) {
     switch (n.kind) {
         case OraNum::Kind::Int: sqlite3_result_int64(ctx, n.i); break;
         case OraNum::Kind::Real: sqlite3_result_double(ctx, n.d); break;
-        // Beyond a 64-bit integer the digits travel as their encoded text, so that none is lost.
+        // Beyond a 64-bit integer the digits travel as their encoded BLOB, so that none is lost.
         case OraNum::Kind::Big: {
             const std::string t = EncodeBigNumber(n.big);
-            sqlite3_result_text(ctx, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            sqlite3_result_blob(ctx, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
             break;
         }
     }
@@ -101,17 +120,13 @@ const char* const kTooLong = "ORA-01489: result of string concatenation is too l
 
 // ---- like
 
-char32_t Unit(char32_t c) { return c; }
-char32_t Unit(char c) { return static_cast<unsigned char>(c); }
-
-// Over code points, or over bytes where that gives the same answer (see AsciiLikeApplies).
-template <class Str>
-bool LikeMatch(const Str& v, const Str& p, char32_t esc) {
-    constexpr std::size_t npos = Str::npos;
+// Over code points; LikePlan answers over bytes where that gives the same answer.
+bool LikeMatch(const std::u32string& v, const std::u32string& p, char32_t esc) {
+    constexpr std::size_t npos = std::u32string::npos;
     std::size_t vi = 0, pi = 0, starP = npos, starV = 0;
     while (vi < v.size()) {
         if (pi < p.size()) {
-            const char32_t pc = Unit(p[pi]);
+            const char32_t pc = p[pi];
             if (esc && pc == esc && pi + 1 < p.size()) {
                 if (p[pi + 1] == v[vi]) {
                     pi += 2;
@@ -133,7 +148,7 @@ bool LikeMatch(const Str& v, const Str& p, char32_t esc) {
         pi = starP + 1;
         vi = ++starV;
     }
-    while (pi < p.size() && Unit(p[pi]) == U'%')
+    while (pi < p.size() && p[pi] == U'%')
         ++pi;
     return pi == p.size();
 }
@@ -155,27 +170,148 @@ bool AllAscii(std::string_view s) {
     return true;
 }
 
-// Byte matching answers as code-point matching when the pattern is ASCII (its
-// literals cannot meet part of a character) and "_" (one character) meets only ASCII.
-bool AsciiLikeApplies(std::string_view value, std::string_view pattern, char32_t esc) {
-    return esc < 0x80 && AllAscii(pattern) && (pattern.find('_') == std::string_view::npos || AllAscii(value));
-}
-
-bool AsciiLike(std::string_view value, std::string_view pattern, char esc) {
-    // "%text%" without other wildcards, the search's own form: a plain find.
-    if (pattern.size() >= 2 && pattern.front() == '%' && pattern.back() == '%') {
-        const std::string_view inner = pattern.substr(1, pattern.size() - 2);
-        if (inner.find_first_of("%_") == std::string_view::npos && (!esc || inner.find(esc) == std::string_view::npos))
-            return value.find(inner) != std::string_view::npos;
+// An ASCII pattern read once per statement (SQLite keeps it with the constant pattern
+// argument): the pieces between its % signs, each of fixed length. Over bytes it
+// answers as over code points: its literals cannot meet part of a character, and "_"
+// (one character) is matched on bytes only where the value is ASCII (see Applies).
+class LikePlan {
+public:
+    LikePlan(std::string_view pattern, std::string_view escape) : pattern_(pattern), escape_(escape) {
+        usable_ = AllAscii(pattern) && escape.size() <= 1 && AllAscii(escape);
+        if (!usable_)
+            return;
+        const char esc = escape.empty() ? '\0' : escape[0];
+        Piece piece;
+        auto close = [&] {
+            if (!piece.bytes.empty())
+                pieces_.push_back(std::move(piece));
+            piece = Piece{};
+        };
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            char c = pattern[i];
+            bool any = false;
+            if (esc && c == esc) {
+                if (i + 1 >= pattern.size() ||
+                    (pattern[i + 1] != '%' && pattern[i + 1] != '_' && pattern[i + 1] != esc)) {
+                    badEscape_ = true;
+                    return;
+                }
+                c = pattern[++i];
+            } else if (c == '%') {
+                if (i == 0)
+                    startAnchored_ = false;
+                close();
+                endAnchored_ = false;
+                continue;
+            } else if (c == '_') {
+                any = true;
+            }
+            piece.bytes += c;
+            piece.any += any ? '\1' : '\0';
+            piece.hasAny = piece.hasAny || any;
+            hasAny_ = hasAny_ || any;
+            endAnchored_ = true;
+        }
+        close();
+        for (Piece& p : pieces_) {
+            // The longest run of literals is what a piece is looked for by.
+            for (std::size_t i = 0; i < p.bytes.size();) {
+                std::size_t j = i;
+                while (j < p.bytes.size() && !p.any[j])
+                    ++j;
+                if (j - i > p.litLen) {
+                    p.litAt = i;
+                    p.litLen = j - i;
+                }
+                i = j + 1;
+            }
+        }
     }
-    return LikeMatch(value, pattern, static_cast<unsigned char>(esc));
-}
+
+    bool Same(std::string_view pattern, std::string_view escape) const {
+        return pattern == pattern_ && escape == escape_;
+    }
+    bool BadEscape() const { return badEscape_; }
+    // Whether bytes answer for this value as characters would.
+    bool Applies(std::string_view value) const { return usable_ && !badEscape_ && (!hasAny_ || AllAscii(value)); }
+
+    bool Match(std::string_view v) const {
+        const std::size_t n = pieces_.size();
+        if (n == 0)
+            return !(startAnchored_ && endAnchored_) || v.empty();
+        if (n == 1 && startAnchored_ && endAnchored_)
+            return v.size() == pieces_[0].bytes.size() && At(pieces_[0], v, 0);
+        std::size_t pos = 0, first = 0, last = n, end = v.size();
+        if (startAnchored_) {
+            if (v.size() < pieces_[0].bytes.size() || !At(pieces_[0], v, 0))
+                return false;
+            pos = pieces_[0].bytes.size();
+            first = 1;
+        }
+        if (endAnchored_) {
+            const Piece& tail = pieces_[n - 1];
+            if (v.size() < pos + tail.bytes.size() || !At(tail, v, v.size() - tail.bytes.size()))
+                return false;
+            end = v.size() - tail.bytes.size();
+            last = n - 1;
+        }
+        // Each piece at its first place: a later one can only leave less room to the rest.
+        for (std::size_t i = first; i < last; ++i) {
+            const std::size_t at = Find(pieces_[i], v.substr(0, end), pos);
+            if (at == std::string_view::npos)
+                return false;
+            pos = at + pieces_[i].bytes.size();
+        }
+        return true;
+    }
+
+private:
+    struct Piece {
+        std::string bytes;
+        std::string any;  // 1 where the byte is "_"
+        bool hasAny = false;
+        std::size_t litAt = 0, litLen = 0;
+    };
+
+    static bool At(const Piece& p, std::string_view v, std::size_t at) {
+        if (!p.hasAny)
+            return v.compare(at, p.bytes.size(), p.bytes) == 0;
+        for (std::size_t i = 0; i < p.bytes.size(); ++i)
+            if (!p.any[i] && v[at + i] != p.bytes[i])
+                return false;
+        return true;
+    }
+
+    static std::size_t Find(const Piece& p, std::string_view v, std::size_t from) {
+        const std::size_t size = p.bytes.size();
+        if (p.litLen == 0)
+            return from + size <= v.size() ? from : std::string_view::npos;
+        const std::string_view lit = std::string_view(p.bytes).substr(p.litAt, p.litLen);
+        for (std::size_t look = from + p.litAt;;) {
+            const std::size_t f = v.find(lit, look);
+            if (f == std::string_view::npos || f - p.litAt + size > v.size())
+                return std::string_view::npos;
+            if (At(p, v, f - p.litAt))
+                return f - p.litAt;
+            look = f + 1;
+        }
+    }
+
+    std::string pattern_, escape_;
+    std::vector<Piece> pieces_;
+    bool usable_ = false, badEscape_ = false, hasAny_ = false;
+    bool startAnchored_ = true, endAnchored_ = true;
+};
 
 }  // namespace
 
 bool OraLike(const std::string& value, const std::string& pattern, char32_t escape) {
-    if (AsciiLikeApplies(value, pattern, escape))
-        return AsciiLike(value, pattern, static_cast<char>(escape));
+    if (escape < 0x80) {
+        const char esc = static_cast<char>(escape);
+        const LikePlan plan(pattern, escape ? std::string_view(&esc, 1) : std::string_view());
+        if (plan.Applies(value))
+            return plan.Match(value);
+    }
     return LikeMatch(Decode(value), Decode(pattern), escape);
 }
 
@@ -261,8 +397,17 @@ void FnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const std::string text = Text(argv[0]);
     std::string out;
-    if (FormatOraDate(text, model.empty() ? "DD-MON-RR" : model, out)) {
+    int modelError = 0;
+    if (FormatOraDate(text, model.empty() ? "DD-MON-RR" : model, out, &modelError)) {
         ResultText(ctx, out);
+        return;
+    }
+    if (modelError == 1821) {
+        Fail(ctx, "ORA-01821: date format not recognized");
+        return;
+    }
+    if (modelError) {
+        Fail(ctx, "ORA-03001: unimplemented feature (date format element in the local dictionary)");
         return;
     }
     if (ParseOraNum(text, n)) {
@@ -295,7 +440,8 @@ void FnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
     if (argc == 2) {
         // The first occurrence from the start: found in the bytes, its place counted in characters.
-        const std::string_view text = View(argv[0]), part = View(argv[1]);
+        std::string store0, store1;
+        const std::string_view text = View(argv[0], store0), part = View(argv[1], store1);
         if (!part.empty() && AllAscii(part)) {
             const std::size_t at = text.find(part);
             sqlite3_result_int64(
@@ -335,8 +481,13 @@ void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             sqlite3_result_null(ctx);
             return;
         }
-    const std::u32string s = Decode(Text(argv[0]));
-    const long long n = static_cast<long long>(s.size());
+    std::string store;
+    const std::string_view text = View(argv[0], store);
+    const bool ascii = AllAscii(text);  // then a character is a byte: no decoding
+    std::u32string s;
+    if (!ascii)
+        s = Decode(std::string(text));
+    const long long n = static_cast<long long>(ascii ? text.size() : s.size());
     long long pos = WholeArg(argv[1]);
     if (pos == 0)
         pos = 1;
@@ -354,7 +505,11 @@ void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
         len = std::min(len, want);
     }
-    ResultText(ctx, Encode(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(len))));
+    const auto from = static_cast<std::size_t>(start), count = static_cast<std::size_t>(len);
+    if (ascii)
+        sqlite3_result_text64(ctx, text.data() + from, count, SQLITE_TRANSIENT, SQLITE_UTF8);
+    else
+        ResultText(ctx, Encode(s.substr(from, count)));
 }
 
 void FnCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper) {
@@ -362,27 +517,39 @@ void FnCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper) {
         sqlite3_result_null(ctx);
         return;
     }
-    const std::string_view text = View(argv[0]);
-    if (!AllAscii(text)) {
-        ResultText(ctx, MapCase(std::string(text), upper));
-        return;
-    }
+    std::string store;
+    const std::string_view text = View(argv[0], store);
     if (text.empty()) {
         sqlite3_result_null(ctx);  // Oracle has no empty text
         return;
     }
-    // Written straight into the result's own buffer, which SQLite takes over.
-    auto* out = static_cast<char*>(sqlite3_malloc64(text.size()));
+    // Written straight into the result's own buffer, which SQLite takes over; the
+    // bytes are mapped and tested for ASCII in one pass.
+    auto* out = static_cast<char*>(sqlite3_malloc64(text.size() + 1));
     if (!out) {
         sqlite3_result_error_nomem(ctx);
         return;
     }
-    const char from = upper ? 'a' : 'A';
+    const unsigned char from = upper ? 'a' : 'A';
+    unsigned char seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        out[i] = static_cast<unsigned char>(c - from) < 26 ? static_cast<char>(c ^ 0x20) : c;
+        const auto c = static_cast<unsigned char>(text[i]);
+        seen |= c;
+        out[i] = static_cast<char>(static_cast<unsigned char>(c - from) < 26 ? c ^ 0x20 : c);
     }
-    sqlite3_result_text64(ctx, out, text.size(), sqlite3_free, SQLITE_UTF8);
+    if (seen & 0x80) {
+        sqlite3_free(out);
+        ResultText(ctx, MapCase(std::string(text), upper));
+        return;
+    }
+    out[text.size()] = '\0';
+    // A length of -1 tells SQLite the text ends in its zero byte; a function reading the
+    // result (LIKE over UPPER(TEXT)) then takes it as it is, where it would otherwise
+    // copy it to add one.
+    if (text.size() < INT_MAX && !std::memchr(out, 0, text.size()))
+        sqlite3_result_text(ctx, out, -1, sqlite3_free);
+    else
+        sqlite3_result_text64(ctx, out, text.size(), sqlite3_free, SQLITE_UTF8);
 }
 void FnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) { FnCase(ctx, argv, true); }
 void FnLower(sqlite3_context* ctx, int, sqlite3_value** argv) { FnCase(ctx, argv, false); }
@@ -394,23 +561,30 @@ void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             sqlite3_result_null(ctx);
             return;
         }
-    const std::string_view pattern = View(argv[0]);
-    const std::string_view value = View(argv[1]);
-    const std::string_view escText = argc > 2 ? View(argv[2]) : std::string_view();
-    const bool asciiEscape = argc <= 2 || (escText.size() == 1 && static_cast<unsigned char>(escText[0]) < 0x80);
-    if (asciiEscape && AsciiLikeApplies(value, pattern, 0)) {
-        const char esc = argc > 2 ? escText[0] : '\0';
-        for (std::size_t i = 0; esc && i < pattern.size(); ++i)
-            if (pattern[i] == esc) {
-                if (i + 1 >= pattern.size() ||
-                    (pattern[i + 1] != '%' && pattern[i + 1] != '_' && pattern[i + 1] != esc)) {
-                    Fail(ctx, "ORA-01424: missing or illegal character following the escape character");
-                    return;
-                }
-                ++i;
-            }
-        sqlite3_result_int(ctx, AsciiLike(value, pattern, esc) ? 1 : 0);
-        return;
+    std::string store0, store1, store2;
+    const std::string_view pattern = View(argv[0], store0);
+    const std::string_view value = View(argv[1], store1);
+    const std::string_view escText = argc > 2 ? View(argv[2], store2) : std::string_view();
+    if (argc <= 2 || escText.size() == 1) {
+        // The pattern is read once a statement and kept with it; SQLite may drop what
+        // it keeps at any time, the kept plan included, once set_auxdata is called.
+        auto* plan = static_cast<LikePlan*>(sqlite3_get_auxdata(ctx, 0));
+        std::unique_ptr<LikePlan> fresh;
+        if (!plan || !plan->Same(pattern, escText)) {
+            fresh = std::make_unique<LikePlan>(pattern, escText);
+            plan = fresh.get();
+        }
+        bool done = true;
+        if (plan->BadEscape())
+            Fail(ctx, "ORA-01424: missing or illegal character following the escape character");
+        else if (plan->Applies(value))
+            sqlite3_result_int(ctx, plan->Match(value) ? 1 : 0);
+        else
+            done = false;
+        if (fresh)
+            sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<LikePlan*>(p); });
+        if (done)
+            return;
     }
     char32_t esc = 0;
     if (argc > 2) {
@@ -486,17 +660,40 @@ void FnRegexpLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, rc >= 0 ? 1 : 0);
 }
 
+// A value as Oracle turns it into text: numbers as TO_CHAR prints them (".25", not "0.25").
+std::string OraText(sqlite3_value* v) {
+    OraNum n;
+    return Numeric(v) && NumberOf(v, n) ? FormatOraNum(n) : Text(v);
+}
+
+// GREATEST and LEAST compare as the first argument's type: numbers (every other argument
+// then must be one) or texts (numbers take their text).
 void FnExtreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, int sign) {
-    int best = 0;
-    for (int i = 0; i < argc; ++i) {
+    for (int i = 0; i < argc; ++i)
         if (IsNull(argv[i])) {
             sqlite3_result_null(ctx);
             return;
         }
-        if (i && Compare(argv[i], argv[best]) * sign > 0)
-            best = i;
+    if (Numeric(argv[0])) {
+        OraNum best, n;
+        for (int i = 0; i < argc; ++i) {
+            if (!NumberOf(argv[i], n)) {
+                Fail(ctx, "ORA-01722: invalid number");
+                return;
+            }
+            if (i == 0 || CompareOraNum(n, best) * sign > 0)
+                best = n;
+        }
+        ResultNumber(ctx, best);
+        return;
     }
-    sqlite3_result_value(ctx, argv[best]);
+    std::string best = OraText(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        std::string t = OraText(argv[i]);
+        if (t.compare(best) * sign > 0)
+            best = std::move(t);
+    }
+    ResultText(ctx, best);
 }
 void FnLeast(sqlite3_context* ctx, int argc, sqlite3_value** argv) { FnExtreme(ctx, argc, argv, -1); }
 void FnGreatest(sqlite3_context* ctx, int argc, sqlite3_value** argv) { FnExtreme(ctx, argc, argv, 1); }
@@ -509,12 +706,6 @@ void FnTrim(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::string s = Text(argv[0]);
     const std::size_t b = s.find_first_not_of(' ');
     ResultText(ctx, b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
-// A value as Oracle turns it into text: numbers as TO_CHAR prints them (".25", not "0.25").
-std::string OraText(sqlite3_value* v) {
-    OraNum n;
-    return Numeric(v) && NumberOf(v, n) ? FormatOraNum(n) : Text(v);
 }
 
 // LTRIM and RTRIM: the characters of the set (a blank by default) off one end; nothing
@@ -704,6 +895,123 @@ void FnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ResultNumber(ctx, n);
 }
 
+// An operand of Oracle's arithmetic: a number, or a text that reads as one. False (the
+// call's answer set) for NULL and for anything else.
+bool ArithOperand(sqlite3_context* ctx, sqlite3_value* v, OraNum& out) {
+    if (IsNull(v)) {
+        sqlite3_result_null(ctx);
+        return false;
+    }
+    if (NumberOf(v, out))
+        return true;
+    std::string day;
+    if (FormatOraDate(Text(v), "YYYY", day))
+        Fail(ctx, "ORA-03001: unimplemented feature (date arithmetic in the local dictionary)");
+    else
+        Fail(ctx, "ORA-01722: invalid number");
+    return false;
+}
+
+void ResultArith(sqlite3_context* ctx, const OraNum& n) {
+    if (n.kind == OraNum::Kind::Real && !std::isfinite(n.d))
+        Fail(ctx, "ORA-01426: numeric overflow");
+    else
+        ResultNumber(ctx, n);
+}
+
+template <OraNum (*Op)(const OraNum&, const OraNum&)>
+void FnBinary(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    OraNum a, b;
+    if (ArithOperand(ctx, argv[0], a) && ArithOperand(ctx, argv[1], b))
+        ResultArith(ctx, Op(a, b));
+}
+
+void FnDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    OraNum a, b, q;
+    if (!ArithOperand(ctx, argv[0], a) || !ArithOperand(ctx, argv[1], b))
+        return;
+    if (!DivOraNum(a, b, q))
+        Fail(ctx, "ORA-01476: divisor is equal to zero");
+    else
+        ResultArith(ctx, q);
+}
+
+void FnNeg(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    OraNum a;
+    if (ArithOperand(ctx, argv[0], a))
+        ResultNumber(ctx, NegOraNum(a));
+}
+
+void FnNum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    OraNum a;
+    if (ArithOperand(ctx, argv[0], a))
+        ResultNumber(ctx, a);
+}
+
+// SUM and AVG over Oracle's numbers: a text that is no number fails the query, whole
+// numbers add exactly. The state lives in SQLite's aggregate memory (zeroed at first).
+struct SumState {
+    std::int64_t count;
+    int kind;  // OraNum::Kind
+    std::int64_t i;
+    double d;
+    char big[kMaxNumberDigits + 2];
+};
+
+OraNum Total(const SumState& s) {
+    OraNum n;
+    n.kind = static_cast<OraNum::Kind>(s.kind);
+    n.i = s.i;
+    n.d = s.d;
+    if (n.kind == OraNum::Kind::Big)
+        n.big = s.big;
+    return n;
+}
+
+void Keep(SumState& s, const OraNum& n) {
+    if (n.kind == OraNum::Kind::Big && n.big.size() >= sizeof s.big) {
+        Keep(s, FromReal(std::strtod(n.big.c_str(), nullptr)));
+        return;
+    }
+    s.kind = static_cast<int>(n.kind);
+    s.i = n.i;
+    s.d = n.d;
+    if (n.kind == OraNum::Kind::Big)
+        std::snprintf(s.big, sizeof s.big, "%s", n.big.c_str());
+}
+
+void SumStep(sqlite3_context* ctx, sqlite3_value* v, bool add) {
+    if (IsNull(v))
+        return;
+    OraNum n;
+    if (!ArithOperand(ctx, v, n))
+        return;
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!s) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    Keep(*s, add ? AddOraNum(Total(*s), n) : SubOraNum(Total(*s), n));
+    s->count += add ? 1 : -1;
+}
+
+void FnSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { SumStep(ctx, argv[0], true); }
+void FnSumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { SumStep(ctx, argv[0], false); }
+
+void SumResult(sqlite3_context* ctx, bool average) {
+    const auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->count == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    OraNum out = Total(*s);
+    if (average)
+        DivOraNum(Total(*s), FromInt(s->count), out);
+    ResultArith(ctx, out);
+}
+void FnSumValue(sqlite3_context* ctx) { SumResult(ctx, false); }
+void FnAvgValue(sqlite3_context* ctx) { SumResult(ctx, true); }
+
 // SQLite calls the functions from C: no exception may unwind through it, so each
 // function reports one as an Oracle error of its own.
 template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
@@ -714,6 +1022,17 @@ void Guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
         sqlite3_result_error_nomem(ctx);
     } catch (const std::exception& e) {
         Fail(ctx, std::string("ORA-06502: PL/SQL: numeric or value error: ") + e.what());
+    } catch (...) {
+        Fail(ctx, "ORA-06502: PL/SQL: numeric or value error");
+    }
+}
+
+template <void (*F)(sqlite3_context*)>
+void GuardedValue(sqlite3_context* ctx) noexcept {
+    try {
+        F(ctx);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
     } catch (...) {
         Fail(ctx, "ORA-06502: PL/SQL: numeric or value error");
     }
@@ -769,10 +1088,24 @@ void FunctionSet::Register(sqlite3* db) {
         {"TRUNC", 2, Guarded<FnTrunc>, true},
         {"ROUND", 1, Guarded<FnRoundHalfUp>, true},
         {"ROUND", 2, Guarded<FnRoundHalfUp>, true},
+        {"LD_ADD", 2, Guarded<FnBinary<AddOraNum>>, true},
+        {"LD_SUB", 2, Guarded<FnBinary<SubOraNum>>, true},
+        {"LD_MUL", 2, Guarded<FnBinary<MulOraNum>>, true},
+        {"LD_DIV", 2, Guarded<FnDiv>, true},
+        {"LD_NEG", 1, Guarded<FnNeg>, true},
+        {"LD_NUM", 1, Guarded<FnNum>, true},
     };
     for (const Fn& f : kFns)
         sqlite3_create_function_v2(db, f.name, f.argc, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
                                    impl_.get(), f.fn, nullptr, nullptr, nullptr);
+    struct Aggregate {
+        const char* name;
+        void (*value)(sqlite3_context*);
+    };
+    static const Aggregate kAggregates[] = {{"SUM", GuardedValue<FnSumValue>}, {"AVG", GuardedValue<FnAvgValue>}};
+    for (const Aggregate& a : kAggregates)
+        sqlite3_create_window_function(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Guarded<FnSumStep>,
+                                       a.value, a.value, Guarded<FnSumInverse>, nullptr);
 }
 
 }  // namespace db::localdict

@@ -16,8 +16,10 @@ namespace db::localdict {
 constexpr std::size_t kMaxReplaceResult = std::size_t{4} << 20;
 
 // Formats a date text ("YYYY-MM-DD HH:MM:SS[.ff][ +hh:mm]") with an Oracle format model.
-// False when the text is not a date.
-bool FormatOraDate(const std::string& dateText, const std::string& model, std::string& out);
+// False when the text is not a date or the model is refused; then modelError (when given)
+// holds 1821 for a model Oracle does not know, 3001 for an element this one does not
+// print, 0 when the text is no date.
+bool FormatOraDate(const std::string& dateText, const std::string& model, std::string& out, int* modelError = nullptr);
 
 // Oracle's LIKE: case-sensitive, % and _, an optional escape character.
 bool OraLike(const std::string& value, const std::string& pattern, char32_t escape);

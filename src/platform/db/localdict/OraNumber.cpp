@@ -95,10 +95,17 @@ OraNum FromReal(double value) {
     return n;
 }
 
+std::string BigNumberLiteral(std::string_view signedDigits) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out = "X'";
+    for (unsigned char c : EncodeBigNumber(signedDigits)) {
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+    return out + "'";
+}
+
 bool ParseOraNum(std::string_view text, OraNum& out) {
-    std::string encoded;
-    if (DecodeBigNumber(text, encoded))
-        return ParseOraNum(encoded, out);
     std::size_t b = 0, e = text.size();
     while (b < e && Blank(text[b]))
         ++b;
@@ -180,6 +187,167 @@ int CompareOraNum(const OraNum& a, const OraNum& b) {
     int c = x.size() != y.size() ? (x.size() < y.size() ? -1 : 1) : x.compare(y);
     c = c < 0 ? -1 : c > 0 ? 1 : 0;
     return na ? -c : c;
+}
+
+namespace {
+
+// Magnitudes: decimal digits without sign or leading zeros.
+int CompareMagnitude(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int c = a.compare(b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+std::string AddMagnitude(const std::string& a, const std::string& b) {
+    std::string out;
+    int carry = 0;
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
+        int d = carry;
+        if (i < a.size())
+            d += a[a.size() - 1 - i] - '0';
+        if (i < b.size())
+            d += b[b.size() - 1 - i] - '0';
+        out += static_cast<char>('0' + d % 10);
+        carry = d / 10;
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// a - b with a >= b.
+std::string SubMagnitude(const std::string& a, const std::string& b) {
+    std::string out;
+    int borrow = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        int d = a[a.size() - 1 - i] - '0' - borrow - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+        borrow = d < 0;
+        out += static_cast<char>('0' + (d + 10) % 10);
+    }
+    while (out.size() > 1 && out.back() == '0')
+        out.pop_back();
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::string MulMagnitude(const std::string& a, const std::string& b) {
+    std::vector<int> acc(a.size() + b.size(), 0);
+    for (std::size_t i = a.size(); i-- > 0;)
+        for (std::size_t j = b.size(); j-- > 0;)
+            acc[i + j + 1] += (a[i] - '0') * (b[j] - '0');
+    for (std::size_t k = acc.size(); k-- > 1;) {
+        acc[k - 1] += acc[k] / 10;
+        acc[k] %= 10;
+    }
+    std::string out;
+    for (int d : acc)
+        if (!out.empty() || d != 0)
+            out += static_cast<char>('0' + d);
+    return out.empty() ? "0" : out;
+}
+
+// A whole number from its sign and magnitude: beyond 38 digits a double, as Oracle
+// keeps 38 significant digits.
+OraNum FromMagnitude(bool negative, const std::string& magnitude) {
+    const std::string signedDigits = (negative && magnitude != "0" ? "-" : "") + magnitude;
+    OraNum out;
+    if (magnitude.size() > kMaxNumberDigits)
+        return FromReal(std::strtod(signedDigits.c_str(), nullptr));
+    ParseOraNum(signedDigits, out);
+    return out;
+}
+
+bool Whole(const OraNum& v) { return v.kind != OraNum::Kind::Real; }
+
+using Limits = std::numeric_limits<std::int64_t>;
+
+bool AddFits(std::int64_t a, std::int64_t b, std::int64_t& out) {
+    if ((b > 0 && a > Limits::max() - b) || (b < 0 && a < Limits::min() - b))
+        return false;
+    out = a + b;
+    return true;
+}
+
+bool MulFits(std::int64_t a, std::int64_t b, std::int64_t& out) {
+    constexpr std::int64_t kSafe = 3037000499;  // its square fits
+    if ((a > -kSafe && a < kSafe && b > -kSafe && b < kSafe) || a == 0 || b == 0) {
+        out = a * b;
+        return true;
+    }
+    return false;  // the digits decide
+}
+
+}  // namespace
+
+bool IsZero(const OraNum& a) {
+    switch (a.kind) {
+        case OraNum::Kind::Int: return a.i == 0;
+        case OraNum::Kind::Real: return a.d == 0;
+        case OraNum::Kind::Big: return false;
+    }
+    return false;
+}
+
+OraNum NegOraNum(const OraNum& a) {
+    switch (a.kind) {
+        case OraNum::Kind::Int:
+            if (a.i == std::numeric_limits<std::int64_t>::min())
+                return FromMagnitude(false, MagnitudeDigits(a));
+            return FromInt(-a.i);
+        case OraNum::Kind::Real: return FromReal(-a.d);
+        case OraNum::Kind::Big: return FromMagnitude(!Negative(a), MagnitudeDigits(a));
+    }
+    return a;
+}
+
+OraNum AddOraNum(const OraNum& a, const OraNum& b) {
+    if (!Whole(a) || !Whole(b))
+        return FromReal(static_cast<double>(AsLongDouble(a) + AsLongDouble(b)));
+    std::int64_t sum = 0;
+    if (a.kind == OraNum::Kind::Int && b.kind == OraNum::Kind::Int && AddFits(a.i, b.i, sum))
+        return FromInt(sum);
+    const bool na = Negative(a), nb = Negative(b);
+    const std::string x = MagnitudeDigits(a), y = MagnitudeDigits(b);
+    if (na == nb)
+        return FromMagnitude(na, AddMagnitude(x, y));
+    return CompareMagnitude(x, y) >= 0 ? FromMagnitude(na, SubMagnitude(x, y)) : FromMagnitude(nb, SubMagnitude(y, x));
+}
+
+OraNum SubOraNum(const OraNum& a, const OraNum& b) { return AddOraNum(a, NegOraNum(b)); }
+
+OraNum MulOraNum(const OraNum& a, const OraNum& b) {
+    if (!Whole(a) || !Whole(b))
+        return FromReal(static_cast<double>(AsLongDouble(a) * AsLongDouble(b)));
+    std::int64_t product = 0;
+    if (a.kind == OraNum::Kind::Int && b.kind == OraNum::Kind::Int && MulFits(a.i, b.i, product))
+        return FromInt(product);
+    return FromMagnitude(Negative(a) != Negative(b), MulMagnitude(MagnitudeDigits(a), MagnitudeDigits(b)));
+}
+
+bool DivOraNum(const OraNum& a, const OraNum& b, OraNum& out) {
+    if (IsZero(b))
+        return false;
+    if (Whole(a) && Whole(b)) {
+        // A whole quotient stays exact: a long division of a's digits by b.
+        const std::string x = MagnitudeDigits(a), y = MagnitudeDigits(b);
+        if (y.size() <= 18) {
+            const unsigned long long divisor = std::stoull(y);
+            std::string q;
+            unsigned long long rest = 0;
+            for (char c : x) {
+                const unsigned long long cur = rest * 10 + static_cast<unsigned>(c - '0');  // < 10^19
+                q += static_cast<char>('0' + static_cast<int>(cur / divisor));
+                rest = cur % divisor;
+            }
+            if (rest == 0) {
+                const std::size_t nz = q.find_first_not_of('0');
+                out = FromMagnitude(Negative(a) != Negative(b), nz == std::string::npos ? "0" : q.substr(nz));
+                return true;
+            }
+        }
+    }
+    out = FromReal(static_cast<double>(AsLongDouble(a) / AsLongDouble(b)));
+    return true;
 }
 
 std::string FormatOraNum(const OraNum& value) {

@@ -8,6 +8,8 @@
 
 #include "platform/db/Db.h"
 #include "platform/db/localdict/OraNumber.h"
+#include "platform/db/localdict/SqlRules.h"
+#include "platform/db/localdict/SqlSigView.h"
 #include "platform/text/Ascii.h"
 
 namespace db::localdict {
@@ -34,75 +36,6 @@ std::size_t QQuoteLength(std::string_view s, std::size_t pos) {
             return i + 2 - pos;
     return 0;
 }
-
-bool IsSig(const Token& t) { return t.kind != TokKind::Space && t.kind != TokKind::Comment; }
-
-void Erase(Token& t) {
-    t.kind = TokKind::Space;
-    t.text.clear();
-}
-
-// A view of the significant tokens with their paren depth.
-struct SigView {
-    std::vector<Token>& toks;
-    std::vector<std::size_t> at;  // token index of each significant token
-    std::vector<int> depth;       // depth outside for parens, inside for the rest
-
-    explicit SigView(std::vector<Token>& t) : toks(t) {
-        int d = 0;
-        for (std::size_t i = 0; i < toks.size(); ++i) {
-            if (!IsSig(toks[i]))
-                continue;
-            at.push_back(i);
-            if (toks[i].kind == TokKind::Op && toks[i].text == ")")
-                --d;
-            depth.push_back(d);
-            if (toks[i].kind == TokKind::Op && toks[i].text == "(")
-                ++d;
-        }
-    }
-    std::size_t size() const { return at.size(); }
-    Token& operator[](std::size_t p) { return toks[at[p]]; }
-    bool Is(std::size_t p, const char* op) {
-        return p < size() && (*this)[p].kind == TokKind::Op && (*this)[p].text == op;
-    }
-    bool Word(std::size_t p, const char* upper) {
-        return p < size() && (*this)[p].kind == TokKind::Ident && ascii::Upper((*this)[p].text) == upper;
-    }
-    bool Name(std::size_t p) {
-        return p < size() && ((*this)[p].kind == TokKind::Ident || (*this)[p].kind == TokKind::QuotedIdent);
-    }
-    std::size_t MatchFwd(std::size_t p) {
-        int d = 0;
-        for (std::size_t q = p; q < size(); ++q) {
-            if (Is(q, "("))
-                ++d;
-            else if (Is(q, ")") && --d == 0)
-                return q;
-        }
-        return size() - 1;
-    }
-    std::size_t MatchBack(std::size_t p) {
-        int d = 0;
-        for (std::size_t q = p + 1; q-- > 0;) {
-            if (Is(q, ")"))
-                ++d;
-            else if (Is(q, "(") && --d == 0)
-                return q;
-        }
-        return 0;
-    }
-    // Text of the tokens from significant position a to b, blanks and comments between included.
-    std::string Text(std::size_t a, std::size_t b) {
-        std::string out;
-        for (std::size_t i = at[a]; i <= at[b]; ++i)
-            out += toks[i].text;
-        return out;
-    }
-};
-
-const std::set<std::string> kNotFunctions = {"IN",   "AND",  "OR",   "NOT", "EXISTS", "SELECT", "WHERE",  "ON",
-                                             "THEN", "ELSE", "WHEN", "AS",  "FROM",   "BY",     "VALUES", "CASE"};
 
 // Whether the text at p stands where a table name goes: SQLite takes a string literal
 // there as the name of a table.
@@ -145,20 +78,8 @@ std::string LiteralText(const std::string& literal) {
 // Oracle's longest name, in bytes.
 constexpr std::size_t kMaxIdentifier = 128;
 
-// Whether the sign at p stands before an operand rather than between two.
-bool UnarySign(SigView& v, std::size_t p) {
-    static const std::set<std::string> kBefore = {"SELECT",  "WHERE", "AND", "OR",  "NOT", "THEN",
-                                                  "ELSE",    "WHEN",  "IN",  "BY",  "ON",  "VALUES",
-                                                  "BETWEEN", "LIKE",  "IS",  "CASE"};
-    if (p == 0)
-        return true;
-    if (v[p - 1].kind == TokKind::Op)
-        return v[p - 1].text != ")";
-    return v[p - 1].kind == TokKind::Ident && kBefore.count(ascii::Upper(v[p - 1].text));
-}
-
 // A whole-number literal too large for SQLite's 64-bit integers (which would round it to a
-// double) becomes its encoded text, which is stored, compared and read exactly; a unary
+// double) becomes its encoded BLOB, which is stored, compared and read exactly; a unary
 // minus before it joins it.
 void BigLiteral(SigView& v, std::size_t p) {
     const std::string& text = v[p].text;
@@ -174,7 +95,7 @@ void BigLiteral(SigView& v, std::size_t p) {
         sign = "-";
     }
     v[p].kind = TokKind::String;
-    v[p].text = "'" + EncodeBigNumber(sign + digits) + "'";
+    v[p].text = BigNumberLiteral(sign + digits);
 }
 
 void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
@@ -224,8 +145,6 @@ void SimplePass(std::vector<Token>& toks, const TranslateContext& ctx) {
             BigLiteral(v, p);
         } else if (t.kind == TokKind::Bind) {
             t.text = ascii::Upper(t.text);
-        } else if (t.kind == TokKind::Op && t.text == "/") {
-            t.text = "*1.0/";  // Oracle divides integers exactly
         }
     }
     for (auto& t : toks)
@@ -267,72 +186,6 @@ void RefuseForeignFunctions(std::vector<Token>& toks) {
             continue;
         if (!kOracle.count(u) && !kWords.count(u))
             throw Error(904, "ORA-00904: \"" + u + "\": invalid identifier");
-    }
-}
-
-// Oracle's || treats NULL as the empty text: a chain a || b || c becomes LD_CONCAT(a, b, c).
-void ConcatPass(std::vector<Token>& toks) {
-    SigView v(toks);
-    auto leftStart = [&](std::size_t p) {
-        if (v.Is(p, ")")) {
-            p = v.MatchBack(p);
-            if (p > 0 && v[p - 1].kind == TokKind::Ident && !kNotFunctions.count(ascii::Upper(v[p - 1].text)))
-                --p;
-        } else if (v.Word(p, "END")) {
-            int d = 0;
-            for (std::size_t q = p + 1; q-- > 0;) {
-                if (v.Word(q, "END"))
-                    ++d;
-                else if (v.Word(q, "CASE") && --d == 0)
-                    return q;
-            }
-            return p;
-        }
-        while (p >= 2 && v.Name(p) && v.Is(p - 1, ".") && v.Name(p - 2))
-            p -= 2;
-        return p;
-    };
-    auto rightEnd = [&](std::size_t p) -> std::size_t {
-        if (p >= v.size())
-            return v.size() - 1;
-        if (v.Is(p, "("))
-            return v.MatchFwd(p);
-        while ((v.Is(p, "-") || v.Is(p, "+")) && p + 1 < v.size())  // unary signs, however many
-            ++p;
-        if (v.Word(p, "CASE")) {
-            int d = 0;
-            for (std::size_t q = p; q < v.size(); ++q) {
-                if (v.Word(q, "CASE"))
-                    ++d;
-                else if (v.Word(q, "END") && --d == 0)
-                    return q;
-            }
-            return v.size() - 1;
-        }
-        if (v.Name(p)) {
-            while (v.Is(p + 1, ".") && v.Name(p + 2))
-                p += 2;
-            if (v.Is(p + 1, "("))
-                return v.MatchFwd(p + 1);
-        }
-        return p;
-    };
-    std::set<std::size_t> rightEnds;
-    for (std::size_t p = 1; p + 1 < v.size(); ++p) {
-        if (!v.Is(p, "||"))
-            continue;
-        if (!rightEnds.count(p - 1)) {
-            Token& first = v[leftStart(p - 1)];
-            first.text = std::string("LD_CONCAT(") + first.text;
-        }
-        // The separator is no longer an operator of the statement: later passes must not
-        // take it for a list comma.
-        v[p].kind = TokKind::Space;
-        v[p].text.assign(1, ',');
-        const std::size_t r = rightEnd(p + 1);
-        rightEnds.insert(r);
-        if (!v.Is(r + 1, "||"))
-            v[r].text += ")";
     }
 }
 
@@ -727,10 +580,10 @@ std::string TranslateSql(std::string_view oracleSql, const TranslateContext& con
         if (last > 0 && toks[last - 1].kind == TokKind::Op && toks[last - 1].text == ";")
             throw Error(911, "ORA-00911: invalid character");
     }
+    RefuseNonOracle(toks);
     RefuseForeignFunctions(toks);
     RefuseNegativeBigOrder(toks, context);
     SimplePass(toks, context);
-    ConcatPass(toks);
     NullOrderPass(toks);
     OuterJoinPass(toks);
     std::string out;
@@ -738,7 +591,7 @@ std::string TranslateSql(std::string_view oracleSql, const TranslateContext& con
         out += t.text;
     while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back())))
         out.pop_back();
-    return out;
+    return ExpressionPass(out);
 }
 
 }  // namespace db::localdict

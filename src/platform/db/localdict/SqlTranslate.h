@@ -36,7 +36,7 @@ struct TranslateContext {
 std::string TranslateSql(std::string_view oracleSql, const TranslateContext& context);
 
 // The SQL with every whole-number literal beyond 64 bits (up to 38 digits, a unary minus
-// joined) turned into its encoded text, so that SQLite stores it exactly.
+// joined) turned into its encoded BLOB, so that SQLite stores it exactly.
 std::string EncodeBigLiterals(std::string_view sql);
 
 // 'text' with apostrophes doubled.

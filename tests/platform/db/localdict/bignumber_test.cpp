@@ -17,6 +17,8 @@ INSERT INTO BIGS VALUES (5, 'small'), (-7, 'minus'), (9223372036854775807, '19')
 CREATE TABLE NEGS(VAL NUMBER, NOTE VARCHAR2(10));
 INSERT INTO NEGS VALUES (-9999999999999999999999999999, 'neg28'), (-12345678901234567890123456789012345678, 'neg38'),
   (3, 'three');
+CREATE TABLE SHAPES(NOTE VARCHAR2(50));
+INSERT INTO SHAPES VALUES ('00000000000000000000000000000000000001#');
 )SQL";
 
 class BigNumbers : public SqlSuite<BigNumbers> {
@@ -86,6 +88,28 @@ TEST_F(BigNumbers, NegativeOnesAreNotOrderedWrongly) {
          "neg38,three"},
         {"other columns order freely", "SELECT NOTE FROM NEGS WHERE NOTE LIKE 'neg%' ORDER BY NOTE", "neg28,neg38"},
     });
+}
+
+// A text never turns into a number, whatever its shape: stored, typed, bound or built.
+TEST_F(BigNumbers, TextsShapedLikeAnEncodedNumberStayTexts) {
+    const std::string one = "00000000000000000000000000000000000001#";
+    const std::string zero = "-00000000000000000000000000000000000000#";
+    Check({
+        {"a literal", "SELECT '" + one + "' FROM DUAL", one},
+        {"a negative literal", "SELECT '" + zero + "' FROM DUAL", zero},
+        {"a stored text", "SELECT NOTE FROM SHAPES", one},
+        {"built by ||", "SELECT 'x' || '" + one + "' FROM DUAL", "x" + one},
+        {"built by SUBSTR", "SELECT SUBSTR('x" + one + "', 2) FROM DUAL", one},
+        {"no number for TO_NUMBER", "SELECT TO_NUMBER(NOTE) FROM SHAPES", "ORA-01722"},
+        {"a number's digits in a text", "SELECT 'n=' || " + k38 + " FROM DUAL", "n=" + k38},
+        {"a number's length", "SELECT LENGTH(" + k38 + ") FROM DUAL", "38"},
+    });
+    db::Query q(*conn_);
+    q.SQL = {"SELECT :v AS V FROM DUAL"};
+    q.SetParam("v", zero);
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName("V").AsString(), zero);
 }
 
 }  // namespace

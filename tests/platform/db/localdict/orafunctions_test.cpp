@@ -6,6 +6,7 @@
 
 #include "SqlSuite.h"
 #include "platform/db/localdict/OraFunctions.h"
+#include "platform/text/Unicode.h"
 
 namespace {
 
@@ -15,6 +16,11 @@ INSERT INTO NUMS VALUES (123456789012345, '15'), (1234567890123456, '16'), (3186
   (31864501427630612, '17b'), (9223372036854775807, '19'), (-31864501427630611, 'neg'), (0, 'zero'), (NULL, 'null');
 CREATE TABLE DAYS(D DATE, NOTE VARCHAR2(10));
 INSERT INTO DAYS VALUES ('2025-06-14 13:30:00', 'pm'), ('2025-06-14 08:00:00', 'am'), ('2025-12-31 18:00:00', 'eoy');
+CREATE TABLE PATS(ID NUMBER, V VARCHAR2(20), P VARCHAR2(20));
+INSERT INTO PATS VALUES (1, 'abc', 'a%'), (2, 'abc', '%b'), (3, 'xbx', '%b%'), (4, 'ABC', 'abc'), (5, 'aéb', 'a_b'),
+  (6, 'a_b', 'a!_b'), (7, 'axb', 'a!_b'), (8, 'abab', '%ab%ab'), (9, 'aba', 'ab%ba'), (10, 'l_total', '%TOTAL%');
+CREATE TABLE ZEROS(V VARCHAR2(20));
+INSERT INTO ZEROS VALUES ('a' || char(0) || 'b');
 )SQL";
 
 class OraFunctionsSql : public SqlSuite<OraFunctionsSql> {
@@ -74,8 +80,9 @@ TEST_F(OraFunctionsSql, NullsSortAsInOracle) {
 TEST_F(OraFunctionsSql, UnsupportedDateArithmeticFails) {
     Check({
         {"days off SYSDATE", "SELECT TO_CHAR(SYSDATE-1,'YYYY') FROM DUAL", "ORA-03001"},
-        {"a date model on a number", "SELECT TO_CHAR(CREATED + 1, 'YYYY') FROM ALL_OBJECTS WHERE OBJECT_NAME = 'PKG_A'",
-         "ORA-01481"},
+        {"days onto a date column", "SELECT TO_CHAR(CREATED + 1, 'YYYY') FROM ALL_OBJECTS WHERE OBJECT_NAME = 'PKG_A'",
+         "ORA-03001"},
+        {"a date model on a number", "SELECT TO_CHAR(5, 'YYYY') FROM DUAL", "ORA-01481"},
         {"a date column formats", "SELECT TO_CHAR(CREATED, 'YYYY') FROM ALL_OBJECTS WHERE OBJECT_NAME = 'PKG_A'",
          "2024"},
         {"identifier over 128 characters", "SELECT \"" + std::string(200, 'A') + "\" FROM DUAL", "ORA-00972"},
@@ -120,12 +127,54 @@ TEST_F(OraFunctionsSql, CaseLikeAndInstrAgreeOnAsciiAndOtherText) {
         {"INSTR counts characters", "SELECT INSTR('ééé end', 'end') FROM DUAL", "5"},
         {"INSTR not found", "SELECT INSTR('ééé', 'end') FROM DUAL", "0"},
         {"INSTR of an other text", "SELECT INSTR('aéb', 'éb') FROM DUAL", "2"},
+        {"LIKE with a pattern of each row", "SELECT ID FROM PATS WHERE V LIKE P ESCAPE '!' ORDER BY ID", "1,3,5,6,8"},
+        {"LIKE over UPPER of each row", "SELECT ID FROM PATS WHERE UPPER(V) LIKE P ESCAPE '!' ORDER BY ID", "10"},
+        {"UPPER keeps a zero byte and what follows", "SELECT LENGTH(UPPER(V)) || LOWER(SUBSTR(UPPER(V), 3)) FROM ZEROS",
+         "3b"},
+        {"SUBSTR in ASCII", "SELECT SUBSTR('BIN$abc', 1, 4) || '|' || SUBSTR('abcdef', -2) FROM DUAL", "BIN$|ef"},
+        {"SUBSTR counts characters", "SELECT SUBSTR('éaéb', 2, 2) FROM DUAL", "aé"},
     });
     using db::localdict::OraLike;
     EXPECT_TRUE(OraLike("xA_By", "%A\\_B%", U'\\'));
     EXPECT_FALSE(OraLike("aéb", "a__b", 0));
     EXPECT_TRUE(OraLike("aéb", "a_b", 0));
     EXPECT_TRUE(OraLike(std::string("a\xFF"), "a_", 0));  // a stray byte is one character
+}
+
+// A plain recursive LIKE over code points, the reference the byte matcher must agree with.
+bool NaiveLike(std::u32string_view v, std::u32string_view p, char32_t esc) {
+    if (p.empty())
+        return v.empty();
+    if (esc && p[0] == esc && p.size() > 1)
+        return !v.empty() && v[0] == p[1] && NaiveLike(v.substr(1), p.substr(2), esc);
+    if (p[0] == U'%')
+        return NaiveLike(v, p.substr(1), esc) || (!v.empty() && NaiveLike(v.substr(1), p, esc));
+    return !v.empty() && (p[0] == U'_' || p[0] == v[0]) && NaiveLike(v.substr(1), p.substr(1), esc);
+}
+
+// Every pattern of up to four signs against every value of up to four characters.
+TEST(OraLike, AgreesWithAPlainMatcherOnEveryShortPatternAndValue) {
+    const auto all = [](const std::vector<std::string>& signs, std::size_t most) {
+        std::vector<std::string> out{""};
+        for (std::size_t from = 0, len = 1; len <= most; ++len) {
+            const std::size_t to = out.size();
+            for (std::size_t i = from; i < to; ++i)
+                for (const std::string& sign : signs)
+                    out.push_back(out[i] + sign);
+            from = to;
+        }
+        return out;
+    };
+    const std::vector<std::string> values = all({"a", "b", "\xC3\xA9"}, 4);
+    for (const auto& [signs, esc] : {std::pair<std::vector<std::string>, char32_t>{{"a", "b", "%", "_"}, 0},
+                                     {{"a", "%", "_", "!%", "!_", "!!"}, U'!'}}) {
+        for (const std::string& pattern : all(signs, 4))
+            for (const std::string& value : values) {
+                const bool expected = NaiveLike(utf8::ToCodePoints(value), utf8::ToCodePoints(pattern), esc);
+                ASSERT_EQ(db::localdict::OraLike(value, pattern, esc), expected)
+                    << "'" << value << "' LIKE '" << pattern << "'";
+            }
+    }
 }
 
 TEST_F(OraFunctionsSql, OraclesAnswerOrAnOracleError) {

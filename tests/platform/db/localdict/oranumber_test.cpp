@@ -78,7 +78,7 @@ TEST(OraNumber, ComparesExactly) {
 }
 
 // The encoded form of a number beyond 64 bits: round trip, and positive values in numeric
-// order as texts (SQLite compares them so).
+// order as bytes (SQLite compares BLOBs so). As a text it is no number.
 TEST(OraNumber, EncodedBigNumbers) {
     const char* kAscending[] = {"9223372036854775808",           "12345678901234567890",
                                 "12345678901234567891",          "9999999999999999999999999999",
@@ -93,10 +93,10 @@ TEST(OraNumber, EncodedBigNumbers) {
         std::string back;
         ASSERT_TRUE(DecodeBigNumber(encoded, back));
         EXPECT_EQ(back, digits);
-        EXPECT_EQ(Parsed(encoded), digits);
+        EXPECT_EQ(Parsed(encoded), "<no number>");
         ASSERT_TRUE(DecodeBigNumber("-" + encoded, back));
         EXPECT_EQ(back, std::string("-") + digits);
-        EXPECT_EQ(Parsed("-" + encoded), std::string("-") + digits);
+        EXPECT_EQ(Parsed("-" + encoded), "<no number>");
     }
     EXPECT_EQ(EncodeBigNumber("-00012345678901234567890"), "-00000000000000000012345678901234567890#");
     std::string out;

@@ -1,4 +1,4 @@
-// Tested by tests/search/check/commentblocks_test.cpp
+// Tested by tests/search/load/commentblocks_test.cpp
 #pragma once
 
 #include <array>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/state/RecSel.h"
-#include "search/check/CommentBlocks.h"
+#include "search/load/CommentBlocks.h"
 
 namespace {
 

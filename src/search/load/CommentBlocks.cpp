@@ -1,4 +1,4 @@
-#include "search/check/CommentBlocks.h"
+#include "search/load/CommentBlocks.h"
 
 #include <cstring>
 #include <string>
@@ -81,15 +81,14 @@ void FrmLstCmnt(Rec_Sel& rec, int tabWidth) {
 
     bool inside = false;
     int lineNo = 0;
-    std::string s;
     for (std::string& line : rec.Memo1) {
         ++lineNo;
         ExpandTabs(line, tabWidth);
         // Every delimiter holds a '*' or a '-': a line without them starts and ends nothing.
         if (!std::memchr(line.data(), '*', line.size()) && !std::memchr(line.data(), '-', line.size()))
             continue;
-        s.assign(line);
-        s += ' ';
+        // The line is searched in place: no delimiter runs past its end.
+        const std::string_view s = line;
         // Each delimiter's next position is kept and searched again only once the scan has
         // passed it: a found position at or after the new start is still the first there, and
         // none found stays none. Every delimiter is thus searched once over the line.

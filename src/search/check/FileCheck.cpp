@@ -1,0 +1,526 @@
+#include "search/check/FileCheck.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "core/run/RunControl.h"
+#include "core/state/AppState.h"
+#include "core/util/TextUtil.h"
+#include "platform/text/Unicode.h"
+#include "search/check/LineCheck.h"
+#include "search/load/CommentBlocks.h"
+#include "search/load/SourceLoaders.h"
+
+namespace {
+
+// Lines up to this many characters are never cut.
+constexpr std::size_t LongLine = 1024;
+// Characters kept in front of a match that starts a piece.
+constexpr std::size_t MatchLead = 48;
+
+// Matched: the memo's lines were cut or cleaned after the whole text matched;
+// AsTested: the memo's whole text is the very text that matched.
+// AsText: the lines were not made (see LoadFile); InRegex: nor the CR LF text.
+enum class FileLoad { NotLoaded, NoMatch, Matched, AsTested, AsText, InRegex };
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The byte where the character before the one at pos begins.
+std::size_t StepBack(const std::string& s, std::size_t pos) {
+    --pos;
+    while (pos > 0 && IsContinuation(s[pos]))
+        --pos;
+    return pos;
+}
+
+std::size_t Chars(const std::string& s, std::size_t begin, std::size_t end) {
+    return utf8::Length(std::string_view(s).substr(begin, end - begin));
+}
+
+// The file kind: the upper-cased extension with its dot, empty without one.
+std::string FileKind(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t slash = name.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return utf8::Upper(name.substr(dot));
+}
+
+}  // namespace
+
+bool CleansControls(const Rec_Sel& rec) {
+    if (!rec.SnapDelSpSmbFMB && !rec.SnapDelSpSmbRDF && !rec.SnapDelSpSmbSQL && !rec.SnapDelSpSmbTXT &&
+        !rec.SnapDelSpSmbOTH)
+        return false;  // whatever the file's kind
+    const std::string kind = FileKind(Trim(rec.FullName));
+    if (kind == ".FMB")
+        return rec.SnapDelSpSmbFMB;
+    if (kind == ".RDF")
+        return rec.SnapDelSpSmbRDF;
+    if (kind == ".SQL")
+        return rec.SnapDelSpSmbSQL;
+    if (kind == ".TXT")
+        return rec.SnapDelSpSmbTXT;
+    return rec.SnapDelSpSmbOTH;
+}
+
+namespace {
+
+// The lines of a text as CrLfText gives it.
+MemoLines SplitCrLfText(std::string_view text) {
+    const std::vector<std::string_view> views = CrLfLines(text);
+    return MemoLines(views.begin(), views.end());
+}
+
+// NUL, DEL and byte 255 become blanks (as NulToBlankTable does), in a loop the
+// compiler vectorises: every byte of every searched file passes here.
+void BlankOutNul(char* text, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        text[i] = (b == 0 || b == 127 || b == 255) ? ' ' : text[i];
+    }
+}
+
+// Every memo line its own text line, before lines are cut or left out.
+void NumberLines(std::vector<int>& fileLines, std::size_t count) {
+    if (!fileLines.empty())
+        return;
+    fileLines.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        fileLines[i] = static_cast<int>(i) + 1;
+}
+
+// Whether a line was cut. withComments: the check tells code from comments, so no cut
+// may change what is comment. fileLines (see Memo1FileLines) gives each piece its line.
+bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments, std::vector<int>& fileLines) {
+    bool cut = false;
+    // The comment blocks of the uncut text, located once a line is long enough to be cut.
+    Rec_Sel blocks;
+    bool located = false;
+    for (std::size_t i = memo.size(); i-- > 0;) {
+        if (memo[i].size() <= LongLine || utf8::Length(memo[i]) <= LongLine)
+            continue;
+        bool gaveUp = false;
+        MemoLines pieces = CutLongLine(re, memo[i], gaveUp);
+        if (pieces.size() >= 2 && withComments) {
+            if (!located) {
+                blocks.Memo1.assign(memo.begin(), memo.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                FrmLstCmnt(blocks);
+                located = true;
+            }
+            pieces = KeepCommentsWhole(memo[i], std::move(pieces), PlaceOfLine(blocks, static_cast<int>(i) + 1));
+        }
+        if (pieces.size() < 2)
+            continue;
+        NumberLines(fileLines, memo.size());
+        fileLines.insert(fileLines.begin() + static_cast<std::ptrdiff_t>(i) + 1, pieces.size() - 1, fileLines[i]);
+        memo[i] = std::move(pieces[0]);
+        memo.insert(memo.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::make_move_iterator(pieces.begin() + 1),
+                    std::make_move_iterator(pieces.end()));
+        cut = true;
+    }
+    return cut;
+}
+
+// Whether a clean-up applied (it may have changed the lines); fileLines as CutLongLines keeps it.
+bool CleanUp(const Rec_Sel& rec, MemoLines& memo, std::vector<int>& fileLines) {
+    const bool controls = CleansControls(rec);
+    if (controls)
+        for (auto& line : memo)
+            ConvertChr(line, CtlToBlankTable);
+    if (!controls && !rec.SnapDelStrSpace)
+        return false;
+    for (auto& line : memo)
+        line = TrimRightCtl(line);
+    const auto empty = [](const std::string& l) { return l.empty(); };
+    if (!rec.SnapDelStrSpace || std::none_of(memo.begin(), memo.end(), empty))
+        return true;
+    NumberLines(fileLines, memo.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < memo.size(); ++i) {
+        if (memo[i].empty())
+            continue;
+        if (kept != i)
+            memo[kept] = std::move(memo[i]);
+        fileLines[kept++] = fileLines[i];
+    }
+    memo.resize(kept);
+    fileLines.resize(kept);
+    return true;
+}
+
+// The matcher's part of a file's load: the text the loader read is tested and, as
+// the caller asks, made into the memo's lines (see LoadFileToMemo and SearchForm).
+// When asText is given and the file's lines would come out of the whole text
+// unchanged (comments counted, no clean-up, no line long enough to be cut), a
+// matching file is not split: the whole text goes to *asText and FileLoad::AsText
+// comes back. The form may let more through (see SearchForm): comments excluded in a
+// file without a TAB (Text), and an expression whose matches keep within lines run on
+// the file as read (Scan): on FileLoad::InRegex re holds that text at its first match.
+FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileText& file, MemoLines& memo,
+                       std::vector<int>& fileLines, bool keepUnmatched, std::string* asText, SearchForm form) {
+    fileLines.clear();
+    const std::string_view raw = file.View();
+    bool blanked = false;  // NUL, DEL and byte 255 made blanks (before any test that may see them)
+    const auto blankOut = [&] {
+        if (!blanked)
+            BlankOutNul(file.data, file.size);
+        blanked = true;
+    };
+    // The whole text is tested in the form the memo gives it (CR LF after every
+    // line) before any line is made: most files of a folder do not match, and
+    // splitting them is most of the cost of a folder search. The search's form
+    // goes straight into the caller's text, whose buffer is reused file after file.
+    std::string own;
+    std::string& text = asText ? *asText : own;
+    text.clear();
+    bool matched = true;  // an engine that gives up on the whole text leaves it to the line checks
+    bool gaveUp = false;
+    std::size_t longest = 0;
+    try {
+        // Bytes every match holds, without a line break in them, are found in the
+        // file as read exactly when they are in its CR LF form: a file without them
+        // is refused before that form is made.
+        // Bytes without a blank, DEL or byte 255 are found alike before those bytes are
+        // made blanks: a refused file is not rewritten.
+        if (!keepUnmatched) {
+            const std::string& must = re.MustHaveLiteral();
+            if (!must.empty() && must.find_first_of("\r\n") == std::string::npos) {
+                if (must.find_first_of(std::string_view(" \x7F\xFF", 3)) != std::string::npos)
+                    blankOut();
+                if (!HoldsBytes(raw, must)) {
+                    return FileLoad::NoMatch;
+                }
+            }
+        }
+        blankOut();
+        // Line breaks as read cannot change such matches, nor where their lines stand.
+        // The line check outside comments reads lines whose TABs the comment locator
+        // has made blanks: an expression that may match either keeps it for a file
+        // with a TAB.
+        bool blanks = false;
+        if (asText && form == SearchForm::Scan && !CleansControls(rec) && !rec.SnapDelStrSpace &&
+            LinesAtMost(raw, LongLine) && IsLineLocal(re.Expression(), &blanks) &&
+            (rec.CurComments || (!blanks && cmtTabWidth > 0) || raw.find('\t') == std::string_view::npos)) {
+            re.AssignInputString(raw);
+            const bool found = re.Exec();
+            return found ? FileLoad::InRegex : FileLoad::NoMatch;
+        }
+        CrLfTextInto(raw, text, &longest);
+        re.AssignInputString(text);
+        matched = re.Exec();
+    } catch (const ERegExpr& e) {
+        if (e.ErrorCode != TRegExpr::kErrStepLimit)
+            throw;
+        gaveUp = true;
+        blankOut();
+        if (text.empty() && !raw.empty())
+            CrLfTextInto(raw, text, &longest);
+    }
+    if (!matched && !keepUnmatched) {
+        text.clear();
+        return FileLoad::NoMatch;
+    }
+    // Outside comments the lines are read as the comment locator leaves them, a TAB made
+    // blanks: only a text without one reads the same.
+    if (matched && !gaveUp && asText && !CleansControls(rec) && !rec.SnapDelStrSpace && longest <= LongLine &&
+        (rec.CurComments || (form != SearchForm::Lines && text.find('\t') == std::string::npos)))
+        return FileLoad::AsText;  // the text stays in *asText
+    memo = SplitCrLfText(text);
+    text.clear();
+    if (!matched)
+        return FileLoad::NoMatch;
+
+    const bool cut = CutLongLines(re, memo, !rec.CurComments, fileLines);
+    const bool cleaned = CleanUp(rec, memo, fileLines);
+    return cut || cleaned || gaveUp ? FileLoad::Matched : FileLoad::AsTested;
+}
+
+// A search's forms read one file after another into this buffer.
+thread_local std::string tReadBuffer;
+
+// Reads the file of the record and hands it to MatchFileText; a file not read is
+// logged (search use) or shown as such (display).
+FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, std::vector<int>& fileLines, bool display,
+                  bool keepUnmatched) {
+    fileLines.clear();
+    const std::string path = FileOfHit(rec);
+    FileText file;
+    std::int64_t size = -1;
+    const auto beforeRead = [&s] {
+        SetStatusPanel(s, PanelState, "Loading for display", ClrGreen);
+        ProcessPendingEvents(s);
+    };
+    const FileRead read = ReadFileText(path, AvailableMemory(s), display, tReadBuffer, file, size,
+                                       display ? std::function<void()>(beforeRead) : std::function<void()>());
+    if (read != FileRead::Read) {
+        if (display)
+            memo = UnreadFileView(read, path, size);
+        else
+            LogUnreadFile(s, read, path, size);
+        return FileLoad::NotLoaded;
+    }
+    const FileLoad load = MatchFileText(*s.SearchRegex, rec, s.CmtTabWidth, file, memo, fileLines, keepUnmatched,
+                                        nullptr, SearchForm::Lines);
+    ReleaseLargeBuffer(tReadBuffer);
+    return load;
+}
+
+bool ToMemo1(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, std::vector<int>& fileLines,
+             bool keepUnmatched, bool* asTested) {
+    if (asTested)
+        *asTested = load == FileLoad::AsTested;
+    if (load == FileLoad::NotLoaded)
+        return false;
+    if (load == FileLoad::AsText || load == FileLoad::InRegex || (load == FileLoad::NoMatch && !keepUnmatched)) {
+        // Nothing was split.
+        ForgetMemo1(rec);
+        return load != FileLoad::NoMatch;
+    }
+    rec.Memo1 = std::move(lines);
+    rec.Memo1FileLines = std::move(fileLines);
+    FinishMemo1(s, rec);
+    return load != FileLoad::NoMatch;
+}
+
+}  // namespace
+
+void ForgetMemo1(Rec_Sel& rec) {
+    rec.Memo1.clear();
+    rec.Memo1FileLines.clear();
+    rec.MemoTip.clear();
+    rec.MemoOwner.clear();
+    rec.MemoName.clear();
+}
+
+OpenComment CommentOpenAtEnd(std::string_view text) {
+    constexpr std::size_t none = std::string_view::npos;
+    // Each delimiter's next place is looked up again only once the reading has passed
+    // it: the text is searched once for each.
+    std::size_t open = 0, dash = 0, pos = 0;
+    bool openKnown = false, dashKnown = false;
+    const auto next = [&](std::size_t& at, bool& known, std::string_view delimiter) {
+        if (!known || (at != none && at < pos))
+            at = text.find(delimiter, pos);
+        known = true;
+        return at;
+    };
+    while (pos < text.size()) {
+        if (next(open, openKnown, "/*") == none && next(dash, dashKnown, "--") == none)
+            return OpenComment::None;
+        if (next(dash, dashKnown, "--") < open) {
+            // A line comment: the rest of its line is text.
+            const std::size_t end = text.find_first_of("\r\n", dash + 2);
+            if (end == none)
+                return OpenComment::Line;
+            pos = end + 1;
+            continue;
+        }
+        const std::size_t close = text.find("*/", open + 2);
+        if (close == none)
+            return OpenComment::Block;
+        pos = close + 2;
+    }
+    return OpenComment::None;
+}
+
+MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
+    gaveUp = false;
+    MemoLines pieces;
+    std::string buffer;
+    std::size_t bufferChars = 0;
+    std::size_t pos = 0;       // where the rest of the line begins
+    std::size_t from = 0;      // where the next match is looked for
+    re.AssignInputView(line);  // read in place: re is used only here
+    const std::size_t size = re.InputString().size();
+    try {
+        while (from <= size && re.ExecFromOffset(static_cast<int>(from) + 1)) {
+            const auto ms = static_cast<std::size_t>(re.MatchStart(0) - 1);
+            const std::size_t me = ms + static_cast<std::size_t>(re.MatchLength(0));
+            if (me == pos) {
+                // An empty match at the start of the rest cuts nothing: look one character on.
+                if (pos >= size)
+                    break;
+                std::size_t len = 1;
+                utf8::Decode(line, pos, len);
+                from = pos + len;
+                continue;
+            }
+            const std::size_t start = Chars(line, pos, ms) + 1;  // 1-based, in the rest
+            const std::size_t matchChars = Chars(line, ms, me);
+            const std::size_t end = start + matchChars;  // the character after the match
+            if (end < LongLine) {
+                if (bufferChars + end >= LongLine) {
+                    pieces.push_back(std::move(buffer));
+                    buffer.clear();
+                    bufferChars = 0;
+                }
+                buffer.append(line, pos, me - pos);
+                bufferChars += end - 1;
+            } else {
+                if (!buffer.empty()) {
+                    pieces.push_back(std::move(buffer));
+                    buffer.clear();
+                    bufferChars = 0;
+                }
+                std::size_t lead = ms;
+                if (start > MatchLead) {
+                    for (std::size_t k = 0; k < MatchLead; ++k)
+                        lead = StepBack(line, lead);
+                    bufferChars = MatchLead + matchChars;
+                } else {
+                    bufferChars = matchChars;
+                }
+                pieces.push_back(line.substr(pos, lead - pos));
+                buffer.assign(line, lead, me - lead);
+            }
+            pos = me;
+            from = me;
+        }
+    } catch (const ERegExpr& e) {
+        if (e.ErrorCode != TRegExpr::kErrStepLimit)
+            throw;
+        gaveUp = true;
+    }
+    if (!buffer.empty())
+        pieces.push_back(std::move(buffer));
+    if (pos < line.size())
+        pieces.push_back(line.substr(pos));
+    return pieces;
+}
+
+namespace {
+
+SearchLoad ToSearchLoad(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, std::vector<int>& fileLines,
+                        bool& asTested) {
+    if (!ToMemo1(s, rec, load, lines, fileLines, false, &asTested))
+        return SearchLoad::None;
+    if (load == FileLoad::InRegex)
+        return SearchLoad::InRegex;
+    return load == FileLoad::AsText ? SearchLoad::Text : SearchLoad::Memo;
+}
+
+// The line where the first match of the whole CR LF text begins: a match that spans
+// lines is matched by none of them alone.
+int LineOfWholeTextMatch(TRegExpr& re, std::string_view crLfText) {
+    try {
+        re.AssignInputView(crLfText);  // read in place: re is used only here
+        if (!re.Exec())
+            return 1;
+    } catch (const ERegExpr& e) {
+        if (e.ErrorCode != TRegExpr::kErrStepLimit)
+            throw;
+        return 1;
+    }
+    const auto start = static_cast<std::size_t>(re.MatchStart(0) - 1);
+    return 1 +
+           static_cast<int>(std::count(crLfText.begin(), crLfText.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+}
+
+// The first line the expression matches; a line the engine gives up on counts. 0 when
+// no line matches alone.
+template <typename NextLine>
+int FirstMatchingLine(TRegExpr& re, NextLine next) {
+    std::string_view line;
+    for (int i = 1; next(line); ++i) {
+        try {
+            re.AssignInputView(line);  // read in place: re is used only here
+            if (re.Exec())
+                return i;
+        } catch (const ERegExpr& e) {
+            if (e.ErrorCode != TRegExpr::kErrStepLimit)
+                throw;
+            return i;
+        }
+    }
+    return 0;
+}
+
+int FirstMatchingLine(TRegExpr& re, const std::vector<std::string>& lines) {
+    std::size_t i = 0;
+    const int line = FirstMatchingLine(re, [&](std::string_view& out) {
+        if (i >= lines.size())
+            return false;
+        out = lines[i++];
+        return true;
+    });
+    return line > 0 ? line : LineOfWholeTextMatch(re, MemoText(lines));
+}
+
+int FirstMatchingLine(TRegExpr& re, std::string_view crLfText) {
+    CrLfLineReader lines(crLfText);
+    const int line = FirstMatchingLine(re, [&](std::string_view& out) { return lines.Next(out); });
+    return line > 0 ? line : LineOfWholeTextMatch(re, crLfText);
+}
+
+}  // namespace
+
+bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched, bool* asTested) {
+    MemoLines lines;
+    std::vector<int> fileLines;
+    const FileLoad load = LoadFile(s, rec, lines, fileLines, false, keepUnmatched);
+    return ToMemo1(s, rec, load, lines, fileLines, keepUnmatched, asTested);
+}
+
+bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view, std::vector<int>* fileLines) {
+    view.clear();
+    std::vector<int> own;
+    const FileLoad load = LoadFile(s, rec, view, fileLines ? *fileLines : own, true, true);
+    return load == FileLoad::Matched || load == FileLoad::AsTested;
+}
+
+int FileLineOfMemo1(const Rec_Sel& rec, int line) {
+    const std::vector<int>& lines = rec.Memo1FileLines;
+    if (lines.size() != rec.Memo1.size() || line < 1 || line > static_cast<int>(lines.size()))
+        return line;
+    return lines[static_cast<std::size_t>(line) - 1];
+}
+
+SearchLoad MatchFileForSearch(AppState& s, Rec_Sel& rec, FileText& file, std::string& text, bool& asTested,
+                              SearchForm form) {
+    MemoLines lines;
+    std::vector<int> fileLines;
+    text.clear();
+    const FileLoad load = MatchFileText(*s.SearchRegex, rec, s.CmtTabWidth, file, lines, fileLines, false, &text, form);
+    return ToSearchLoad(s, rec, load, lines, fileLines, asTested);
+}
+
+FileVerdict FirstHitInFile(AppState& s, Rec_Sel& rec, FileText& file, std::string& text, const KeepOn& keepOn) {
+    TRegExpr& re = *s.SearchRegex;
+    FileVerdict verdict;
+    if (file.size == 0 && file.firstLine == 1 && file.last) {
+        // No line at all: not even an expression that matches nothing finds one.
+        verdict.decided = true;
+        return verdict;
+    }
+    const auto decide = [&](const TextHit& hit) {
+        verdict.decided = hit.decided;
+        verdict.line = hit.line > 0 ? hit.line + file.firstLine - 1 : 0;
+        verdict.linesChecked = hit.linesChecked;
+        return hit.decided;
+    };
+    // The quickest form that serves the check first; a form that cannot decide hands
+    // the text to the next one.
+    SearchLoad load = MatchFileForSearch(s, rec, file, text, verdict.asTested, SearchForm::Scan);
+    if (load == SearchLoad::InRegex) {
+        if (decide(FirstHitInText(re, rec.CurWhole, rec.CurComments, keepOn)))
+            return verdict;
+        load = MatchFileForSearch(s, rec, file, text, verdict.asTested, SearchForm::Text);  // the lines one by one
+    }
+    if (load == SearchLoad::Text && (rec.CurWhole || !rec.CurComments)) {
+        if (decide(FirstHitByLines(re, text, rec.CurWhole, rec.CurComments, keepOn)))
+            return verdict;
+        if (!rec.CurComments)
+            load =
+                MatchFileForSearch(s, rec, file, text, verdict.asTested, SearchForm::Lines);  // the check's own lines
+    }
+    if (load != SearchLoad::Memo && load != SearchLoad::Text)
+        return verdict;  // not matched
+    verdict.lineCheck = load;
+    // Lines were made only when the check needs them (text left empty). When the lines
+    // are not checked one by one, the hit is at the first line that holds the text.
+    if (rec.CurComments && !rec.CurWhole)
+        rec.LINE = text.empty() ? FileLineOfMemo1(rec, FirstMatchingLine(re, rec.Memo1))
+                                : FirstMatchingLine(re, std::string_view(text));
+    return verdict;
+}
