@@ -197,10 +197,11 @@ build_libpng() {
 build_freetype() {
   done_stamp freetype && return 0
   local dir; dir=$(unpack freetype)
-  # Fonts on Windows come as TrueType and OpenType files: no compressed or PNG glyphs.
+  # Fonts on Windows come as TrueType and OpenType files: no PNG glyphs. Its gzip reader
+  # takes the zlib above, as Debian's does: its own copy of zlib would clash with it in Qt.
   cmake -S "$dir" -B "$dir/_win" -G Ninja -Wno-dev \
       -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+      -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
       -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >/dev/null
   cmake --build "$dir/_win" -j"$JOBS" >/dev/null
   cmake --install "$dir/_win" >/dev/null
@@ -235,22 +236,27 @@ build_qt() {
     dpkg-source -x "$SRC/qt/qt6-base_${version#*:}.dsc" "$dir" >/dev/null
   fi
   build=$SRC/qt-build
-  rm -rf "$build"
-  # Compression, PNG, regular expressions and FreeType from the Debian-built static
-  # libraries above (Debian's fixes applied), linked into Qt's DLLs, so that no other DLL
-  # is needed; HarfBuzz, double-conversion, md4c and the small hash and CBOR code stay
-  # Qt's own copies. JPEG would only go into a plugin the program does not ship. The
-  # Wintab headers are not in Debian's source, hence no tablet events.
-  cmake -S "$dir" -B "$build" -G Ninja -Wno-dev \
-      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DLORVANE_SHARED_RUNTIME=ON \
-      -DLORVANE_WIN_DEPS="$PREFIX" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX/qt6" \
-      -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-      -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
-      -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_zstd=OFF -DFEATURE_tabletevent=OFF \
-      -DFEATURE_system_zlib=ON -DFEATURE_system_pcre2=ON -DFEATURE_system_png=ON \
-      -DFEATURE_system_freetype=ON -DFEATURE_jpeg=OFF -DFEATURE_system_harfbuzz=OFF \
-      -DFEATURE_system_doubleconversion=OFF >"$SRC/qt-configure.log" 2>&1 ||
-    { tail -n 40 "$SRC/qt-configure.log" >&2; return 1; }
+  # A build this recipe configured and that stopped halfway (a failure, a session's end)
+  # goes on where it stopped; any other starts afresh.
+  if [ "$(cat "$build/.lorvane-recipe" 2>/dev/null)" != "$(recipe qt)" ]; then
+    rm -rf "$build"
+    # Compression, PNG, regular expressions and FreeType from the Debian-built static
+    # libraries above (Debian's fixes applied), linked into Qt's DLLs, so that no other DLL
+    # is needed; HarfBuzz, double-conversion, md4c and the small hash and CBOR code stay
+    # Qt's own copies. JPEG would only go into a plugin the program does not ship. The
+    # Wintab headers are not in Debian's source, hence no tablet events.
+    cmake -S "$dir" -B "$build" -G Ninja -Wno-dev \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DLORVANE_SHARED_RUNTIME=ON \
+        -DLORVANE_WIN_DEPS="$PREFIX" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX/qt6" \
+        -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
+        -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_zstd=OFF -DFEATURE_tabletevent=OFF \
+        -DFEATURE_system_zlib=ON -DFEATURE_system_pcre2=ON -DFEATURE_system_png=ON \
+        -DFEATURE_system_freetype=ON -DFEATURE_jpeg=OFF -DFEATURE_system_harfbuzz=OFF \
+        -DFEATURE_system_doubleconversion=OFF >"$SRC/qt-configure.log" 2>&1 ||
+      { tail -n 40 "$SRC/qt-configure.log" >&2; return 1; }
+    recipe qt >"$build/.lorvane-recipe"
+  fi
   cmake --build "$build" -j"$JOBS" >"$SRC/qt-build.log" 2>&1 || { tail -n 40 "$SRC/qt-build.log" >&2; return 1; }
   cmake --install "$build" >/dev/null
   # Which of the third-party folders of Qt's source went into the DLLs the program ships
