@@ -266,7 +266,7 @@ std::vector<std::string> RunStartupSteps(AppState& state, const std::vector<Star
         } catch (const std::exception& e) {
             failed.emplace_back(step.name);
             Log(state, MarkupLine()
-                           .Text(Ink::BlueBold, TimePrefix(state.UserFormats) + "  ")
+                           .Stamp(TimePrefix(state.UserFormats))
                            .Text(Ink::RedBold, "Start-up step failed:")
                            .Text(" ")
                            .Text(Ink::BlackBold, step.name)

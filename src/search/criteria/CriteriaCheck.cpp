@@ -54,9 +54,7 @@ void Log(AppState& state, const std::string& line) {
         state.LogWriter->AddLine(line);
 }
 
-MarkupLine Stamp(const AppState& state) {
-    return MarkupLine().Text(Ink::BlueBold, TimePrefix(state.UserFormats) + "  ");
-}
+MarkupLine Stamp(const AppState& state) { return MarkupLine().Stamp(TimePrefix(state.UserFormats)); }
 
 void LogCompileError(AppState& state, const std::string& field, const std::string& text, const Rec_Sel& rec) {
     Log(state, Stamp(state)
