@@ -1,5 +1,7 @@
 #include "search/criteria/CriteriaCheck.h"
 
+#include <algorithm>
+
 #include "core/lines/MarkupLine.h"
 #include "core/lines/Templates.h"
 #include "core/regex/RegExpr.h"
@@ -100,8 +102,11 @@ void SameModifiers(const TRegExpr& from, TRegExpr& to) {
 
 }  // namespace
 
-bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaBoxes& boxes, TRegExpr& searchRegex) {
+bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaBoxes& boxes) {
     bool ok = true;
+    // The text's own expression: a pass of the same text again (a further supplementary
+    // pass) finds it compiled.
+    TRegExpr& searchRegex = *state.TextRegex[static_cast<std::size_t>(std::clamp(rec.TextNo, 1, 3) - 1)];
     rec.TrimOpen.clear();
     rec.TrimClose.clear();
     const bool code = searchType == 0;
@@ -221,6 +226,7 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
     if (ok) {
         searchRegex.SetModifierFlag(1, !rec.CurCase);
         searchRegex.AssignExpression(rec.TextRegex);
+        state.SearchRegex = &searchRegex;
     }
     ProcessPendingEvents(state);
     return ok;
