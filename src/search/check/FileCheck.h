@@ -17,22 +17,19 @@ class TRegExpr;
 // lines. Lines longer than 1024 characters that hold a match are cut around the
 // matches; the clean-up options of the search record apply by the file's extension.
 
-// A text file of a file hit (FullName under FolderPath), read and tested, for the
-// search and for the viewer. Answers true when the file was loaded and the search
-// expression matches its text; false when it was refused for memory, cannot be read,
-// or does not match.
+// A text file of a file hit (FullName under FolderPath), read and tested into Memo1
+// for the search (the viewer reads file hits itself: viewer/select/FileForDisplay.h).
+// Answers true when the file was loaded and the search expression matches its text;
+// false when it was refused for memory, cannot be read, does not match, or Stop came
+// before its long lines were cut (the window works then, and while a long line is cut).
 //
-// Search use fills Memo1 (refusals go to the log, the memo is left alone). A file
-// without a match is not split into lines: Memo1 is emptied and holds no object
-// (its key is cleared), unless keepUnmatched asks for its lines anyway (a line
-// check judges a line against the file's comment blocks). Shown use fills a view
-// (refusals are written into it) whether the text matches or not. asTested, when
-// given, is set when Memo1's whole text is the very text the expression matched
-// (nothing cut or cleaned), so the hit check need not test it again.
+// Refusals go to the log, the memo is left alone. A file without a match is not split
+// into lines: Memo1 is emptied and holds no object (its key is cleared), unless
+// keepUnmatched asks for its lines anyway (a line check judges a line against the
+// file's comment blocks). asTested, when given, is set when Memo1's whole text is the
+// very text the expression matched (nothing cut or cleaned), so the hit check need not
+// test it again.
 bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched = false, bool* asTested = nullptr);
-// fileLines, when given, receives the file's own line of each shown line where they
-// differ (see Memo1FileLines), and is left empty where they do not.
-bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view, std::vector<int>* fileLines = nullptr);
 
 // The file's own line of Memo1's line (1-based) as the file's load left it (see
 // Memo1FileLines); the same line for a text whose lines are its own.
@@ -59,7 +56,7 @@ bool CleansControls(const Rec_Sel& rec);
 enum class SearchForm { Lines, Text, Scan };
 enum class SearchLoad { None, Memo, Text, InRegex };
 SearchLoad MatchFileForSearch(AppState& s, Rec_Sel& rec, FileText& file, std::string& text, bool& asTested,
-                              SearchForm form);
+                              SearchForm form, const KeepOn& keepOn = {});
 
 // The matcher's answer for one file's text, the folder search's content check.
 struct FileVerdict {
@@ -81,14 +78,18 @@ FileVerdict FirstHitInFile(AppState& s, Rec_Sel& rec, FileText& file, std::strin
 // Memo1 holds no object: nothing reuses it.
 void ForgetMemo1(Rec_Sel& rec);
 
-// The comment open at the end of a text that begins in code, read as the line check
-// reads comments: "/*" in code opens a block up to "*/", "--" in code makes the rest
-// of its line a comment (Line: the text ends inside such a line).
+// The comment open at the end of a text that begins in code (or inside a block comment),
+// read as the line check reads comments: "/*" in code opens a block up to "*/", "--" in
+// code makes the rest of its line a comment (Line: the text ends inside such a line).
 enum class OpenComment { None, Block, Line };
-OpenComment CommentOpenAtEnd(std::string_view text);
+OpenComment CommentOpenAtEnd(std::string_view text, bool startsInBlock = false);
 
 // Cuts one long line into pieces around the matches of the expression (the caller
 // has checked that it is longer than 1024 characters). Lengths are counted in
 // characters. gaveUp is set when the engine stopped at its step limit; the line's
-// text is then kept whole from the last cut on.
+// text is then kept whole from the last cut on, as it is once keepOn, asked after
+// every KeepOnEvery bytes of the line, answers false. CutPlaces gives where each
+// piece begins (the first at 0; an empty piece begins where the next one does), so
+// that the pieces are copied once, where they go.
+std::vector<std::size_t> CutPlaces(TRegExpr& re, std::string_view line, bool& gaveUp, const KeepOn& keepOn = {});
 MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp);
