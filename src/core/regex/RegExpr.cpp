@@ -35,10 +35,14 @@ MatcherKind Wanted(TRegExpr::EngineKind engine) {
     return MatcherKind::Dfa;
 }
 
-// The strategy of p for the matcher asked for and the line separators (a pair or none).
-Strategy StrategyFor(const Program& p, TRegExpr::EngineKind engine, bool havePair, char first, char second) {
+// The strategy of p for the matcher asked for and the line separators (a pair or none),
+// with the first pairs its starts need.
+Strategy StrategyFor(Program& p, TRegExpr::EngineKind engine, bool havePair, char first, char second) {
     const bool plainSeps = !havePair || (first == '\r' && second == '\n');
-    return ChooseStrategy(p, Wanted(engine), plainSeps, havePair);
+    const Strategy st = ChooseStrategy(p, Wanted(engine), plainSeps, havePair);
+    if (st.starts == Strategy::Starts::AsciiBytes || (st.byPrefix && !st.onlyFrom))
+        BuildFirstPairs(p);
+    return st;
 }
 
 }  // namespace

@@ -602,6 +602,15 @@ void IndexBranches(Program& p) {
 
 }  // namespace
 
+void BuildFirstPairs(Program& p) {
+    if (p.firstPairsTried || !p.firstAsciiOnly)
+        return;
+    p.firstPairsTried = true;
+    auto pairs = std::make_unique<std::bitset<65536>>();
+    if (LeadPairs(p, p.start, *pairs, 0))
+        p.firstPairs = std::move(pairs);
+}
+
 void QuickTest(Program& p, const Ast& tree) {
     RepeatNeeds(p);
     IndexBranches(p);
@@ -620,12 +629,6 @@ void QuickTest(Program& p, const Ast& tree) {
         for (std::size_t b = 1; b < 256; ++b)
             if (p.firstSet.test(b))
                 p.firstBytes[n++] = static_cast<int>(b);
-    }
-
-    if (p.firstAsciiOnly) {
-        auto pairs = std::make_unique<std::bitset<65536>>();
-        if (LeadPairs(p, p.start, *pairs, 0))
-            p.firstPairs = std::move(pairs);
     }
 
     const Node& first = p.nodes[static_cast<std::size_t>(p.start)];
