@@ -256,7 +256,7 @@ int main() {
     r.SnapAndOr = 3;
     r.SnapAllSchema = true;
     r.SnapProc = r.SnapFunc = r.SnapPkg = r.SnapPkgB = r.SnapType = r.SnapTypeB = r.SnapTrig = true;
-    if (!FormCS_UW_CB(s, r, 0, boxes, *s.SearchRegex)) {
+    if (!FormCS_UW_CB(s, r, 0, boxes)) {
         std::cout << "the criteria were refused\n";
         return 1;
     }

@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     s.OptWhole_P1T1 = whole;
     CriteriaBoxes boxes;
     boxes.SrhTxt_P1T1 = argv[i];
-    if (!FormCS_UW_CB(s, r, 0, boxes, *s.SearchRegex)) {
+    if (!FormCS_UW_CB(s, r, 0, boxes)) {
         std::cerr << "the criteria were refused\n";
         return 2;
     }

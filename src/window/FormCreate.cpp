@@ -244,9 +244,11 @@ std::vector<StartupStep> FormCreateSteps(AppState& s, StartupHost& host) {
         {"hint pause", [&host] { host.SetHintPause(10000); }},
         {"search expression",
          [&s] {
-             s.SearchRegex = std::make_unique<TRegExpr>();
-             s.SearchRegex->SetModifierFlag(3, false);  // s
-             s.SearchRegex->SetModifierFlag(5, true);   // m
+             for (auto& re : s.TextRegex) {
+                 re->SetModifierFlag(3, false);  // s
+                 re->SetModifierFlag(5, true);   // m
+             }
+             s.SearchRegex = s.TextRegex[0].get();
          }},
         {"long values", [&s] { s.LongValueList.clear(); }},
         {"system information",
@@ -266,7 +268,7 @@ std::vector<std::string> RunStartupSteps(AppState& state, const std::vector<Star
         } catch (const std::exception& e) {
             failed.emplace_back(step.name);
             Log(state, MarkupLine()
-                           .Text(Ink::BlueBold, TimePrefix(state.UserFormats) + "  ")
+                           .Stamp(TimePrefix(state.UserFormats))
                            .Text(Ink::RedBold, "Start-up step failed:")
                            .Text(" ")
                            .Text(Ink::BlackBold, step.name)
@@ -280,11 +282,6 @@ std::vector<std::string> RunStartupSteps(AppState& state, const std::vector<Star
 std::vector<std::string> FormCreate(AppState& state, StartupHost& host) {
     auto failed = RunStartupSteps(state, FormCreateSteps(state, host));
     // Start-up ends ready whatever failed on the way.
-    if (!state.SearchRegex) {
-        state.SearchRegex = std::make_unique<TRegExpr>();
-        state.SearchRegex->SetModifierFlag(3, false);
-        state.SearchRegex->SetModifierFlag(5, true);
-    }
     state.StartupDone = true;
     state.IdleFlag = true;
     if (state.StatusBar)

@@ -8,7 +8,7 @@ void LogHandlerFailure(AppState& state, const char* handler, const std::string& 
     try {
         if (state.LogWriter)
             state.LogWriter->AddLine(MarkupLine()
-                                         .Text(Ink::BlueBold, TimePrefix(state.UserFormats) + "  ")
+                                         .Stamp(TimePrefix(state.UserFormats))
                                          .Text(Ink::RedBold, "Except")
                                          .Text(" ")
                                          .Value(Ink::BlackBold, handler)

@@ -479,7 +479,7 @@ void TForm1::ReportStopped() {
     const bool apex = state_.SearchTypeIdx == 1;
     state_.LogWriter->AddLine(
         MarkupLine()
-            .Text(Ink::BlueBold, TimePrefix(state_.UserFormats) + "  ")
+            .Stamp(TimePrefix(state_.UserFormats))
             .Text(Ink::RedBold, "Search stopped")
             .Text(Ink::BlueItalic, " after ")
             .Text(Ink::Red, FrmTmS(DateTime::Now(), state_.SearchStartTime, state_.UserFormats))
@@ -541,8 +541,7 @@ void TForm1::HelpBtnClick() {
             openHelp ? openHelp(path) : QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         if (!opened && state_.LogWriter)
             state_.LogWriter->AddLine(MarkupLine()
-                                          .Text(Ink::BlueBold, TimeOfDayText(state_.UserFormats))
-                                          .Text("  ")
+                                          .Stamp(TimeOfDayText(state_.UserFormats), MarkupLine::Gap::After)
                                           .Text(Ink::RedBold, "Help could not be opened:")
                                           .Text(" ")
                                           .Value(Ink::Red, S(path)));

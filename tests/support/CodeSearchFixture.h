@@ -72,7 +72,7 @@ protected:
         r.SnapAllSchema = state.OptAllSchema_P1;
         state.ContinueFlag = true;
         state.StopFlag = false;
-        return FormCS_UW_CB(state, r, 0, boxes, *state.SearchRegex);
+        return FormCS_UW_CB(state, r, 0, boxes);
     }
 
     // Empties the hit table as a new search does.

@@ -288,7 +288,7 @@ void Connector::ReportHomeNotLoaded(const std::string& chosen, const std::string
     const std::string used =
         loaded.empty() ? "the Oracle client found on the library path" : "the Oracle client of home " + loaded;
     Log(MarkupLine()
-            .Text(Ink::BlueBold, TimeText() + "  ")
+            .Stamp(TimeText())
             .Begin(Ink::RedBold)
             .Text("Oracle home ")
             .Value(chosen)

@@ -33,6 +33,13 @@ MarkupLine& MarkupLine::End() {
     return *this;
 }
 
+MarkupLine& MarkupLine::Stamp(std::string_view time, Gap gap) {
+    Begin(Ink::BlueBold).Text(time);
+    if (gap == Gap::Inked)
+        return Text("  ").End();
+    return End().Text("  ");
+}
+
 MarkupLine& MarkupLine::Text(std::string_view text) {
     line_ += text;
     return *this;

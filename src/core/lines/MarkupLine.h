@@ -34,6 +34,10 @@ public:
     // A run in an ink holding several pieces: Begin(ink), the pieces, End().
     MarkupLine& Begin(Ink ink);
     MarkupLine& End();
+    // The time stamp that opens a log line: the time in blue bold and two blanks, which
+    // most lines write inside the ink ("<^A>time  ^>") and some after it ("<^A>time^>  ").
+    enum class Gap { Inked, After };
+    MarkupLine& Stamp(std::string_view time, Gap gap = Gap::Inked);
 
     const std::string& Str() const { return line_; }
     operator const std::string&() const { return line_; }

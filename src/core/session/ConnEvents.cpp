@@ -88,7 +88,7 @@ void LogQueryFailure(AppState& s, int site, const std::string& message) {
     char code[8];
     std::snprintf(code, sizeof code, "%02d", site);
     s.LogWriter->AddLine(MarkupLine()
-                             .Text(Ink::BlueBold, time + "  ")
+                             .Stamp(time)
                              .Text(Ink::RedBold, "Except")
                              .Text(std::string(": ErrExecute_N") + code + ": ")
                              .Value(Ink::Red, message));

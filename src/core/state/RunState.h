@@ -1,6 +1,7 @@
 // Tested by tests/core/state/runstate_test.cpp
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,12 +46,16 @@ struct RunState {
     StatusPanels* StatusBar = nullptr;
     EventPump* Pump = nullptr;
 
-    // The search's compiled expressions, one per purpose, each compiled once for a
-    // pass: the text of the running pass (text 1, 2 or 3) and the object-name filter
-    // of the folder search. Then the lines of the running search the expression gave
-    // up on (step limit) and so could not judge, and the free memory the file loader
-    // measures against (none bound: MemAvailable of /proc/meminfo).
-    std::unique_ptr<TRegExpr> SearchRegex = std::make_unique<TRegExpr>();
+    // The search's compiled expressions, one per purpose, each compiled once for the
+    // whole search (again only when its text or case changes): text 1, 2 and 3, and the
+    // object-name filter of the folder search. SearchRegex is the one of the pass that
+    // ran last (text 1 until a pass is let run), which the checks and the viewer use.
+    // Then the lines of the running search the expression gave up on (step limit) and
+    // so could not judge, and the free memory the file loader measures against (none
+    // bound: MemAvailable of /proc/meminfo).
+    std::array<std::unique_ptr<TRegExpr>, 3> TextRegex = {std::make_unique<TRegExpr>(), std::make_unique<TRegExpr>(),
+                                                          std::make_unique<TRegExpr>()};
+    TRegExpr* SearchRegex = TextRegex[0].get();
     std::unique_ptr<TRegExpr> NameRegex = std::make_unique<TRegExpr>();
     int RegexSkippedLines = 0;
     std::function<std::uint64_t()> AvailableMemory;

@@ -51,7 +51,7 @@ void ReadCandidate(const db::Query& q, Rec_Sel& rec) {
 // The search refused before any statement: the problem names what the user typed.
 std::string NotRun(const AppState& s, const std::string& problem) {
     return MarkupLine()
-        .Text(Ink::BlueBold, TimeOfDayText(s.UserFormats) + "  ")
+        .Stamp(TimeOfDayText(s.UserFormats))
         .Text(Ink::RedBold, "APEX search not run")
         .Text(": ")
         .Value(problem);
@@ -65,7 +65,7 @@ void LogApexLocalFailure(AppState& s, int site, const std::string& message) {
     char code[8];
     std::snprintf(code, sizeof code, "%02d", site);
     s.LogWriter->AddLine(MarkupLine()
-                             .Text(Ink::BlueBold, TimeOfDayText(s.UserFormats) + "  ")
+                             .Stamp(TimeOfDayText(s.UserFormats))
                              .Text(Ink::RedBold, "Except")
                              .Text(std::string(": ErrLocal_N") + code + ": hit table: ")
                              .Value(Ink::Red, message));

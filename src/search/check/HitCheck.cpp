@@ -82,8 +82,7 @@ void ReportSkippedLine(AppState& s, const Rec_Sel& rec) {
     const std::string object =
         IsApex(s) ? ApexObjectText(rec) : (rec.TIP == "FOLDER" ? FileOfHit(rec) : CodeObjectText(rec));
     s.LogWriter->AddLine(MarkupLine()
-                             .Text(Ink::BlueBold, TimeOfDayText(s.UserFormats))
-                             .Text("  ")
+                             .Stamp(TimeOfDayText(s.UserFormats), MarkupLine::Gap::After)
                              .Text(Ink::RedBold, "Line not checked")
                              .Text(Ink::BlueItalic, ": the search expression gave up (too many steps) on ")
                              .Value(Ink::Red, object)

@@ -216,7 +216,8 @@ int FormTstRegEx(const OptionState& options, Rec_Sel& rec, TRegExpr& re, int kin
         rec.CritRegex = RewritePosixClasses(rec.CritMirror);
         re.AssignExpression(rec.CritRegex);
         try {
-            re.CompilePattern();
+            // Compiles unless re already holds this pattern compiled with its modifiers.
+            re.MustHaveLiteral();
         } catch (const ERegExpr&) {
             rec.RegexErrCode = re.TakeLastError();
             rec.RegexErrText = re.ErrorText(rec.RegexErrCode);

@@ -1,5 +1,7 @@
 #include "search/criteria/CriteriaCheck.h"
 
+#include <algorithm>
+
 #include "core/lines/MarkupLine.h"
 #include "core/lines/Templates.h"
 #include "core/regex/RegExpr.h"
@@ -54,9 +56,7 @@ void Log(AppState& state, const std::string& line) {
         state.LogWriter->AddLine(line);
 }
 
-MarkupLine Stamp(const AppState& state) {
-    return MarkupLine().Text(Ink::BlueBold, TimePrefix(state.UserFormats) + "  ");
-}
+MarkupLine Stamp(const AppState& state) { return MarkupLine().Stamp(TimePrefix(state.UserFormats)); }
 
 void LogCompileError(AppState& state, const std::string& field, const std::string& text, const Rec_Sel& rec) {
     Log(state, Stamp(state)
@@ -102,8 +102,11 @@ void SameModifiers(const TRegExpr& from, TRegExpr& to) {
 
 }  // namespace
 
-bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaBoxes& boxes, TRegExpr& searchRegex) {
+bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaBoxes& boxes) {
     bool ok = true;
+    // The text's own expression: a pass of the same text again (a further supplementary
+    // pass) finds it compiled.
+    TRegExpr& searchRegex = *state.TextRegex[static_cast<std::size_t>(std::clamp(rec.TextNo, 1, 3) - 1)];
     rec.TrimOpen.clear();
     rec.TrimClose.clear();
     const bool code = searchType == 0;
@@ -223,6 +226,7 @@ bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaB
     if (ok) {
         searchRegex.SetModifierFlag(1, !rec.CurCase);
         searchRegex.AssignExpression(rec.TextRegex);
+        state.SearchRegex = &searchRegex;
     }
     ProcessPendingEvents(state);
     return ok;

@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 
-class TRegExpr;
 struct AppState;
 struct Rec_Sel;
 
@@ -23,6 +22,7 @@ struct CriteriaBoxes {
 
 // Builds and checks the criteria of the record's current text (TextNo), of the
 // schemas (code search) and of the object names for search type 0 (code) or 1
-// (APEX), logs every refusal, and on success loads the text's pattern into
-// searchRegex. True when the pass may run.
-bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaBoxes& boxes, TRegExpr& searchRegex);
+// (APEX), logs every refusal, and on success makes the text's own expression
+// (TextRegex of TextNo), compiled with the text's pattern, the search expression
+// (SearchRegex). True when the pass may run.
+bool FormCS_UW_CB(AppState& state, Rec_Sel& rec, int searchType, const CriteriaBoxes& boxes);

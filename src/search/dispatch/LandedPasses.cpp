@@ -9,7 +9,7 @@
 
 bool LandedPasses::FormCS_UW_CB(Rec_Sel& rec) {
     const int type = &rec == &state_.SelP2 ? 1 : 0;
-    return ::FormCS_UW_CB(state_, rec, type, readBoxes_ ? readBoxes_() : CriteriaBoxes{}, *state_.SearchRegex);
+    return ::FormCS_UW_CB(state_, rec, type, readBoxes_ ? readBoxes_() : CriteriaBoxes{});
 }
 
 std::string LandedPasses::GetLstChkNm(const std::string& file, const std::string& section) {

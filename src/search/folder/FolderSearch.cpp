@@ -26,7 +26,7 @@ void LogRefusal(AppState& s, const std::string& text, const std::string& folder)
     if (!s.LogWriter)
         return;
     MarkupLine line;
-    line.Text(Ink::BlueBold, TimeOfDayText(s.UserFormats)).Text("  ").Text(Ink::RedBold, text);
+    line.Stamp(TimeOfDayText(s.UserFormats), MarkupLine::Gap::After).Text(Ink::RedBold, text);
     if (!folder.empty())
         line.Text(Ink::BlueItalic, " Folder: ").Value(Ink::Red, folder);
     s.LogWriter->AddLine(line);

@@ -234,8 +234,7 @@ void LogUnreadFile(AppState& s, FileRead read, const std::string& path, std::int
     const bool tooLarge = read == FileRead::TooLarge;
     s.LogWriter->AddLine(
         MarkupLine()
-            .Text(Ink::BlueBold, TimeOfDayText(s.UserFormats))
-            .Text("  ")
+            .Stamp(TimeOfDayText(s.UserFormats), MarkupLine::Gap::After)
             .Text(Ink::RedBold, tooLarge ? "The file has not been processed due to lack of available memory."
                                          : "The file cannot be read."));
     MarkupLine file;

@@ -32,7 +32,7 @@ void LogRefusedSchema(AppState& s, int site, const std::string& schema) {
     char code[8];
     std::snprintf(code, sizeof code, "%02d", site);
     s.LogWriter->AddLine(MarkupLine()
-                             .Text(Ink::BlueBold, TimeOfDayText(s.UserFormats) + "  ")
+                             .Stamp(TimeOfDayText(s.UserFormats))
                              .Text(Ink::RedBold, "Except")
                              .Text(std::string(": ErrExecute_N") + code + ": ")
                              .Value(Ink::Red, "APEX schema name refused: \"" + schema + "\""));

@@ -61,3 +61,22 @@ TEST(MarkupLine, ValuesShowAsThemselves) {
     ASSERT_EQ(mixed.runs.size(), 1u);
     EXPECT_EQ(mixed.runs[0].format, (LineFormat{LineColour::Red, true, false}));
 }
+
+// The two forms of a log line's time stamp, byte for byte: the blanks inside the ink
+// (most lines) or after it.
+TEST(MarkupLine, StampKeepsBothForms) {
+    struct Row {
+        const char* name;
+        MarkupLine::Gap gap;
+        const char* markup;
+    };
+    const Row rows[] = {
+        {"inked", MarkupLine::Gap::Inked, "<^A>12:00:01  ^><^R>Error^>"},
+        {"after", MarkupLine::Gap::After, "<^A>12:00:01^>  <^R>Error^>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(MarkupLine().Stamp("12:00:01", row.gap).Text(Ink::RedBold, "Error").Str(), row.markup);
+    }
+    EXPECT_EQ(MarkupLine().Stamp(" 9:00:01").Str(), "<^A> 9:00:01  ^>");
+}

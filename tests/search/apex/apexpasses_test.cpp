@@ -80,7 +80,7 @@ protected:
         r.TextNo = textNo;
         CriteriaBoxes boxes;
         (textNo == 1 ? boxes.SrhTxt_P2T1 : textNo == 2 ? boxes.SrhTxt_P2T2 : boxes.SrhTxt_T3) = text;
-        ASSERT_TRUE(FormCS_UW_CB(state, r, 1, boxes, *state.SearchRegex));
+        ASSERT_TRUE(FormCS_UW_CB(state, r, 1, boxes));
     }
     void Search(const std::string& text, const ApexFilter& filter = {kAllKinds, "200", "All"}) {
         Text(1, text);

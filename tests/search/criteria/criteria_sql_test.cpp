@@ -114,8 +114,7 @@ TEST_F(HostileInput, EveryBoxGivesBalancedLiteralsAndAStatementThatRuns) {
                         boxes.SchL_P1 = boxes.ObjNm_P1 = boxes.ObjNm_P2 = input;
                         Rec_Sel& rec = type == 0 ? state.SelP1 : state.SelP2;
                         rec.TextNo = textNo;
-                        TRegExpr re;
-                        if (!FormCS_UW_CB(state, rec, type, boxes, re)) {
+                        if (!FormCS_UW_CB(state, rec, type, boxes)) {
                             // Only a pattern our engine cannot compile may refuse a hostile text.
                             EXPECT_TRUE(std::string(input) == "\\" && (kind == 2 || scope == 1));
                             continue;
@@ -144,13 +143,12 @@ TEST_F(HostileInput, ApostropheInEveryBoxFindsTheLine) {
     state.OptAllSchema_P1 = true;
     Rec_Sel& rec = state.SelP1;
     rec.TextNo = 1;
-    TRegExpr re;
-    ASSERT_TRUE(FormCS_UW_CB(state, rec, 0, boxes, re));
+    ASSERT_TRUE(FormCS_UW_CB(state, rec, 0, boxes));
     EXPECT_EQ(Rows(Statement(rec)), 1);
 
     boxes.SrhTxt_P1T1 = "it's /\\* here";
     state.OptTipLIKE_P1T1 = 2;
-    ASSERT_TRUE(FormCS_UW_CB(state, rec, 0, boxes, re));
+    ASSERT_TRUE(FormCS_UW_CB(state, rec, 0, boxes));
     EXPECT_EQ(Rows(Statement(rec)), 1);
 }
 

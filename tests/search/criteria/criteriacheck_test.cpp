@@ -29,14 +29,13 @@ protected:
     bool Check(int searchType, int textNo) {
         Rec_Sel& rec = searchType == 0 ? state.SelP1 : state.SelP2;
         rec.TextNo = textNo;
-        return FormCS_UW_CB(state, rec, searchType, boxes, re);
+        return FormCS_UW_CB(state, rec, searchType, boxes);
     }
 
     AppState state;
     RecordingLineSink log;
     RecordingPanels panels;
     CriteriaBoxes boxes;
-    TRegExpr re;
     std::vector<std::pair<std::string, int>> shownKinds;
     std::vector<std::string> pressed;
 };
@@ -48,8 +47,8 @@ TEST_F(CriteriaCheck, AcceptedTextIsLoadedIntoTheSearchExpression) {
     const Rec_Sel& rec = state.SelP1;
     EXPECT_EQ(rec.TextSql, " UPPER(Trim(<#>)) LIKE 'ABC'");
     EXPECT_EQ(rec.RegexP1T1, "^ABC$");
-    EXPECT_EQ(re.Expression(), "^ABC$");
-    EXPECT_TRUE(re.GetModifierFlag(1));
+    EXPECT_EQ(state.SearchRegex->Expression(), "^ABC$");
+    EXPECT_TRUE(state.SearchRegex->GetModifierFlag(1));
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(rec.SchemaStatus, 1);
     EXPECT_EQ(rec.ObjNmStatus, 1);
@@ -60,7 +59,7 @@ TEST_F(CriteriaCheck, AcceptedTextIsLoadedIntoTheSearchExpression) {
     state.OptCase_P1T1 = true;
     ASSERT_TRUE(Check(0, 1));
     EXPECT_EQ(rec.TextSql, " <#> LIKE '%Abc%'");
-    EXPECT_FALSE(re.GetModifierFlag(1));
+    EXPECT_FALSE(state.SearchRegex->GetModifierFlag(1));
 }
 
 TEST_F(CriteriaCheck, SupplementaryTextOfTheApexPage) {
@@ -222,3 +221,38 @@ TEST_F(CriteriaCheck, TextInTheLogCannotColourIt) {
 }
 
 }  // namespace
+
+// Each text keeps its own expression for the whole search: the passes of text 1, 2 and
+// 3, further supplementary passes of the same text 3 and the name filter of each pass
+// compile each pattern once; a changed text 3 compiles its own expression again.
+TEST_F(CriteriaCheck, EachTextIsCompiledOnceForTheWholeSearch) {
+    boxes.SrhTxt_P1T1 = "alpha";
+    boxes.SrhTxt_P1T2 = "beta";
+    boxes.SrhTxt_T3 = "gamma";
+    boxes.ObjNm_P1 = "PKG%";
+    state.OptRegExOb_P1 = true;
+    struct Row {
+        int textNo;
+        const char* expression;
+    };
+    for (const Row& row : {Row{1, "^ALPHA$"}, Row{2, "^BETA$"}, Row{3, "^GAMMA$"}, Row{3, "^GAMMA$"}}) {
+        SCOPED_TRACE(row.textNo);
+        ASSERT_TRUE(Check(0, row.textNo));
+        EXPECT_EQ(state.SearchRegex, state.TextRegex[static_cast<std::size_t>(row.textNo - 1)].get());
+        EXPECT_EQ(state.SearchRegex->Expression(), row.expression);
+    }
+    EXPECT_EQ(state.TextRegex[0]->Compiles(), 1u);
+    EXPECT_EQ(state.TextRegex[1]->Compiles(), 1u);
+    EXPECT_EQ(state.TextRegex[2]->Compiles(), 1u);
+    EXPECT_EQ(state.NameRegex->Compiles(), 1u);
+
+    // A refused text leaves the expression of the pass that ran.
+    boxes.SrhTxt_T3.clear();
+    EXPECT_FALSE(Check(0, 3));
+    EXPECT_EQ(state.SearchRegex->Expression(), "^GAMMA$");
+    boxes.SrhTxt_T3 = "delta";
+    ASSERT_TRUE(Check(0, 3));
+    EXPECT_EQ(state.TextRegex[2]->Expression(), "^DELTA$");
+    EXPECT_EQ(state.TextRegex[2]->Compiles(), 2u);
+    EXPECT_EQ(state.TextRegex[0]->Compiles(), 1u);
+}

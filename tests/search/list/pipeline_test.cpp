@@ -55,7 +55,7 @@ protected:
         CriteriaBoxes boxes;
         boxes.SrhTxt_P1T1 = "salary";
         boxes.SchL_P1 = "hrm";
-        EXPECT_TRUE(FormCS_UW_CB(state, r, 0, boxes, *state.SearchRegex));
+        EXPECT_TRUE(FormCS_UW_CB(state, r, 0, boxes));
 
         db::Query q(*state.ConectOra);
         q.SQL = {state.SelHeadSource, "FROM " + state.DictSource, FormEscSimb(r, "WHERE", "TEXT")};
