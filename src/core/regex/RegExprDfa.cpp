@@ -855,18 +855,17 @@ std::int32_t LazyDfa::Jump(Scan& f, std::size_t at) {
     return First(fwd_, ctx, f.pos);
 }
 
-bool LazyDfa::GoOn(Scan& f, std::size_t at, Answer& answer) {
+LazyDfa::Flow LazyDfa::GoOn(Scan& f, std::size_t at, Answer& answer) {
     if (at == Scan::kNone || at > f.lastStart || at > f.n) {
         answer = Answer::NoMatch;
-        return false;
+        return Flow::Answered;
     }
     const std::int32_t q = Jump(f, at);
     if (q == 0) {
         answer = Answer::GiveUp;
-        return false;
+        return Flow::Answered;
     }
-    f.s = q < 0 ? -q : q;
-    return true;
+    return Enter(f, q);
 }
 
 LazyDfa::Flow LazyDfa::Stretch(Scan& f, Answer& answer) {
@@ -897,8 +896,7 @@ LazyDfa::Flow LazyDfa::Stretch(Scan& f, Answer& answer) {
             answer = Answer::GiveUp;
             return Flow::Answered;
         }
-        f.s = q < 0 ? -q : q;
-        return Flow::Next;
+        return Enter(f, q);
     }
     const auto b = text[f.pos];
     std::size_t len = 1;
@@ -928,6 +926,44 @@ LazyDfa::Flow LazyDfa::Stretch(Scan& f, Answer& answer) {
     return Look(f, len, via, answer);
 }
 
+LazyDfa::Flow LazyDfa::Ahead(Scan& f, const State& st) {
+    // A state that jumps to the few bytes leaving it reads the line as fast.
+    if (st.rest >= 0 && !st.accel && f.pos >= f.restDone) {
+        std::size_t end = kUnsetPos;
+        if (LoopRest(f, st, end)) {
+            f.matchEnd = end;
+            return Flow::Finished;
+        }
+    }
+    if (st.accel && f.pos < f.n) {
+        // Every character but a few bytes keeps the state: on to the next of them (the
+        // bytes passed over are looked at for a NUL when the search ends). They are
+        // not read, so they count nothing against an attempt's allowance.
+        const std::size_t from = f.pos;
+        f.pos = st.escapes == 0 ? f.n : FindAny(f.text, from, f.n, st.escape, st.escapes);
+        skipped_ = std::max(skipped_, f.pos);
+        f.stop = f.n - f.stop > f.pos - from ? f.stop + (f.pos - from) : f.n;
+    }
+    return Flow::Next;
+}
+
+LazyDfa::Flow LazyDfa::Enter(Scan& f, std::int32_t q) {
+    f.s = q < 0 ? -q : q;
+    if (q > 0)
+        return Flow::Next;
+    // A start whose state skips or ends its loop at once (one that begins with ".*").
+    State& st = fwd_.states[static_cast<std::size_t>(f.s) >> shift_];
+    if (st.pcs.empty())
+        return Flow::Next;
+    if (st.escapesPending) {
+        if (++st.looks < kLooksBeforeEscapes)
+            return Flow::Next;
+        st.escapesPending = false;
+        FindEscapes(st);
+    }
+    return Ahead(f, st);
+}
+
 LazyDfa::Flow LazyDfa::Look(Scan& f, std::size_t len, std::size_t via, Answer& answer) {
     State& st = fwd_.states[static_cast<std::size_t>(f.s) >> shift_];
     if (st.escapesPending) {
@@ -946,26 +982,8 @@ LazyDfa::Flow LazyDfa::Look(Scan& f, std::size_t len, std::size_t via, Answer& a
         f.matchEnd = f.pos - len;
         f.stop = f.n;
     }
-    if (!st.pcs.empty()) {
-        // A state that jumps to the few bytes leaving it reads the line as fast.
-        if (st.rest >= 0 && !st.accel && f.pos >= f.restDone) {
-            std::size_t end = kUnsetPos;
-            if (LoopRest(f, st, end)) {
-                f.matchEnd = end;
-                return Flow::Finished;
-            }
-        }
-        if (st.accel && f.pos < f.n) {
-            // Every character but a few bytes keeps the state: on to the next of them (the
-            // bytes passed over are looked at for a NUL when the search ends). They are
-            // not read, so they count nothing against an attempt's allowance.
-            const std::size_t from = f.pos;
-            f.pos = st.escapes == 0 ? f.n : FindAny(f.text, from, f.n, st.escape, st.escapes);
-            skipped_ = std::max(skipped_, f.pos);
-            f.stop = f.n - f.stop > f.pos - from ? f.stop + (f.pos - from) : f.n;
-        }
-        return Flow::Next;
-    }
+    if (!st.pcs.empty())
+        return Ahead(f, st);
     std::size_t at;
     if ((st.flags & kRestart) == 0) {
         // Dead: the match found is the answer, else the attempt failed.
@@ -983,7 +1001,7 @@ LazyDfa::Flow LazyDfa::Look(Scan& f, std::size_t len, std::size_t via, Answer& a
         at = f.starts->Next();
         *f.floor = f.pos;
     }
-    return GoOn(f, at, answer) ? Flow::Next : Flow::Answered;
+    return GoOn(f, at, answer);
 }
 
 bool LazyDfa::LoopRest(Scan& f, const State& st, std::size_t& end) {
@@ -1138,7 +1156,7 @@ LazyDfa::Flow LazyDfa::TextEnd(Scan& f, Answer& answer) {
         return Flow::Finished;
     // An attempt that failed at the end: the later starts, unanchored.
     f.reach = f.n + 1;
-    return GoOn(f, f.starts->Next(), answer) ? Flow::Next : Flow::Answered;
+    return GoOn(f, f.starts->Next(), answer);
 }
 
 LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom,
@@ -1162,18 +1180,20 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
         ~Counted() { total += f.pos - f.countedFrom; }
     } counted{read_, f};
     Answer answer = Answer::NoMatch;
+    Flow flow;
     if (onlyFrom) {
         const std::int32_t q = First(fwd_, ContextBefore(in, from), from);
         if (q == 0)
             return Answer::GiveUp;
-        f.s = q < 0 ? -q : q;
+        flow = Enter(f, q);
     } else {
         // Nothing alive yet: go to the first possible start.
         starts.SkipTo(from);
-        if (!GoOn(f, starts.Next(), answer))
+        flow = GoOn(f, starts.Next(), answer);
+        if (flow == Flow::Answered)
             return answer;
     }
-    for (Flow flow = Flow::Next; flow != Flow::Finished;) {
+    while (flow != Flow::Finished) {
         flow = f.pos < f.n ? Stretch(f, answer) : Flow::End;
         if (flow == Flow::End)
             flow = TextEnd(f, answer);

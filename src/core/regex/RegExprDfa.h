@@ -169,8 +169,12 @@ private:
     enum class Flow { Next, End, Answered, Finished };
     // The state entry of an attempt (or an unanchored search) from at; 0 when the cache thrashes.
     std::int32_t Jump(Scan& f, std::size_t at);
-    // Goes on at the possible start at; false with the answer where the search ends.
-    bool GoOn(Scan& f, std::size_t at, Answer& answer);
+    // Goes on at the possible start at (Answered: with the answer where the search ends).
+    Flow GoOn(Scan& f, std::size_t at, Answer& answer);
+    // Takes the state entry q of a jump, looking at its state as a transition there would.
+    Flow Enter(Scan& f, std::int32_t q);
+    // In a state with threads alive that the search must look at: a loop's rest, or a skip.
+    Flow Ahead(Scan& f, const State& st);
     // Reads ASCII bytes through built transitions, then one character the slow way.
     Flow Stretch(Scan& f, Answer& answer);
     // After a transition of len bytes, through the entry at via (kNoVia: none kept), to a

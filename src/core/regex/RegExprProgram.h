@@ -330,8 +330,8 @@ struct Program {
     // where it stands.
     bool literalLead = false;
     // Every match begins with a literal of two ASCII characters or more: the possible
-    // first two bytes (b0 << 8 | b1); none otherwise. Built by BuildFirstPairs for the
-    // strategies that step by first bytes alone.
+    // first two bytes (b0 << 8 | b1); none otherwise. Built by BuildFirstPairs where a
+    // search steps by first bytes over a text that is not short.
     std::unique_ptr<std::bitset<65536>> firstPairs;
     bool firstPairsTried = false;
     std::vector<BranchIndex> branchIndexes;
