@@ -9,8 +9,10 @@
 //     --hits  print "file:line" per stored hit instead of the list
 //     --stop-after MS  Stop clicked MS milliseconds after the start (handled at the
 //                      pump's next call); standard error tells how long the search
-//                      went on after the click
+//                      went on after the click, and the longest stretch between two
+//                      calls of the pump (how late a click may be heard)
 // The list's lines go to standard output; the exit code is 0 with hits, 1 without.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +56,10 @@ public:
     explicit Pump(RunState& s) : s_(s) {}
     void ProcessEvents() override {
         ++calls;
+        const Clock::time_point now = Clock::now();
+        if (calls > 1)
+            longest = std::max(longest, now - last);
+        last = now;
         if (stopAfter_ >= 0 && !stopped_ && Clock::now() - start_ >= std::chrono::milliseconds(stopAfter_)) {
             // A click at the moment is handled at this call: the time counts from the click.
             stopped_ = true;
@@ -66,6 +72,8 @@ public:
         start_ = Clock::now();
     }
     long calls = 0;
+    Clock::duration longest{};  // the longest stretch between two calls
+    Clock::time_point last;
     bool stopped_ = false;
     Clock::time_point pressed;
 
@@ -143,6 +151,9 @@ int main(int argc, char** argv) {
         std::cerr << "the search ended "
                   << std::chrono::duration<double, std::milli>(Pump::Clock::now() - pump.pressed).count()
                   << " ms after the click on Stop\n";
+    if (stopAfter >= 0)
+        std::cerr << "the longest stretch without a look at the window: "
+                  << std::chrono::duration<double, std::milli>(pump.longest).count() << " ms\n";
     CreareIndex(s, *w.table, "Tag2", s.OptSortR_P1, true, 0);
     if (hits) {
         dbf::Table& t = *w.table;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/run/RunControl.h"
 #include "core/state/Sinks.h"
 
 // A status bar for tests: every panel write in order, and the last text and colour
@@ -31,4 +32,19 @@ class CountingPump : public EventPump {
 public:
     void ProcessEvents() override { ++calls; }
     int calls = 0;
+};
+
+// Counts the event processings and presses Stop at the given one (none at 0).
+class StopAtPump : public EventPump {
+public:
+    StopAtPump(RunState& s, int stopAt) : s_(s), stopAt_(stopAt) {}
+    void ProcessEvents() override {
+        if (++calls == stopAt_)
+            RzBtnStopClick(s_);
+    }
+    int calls = 0;
+
+private:
+    RunState& s_;
+    int stopAt_;
 };

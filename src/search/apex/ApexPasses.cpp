@@ -1,4 +1,5 @@
 #include "search/apex/ApexPasses.h"
+#include "search/drive/CheckDrive.h"
 
 #include <cstdio>
 #include <exception>
@@ -7,7 +8,6 @@
 #include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
-#include "search/check/HitCheck.h"
 #include "search/load/MemoText.h"
 
 namespace {

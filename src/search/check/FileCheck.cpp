@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "core/run/RunControl.h"
 #include "core/state/AppState.h"
@@ -26,15 +27,15 @@ enum class FileLoad { NotLoaded, NoMatch, Matched, AsTested, AsText, InRegex };
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The byte where the character before the one at pos begins.
-std::size_t StepBack(const std::string& s, std::size_t pos) {
+std::size_t StepBack(std::string_view s, std::size_t pos) {
     --pos;
     while (pos > 0 && IsContinuation(s[pos]))
         --pos;
     return pos;
 }
 
-std::size_t Chars(const std::string& s, std::size_t begin, std::size_t end) {
-    return utf8::Length(std::string_view(s).substr(begin, end - begin));
+std::size_t Chars(std::string_view s, std::size_t begin, std::size_t end) {
+    return utf8::Length(s.substr(begin, end - begin));
 }
 
 // The file kind: the upper-cased extension with its dot, empty without one.
@@ -92,34 +93,64 @@ void NumberLines(std::vector<int>& fileLines, std::size_t count) {
 
 // Whether a line was cut. withComments: the check tells code from comments, so no cut
 // may change what is comment. fileLines (see Memo1FileLines) gives each piece its line.
-bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments, std::vector<int>& fileLines) {
-    bool cut = false;
-    // The comment blocks of the uncut text, located once a line is long enough to be cut.
-    Rec_Sel blocks;
-    bool located = false;
-    for (std::size_t i = memo.size(); i-- > 0;) {
-        if (memo[i].size() <= LongLine || utf8::Length(memo[i]) <= LongLine)
+// keepOn is asked while a long line is cut (see CutPlaces); once it answers false the
+// lines are cut no further.
+bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments, std::vector<int>& fileLines, const KeepOn& keepOn) {
+    // The lines cut, each with where its pieces begin.
+    std::vector<std::pair<std::size_t, std::vector<std::size_t>>> cuts;
+    std::size_t added = 0;
+    // Whether the line after those read so far begins inside a block comment: the lines
+    // before a long line are read only once one must be placed.
+    bool inBlock = false;
+    std::size_t read = 0;
+    for (std::size_t i = 0; i < memo.size(); ++i) {
+        const std::string& line = memo[i];
+        if (line.size() <= LongLine || utf8::Length(line) <= LongLine)
             continue;
         bool gaveUp = false;
-        MemoLines pieces = CutLongLine(re, memo[i], gaveUp);
-        if (pieces.size() >= 2 && withComments) {
-            if (!located) {
-                blocks.Memo1.assign(memo.begin(), memo.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-                FrmLstCmnt(blocks);
-                located = true;
-            }
-            pieces = KeepCommentsWhole(memo[i], std::move(pieces), PlaceOfLine(blocks, static_cast<int>(i) + 1));
+        std::vector<std::size_t> starts = CutPlaces(re, line, gaveUp, keepOn);
+        if (starts.size() >= 2 && withComments) {
+            for (; read < i; ++read)
+                inBlock = CommentOpenAtEnd(memo[read], inBlock) == OpenComment::Block;
+            if (inBlock && line.find("*/") == std::string::npos)
+                continue;  // wholly inside a block: nothing of it is code, nothing is cut
+            LineComments comments(line, inBlock, keepOn);
+            starts = KeepCommentsWhole(comments, starts);
         }
-        if (pieces.size() < 2)
+        if (starts.size() < 2)
             continue;
-        NumberLines(fileLines, memo.size());
-        fileLines.insert(fileLines.begin() + static_cast<std::ptrdiff_t>(i) + 1, pieces.size() - 1, fileLines[i]);
-        memo[i] = std::move(pieces[0]);
-        memo.insert(memo.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::make_move_iterator(pieces.begin() + 1),
-                    std::make_move_iterator(pieces.end()));
-        cut = true;
+        added += starts.size() - 1;
+        cuts.emplace_back(i, std::move(starts));
     }
-    return cut;
+    if (cuts.empty())
+        return false;
+    // The memo again, its lines moved and each piece copied once; a cut line keeps its
+    // first piece in place.
+    MemoLines out;
+    out.reserve(memo.size() + added);
+    fileLines.clear();
+    fileLines.reserve(memo.size() + added);
+    const auto keep = [&](std::size_t i) {
+        out.push_back(std::move(memo[i]));
+        fileLines.push_back(static_cast<int>(i) + 1);
+    };
+    std::size_t next = 0;
+    for (const auto& [i, starts] : cuts) {
+        while (next < i)
+            keep(next++);
+        keep(next++);
+        const std::string_view line = out.back();
+        for (std::size_t k = 1; k < starts.size(); ++k) {
+            const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : line.size();
+            out.emplace_back(line.substr(starts[k], end - starts[k]));
+            fileLines.push_back(static_cast<int>(i) + 1);
+        }
+        out[out.size() - starts.size()].resize(starts[1]);
+    }
+    while (next < memo.size())
+        keep(next++);
+    memo = std::move(out);
+    return true;
 }
 
 // Whether a clean-up applied (it may have changed the lines); fileLines as CutLongLines keeps it.
@@ -158,7 +189,8 @@ bool CleanUp(const Rec_Sel& rec, MemoLines& memo, std::vector<int>& fileLines) {
 // file without a TAB (Text), and an expression whose matches keep within lines run on
 // the file as read (Scan): on FileLoad::InRegex re holds that text at its first match.
 FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileText& file, MemoLines& memo,
-                       std::vector<int>& fileLines, bool keepUnmatched, std::string* asText, SearchForm form) {
+                       std::vector<int>& fileLines, bool keepUnmatched, std::string* asText, SearchForm form,
+                       const KeepOn& keepOn) {
     fileLines.clear();
     const std::string_view raw = file.View();
     bool blanked = false;  // NUL, DEL and byte 255 made blanks (before any test that may see them)
@@ -207,7 +239,11 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
             return found ? FileLoad::InRegex : FileLoad::NoMatch;
         }
         CrLfTextInto(raw, text, &longest);
-        re.AssignInputString(text);
+        // The caller's text outlives every use of re here; a text of our own is copied.
+        if (asText)
+            re.AssignInputView(text);
+        else
+            re.AssignInputString(text);
         matched = re.Exec();
     } catch (const ERegExpr& e) {
         if (e.ErrorCode != TRegExpr::kErrStepLimit)
@@ -226,12 +262,18 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
     if (matched && !gaveUp && asText && !CleansControls(rec) && !rec.SnapDelStrSpace && longest <= LongLine &&
         (rec.CurComments || (form != SearchForm::Lines && text.find('\t') == std::string::npos)))
         return FileLoad::AsText;  // the text stays in *asText
+    if (matched && longest > LongLine && keepOn && !keepOn()) {
+        // A line to cut: the window works before the lines are made, and Stop ends the
+        // check there, the text not loaded.
+        text.clear();
+        return FileLoad::NotLoaded;
+    }
     memo = SplitCrLfText(text);
     text.clear();
     if (!matched)
         return FileLoad::NoMatch;
 
-    const bool cut = CutLongLines(re, memo, !rec.CurComments, fileLines);
+    const bool cut = CutLongLines(re, memo, !rec.CurComments, fileLines, keepOn);
     const bool cleaned = CleanUp(rec, memo, fileLines);
     return cut || cleaned || gaveUp ? FileLoad::Matched : FileLoad::AsTested;
 }
@@ -260,8 +302,13 @@ FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, std::vector<
             LogUnreadFile(s, read, path, size);
         return FileLoad::NotLoaded;
     }
+    // A long line lets the window work while it is cut, and Stop ends the cutting there.
+    const KeepOn keepOn = [&s] {
+        ProcessPendingEvents(s);
+        return !s.StopFlag;
+    };
     const FileLoad load = MatchFileText(*s.SearchRegex, rec, s.CmtTabWidth, file, memo, fileLines, keepUnmatched,
-                                        nullptr, SearchForm::Lines);
+                                        nullptr, SearchForm::Lines, keepOn);
     ReleaseLargeBuffer(tReadBuffer);
     return load;
 }
@@ -293,11 +340,17 @@ void ForgetMemo1(Rec_Sel& rec) {
     rec.MemoName.clear();
 }
 
-OpenComment CommentOpenAtEnd(std::string_view text) {
+OpenComment CommentOpenAtEnd(std::string_view text, bool startsInBlock) {
     constexpr std::size_t none = std::string_view::npos;
     // Each delimiter's next place is looked up again only once the reading has passed
     // it: the text is searched once for each.
     std::size_t open = 0, dash = 0, pos = 0;
+    if (startsInBlock) {
+        const std::size_t close = text.find("*/");
+        if (close == none)
+            return OpenComment::Block;
+        pos = close + 2;
+    }
     bool openKnown = false, dashKnown = false;
     const auto next = [&](std::size_t& at, bool& known, std::string_view delimiter) {
         if (!known || (at != none && at < pos))
@@ -324,17 +377,31 @@ OpenComment CommentOpenAtEnd(std::string_view text) {
     return OpenComment::None;
 }
 
-MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
+std::vector<std::size_t> CutPlaces(TRegExpr& re, std::string_view line, bool& gaveUp, const KeepOn& keepOn) {
     gaveUp = false;
-    MemoLines pieces;
-    std::string buffer;
-    std::size_t bufferChars = 0;
+    if (line.empty())
+        return {};
+    std::vector<std::size_t> ends;  // where each piece ends
+    std::size_t last = 0;           // where the piece being gathered begins: [last, pos) is gathered
+    std::size_t gatheredChars = 0;
+    const auto endPiece = [&](std::size_t at) {
+        ends.push_back(at);
+        last = at;
+    };
     std::size_t pos = 0;       // where the rest of the line begins
     std::size_t from = 0;      // where the next match is looked for
+    std::size_t heard = 0;     // from when keepOn was last asked
     re.AssignInputView(line);  // read in place: re is used only here
     const std::size_t size = re.InputString().size();
     try {
-        while (from <= size && re.ExecFromOffset(static_cast<int>(from) + 1)) {
+        while (from <= size) {
+            if (keepOn && from - heard >= KeepOnEvery) {
+                heard = from;
+                if (!keepOn())
+                    break;  // the rest stays whole
+            }
+            if (!re.ExecFromOffset(static_cast<int>(from) + 1))
+                break;
             const auto ms = static_cast<std::size_t>(re.MatchStart(0) - 1);
             const std::size_t me = ms + static_cast<std::size_t>(re.MatchLength(0));
             if (me == pos) {
@@ -350,29 +417,25 @@ MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
             const std::size_t matchChars = Chars(line, ms, me);
             const std::size_t end = start + matchChars;  // the character after the match
             if (end < LongLine) {
-                if (bufferChars + end >= LongLine) {
-                    pieces.push_back(std::move(buffer));
-                    buffer.clear();
-                    bufferChars = 0;
+                if (gatheredChars + end >= LongLine) {
+                    endPiece(pos);
+                    gatheredChars = 0;
                 }
-                buffer.append(line, pos, me - pos);
-                bufferChars += end - 1;
+                gatheredChars += end - 1;
             } else {
-                if (!buffer.empty()) {
-                    pieces.push_back(std::move(buffer));
-                    buffer.clear();
-                    bufferChars = 0;
+                if (pos > last) {
+                    endPiece(pos);
+                    gatheredChars = 0;
                 }
                 std::size_t lead = ms;
                 if (start > MatchLead) {
                     for (std::size_t k = 0; k < MatchLead; ++k)
                         lead = StepBack(line, lead);
-                    bufferChars = MatchLead + matchChars;
+                    gatheredChars = MatchLead + matchChars;
                 } else {
-                    bufferChars = matchChars;
+                    gatheredChars = matchChars;
                 }
-                pieces.push_back(line.substr(pos, lead - pos));
-                buffer.assign(line, lead, me - lead);
+                endPiece(lead);  // the text before the lead, empty when the lead begins the rest
             }
             pos = me;
             from = me;
@@ -382,10 +445,22 @@ MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
             throw;
         gaveUp = true;
     }
-    if (!buffer.empty())
-        pieces.push_back(std::move(buffer));
+    if (pos > last)
+        endPiece(pos);
     if (pos < line.size())
-        pieces.push_back(line.substr(pos));
+        endPiece(line.size());
+    // Every piece but the first begins where the one before it ends.
+    ends.pop_back();
+    ends.insert(ends.begin(), 0);
+    return ends;
+}
+
+MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
+    const std::vector<std::size_t> starts = CutPlaces(re, line, gaveUp);
+    MemoLines pieces;
+    pieces.reserve(starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k)
+        pieces.push_back(line.substr(starts[k], (k + 1 < starts.size() ? starts[k + 1] : line.size()) - starts[k]));
     return pieces;
 }
 
@@ -477,11 +552,12 @@ int FileLineOfMemo1(const Rec_Sel& rec, int line) {
 }
 
 SearchLoad MatchFileForSearch(AppState& s, Rec_Sel& rec, FileText& file, std::string& text, bool& asTested,
-                              SearchForm form) {
+                              SearchForm form, const KeepOn& keepOn) {
     MemoLines lines;
     std::vector<int> fileLines;
     text.clear();
-    const FileLoad load = MatchFileText(*s.SearchRegex, rec, s.CmtTabWidth, file, lines, fileLines, false, &text, form);
+    const FileLoad load =
+        MatchFileText(*s.SearchRegex, rec, s.CmtTabWidth, file, lines, fileLines, false, &text, form, keepOn);
     return ToSearchLoad(s, rec, load, lines, fileLines, asTested);
 }
 
@@ -501,18 +577,19 @@ FileVerdict FirstHitInFile(AppState& s, Rec_Sel& rec, FileText& file, std::strin
     };
     // The quickest form that serves the check first; a form that cannot decide hands
     // the text to the next one.
-    SearchLoad load = MatchFileForSearch(s, rec, file, text, verdict.asTested, SearchForm::Scan);
+    SearchLoad load = MatchFileForSearch(s, rec, file, text, verdict.asTested, SearchForm::Scan, keepOn);
     if (load == SearchLoad::InRegex) {
         if (decide(FirstHitInText(re, rec.CurWhole, rec.CurComments, keepOn)))
             return verdict;
-        load = MatchFileForSearch(s, rec, file, text, verdict.asTested, SearchForm::Text);  // the lines one by one
+        load = MatchFileForSearch(s, rec, file, text, verdict.asTested, SearchForm::Text,
+                                  keepOn);  // the lines one by one
     }
     if (load == SearchLoad::Text && (rec.CurWhole || !rec.CurComments)) {
         if (decide(FirstHitByLines(re, text, rec.CurWhole, rec.CurComments, keepOn)))
             return verdict;
         if (!rec.CurComments)
-            load =
-                MatchFileForSearch(s, rec, file, text, verdict.asTested, SearchForm::Lines);  // the check's own lines
+            load = MatchFileForSearch(s, rec, file, text, verdict.asTested, SearchForm::Lines,
+                                      keepOn);  // the check's own lines
     }
     if (load != SearchLoad::Memo && load != SearchLoad::Text)
         return verdict;  // not matched

@@ -20,7 +20,8 @@ class TRegExpr;
 // A text file of a file hit (FullName under FolderPath), read and tested, for the
 // search and for the viewer. Answers true when the file was loaded and the search
 // expression matches its text; false when it was refused for memory, cannot be read,
-// or does not match.
+// does not match, or Stop came before its long lines were cut (the window works
+// then, and while a long line is cut).
 //
 // Search use fills Memo1 (refusals go to the log, the memo is left alone). A file
 // without a match is not split into lines: Memo1 is emptied and holds no object
@@ -59,7 +60,7 @@ bool CleansControls(const Rec_Sel& rec);
 enum class SearchForm { Lines, Text, Scan };
 enum class SearchLoad { None, Memo, Text, InRegex };
 SearchLoad MatchFileForSearch(AppState& s, Rec_Sel& rec, FileText& file, std::string& text, bool& asTested,
-                              SearchForm form);
+                              SearchForm form, const KeepOn& keepOn = {});
 
 // The matcher's answer for one file's text, the folder search's content check.
 struct FileVerdict {
@@ -81,14 +82,18 @@ FileVerdict FirstHitInFile(AppState& s, Rec_Sel& rec, FileText& file, std::strin
 // Memo1 holds no object: nothing reuses it.
 void ForgetMemo1(Rec_Sel& rec);
 
-// The comment open at the end of a text that begins in code, read as the line check
-// reads comments: "/*" in code opens a block up to "*/", "--" in code makes the rest
-// of its line a comment (Line: the text ends inside such a line).
+// The comment open at the end of a text that begins in code (or inside a block comment),
+// read as the line check reads comments: "/*" in code opens a block up to "*/", "--" in
+// code makes the rest of its line a comment (Line: the text ends inside such a line).
 enum class OpenComment { None, Block, Line };
-OpenComment CommentOpenAtEnd(std::string_view text);
+OpenComment CommentOpenAtEnd(std::string_view text, bool startsInBlock = false);
 
 // Cuts one long line into pieces around the matches of the expression (the caller
 // has checked that it is longer than 1024 characters). Lengths are counted in
 // characters. gaveUp is set when the engine stopped at its step limit; the line's
-// text is then kept whole from the last cut on.
+// text is then kept whole from the last cut on, as it is once keepOn, asked after
+// every KeepOnEvery bytes of the line, answers false. CutPlaces gives where each
+// piece begins (the first at 0; an empty piece begins where the next one does), so
+// that the pieces are copied once, where they go.
+std::vector<std::size_t> CutPlaces(TRegExpr& re, std::string_view line, bool& gaveUp, const KeepOn& keepOn = {});
 MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp);

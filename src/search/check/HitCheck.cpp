@@ -1,15 +1,11 @@
 #include "search/check/HitCheck.h"
 
-#include <chrono>
 #include <string>
 
 #include "core/lines/MarkupLine.h"
-#include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
-#include "platform/text/Unicode.h"
 #include "search/check/FileCheck.h"
-#include "search/check/LineCheck.h"
 #include "search/hits/HitTables.h"
 #include "search/load/CommentBlocks.h"
 #include "search/load/MemoText.h"
@@ -18,61 +14,7 @@
 
 namespace {
 
-std::string ApexObjectText(const Rec_Sel& rec) {
-    return "App.Id: " + std::to_string(rec.APP_ID) + "  Page Id: " + std::to_string(rec.PAGE_ID) +
-           "  Sequence: " + rec.SEQUENCE + " (" + rec.OBJNAME + ")";
-}
-
 bool IsApex(const AppState& s) { return s.SearchTypeIdx == 1; }
-
-// The clock panel shows whole seconds: writing it for every analysed item, as many
-// as a hundred thousand a second, cost more than the items' checks. The clock itself
-// is read every 64th item.
-void ShowElapsedAtTimes(AppState& s) {
-    static thread_local std::chrono::steady_clock::time_point shown;
-    static thread_local unsigned items = 0;
-    if (++items % 64 != 0)
-        return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - shown < std::chrono::milliseconds(100))
-        return;
-    shown = now;
-    ShowElapsed(s);
-}
-
-// "Analyzed: " and the object's text (CodeObjectText), made again only for another
-// object: the lines of one object are analysed one after another.
-const std::string& AnalyzedCodeText(const Rec_Sel& rec) {
-    struct Shown {
-        std::string tip, owner, name, folder, file, text;
-    };
-    static thread_local Shown shown;
-    if (shown.text.empty() || shown.tip != rec.TIP || shown.owner != rec.OWNER || shown.name != rec.NAME ||
-        shown.folder != rec.FolderPath || shown.file != rec.FullName) {
-        shown = {rec.TIP, rec.OWNER, rec.NAME, rec.FolderPath, rec.FullName, "Analyzed: " + CodeObjectText(rec)};
-    }
-    return shown.text;
-}
-
-// The progress of one analysed item of the code (apex false) or APEX search:
-// counts, panels, "Can Stop" by that search's own counters, Stop, events.
-void Progress(AppState& s, const Rec_Sel& rec, bool showObject, bool apex) {
-    int& analyzed = apex ? s.AnalyzedCount2 : s.AnalyzedCount1;
-    const int found = apex ? s.FoundCount2 : s.FoundCount1;
-    ++analyzed;
-    if (s.StatusBar) {
-        if (showObject && apex)
-            ShowObject(s, "Analyzed: " + ApexObjectText(rec), ClrBlue);
-        else if (showObject)
-            ShowObject(s, AnalyzedCodeText(rec), ClrBlue);
-        ShowCounts(s, apex ? 1 : 0);
-        ShowElapsedAtTimes(s);
-        if (found > s.CanStopFound || analyzed > s.CanStopAnalyzed)
-            ShowPhase(s, RunPhase::CanStop);
-    }
-    ApplyStop(s);
-    ProcessPendingEvents(s);
-}
 
 // One log line for a line the expression gave up on, and the count.
 void ReportSkippedLine(AppState& s, const Rec_Sel& rec) {
@@ -90,11 +32,11 @@ void ReportSkippedLine(AppState& s, const Rec_Sel& rec) {
                              .Text(Ink::Red, std::to_string(rec.LINE)));
 }
 
-// The decision for one line, without the progress.
-bool JudgeLine(AppState& s, Rec_Sel& rec, std::string_view line, bool asName) {
-    // An APEX value's blocks are located by CautInMemoApex; nothing is loaded for it.
+// The decision for one line.
+bool JudgeLine(AppState& s, Rec_Sel& rec, std::string_view line, bool asName, const KeepOn& keepOn) {
+    // An APEX value's blocks are located by ConfirmInMemoApex; nothing is loaded for it.
     if (!asName && !rec.CurComments && !IsApex(s))
-        LoadForCheck(s, rec);
+        LoadForCheck(s, rec, keepOn);
     bool gaveUp = false;
     const std::vector<std::size_t> matches = AcceptedMatches(*s.SearchRegex, line, rec.CurWhole, gaveUp);
     bool hit;
@@ -103,19 +45,10 @@ bool JudgeLine(AppState& s, Rec_Sel& rec, std::string_view line, bool asName) {
     else if (asName || rec.CurComments)
         hit = true;
     else
-        hit = HasCodeMatch(line, matches, PlaceOfLine(rec, rec.LINE), [&s] {
-            // A very long line lets the window work while its comments are read.
-            ProcessPendingEvents(s);
-            return !s.StopFlag;
-        });
+        // A very long line lets the window work while its comments are read.
+        hit = HasCodeMatch(line, matches, PlaceOfLine(rec, rec.LINE), keepOn);
     if (gaveUp && !hit)
         ReportSkippedLine(s, rec);
-    return hit;
-}
-
-bool CheckLine(AppState& s, Rec_Sel& rec, std::string_view line, bool asName) {
-    const bool hit = JudgeLine(s, rec, line, asName);
-    Progress(s, rec, !hit, IsApex(s));
     return hit;
 }
 
@@ -134,105 +67,85 @@ bool MayMatch(TRegExpr& re, const MemoLines& memo, bool& gaveUp) {
     }
 }
 
-}  // namespace
-
-bool CautIndCmntCv(AppState& s, Rec_Sel& rec, std::string_view line) {
-    const bool asName = rec.TIP_S == "N" || rec.TIP_S == "C";
-    return CheckLine(s, rec, line, asName);
+// Lines one by one (next gives each and sets LINE; false after the last) up to the
+// first confirmed one, each heard by the driver; none once Stop is set. An APEX value's
+// lines are judged as code whatever its field code.
+template <class Next>
+bool FirstConfirmedLine(AppState& s, Rec_Sel& rec, const CheckPace& pace, bool apexValue, Next next) {
+    std::string_view line;
+    while (!s.StopFlag && next(line)) {
+        const bool hit =
+            apexValue ? JudgeLine(s, rec, line, false, pace.keepOn) : ConfirmLine(s, rec, line, pace.keepOn);
+        const bool goOn = !pace.judged || pace.judged(hit);
+        if (hit)
+            return true;
+        if (!goOn)
+            break;
+    }
+    return false;
 }
 
-bool CautNameCv(AppState& s, Rec_Sel& rec, std::string_view name) { return CheckLine(s, rec, name, true); }
+// Memo1's lines. A reload inside the check puts the same object's text into Memo1, so
+// they are read by index, each as a copy.
+bool FirstLineOfMemo(AppState& s, Rec_Sel& rec, const CheckPace& pace, bool apexValue) {
+    std::size_t i = 0;
+    std::string copy;
+    return FirstConfirmedLine(s, rec, pace, apexValue, [&](std::string_view& line) {
+        if (i >= rec.Memo1.size())
+            return false;
+        copy = rec.Memo1[i];
+        rec.LINE = static_cast<int>(++i);
+        line = copy;
+        return true;
+    });
+}
 
-bool ConfirmInMemo(AppState& s, Rec_Sel& rec, bool wholeTextMatches) {
+}  // namespace
+
+bool ConfirmLine(AppState& s, Rec_Sel& rec, std::string_view line, const KeepOn& keepOn) {
+    const bool asName = rec.TIP_S == "N" || rec.TIP_S == "C";
+    return JudgeLine(s, rec, line, asName, keepOn);
+}
+
+bool ConfirmName(AppState& s, Rec_Sel& rec, std::string_view name) { return JudgeLine(s, rec, name, true, {}); }
+
+bool ConfirmInMemo(AppState& s, Rec_Sel& rec, bool wholeTextMatches, const CheckPace& pace) {
     bool gaveUp = false;
     if (!wholeTextMatches && !MayMatch(*s.SearchRegex, rec.Memo1, gaveUp))
         return false;
     if (rec.CurComments && !rec.CurWhole && !gaveUp)
         return true;
-    // The lines one by one. A reload inside the check puts the same object's text into
-    // Memo1, so the loop reads it by index.
-    for (std::size_t i = 0; i < rec.Memo1.size() && !s.StopFlag; ++i) {
-        rec.LINE = static_cast<int>(i) + 1;
-        const std::string line = rec.Memo1[i];
-        if (CautIndCmntCv(s, rec, line)) {
-            // A file's line cut into pieces is stored as the file's line.
-            if (rec.TIP == "FOLDER")
-                rec.LINE = FileLineOfMemo1(rec, rec.LINE);
-            return true;
-        }
-    }
-    return false;
+    if (!FirstLineOfMemo(s, rec, pace, false))
+        return false;
+    // A file's line cut into pieces is stored as the file's line.
+    if (rec.TIP == "FOLDER")
+        rec.LINE = FileLineOfMemo1(rec, rec.LINE);
+    return true;
 }
 
-bool ConfirmInLines(AppState& s, Rec_Sel& rec, std::string_view text) {
+bool ConfirmInLines(AppState& s, Rec_Sel& rec, std::string_view text, const CheckPace& pace) {
     if (!rec.CurWhole)
         return true;
     CrLfLineReader lines(text);
-    std::string_view line;
-    for (int i = 1; !s.StopFlag && lines.Next(line); ++i) {
-        rec.LINE = i;
-        if (CautIndCmntCv(s, rec, line))
-            return true;
-    }
-    return false;
+    int i = 0;
+    return FirstConfirmedLine(s, rec, pace, false, [&](std::string_view& line) {
+        if (!lines.Next(line))
+            return false;
+        rec.LINE = ++i;
+        return true;
+    });
 }
 
-namespace {
-
-bool Store(AppState& s, Rec_Sel& rec, dbf::Table& table, bool hit) {
-    if (!hit) {
-        WrPanels(s, rec, true);
-        return false;
-    }
-    SalvezInDbf(s, rec, table);
-    return true;
-}
-
-}  // namespace
-
-bool CautInMemo(AppState& s, Rec_Sel& rec, dbf::Table& table, bool wholeTextMatches) {
-    return Store(s, rec, table, ConfirmInMemo(s, rec, wholeTextMatches));
-}
-
-bool CautInLines(AppState& s, Rec_Sel& rec, dbf::Table& table, std::string_view text) {
-    return Store(s, rec, table, ConfirmInLines(s, rec, text));
-}
-
-bool CautAtLine(AppState& s, Rec_Sel& rec, dbf::Table& table, int line, int linesChecked) {
-    if (linesChecked > 0) {
-        // One showing for all the lines judged.
-        s.AnalyzedCount1 += linesChecked - 1;
-        Progress(s, rec, true, false);
-    }
-    if (line <= 0) {
-        WrPanels(s, rec, true);
-        return false;
-    }
-    rec.LINE = line;
-    SalvezInDbf(s, rec, table);
-    return true;
-}
-
-bool CautInMemoApex(AppState& s, Rec_Sel& rec, dbf::Table& table) {
+ValueCheck ConfirmInMemoApex(AppState& s, Rec_Sel& rec, const CheckPace& pace) {
     bool gaveUp = false;
-    if (!MayMatch(*s.SearchRegex, rec.Memo1, gaveUp)) {
-        WrPanelsApex(s, rec, true);
-        return false;
-    }
+    if (!MayMatch(*s.SearchRegex, rec.Memo1, gaveUp))
+        return ValueCheck::NoMatch;
     if (!rec.CurComments)
         FrmLstCmnt(rec, s.CmtTabWidth);  // this value's own blocks
-    for (std::size_t i = 0; i < rec.Memo1.size(); ++i) {
-        rec.LINE = static_cast<int>(i) + 1;
-        const std::string line = rec.Memo1[i];
-        if (CheckLine(s, rec, line, false)) {
-            SalvezInDbfApex(s, rec, table);
-            return true;
-        }
-    }
-    return false;
+    return FirstLineOfMemo(s, rec, pace, true) ? ValueCheck::Hit : ValueCheck::NoLine;
 }
 
-void LoadForCheck(AppState& s, Rec_Sel& rec) {
+void LoadForCheck(AppState& s, Rec_Sel& rec, const KeepOn& keepOn) {
     if (ReuseMemo1(s, rec))
         return;
     const std::string& key = rec.TIP_S == "N" ? std::string("OBJECT_NAME") : rec.TIP;
@@ -249,7 +162,7 @@ void LoadForCheck(AppState& s, Rec_Sel& rec) {
     } else {
         // The unit's own wrapping decides how its rows become lines.
         rec.WRAPPED = IsWrapCheckType(rec.TIP) && ChkIsWrapped(s, rec);
-        LoadOraToMemo(s, rec);
+        LoadOraToMemo(s, rec, keepOn);
     }
     if (!MemoKeyMatches(rec)) {
         // Not loaded (a file refused or gone): no text, no blocks.
@@ -257,7 +170,3 @@ void LoadForCheck(AppState& s, Rec_Sel& rec) {
         FrmLstCmnt(rec, s.CmtTabWidth);
     }
 }
-
-void WrPanels(AppState& s, const Rec_Sel& rec, bool show) { Progress(s, rec, show, false); }
-
-void WrPanelsApex(AppState& s, const Rec_Sel& rec, bool show) { Progress(s, rec, show, true); }

@@ -172,6 +172,14 @@ bool HasCodeMatch(std::string_view line, const std::vector<std::size_t>& matchSt
     return HasCodeMatch(comments, matchStarts);
 }
 
+std::vector<std::size_t> KeepCommentsWhole(LineComments& comments, const std::vector<std::size_t>& starts) {
+    std::vector<std::size_t> kept;
+    for (const std::size_t at : starts)
+        if (kept.empty() || !comments.Splits(at))
+            kept.push_back(at);
+    return kept;
+}
+
 std::vector<std::string> KeepCommentsWhole(LineComments& comments, std::vector<std::string> pieces) {
     std::vector<std::string> kept;
     std::size_t at = 0;

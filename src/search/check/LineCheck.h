@@ -115,3 +115,5 @@ bool HasCodeMatch(LineComments& comments, const std::vector<std::size_t>& matchS
 std::vector<std::string> KeepCommentsWhole(const std::string& line, std::vector<std::string> pieces, LinePlace place,
                                            const KeepOn& keepOn = {});
 std::vector<std::string> KeepCommentsWhole(LineComments& comments, std::vector<std::string> pieces);
+// The same over where the pieces begin (ascending, the first at 0): the starts that remain.
+std::vector<std::size_t> KeepCommentsWhole(LineComments& comments, const std::vector<std::size_t>& starts);

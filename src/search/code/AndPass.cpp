@@ -1,10 +1,10 @@
 #include "search/code/AndPass.h"
+#include "search/drive/CheckDrive.h"
 
 #include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "search/check/FileCheck.h"
-#include "search/check/HitCheck.h"
 #include "search/code/CodeQueries.h"
 #include "search/code/NameQueries.h"
 #include "search/folder/FileHits.h"
@@ -45,7 +45,7 @@ void TestFile(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     if (!confirmed && s.OptSrchObNm_P1) {
         if (CautNameCv(s, rec, rec.FullName)) {
             rec.TIP_S = "N";
-            SalvezInDbf(s, rec, table);
+            StoreHit(s, rec, table);
             rec.TIP_S = "F";
         }
     }
@@ -63,7 +63,7 @@ void TestSource(AppState& s, Rec_Sel& rec, dbf::Table& table) {
         return AnalJob_01(s, rec, table, true);
     if (tip == "PROGRAM")
         return AnalProg_01(s, rec, table, true);
-    LoadOraToMemo(s, rec);
+    LoadOraToMemo(s, rec, [&s] { return KeepWorking(s); });
     CautInMemo(s, rec, table);
 }
 
@@ -85,7 +85,7 @@ void FormezLst_And(AppState& s, Rec_Sel& rec, dbf::Table& table) {
         if (rec.TIP_S == "N") {
             if (CautNameCv(s, rec, rec.NAME)) {
                 rec.WRAPPED = false;
-                SalvezInDbf(s, rec, table);
+                StoreHit(s, rec, table);
             }
         } else if (rec.TIP_S == "C") {
             AnalClNm_And(s, rec, table);

@@ -1,8 +1,8 @@
 #include "search/code/CodeQueries.h"
+#include "search/drive/CheckDrive.h"
 
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
-#include "search/check/HitCheck.h"
 #include "search/code/NameQueries.h"
 #include "search/criteria/Criteria.h"
 #include "search/criteria/TypeLists.h"
@@ -132,7 +132,7 @@ void FormezLst_01(AppState& s, Rec_Sel& rec, dbf::Table& table) {
             rec.T = q.FieldByName("TEXT").AsString();
             rec.NMOB.clear();
             if (CautInLista(rec, table) && CautIndCmntCv(s, rec, rec.T))
-                SalvezInDbf(s, rec, table);
+                StoreHit(s, rec, table);
             return s.ContinueFlag;
         });
         rec.WRAPPED = false;

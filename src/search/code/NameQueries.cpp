@@ -1,8 +1,8 @@
 #include "search/code/NameQueries.h"
+#include "search/drive/CheckDrive.h"
 
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
-#include "search/check/HitCheck.h"
 #include "search/criteria/Criteria.h"
 #include "search/criteria/TypeLists.h"
 #include "search/hits/HitTables.h"
@@ -140,7 +140,7 @@ void NameRows(AppState& s, Rec_Sel& rec, dbf::Table& table, int site, std::vecto
         rec.NMOB = q.FieldByName("NMOB").AsString();
         if (CautNameCv(s, rec, rec.NAME)) {
             rec.WRAPPED = false;
-            SalvezInDbf(s, rec, table);
+            StoreHit(s, rec, table);
         }
         return s.ContinueFlag;
     });

@@ -1,4 +1,5 @@
 #include "search/folder/FolderSearch.h"
+#include "search/drive/CheckDrive.h"
 
 #include <filesystem>
 #include <system_error>
@@ -11,7 +12,6 @@
 #include "platform/sys/Utf8Path.h"
 #include "platform/text/Unicode.h"
 #include "search/check/FileCheck.h"
-#include "search/check/HitCheck.h"
 #include "search/criteria/Criteria.h"
 #include "search/folder/FileHits.h"
 #include "search/folder/FolderWalk.h"
@@ -74,7 +74,8 @@ bool CheckFileInPieces(AppState& s, Rec_Sel& rec, dbf::Table& table, FileReader&
             judged += verdict.linesChecked;
             line = verdict.line;
         } else if (verdict.lineCheck != SearchLoad::None &&
-                   (lines.empty() ? ConfirmInMemo(s, rec, verdict.asTested) : ConfirmInLines(s, rec, lines))) {
+                   (lines.empty() ? ConfirmInMemo(s, rec, verdict.asTested, PaceOf(s, rec))
+                                  : ConfirmInLines(s, rec, lines, PaceOf(s, rec)))) {
             line = rec.LINE + text.firstLine - 1;
         }
         if (line > 0) {
@@ -135,7 +136,7 @@ void SearchFile(AppState& s, const FolderWalk::Entry& file, dbf::Table& table, F
         rec.LINE = 1;
         if (CautNameCv(s, rec, rec.FullName)) {
             rec.TIP_S = "N";
-            SalvezInDbf(s, rec, table);
+            StoreHit(s, rec, table);
             rec.TIP_S = "F";
         }
     }

@@ -46,21 +46,16 @@ void WriteCommonColumns(const Rec_Sel& rec, dbf::Table& table) {
 
 void ShowFound(AppState& state, const Rec_Sel& rec) {
     if (!state.StatusBar)
-        return ProcessPendingEvents(state);
+        return;
     ShowCounts(state, 0);
     ShowObject(state, "Found: " + CodeObjectText(rec), ClrRed);
-    ProcessPendingEvents(state);
 }
 
 void ShowFoundApex(AppState& state, const Rec_Sel& rec) {
     if (!state.StatusBar)
-        return ProcessPendingEvents(state);
+        return;
     ShowCounts(state, 1);
-    ShowObject(state,
-               "Found: App.Id: " + std::to_string(rec.APP_ID) + "  Page Id: " + std::to_string(rec.PAGE_ID) +
-                   "  Sequence: " + rec.SEQUENCE + " (" + rec.OBJNAME + ")",
-               ClrRed);
-    ProcessPendingEvents(state);
+    ShowObject(state, "Found: " + ApexObjectText(rec), ClrRed);
 }
 
 }  // namespace
@@ -70,6 +65,11 @@ std::string CodeObjectText(const Rec_Sel& rec) {
                                : rec.OWNER.empty() ? rec.NAME
                                                    : rec.OWNER + "." + rec.NAME;
     return object + " (" + utf8::Lower(rec.TIP) + ")";
+}
+
+std::string ApexObjectText(const Rec_Sel& rec) {
+    return "App.Id: " + std::to_string(rec.APP_ID) + "  Page Id: " + std::to_string(rec.PAGE_ID) +
+           "  Sequence: " + rec.SEQUENCE + " (" + rec.OBJNAME + ")";
 }
 
 bool CautInLista(Rec_Sel& rec, dbf::Table& table) {
@@ -94,40 +94,43 @@ struct StoreSide {
 };
 
 // Marks the row of a known hit, or counts a new one and appends it when the pass keeps new hits.
+// True when the hit was counted (and shown).
 template <class Append>
-void Store(AppState& state, Rec_Sel& rec, dbf::Table& table, StoreSide side, Append append) {
+bool Store(AppState& state, Rec_Sel& rec, dbf::Table& table, StoreSide side, Append append) {
     if (side.suplPass > 0 || rec.StoredWalk) {
         // A walk over the stored hits: the current row is the hit.
         MarkCurrent(table, side.suplPass > 0 ? std::to_string(side.suplPass) : "");
         ++side.foundCount;
-        return side.show(state, rec);
+        side.show(state, rec);
+        return true;
     }
     ActivateKeyTag(table);
     rec.KEY0 = side.key(rec);
     if (table.Find(rec.KEY0)) {
         if (rec.TextNo == 2)
             MarkCurrent(table, "");
-        return;
+        return false;
     }
     ++side.foundCount;
     rec.INS_SPL1 = std::to_string(rec.TextNo);
     if (rec.TextNo == 1 || rec.SnapAndOr == 2)
         append();
     side.show(state, rec);
+    return true;
 }
 
 }  // namespace
 
-void SalvezInDbf(AppState& state, Rec_Sel& rec, dbf::Table& table) {
-    Store(state, rec, table, {state.SuplPass1, state.FoundCount1, CodeKey, ShowFound},
-          [&] { AddInSel(state, rec, table); });
+bool SalvezInDbf(AppState& state, Rec_Sel& rec, dbf::Table& table) {
+    return Store(state, rec, table, {state.SuplPass1, state.FoundCount1, CodeKey, ShowFound},
+                 [&] { AddInSel(state, rec, table); });
 }
 
-void SalvezInDbfApex(AppState& state, Rec_Sel& rec, dbf::Table& table) {
+bool SalvezInDbfApex(AppState& state, Rec_Sel& rec, dbf::Table& table) {
     if (state.SuplPass2 == 0 && !rec.StoredWalk)
         rec.SEQUENCE = Trim(rec.SEQUENCE);  // a new row shows its trimmed sequence
-    Store(state, rec, table, {state.SuplPass2, state.FoundCount2, ApexKey, ShowFoundApex},
-          [&] { AddInSelApex(rec, table); });
+    return Store(state, rec, table, {state.SuplPass2, state.FoundCount2, ApexKey, ShowFoundApex},
+                 [&] { AddInSelApex(rec, table); });
 }
 
 void AddInSel(AppState& state, Rec_Sel& rec, dbf::Table& table) {

@@ -55,10 +55,15 @@ bool CautInLista(Rec_Sel& rec, dbf::Table& table);
 // its path, an object without an owner (a user) by its name alone; then " (" + the
 // type in lower case + ")".
 std::string CodeObjectText(const Rec_Sel& rec);
+// An APEX record's component as the status bar names it: "App.Id: " + APP_ID +
+// "  Page Id: " + PAGE_ID + "  Sequence: " + SEQUENCE + " (" + OBJNAME + ")".
+std::string ApexObjectText(const Rec_Sel& rec);
 
-// Stores or marks a confirmed code hit, and an APEX hit.
-void SalvezInDbf(AppState& state, Rec_Sel& rec, dbf::Table& table);
-void SalvezInDbfApex(AppState& state, Rec_Sel& rec, dbf::Table& table);
+// The sink: stores or marks a confirmed code hit, and an APEX hit; a hit it counts
+// shows in the found panels ("Found: "). True when it counted the hit. The driver
+// lets the window work after it (the pump is the driver's).
+bool SalvezInDbf(AppState& state, Rec_Sel& rec, dbf::Table& table);
+bool SalvezInDbfApex(AppState& state, Rec_Sel& rec, dbf::Table& table);
 // Append one row from the record.
 void AddInSel(AppState& state, Rec_Sel& rec, dbf::Table& table);
 void AddInSelApex(Rec_Sel& rec, dbf::Table& table);

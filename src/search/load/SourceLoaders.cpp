@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
@@ -26,19 +25,16 @@ std::string NameTypeOwner(const AppState& s, const Rec_Sel& rec) {
 }
 
 // The stored source of the record's unit, one line per row; a wrapped unit's rows
-// split at their control characters into their non-empty pieces. A search's load
-// (stoppable) lets the window handle its events and ends at Stop: a unit may have
-// hundreds of thousands of lines.
-void AppendSourceRows(AppState& s, const Rec_Sel& rec, MemoLines& out, bool stoppable) {
+// split at their control characters into their non-empty pieces. keepOn (when given)
+// is asked before each row; false when it ended the fetch.
+bool AppendSourceRows(AppState& s, const Rec_Sel& rec, MemoLines& out, const std::function<bool()>& keepOn) {
+    bool cut = false;
     ForEachRow(s, SiteSource,
                {"SELECT  LINE, TEXT ", "FROM " + s.DictSource, "WHERE   " + NameTypeOwner(s, rec), "ORDER BY LINE"},
                [&](const db::Query& q) {
-                   if (stoppable) {
-                       ProcessPendingEvents(s);
-                       if (s.StopFlag) {
-                           ApplyStop(s);
-                           return false;
-                       }
+                   if (keepOn && !keepOn()) {
+                       cut = true;
+                       return false;
                    }
                    std::string text = q.FieldByName("TEXT").AsString();
                    if (!rec.WRAPPED) {
@@ -57,6 +53,7 @@ void AppendSourceRows(AppState& s, const Rec_Sel& rec, MemoLines& out, bool stop
                    }
                    return true;
                });
+    return !cut;
 }
 
 // The text of the first row's only column, empty when there is none.
@@ -113,11 +110,10 @@ bool ReuseMemo1(AppState& s, Rec_Sel& rec) {
     return true;
 }
 
-void LoadOraToMemo(AppState& s, Rec_Sel& rec) {
+void LoadOraToMemo(AppState& s, Rec_Sel& rec, const std::function<bool()>& keepOn) {
     rec.Memo1.clear();
-    AppendSourceRows(s, rec, rec.Memo1, true);
-    if (s.StopFlag) {
-        // A source cut short by Stop is no object's text: nothing may reuse it.
+    if (!AppendSourceRows(s, rec, rec.Memo1, keepOn)) {
+        // A source cut short is no object's text: nothing may reuse it.
         rec.Memo1.clear();
         rec.MemoOwner.clear();
         rec.MemoName.clear();
@@ -132,7 +128,7 @@ void LoadOraToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view) {
     if (rec.TIP_S == "C" || rec.SavedTip == "LIBRARY")
         view.push_back("Object: " + rec.SavedTip + ", Name: " + rec.SavedName + " (" +
                        utf8::Lower(rec.TIP + ": " + rec.NAME) + ")");
-    AppendSourceRows(s, rec, view, false);
+    AppendSourceRows(s, rec, view, {});
 }
 
 bool ChkIsWrapped(AppState& s, const Rec_Sel& rec) {

@@ -1,6 +1,7 @@
 // Tested by tests/search/load/sourceloaders_test.cpp
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,10 @@ struct Rec_Sel;
 // logged with the loader's site code and leaves what was loaded so far.
 
 // Stored PL/SQL source, one line per row (a wrapped unit split at its control
-// characters). Site N36.
-void LoadOraToMemo(AppState& s, Rec_Sel& rec);
+// characters). Site N36. A unit may have hundreds of thousands of lines: the search
+// form asks the driver's keepOn after every row (its pump and Stop) and, once it
+// answers false, leaves Memo1 holding no object.
+void LoadOraToMemo(AppState& s, Rec_Sel& rec, const std::function<bool()>& keepOn = {});
 void LoadOraToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view);
 
 // Whether the stored unit's source is wrapped: one of its first lines (two for a

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "core/regex/RegExpr.h"
+#include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "search/check/FileCheck.h"
+#include "search/check/LineCheck.h"
 #include "search/load/CommentBlocks.h"
 #include "search/load/MemoText.h"
 #include "support/RecordingLineSink.h"
@@ -245,6 +247,44 @@ TEST_F(FileLoader, AFileGoneSinceTheWalkLoadsNothing) {
     EXPECT_EQ(view.size(), 2u);
 }
 
+// A long line lets the window work before the lines are made and while it is cut; Stop
+// ends the loading there, and no piece is made after it.
+TEST_F(FileLoader, StopIsHeardWhileALongLineIsCut) {
+    std::string line;
+    while (line.size() < 3 * KeepOnEvery)
+        line += "foo x ";
+    File("long.sql", line + "\n");
+    available = 100 * line.size();
+    rec().CurComments = true;
+    std::size_t allPieces = 0;
+    for (const int stopAt : {0, 1, 2}) {
+        SCOPED_TRACE("Stop at event processing " + std::to_string(stopAt));
+        StopAtPump pump(s, stopAt);
+        s.Pump = &pump;
+        s.StopFlag = false;
+        rec().Memo1 = {"previous"};
+        const bool loaded = LoadFileToMemo(s, rec());
+        s.Pump = nullptr;
+        if (stopAt == 0) {
+            EXPECT_TRUE(loaded);
+            allPieces = rec().Memo1.size();
+            EXPECT_GT(allPieces, 3 * KeepOnEvery / 1024);
+        } else if (stopAt == 1) {
+            // Before any line was made: nothing loaded.
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(rec().Memo1, MemoLines{"previous"});
+        } else {
+            // After the first KeepOnEvery bytes were cut: the rest stays whole.
+            EXPECT_EQ(pump.calls, 2);
+            EXPECT_LT(rec().Memo1.size(), allPieces / 2);
+            std::string joined;
+            for (const std::string& piece : rec().Memo1)
+                joined += piece;
+            EXPECT_TRUE(joined == line);  // nothing lost
+        }
+    }
+}
+
 TEST_F(FileLoader, TheTextExpressionIsCompiledOnceForAllFiles) {
     for (const char* name : {"n1.txt", "n2.txt", "n3.txt"}) {
         File(name, "nothing but foo\n");
@@ -273,6 +313,21 @@ TEST(CommentOpenAtEnd, ReadsCommentsAsTheLineCheckDoes) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(CommentOpenAtEnd(r.text), r.open);
+    }
+    // A text that begins inside a block: the block goes on up to its first "*/".
+    const struct {
+        const char* text;
+        OpenComment open;
+    } inBlock[] = {
+        {"still inside -- /* no delimiter counts", OpenComment::Block},
+        {"-- closes */ y", OpenComment::None},
+        {"closes */ y -- parted", OpenComment::Line},
+        {"closes */ y /* opens again", OpenComment::Block},
+        {"/*/ closes at its own star", OpenComment::None},
+    };
+    for (const auto& r : inBlock) {
+        SCOPED_TRACE(std::string("inside a block: ") + r.text);
+        EXPECT_EQ(CommentOpenAtEnd(r.text, true), r.open);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/run/RunControl.h"
 #include "search/code/CodeQueries.h"
+#include "search/drive/CheckDrive.h"
 #include "search/load/CommentBlocks.h"
 #include "support/CodeSearchFixture.h"
 #include "support/ZebraDict.h"
@@ -187,7 +188,7 @@ TEST_F(AndPass, AStoppedSourceLoadLeavesNoObjectInTheBuffer) {
     ASSERT_TRUE(MemoKeyMatches(r));
     StoppingPump pump(state);
     state.Pump = &pump;
-    LoadOraToMemo(state, r);
+    LoadOraToMemo(state, r, [this] { return KeepWorking(state); });  // as the pass loads it
     state.Pump = nullptr;
     EXPECT_EQ(pump.calls, 1);
     EXPECT_TRUE(r.Memo1.empty());

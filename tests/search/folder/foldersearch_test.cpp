@@ -19,6 +19,7 @@
 #include "search/hits/HitTables.h"
 #include "search/load/FileLoader.h"
 #include "support/CodeSearchFixture.h"
+#include "support/RecordingPanels.h"
 
 namespace {
 
@@ -259,28 +260,13 @@ TEST_F(FolderSearch, StopEndsTheWalkAfterTheCurrentFile) {
     EXPECT_FALSE(state.FolderWalkOn);
 }
 
-// Counts the event processings and presses Stop at the given one.
-class CountingPump : public EventPump {
-public:
-    CountingPump(RunState& s, int stopAt) : s_(s), stopAt_(stopAt) {}
-    void ProcessEvents() override {
-        if (++calls == stopAt_)
-            RzBtnStopClick(s_);
-    }
-    int calls = 0;
-
-private:
-    RunState& s_;
-    int stopAt_;
-};
-
 TEST_F(FolderSearch, StopIsHeardAmongFilesWithoutAMatch) {
     // No file reaches the hit check; the walk itself must let the window work and hear Stop.
     for (int i = 0; i < 20000; ++i) {
         const std::string n = std::to_string(100000 + i);
         tree.Write((i % 2 ? "f" : "g/f") + n + (i % 3 ? ".sql" : ".txt"), "nothing here\n");
     }
-    CountingPump pump(state, 6000);
+    StopAtPump pump(state, 6000);
     state.Pump = &pump;
     EXPECT_TRUE(Search("*.sql").empty());
     EXPECT_FALSE(state.FolderWalkOn);
@@ -302,7 +288,7 @@ TEST_F(FolderSearch, StopIsHeardInsideALongFile) {
     for (const auto& [text, kind] : {std::pair{"zebra", 0}, std::pair{"zebra\\s*;", CritKindRegexp}})
         for (const int stopAt : {0, 1}) {
             SCOPED_TRACE(std::string(text) + (stopAt ? ", Stop" : ""));
-            CountingPump pump(state, stopAt);
+            StopAtPump pump(state, stopAt);
             state.Pump = &pump;
             state.OptTipLIKE_P1T1 = kind;
             ASSERT_TRUE(Criteria(text, 1, true, false));
@@ -372,7 +358,7 @@ TEST_F(FolderSearch, StopIsHeardInsideABigFileJudgedLineByLine) {
     tree.Write("a.sql", big + "zebra;\n");
     for (const int stopAt : {0, 1}) {
         SCOPED_TRACE(stopAt ? "Stop" : "no Stop");
-        CountingPump pump(state, stopAt);
+        StopAtPump pump(state, stopAt);
         state.Pump = &pump;
         ASSERT_TRUE(Criteria("zebra", 1, true, false));
         NewSearch();
@@ -385,6 +371,46 @@ TEST_F(FolderSearch, StopIsHeardInsideABigFileJudgedLineByLine) {
             EXPECT_LT(state.AnalyzedCount1, lines / 2);
         }
         state.Pump = nullptr;
+    }
+}
+
+// A piece of a long line lets the window work before its lines are made and cut: Stop
+// there leaves nothing made nor judged after it.
+TEST_F(FolderSearch, StopIsHeardBeforeALongLineIsCut) {
+    std::string line = "-- ";
+    while (line.size() < 3 * FileReader::Window)
+        line += "zebra x ";
+    tree.Write("a.sql", line + "\nzebra;\n");
+    // Presses Stop at the first event processing inside the file (the walk has counted
+    // it), noting the lines made by then.
+    class FirstCall : public EventPump {
+    public:
+        FirstCall(AppState& s, bool stop) : s_(s), stop_(stop) {}
+        void ProcessEvents() override {
+            if (s_.AnalyzedCount1 > 0 && ++calls == 1) {
+                linesMade = s_.SelP1.Memo1.size();
+                if (stop_)
+                    RzBtnStopClick(s_);
+            }
+        }
+        int calls = 0;
+        std::size_t linesMade = 0;
+
+    private:
+        AppState& s_;
+        bool stop_;
+    };
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "Stop" : "no Stop");
+        FirstCall pump(state, stop);
+        state.Pump = &pump;
+        ASSERT_TRUE(Criteria("zebra", 1, true, false));
+        NewSearch();
+        ASSERT_TRUE(RunFolderSearch(state, *code));
+        state.Pump = nullptr;
+        EXPECT_EQ(pump.linesMade, 0u);
+        EXPECT_EQ(Rows(),
+                  stop ? std::vector<std::string>{} : std::vector<std::string>{"F FOLDER " + root + ".a.sql:2"});
     }
 }
 

@@ -49,7 +49,7 @@ TEST_F(HitStore, StoreDecisionTable) {
         rec.StoredWalk = r.storedWalk;
         state.SuplPass1 = r.suplPass;
 
-        SalvezInDbf(state, rec, *code);
+        const bool counted = SalvezInDbf(state, rec, *code);
 
         EXPECT_EQ(code->RecordCount(), r.rows);
         EXPECT_EQ(state.FoundCount1, r.found);
@@ -59,7 +59,8 @@ TEST_F(HitStore, StoreDecisionTable) {
             EXPECT_EQ(code->FieldAsText("INS_SPL1"), r.ins1);
             EXPECT_EQ(code->FieldAsText("INS_SPL2"), r.ins2);
         }
-        EXPECT_EQ(pump.calls, r.progress ? 1 : 0);
+        EXPECT_EQ(counted, r.progress);
+        EXPECT_EQ(pump.calls, 0);  // the pump is the driver's (StoreHit)
         if (r.progress) {
             EXPECT_EQ(panels.last[6].first, "Found: " + std::to_string(r.found) + " (7)");
             EXPECT_EQ(panels.last[7], std::make_pair(std::string("Found: HR.PKG_A (package body)"), ClrRed));

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/util/TextUtil.h"
-#include "search/check/HitCheck.h"
 #include "search/criteria/Criteria.h"
 #include "search/criteria/CriteriaCheck.h"
+#include "search/drive/CheckDrive.h"
 #include "search/hits/HitFixture.h"
 #include "search/list/ListWriter.h"
 #include "search/load/SourceLoaders.h"
