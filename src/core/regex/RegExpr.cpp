@@ -407,7 +407,7 @@ bool TRegExpr::ExecAt(int offset) {
     if (st.byPrefix && clean_ < subject_.size() && subject_.size() < kUnboundedMax)
         return BacktrackByPrefix(start, st.onlyFrom);
     // Only the DFA and the literal searches read a text not yet cut at its first NUL.
-    if (st.matcher != MatcherKind::Dfa) {
+    if (st.matcher != MatcherKind::Dfa || ShortFirst()) {
         CutAtNul();
         if (start > subject_.size())
             return false;
@@ -449,12 +449,8 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t
         // The DFA's set-up costs more than a search of a short text: a pattern's first
         // short texts go to the backtracker within a linear allowance, and to the Pike VM
         // where that runs out.
-        if (dfaGen_ != programGen_ && Engine == EngineKind::Auto && subject_.size() <= kShortText &&
-            shortBytes_ < kShortTextBytes) {
-            CutAtNul();
-            if (from > subject_.size())
-                return false;
-            shortBytes_ += subject_.size() - from;
+        if (ShortFirst()) {
+            shortBytes_ += subject_.size() - from;  // the text is cut at its NUL
             bool found = false;
             if (ShortSearch(starts, lastStart, found))
                 return found;
@@ -536,6 +532,11 @@ bool TRegExpr::GroupsByBacktrack(std::size_t start, std::size_t end) const {
         matcher_->Release();
         return false;
     }
+}
+
+bool TRegExpr::ShortFirst() const {
+    return program_->strategy.matcher == MatcherKind::Dfa && dfaGen_ != programGen_ && Engine == EngineKind::Auto &&
+           subject_.size() <= kShortText && shortBytes_ < kShortTextBytes;
 }
 
 bool TRegExpr::ShortSearch(StartPositions& starts, std::size_t lastStart, bool& found) {

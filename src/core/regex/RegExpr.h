@@ -161,6 +161,8 @@ private:
     // The groups of the match [start, end) the DFA found, by the backtracker within a
     // linear allowance; false when it runs out.
     bool GroupsByBacktrack(std::size_t start, std::size_t end) const;
+    // Whether the backtracker answers this search (the text is then cut at its NUL first).
+    bool ShortFirst() const;
     // A search of a short text by the backtracker within a linear allowance; false when
     // it runs out (starts are then spent).
     bool ShortSearch(regexpr::StartPositions& starts, std::size_t lastStart, bool& found);
