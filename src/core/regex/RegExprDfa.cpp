@@ -960,6 +960,11 @@ LazyDfa::Flow LazyDfa::Enter(Scan& f, std::int32_t q) {
             return Flow::Next;
         st.escapesPending = false;
         FindEscapes(st);
+        // A plain state once its escapes are known: the kept starts need no look again.
+        if (const std::int32_t e = Entry(fwd_, f.s); e > 0)
+            for (std::int32_t& kept : fwd_.first)
+                if (kept == -e)
+                    kept = e;
     }
     return Ahead(f, st);
 }
