@@ -596,14 +596,15 @@ std::int32_t LazyDfa::AfterLead(Automaton& a, std::uint8_t ctx, std::size_t pos)
     if (a.afterLead[ctx] != 0)
         return a.afterLead[ctx];
     const std::uint64_t flushes = a.flushes;
-    std::int32_t e = First(a, ctx, pos);
+    // A state whose escapes are still to be found is plain here.
+    const auto plain = [&](std::int32_t x) {
+        return x < 0 && a.states[static_cast<std::size_t>(-x) >> shift_].escapesPending ? -x : x;
+    };
+    std::int32_t e = plain(First(a, ctx, pos));
     for (std::size_t i = 0; i < lead_.size() && e > 0; ++i) {
         const int k = asciiClass_[static_cast<unsigned char>(lead_[i])];
         const std::int32_t t = a.trans[static_cast<std::size_t>(e + k)];
-        e = t != 0 ? t : Step(a, e, k, pos);
-        // A state whose escapes are still to be found is plain here.
-        if (e < 0 && a.states[static_cast<std::size_t>(-e) >> shift_].escapesPending)
-            e = -e;
+        e = plain(t != 0 ? t : Step(a, e, k, pos));
     }
     // A flush on the way emptied the kept entries: only the usual start then.
     if (a.flushes != flushes)
@@ -977,15 +978,14 @@ LazyDfa::Flow LazyDfa::Look(Scan& f, std::size_t len, std::size_t via, Answer& a
         st.escapesPending = false;
         FindEscapes(st);
     }
-    if (Entry(fwd_, f.s) > 0) {
+    if ((st.flags & kMatched) != 0) {
+        f.matchEnd = f.pos - len;
+        f.stop = f.n;
+    } else if (!st.pcs.empty() && !st.accel && st.rest < 0) {
         // A plain state once its escapes are known: the way here needs no look again.
         if (via != kNoVia)
             fwd_.trans[via] = f.s;
         return Flow::Next;
-    }
-    if ((st.flags & kMatched) != 0) {
-        f.matchEnd = f.pos - len;
-        f.stop = f.n;
     }
     if (!st.pcs.empty())
         return Ahead(f, st);
