@@ -1,7 +1,6 @@
 #include "search/check/FileCheck.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 #include "core/run/RunControl.h"
@@ -9,7 +8,6 @@
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
 #include "search/check/LineCheck.h"
-#include "search/load/CommentBlocks.h"
 #include "search/load/SourceLoaders.h"
 
 namespace {
@@ -281,25 +279,15 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
 // A search's forms read one file after another into this buffer.
 thread_local std::string tReadBuffer;
 
-// Reads the file of the record and hands it to MatchFileText; a file not read is
-// logged (search use) or shown as such (display).
-FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, std::vector<int>& fileLines, bool display,
-                  bool keepUnmatched) {
+// Reads the file of the record and hands it to MatchFileText; a file not read is logged.
+FileLoad LoadFile(AppState& s, const Rec_Sel& rec, MemoLines& memo, std::vector<int>& fileLines, bool keepUnmatched) {
     fileLines.clear();
     const std::string path = FileOfHit(rec);
     FileText file;
     std::int64_t size = -1;
-    const auto beforeRead = [&s] {
-        SetStatusPanel(s, PanelState, "Loading for display", ClrGreen);
-        ProcessPendingEvents(s);
-    };
-    const FileRead read = ReadFileText(path, AvailableMemory(s), display, tReadBuffer, file, size,
-                                       display ? std::function<void()>(beforeRead) : std::function<void()>());
+    const FileRead read = ReadFileText(path, AvailableMemory(s), false, tReadBuffer, file, size);
     if (read != FileRead::Read) {
-        if (display)
-            memo = UnreadFileView(read, path, size);
-        else
-            LogUnreadFile(s, read, path, size);
+        LogUnreadFile(s, read, path, size);
         return FileLoad::NotLoaded;
     }
     // A long line lets the window work while it is cut, and Stop ends the cutting there.
@@ -533,15 +521,8 @@ int FirstMatchingLine(TRegExpr& re, std::string_view crLfText) {
 bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched, bool* asTested) {
     MemoLines lines;
     std::vector<int> fileLines;
-    const FileLoad load = LoadFile(s, rec, lines, fileLines, false, keepUnmatched);
+    const FileLoad load = LoadFile(s, rec, lines, fileLines, keepUnmatched);
     return ToMemo1(s, rec, load, lines, fileLines, keepUnmatched, asTested);
-}
-
-bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view, std::vector<int>* fileLines) {
-    view.clear();
-    std::vector<int> own;
-    const FileLoad load = LoadFile(s, rec, view, fileLines ? *fileLines : own, true, true);
-    return load == FileLoad::Matched || load == FileLoad::AsTested;
 }
 
 int FileLineOfMemo1(const Rec_Sel& rec, int line) {

@@ -17,23 +17,19 @@ class TRegExpr;
 // lines. Lines longer than 1024 characters that hold a match are cut around the
 // matches; the clean-up options of the search record apply by the file's extension.
 
-// A text file of a file hit (FullName under FolderPath), read and tested, for the
-// search and for the viewer. Answers true when the file was loaded and the search
-// expression matches its text; false when it was refused for memory, cannot be read,
-// does not match, or Stop came before its long lines were cut (the window works
-// then, and while a long line is cut).
+// A text file of a file hit (FullName under FolderPath), read and tested into Memo1
+// for the search (the viewer reads file hits itself: viewer/select/FileForDisplay.h).
+// Answers true when the file was loaded and the search expression matches its text;
+// false when it was refused for memory, cannot be read, does not match, or Stop came
+// before its long lines were cut (the window works then, and while a long line is cut).
 //
-// Search use fills Memo1 (refusals go to the log, the memo is left alone). A file
-// without a match is not split into lines: Memo1 is emptied and holds no object
-// (its key is cleared), unless keepUnmatched asks for its lines anyway (a line
-// check judges a line against the file's comment blocks). Shown use fills a view
-// (refusals are written into it) whether the text matches or not. asTested, when
-// given, is set when Memo1's whole text is the very text the expression matched
-// (nothing cut or cleaned), so the hit check need not test it again.
+// Refusals go to the log, the memo is left alone. A file without a match is not split
+// into lines: Memo1 is emptied and holds no object (its key is cleared), unless
+// keepUnmatched asks for its lines anyway (a line check judges a line against the
+// file's comment blocks). asTested, when given, is set when Memo1's whole text is the
+// very text the expression matched (nothing cut or cleaned), so the hit check need not
+// test it again.
 bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched = false, bool* asTested = nullptr);
-// fileLines, when given, receives the file's own line of each shown line where they
-// differ (see Memo1FileLines), and is left empty where they do not.
-bool LoadFileToMemo(AppState& s, const Rec_Sel& rec, MemoLines& view, std::vector<int>* fileLines = nullptr);
 
 // The file's own line of Memo1's line (1-based) as the file's load left it (see
 // Memo1FileLines); the same line for a text whose lines are its own.

@@ -198,28 +198,29 @@ FileRead FileReader::Next(FileText& text, std::uint64_t available) {
 }
 
 std::size_t CountLineBreaks(std::string_view text) {
-    // Every LF, eight bytes at a time, and every CR that no LF follows (few in any text).
+    // Every LF and every CR that no LF follows, eight bytes at a time: a CR LF text has a
+    // CR on every line, so CRs are counted the way LFs are, not looked up one by one.
     const char* const base = text.data();
     const std::size_t size = text.size();
     constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
     constexpr std::uint64_t lf = 0x0A0A0A0A0A0A0A0AULL;
+    constexpr std::uint64_t cr = 0x0D0D0D0D0D0D0D0DULL;
+    // The high bit of every byte of word that equals the byte of pattern.
+    const auto equal = [](std::uint64_t word, std::uint64_t pattern) {
+        const std::uint64_t x = word ^ pattern;
+        return ~(((x & low7) + low7) | x | low7);
+    };
     std::size_t n = 0;
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
+    for (; i + 9 <= size; i += 8) {
+        std::uint64_t word, next;  // next: the same bytes one further on
         std::memcpy(&word, base + i, 8);
-        const std::uint64_t x = word ^ lf;  // a zero byte for every LF
-        n += static_cast<std::size_t>(std::popcount(~(((x & low7) + low7) | x | low7)));
+        std::memcpy(&next, base + i + 1, 8);
+        n += static_cast<std::size_t>(std::popcount(equal(word, lf)) +
+                                      std::popcount(equal(word, cr) & ~equal(next, lf)));
     }
     for (; i < size; ++i)
-        n += static_cast<std::size_t>(base[i] == '\n');
-    for (std::size_t at = 0; at < size;) {
-        const void* cr = std::memchr(base + at, '\r', size - at);
-        if (!cr)
-            break;
-        at = static_cast<std::size_t>(static_cast<const char*>(cr) - base) + 1;
-        n += static_cast<std::size_t>(at == size || base[at] != '\n');
-    }
+        n += static_cast<std::size_t>(base[i] == '\n' || (base[i] == '\r' && (i + 1 == size || base[i + 1] != '\n')));
     return n;
 }
 

@@ -101,15 +101,6 @@ TEST_F(FileLoader, LinesOfAMatchingFile) {
     EXPECT_EQ(rec().MemoOwner, dir.Path().string());
     EXPECT_EQ(rec().MemoName, "a.pls");
     EXPECT_TRUE(log.lines.empty());
-
-    // Shown: the same lines (TABs as they are), "Loading for display" meanwhile.
-    RecordingPanels panels;
-    s.StatusBar = &panels;
-    MemoLines view;
-    EXPECT_TRUE(LoadFileToMemo(s, rec(), view));
-    EXPECT_EQ(view, (MemoLines{"x := foo;", "line 2", "line\t3", ""}));
-    EXPECT_EQ(panels.last[5].first, "Loading for display");
-    s.StatusBar = nullptr;
 }
 
 TEST_F(FileLoader, AFileWithoutAMatchIsNotSplitUnlessTheLineCheckAsks) {
@@ -214,16 +205,12 @@ TEST_F(FileLoader, CleanUpByKind) {
     }
 }
 
-TEST_F(FileLoader, MemoryRefusalInTheSearchAndInTheViewer) {
+TEST_F(FileLoader, MemoryRefusalInTheSearch) {
     File("big.sql", std::string(95, 'f') + "foo\n");  // 99 bytes
     available = 1000;
     rec().Memo1 = {"previous"};
-    EXPECT_TRUE(LoadFileToMemo(s, rec()));  // 0.099: searched
-    MemoLines view;
-    EXPECT_FALSE(LoadFileToMemo(s, rec(), view));               // but not shown
+    EXPECT_TRUE(LoadFileToMemo(s, rec()));                      // 0.099: searched (the viewer refuses it)
     const std::string path = dir.Path().string() + "/big.sql";  // folder and name joined by '/' on every system
-    EXPECT_EQ(view, (MemoLines{"The file is not displayed due to lack of available memory.",
-                               "File " + path + " is too large.  Size: 99"}));
 
     available = 900;  // 0.11
     rec().Memo1 = {"previous"};
@@ -242,9 +229,6 @@ TEST_F(FileLoader, AFileGoneSinceTheWalkLoadsNothing) {
     EXPECT_FALSE(LoadFileToMemo(s, rec()));
     EXPECT_EQ(rec().Memo1, MemoLines{"previous"});
     EXPECT_EQ(log.lines.size(), 2u);
-    MemoLines view;
-    EXPECT_FALSE(LoadFileToMemo(s, rec(), view));
-    EXPECT_EQ(view.size(), 2u);
 }
 
 // A long line lets the window work before the lines are made and while it is cut; Stop

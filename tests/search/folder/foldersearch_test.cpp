@@ -642,20 +642,4 @@ TEST_F(FolderSearch, ACutLineKeepsItsComments) {
     tree.Write("e.sql", "x := 1; " + a1100 + " -- zebra\ny := 1; " + a1100 + " zebra;\n");
     const std::vector<std::string> rows = Search();
     EXPECT_EQ(rows, (std::vector<std::string>{"F FOLDER " + root + ".c.sql:1", "F FOLDER " + root + ".e.sql:2"}));
-    // The viewer cuts the same way, and its pieces of the stored line hold the match.
-    for (const auto& [file, line] : {std::pair{"c.sql", 1}, std::pair{"e.sql", 2}}) {
-        SCOPED_TRACE(file);
-        Rec_Sel hit = state.SelP1;
-        hit.FolderPath = root;
-        hit.FullName = file;
-        MemoLines view;
-        std::vector<int> fileLines;
-        ASSERT_TRUE(LoadFileToMemo(state, hit, view, &fileLines));
-        ASSERT_EQ(fileLines.size(), view.size());
-        std::string pieces;
-        for (std::size_t i = 0; i < view.size(); ++i)
-            if (fileLines[i] == line)
-                pieces += view[i];
-        EXPECT_NE(pieces.find("zebra"), std::string::npos);
-    }
 }

@@ -117,4 +117,21 @@ TEST(FileReader, PiecesEndAtLineBreaksAndNumberTheirLines) {
     EXPECT_EQ(CountLineBreaks("a\r"), 1u);
 }
 
+// The count agrees with a plain reading of the text byte by byte, wherever CR, LF and
+// CR LF stand among the eight-byte steps.
+TEST(CountLineBreaks, AgreesWithAPlainReading) {
+    std::mt19937 gen(7);
+    const char bytes[] = {'\r', '\n', 'x', '\r', '\n', ' '};
+    for (int n = 0; n < 2000; ++n) {
+        std::string text(gen() % 40, 'x');
+        for (char& c : text)
+            c = bytes[gen() % 6];
+        std::size_t plain = 0;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            plain += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+        SCOPED_TRACE(testing::PrintToString(text));
+        ASSERT_EQ(CountLineBreaks(text), plain);
+    }
+}
+
 }  // namespace

@@ -2,11 +2,13 @@
 // on only in part, around its first match.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 
 #include "core/regex/RegExpr.h"
 #include "core/state/AppState.h"
+#include "support/RecordingPanels.h"
 #include "support/TempDir.h"
 #include "viewer/select/FileForDisplay.h"
 
@@ -107,5 +109,26 @@ TEST_F(ShownFileFixture, AFileNotReadGivesTheNotice) {
     EXPECT_FALSE(LoadFileForDisplay(s, rec, 20, lines, parts));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "The file cannot be read.");
+    EXPECT_EQ(lines.size(), 2u);
     EXPECT_TRUE(parts.empty());
+}
+
+// The lines as read (a TAB stays one), "Loading for display" meanwhile.
+TEST_F(ShownFileFixture, TabsStayAndTheStatusSaysLoading) {
+    RecordingPanels panels;
+    s.StatusBar = &panels;
+    EXPECT_TRUE(Load("x := zebra;\r\nline 2\rline\t3\n\n", 20));
+    EXPECT_EQ(lines, (MemoLines{"x := zebra;", "line 2", "line\t3", ""}));
+    EXPECT_EQ(panels.last[5].first, "Loading for display");
+    s.StatusBar = nullptr;
+}
+
+// The viewer's memory limit is 0.09 of the free memory, the search's 0.1: a file at
+// 0.099 is searched but not shown.
+TEST_F(ShownFileFixture, MemoryRefusal) {
+    s.AvailableMemory = [] { return std::uint64_t{1000}; };
+    EXPECT_FALSE(Load(std::string(93, 'f') + "zebra\n", 20));  // 99 bytes
+    const std::string path = dir.Path().string() + "/shown.sql";
+    EXPECT_EQ(lines, (MemoLines{"The file is not displayed due to lack of available memory.",
+                                "File " + path + " is too large.  Size: 99"}));
 }
