@@ -407,11 +407,14 @@ bool TRegExpr::ExecAt(int offset) {
     if (st.byPrefix && clean_ < subject_.size() && subject_.size() < kUnboundedMax)
         return BacktrackByPrefix(start, st.onlyFrom);
     // Only the DFA and the literal searches read a text not yet cut at its first NUL.
-    if (st.matcher != MatcherKind::Dfa || ShortFirst()) {
+    shortNow_ = ShortFirst();
+    if (st.matcher != MatcherKind::Dfa || shortNow_) {
         CutAtNul();
         if (start > subject_.size())
             return false;
     }
+    if (shortNow_)
+        shortBytes_ += subject_.size() - start;
     // Scans kept for this text and program.
     if (scansGen_ != programGen_) {
         scans_->Reset();
@@ -449,8 +452,7 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t
         // The DFA's set-up costs more than a search of a short text: a pattern's first
         // short texts go to the backtracker within a linear allowance, and to the Pike VM
         // where that runs out.
-        if (ShortFirst()) {
-            shortBytes_ += subject_.size() - from;  // the text is cut at its NUL
+        if (shortNow_) {  // the text is cut at its NUL
             bool found = false;
             if (ShortSearch(starts, lastStart, found))
                 return found;
@@ -535,8 +537,9 @@ bool TRegExpr::GroupsByBacktrack(std::size_t start, std::size_t end) const {
 }
 
 bool TRegExpr::ShortFirst() const {
-    return program_->strategy.matcher == MatcherKind::Dfa && dfaGen_ != programGen_ && Engine == EngineKind::Auto &&
-           subject_.size() <= kShortText && shortBytes_ < kShortTextBytes;
+    const Strategy& st = program_->strategy;
+    return st.matcher == MatcherKind::Dfa && st.path == Strategy::Path::Matcher && dfaGen_ != programGen_ &&
+           Engine == EngineKind::Auto && subject_.size() <= kShortText && shortBytes_ < kShortTextBytes;
 }
 
 bool TRegExpr::ShortSearch(StartPositions& starts, std::size_t lastStart, bool& found) {

@@ -170,6 +170,7 @@ private:
     static constexpr std::size_t kShortText = 256;
     static constexpr std::uint64_t kShortTextBytes = 16'384;
     std::uint64_t shortBytes_ = 0;  // of the current program
+    bool shortNow_ = false;         // ShortFirst held when the current search began
     // Fills the groups of a match the DFA found, when they are still to be filled.
     void FillGroups() const;
     void ClearSlots();
