@@ -154,6 +154,7 @@ void TRegExpr::CompilePattern() {
         prog->strategy = StrategyFor(*prog, Engine, havePair_, pairFirst_, pairSecond_);
         program_ = std::move(prog);
         ++programGen_;
+        shortBytes_ = 0;
     } catch (const ParseError& e) {
         compilePos_ = e.pos;
         RaiseError(e.code);
@@ -397,16 +398,23 @@ bool TRegExpr::ExecAt(int offset) {
     const auto start = static_cast<std::size_t>(offset - 1);
     if (start > subject_.size())
         return false;
+    // The first pairs pay for themselves on longer texts only.
+    if ((program_->strategy.starts == Strategy::Starts::AsciiBytes && subject_.size() > kShortText) ||
+        (program_->strategy.byPrefix && !program_->strategy.onlyFrom))
+        BuildFirstPairs(*program_);
     const Program& p = *program_;
     const Strategy& st = p.strategy;
     if (st.byPrefix && clean_ < subject_.size() && subject_.size() < kUnboundedMax)
         return BacktrackByPrefix(start, st.onlyFrom);
     // Only the DFA and the literal searches read a text not yet cut at its first NUL.
-    if (st.matcher != MatcherKind::Dfa) {
+    shortNow_ = ShortFirst();
+    if (st.matcher != MatcherKind::Dfa || shortNow_) {
         CutAtNul();
         if (start > subject_.size())
             return false;
     }
+    if (shortNow_)
+        shortBytes_ += subject_.size() - start;
     // Scans kept for this text and program.
     if (scansGen_ != programGen_) {
         scans_->Reset();
@@ -441,6 +449,18 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t
     Slots& sl = *slots_;
     sl.Clear();
     if (p.strategy.matcher == MatcherKind::Dfa) {
+        // The DFA's set-up costs more than a search of a short text: a pattern's first
+        // short texts go to the backtracker within a linear allowance, and to the Pike VM
+        // where that runs out.
+        if (shortNow_) {  // the text is cut at its NUL
+            bool found = false;
+            if (ShortSearch(starts, lastStart, found))
+                return found;
+            shortBytes_ = kShortTextBytes;  // not this pattern's kind of text
+            lastLinear_ = true;
+            sl.Clear();
+            return pike_->Search(p, subject_, seps, from, lastStart, onlyFrom, sl);
+        }
         if (dfaGen_ != programGen_ || dfaBytes_ != DfaCacheBytes) {
             dfaUsable_ = dfa_->Prepare(p, seps, DfaCacheBytes);
             dfaGen_ = programGen_;
@@ -510,6 +530,34 @@ bool TRegExpr::GroupsByBacktrack(std::size_t start, std::size_t end) const {
         const bool found = matcher_->Search(*program_, subject_, seps, lim, one, start, *slots_);
         matcher_->Trim();
         return found && slots_->start[0] == start && slots_->end[0] == end;
+    } catch (const MatchError&) {
+        matcher_->Release();
+        return false;
+    }
+}
+
+bool TRegExpr::ShortFirst() const {
+    const Strategy& st = program_->strategy;
+    return st.matcher == MatcherKind::Dfa && st.path == Strategy::Path::Matcher && dfaGen_ != programGen_ &&
+           Engine == EngineKind::Auto && subject_.size() <= kShortText && shortBytes_ < kShortTextBytes;
+}
+
+bool TRegExpr::ShortSearch(StartPositions& starts, std::size_t lastStart, bool& found) {
+    // Steps and entries allowed: a fixed base plus a few per byte of the text.
+    constexpr std::uint64_t kBase = 2'000;
+    constexpr std::uint64_t kPerByte = 16;
+    MatchLimits lim;
+    lim.attemptBase = std::numeric_limits<std::uint64_t>::max() / 2;
+    lim.attemptPerByte = 0;
+    lim.callBase = kBase + kPerByte * subject_.size();
+    lim.callPerByte = 0;
+    lim.maxBacktrackEntries = std::min<std::size_t>(MaxBacktrackEntries, lim.callBase);
+    const LineSeps seps{havePair_, pairFirst_, pairSecond_};
+    lastLinear_ = false;
+    try {
+        found = matcher_->Search(*program_, subject_, seps, lim, starts, lastStart, *slots_);
+        matcher_->Trim();
+        return true;
     } catch (const MatchError&) {
         matcher_->Release();
         return false;

@@ -116,8 +116,9 @@ public:
     // Which matcher runs a pattern without back-references. Auto and Linear: the linear
     // matcher, in time linear in the text and without give-up (a lazily built DFA finds
     // the match, the Pike VM fills the groups' slots); the bounds above then apply to
-    // back-references only. The others force one matcher, for tests: the backtracker with
-    // its bounds, or the Pike VM alone.
+    // back-references only. Auto answers a pattern's first short texts, before the DFA
+    // is built, by the backtracker within a linear allowance (else the Pike VM). The others force one matcher, for
+    // tests: the backtracker with its bounds, or the Pike VM alone.
     enum class EngineKind { Auto, Backtrack, Linear, Pike };
     EngineKind Engine = EngineKind::Auto;
     // Memory of each of the DFA's two state caches; a full cache is emptied and built
@@ -160,6 +161,16 @@ private:
     // The groups of the match [start, end) the DFA found, by the backtracker within a
     // linear allowance; false when it runs out.
     bool GroupsByBacktrack(std::size_t start, std::size_t end) const;
+    // Whether the backtracker answers this search (the text is then cut at its NUL first).
+    bool ShortFirst() const;
+    // A search of a short text by the backtracker within a linear allowance; false when
+    // it runs out (starts are then spent).
+    bool ShortSearch(regexpr::StartPositions& starts, std::size_t lastStart, bool& found);
+    // Texts up to kShortText bytes, until a pattern has searched kShortTextBytes of them.
+    static constexpr std::size_t kShortText = 256;
+    static constexpr std::uint64_t kShortTextBytes = 16'384;
+    std::uint64_t shortBytes_ = 0;  // of the current program
+    bool shortNow_ = false;         // ShortFirst held when the current search began
     // Fills the groups of a match the DFA found, when they are still to be filled.
     void FillGroups() const;
     void ClearSlots();

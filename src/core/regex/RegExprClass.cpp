@@ -1,5 +1,6 @@
 // Case inversion and the character-class set.
 #include <algorithm>
+#include <bit>
 
 #include "core/regex/RegExprProgram.h"
 #include "platform/text/Unicode.h"
@@ -87,16 +88,22 @@ std::vector<char32_t> CharClass::Members(std::size_t limit) const {
     return out;
 }
 
+std::uint64_t CharClass::LowWord(int w) const {
+    static const std::bitset<256> kWord(~std::uint64_t{0});
+    return ((low_ >> (64 * w)) & kWord).to_ullong();
+}
+
 std::vector<std::pair<char32_t, char32_t>> CharClass::Ranges() const {
     std::vector<std::pair<char32_t, char32_t>> out;
-    for (char32_t c = 0; c < 256; ++c) {
-        if (!low_.test(c))
-            continue;
-        if (!out.empty() && out.back().second + 1 == c)
-            out.back().second = c;
-        else
-            out.emplace_back(c, c);
-    }
+    // Word by word: a class's first search pays for its ranges.
+    for (int w = 0; w < 4; ++w)
+        for (std::uint64_t bits = LowWord(w); bits != 0; bits &= bits - 1) {
+            const auto c = static_cast<char32_t>(64 * w + std::countr_zero(bits));
+            if (!out.empty() && out.back().second + 1 == c)
+                out.back().second = c;
+            else
+                out.emplace_back(c, c);
+        }
     for (const auto& r : high_) {
         if (!out.empty() && out.back().second + 1 >= r.first)
             out.back().second = std::max(out.back().second, r.second);
@@ -106,15 +113,18 @@ std::vector<std::pair<char32_t, char32_t>> CharClass::Ranges() const {
     return out;
 }
 
-bool CharClass::MayMatchNonAscii() const {
-    if (negated)
-        return true;
-    if (!high_.empty())
-        return true;
-    for (int c = 128; c < 256; ++c)
-        if (low_.test(c))
-            return true;
-    return false;
+std::uint64_t CharClass::Hash() const {
+    std::uint64_t h = negated ? 1 : 0;
+    const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x9E3779B97F4A7C15u; };
+    for (int w = 0; w < 4; ++w)
+        mix(LowWord(w));
+    for (const auto& [lo, hi] : high_)
+        mix(std::uint64_t{lo} << 32 | hi);
+    return h;
 }
+
+bool CharClass::MayMatchNonAscii() const { return negated || HasNonAscii(); }
+
+bool CharClass::HasNonAscii() const { return !high_.empty() || LowWord(2) != 0 || LowWord(3) != 0; }
 
 }  // namespace regexpr

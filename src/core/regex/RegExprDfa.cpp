@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -21,10 +21,6 @@ constexpr std::uint64_t kMaxAlphabetWork = 1u << 22;
 // A stray byte decodes to this base plus the byte (as the text decoder does).
 constexpr char32_t kRawByteBase = 0xDC00;
 
-bool IsWordChar(char32_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
 bool IsConsuming(NfaOp op) { return op != NfaMatch && op < NfaSplit; }
 
 // Whether the consuming instruction accepts c ("." without s: CR and LF are the breaks).
@@ -39,6 +35,36 @@ bool Test(const Nfa& n, const NfaInst& in, char32_t c) {
         case NfaNotDigit: return !(c >= '0' && c <= '9');
         default: return false;
     }
+}
+
+// Whether two consuming instructions accept the same characters (by their form).
+bool SameTest(const Nfa& n, const NfaInst& x, const NfaInst& y) {
+    if (x.op != y.op)
+        return false;
+    switch (x.op) {
+        case NfaChar: return x.a == y.a;
+        case NfaCharCI: return x.a == y.a && x.b == y.b;
+        case NfaClass:
+            return x.cls == y.cls ||
+                   n.classes[static_cast<std::size_t>(x.cls)] == n.classes[static_cast<std::size_t>(y.cls)];
+        default: return true;
+    }
+}
+
+// A hash of what SameTest compares.
+std::uint64_t TestHash(const Nfa& n, const NfaInst& in) {
+    std::uint64_t h = in.op;
+    const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x9E3779B97F4A7C15u; };
+    switch (in.op) {
+        case NfaChar:
+        case NfaCharCI:
+            mix(in.a);
+            mix(in.b);
+            break;
+        case NfaClass: mix(n.classes[static_cast<std::size_t>(in.cls)].Hash()); break;
+        default: break;
+    }
+    return h;
 }
 
 // The character ending at p (p a character boundary after floor), as forward decoding
@@ -92,9 +118,10 @@ std::size_t FindAny(const unsigned char* t, std::size_t from, std::size_t to, co
 }  // namespace
 
 void LazyDfa::Automaton::Clear() {
-    states.assign(1, State());
+    // [0] stays unused: Intern puts it back first.
+    states.clear();
     trans.clear();
-    index.clear();
+    std::fill(table.begin(), table.end(), 0);
     bytes = 0;
     std::fill(std::begin(quiet), std::end(quiet), 0);
     std::fill(std::begin(first), std::end(first), 0);
@@ -125,37 +152,14 @@ bool LazyDfa::Prepare(const Program& p, const LineSeps& seps, std::size_t cacheB
     for (RestStart& r : restStarts_)
         r.built = false;
     const std::size_t n = nfa_->insts.size();
-    emptyInto_.assign(n, {});
-    consumeInto_.assign(n, {});
-    for (std::size_t i = 0; i < n; ++i) {
-        const NfaInst& in = nfa_->insts[i];
-        const auto pc = static_cast<std::int32_t>(i);
-        if (IsConsuming(in.op)) {
-            consumeInto_[static_cast<std::size_t>(in.out)].push_back(pc);
-        } else if (in.op != NfaMatch) {
-            emptyInto_[static_cast<std::size_t>(in.out)].push_back(pc);
-            if (in.op == NfaSplit)
-                emptyInto_[static_cast<std::size_t>(in.out1)].push_back(pc);
-        }
-    }
-    loopRest_.assign(n, -1);
-    loopAny_.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const NfaInst& in = nfa_->insts[i];
-        if (in.op != NfaSplit)
-            continue;
-        const NfaInst& body = nfa_->insts[static_cast<std::size_t>(in.out)];
-        if ((body.op == NfaAnyLine || body.op == NfaAny) && body.out == static_cast<std::int32_t>(i)) {
-            loopRest_[i] = in.out1;
-            loopAny_[i] = body.op == NfaAny ? 1 : 0;
-        }
-    }
+    // The reverse edges wait for the first reverse search: most searches need none.
+    intoAt_.clear();
+    into_.clear();
     matchPc_ = -1;
     for (std::size_t i = 0; i < n && matchPc_ < 0; ++i)
         if (nfa_->insts[i].op == NfaMatch)
             matchPc_ = static_cast<std::int32_t>(i);
-    mark_.assign(n, 0u);
-    mark2_.assign(n, 0u);
+    marks_.assign(2 * n, 0u);
     gen_ = 0;
     lead_ = {};
     if (p.literalLead &&
@@ -187,9 +191,13 @@ bool LazyDfa::BuildAlphabet() {
     if (lineTests && seps_.havePair && !(isSep(seps_.first) && isSep(seps_.second)))
         return false;
 
-    // Distinct tests, and the points where some test or context changes.
-    std::map<std::string, std::int32_t> tests;
+    // Distinct tests, and the points where some test or context changes. Tests of ASCII
+    // characters are found by the character, the others by a hash.
     std::vector<std::int32_t> testInst;
+    std::int32_t charTest[128], foldTest[128];
+    std::fill(std::begin(charTest), std::end(charTest), -1);
+    std::fill(std::begin(foldTest), std::end(foldTest), -1);
+    std::unordered_multimap<std::uint64_t, std::int32_t> others;
     std::vector<char32_t> points{128};
     const auto point = [&](char32_t lo, char32_t hi) {
         if (hi >= 128) {
@@ -202,35 +210,58 @@ bool LazyDfa::BuildAlphabet() {
         const NfaInst& in = n.insts[i];
         if (!IsConsuming(in.op))
             continue;
-        std::string key(1, static_cast<char>(in.op));
-        const auto put = [&key](char32_t c) { key.append(reinterpret_cast<const char*>(&c), sizeof c); };
-        switch (in.op) {
-            case NfaChar:
-                put(in.a);
-                point(in.a, in.a);
-                break;
-            case NfaCharCI:
-                put(in.a);
-                put(in.b);
-                point(in.a, in.a);
-                point(in.b, in.b);
-                break;
-            case NfaClass: {
-                const CharClass& cls = n.classes[static_cast<std::size_t>(in.cls)];
-                key += cls.negated ? 'n' : 'p';
-                for (const auto& [lo, hi] : cls.Ranges()) {
-                    put(lo);
-                    put(hi);
-                    point(lo, hi);
-                }
-                break;
+        std::int32_t* slot = nullptr;  // the test's entry in a table by character
+        if (in.op == NfaChar && in.a < 128)
+            slot = &charTest[in.a];
+        else if (in.op == NfaCharCI && in.a < 128 && in.b < 128)
+            slot = &foldTest[in.a];
+        std::int32_t t = -1;
+        std::uint64_t hash = 0;
+        if (slot != nullptr) {
+            t = *slot;
+            // Another inversion of the same character: found by the hash.
+            if (t >= 0 && in.op == NfaCharCI &&
+                n.insts[static_cast<std::size_t>(testInst[static_cast<std::size_t>(t)])].b != in.b) {
+                t = -1;
+                slot = nullptr;
             }
-            default: break;
         }
-        const auto [it, added] = tests.emplace(key, static_cast<std::int32_t>(testInst.size()));
-        if (added)
+        if (slot == nullptr) {
+            hash = TestHash(n, in);
+            for (auto [it, end] = others.equal_range(hash); it != end; ++it)
+                if (SameTest(n, n.insts[static_cast<std::size_t>(testInst[static_cast<std::size_t>(it->second)])],
+                             in)) {
+                    t = it->second;
+                    break;
+                }
+        }
+        if (t < 0) {
+            t = static_cast<std::int32_t>(testInst.size());
             testInst.push_back(static_cast<std::int32_t>(i));
-        instTest_[i] = it->second;
+            if (slot != nullptr)
+                *slot = t;
+            else
+                others.emplace(hash, t);
+            switch (in.op) {
+                case NfaChar: point(in.a, in.a); break;
+                case NfaCharCI:
+                    point(in.a, in.a);
+                    point(in.b, in.b);
+                    break;
+                case NfaClass: {
+                    const CharClass& cls = n.classes[static_cast<std::size_t>(in.cls)];
+                    if (cls.HasNonAscii())
+                        for (const auto& [lo, hi] : cls.Ranges())
+                            point(lo, hi);
+                    break;
+                }
+                default: break;
+            }
+            // Both only grow: the alphabet is already too fine.
+            if (128 * testInst.size() > kMaxAlphabetWork)
+                return false;
+        }
+        instTest_[i] = t;
     }
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
@@ -241,23 +272,34 @@ bool LazyDfa::BuildAlphabet() {
         return false;
 
     // Characters with the same answers to every test and the same context share a class.
-    // A signature: one bit per test, then a word for the context.
+    // A signature: one bit per test, then a word for the context. Signatures are found by
+    // a hash, compared in full where it agrees.
     const std::size_t words = (nTests + 63) / 64 + 1;
-    std::map<std::vector<std::uint64_t>, std::uint16_t> classOf;
-    std::vector<std::vector<std::uint64_t>> signatures;
+    std::vector<std::uint64_t> signatures;  // words per class
+    std::vector<std::uint64_t> hashes;      // one per class
     std::vector<std::uint64_t> sig(words);
+    constexpr std::size_t kFewClasses = 32;
+    signatures.reserve(kFewClasses * words);
+    hashes.reserve(kFewClasses);
+    const auto classOfSig = [&]() -> std::uint16_t {
+        std::uint64_t h = 0;
+        for (const std::uint64_t w : sig)
+            h = (h ^ w) * 0x9E3779B97F4A7C15u;
+        for (std::size_t k = 0; k < hashes.size(); ++k)
+            if (hashes[k] == h &&
+                std::equal(sig.begin(), sig.end(), signatures.begin() + static_cast<std::ptrdiff_t>(k * words)))
+                return static_cast<std::uint16_t>(k);
+        hashes.push_back(h);
+        signatures.insert(signatures.end(), sig.begin(), sig.end());
+        return static_cast<std::uint16_t>(hashes.size() - 1);
+    };
     const auto classFor = [&](char32_t c) -> std::uint16_t {
         std::fill(sig.begin(), sig.end(), 0);
         for (std::size_t t = 0; t < nTests; ++t)
             if (Test(n, n.insts[static_cast<std::size_t>(testInst[t])], c))
                 sig[t / 64] |= std::uint64_t{1} << (t % 64);
         sig[words - 1] = CharContext(c) & ctxMask;
-        if (const auto it = classOf.find(sig); it != classOf.end())
-            return it->second;
-        const auto k = static_cast<std::uint16_t>(signatures.size());
-        classOf.emplace(sig, k);
-        signatures.push_back(sig);
-        return k;
+        return classOfSig();
     };
     if (nTests == 0 || nTests > 64) {
         for (char32_t c = 0; c < 128; ++c)
@@ -275,21 +317,43 @@ bool LazyDfa::BuildAlphabet() {
                         passes[c] |= bit;
                 continue;
             }
+            if (in.op == NfaClass) {
+                // Member by member, from the class's bits.
+                const CharClass& cls = n.classes[static_cast<std::size_t>(in.cls)];
+                for (int w = 0; w < 2; ++w) {
+                    std::uint64_t bits = cls.LowWord(w);
+                    if (cls.negated)
+                        bits = ~bits;
+                    for (; bits != 0; bits &= bits - 1)
+                        passes[64 * w + std::countr_zero(bits)] |= bit;
+                }
+                continue;
+            }
             for (char32_t c = 0; c < 128; ++c)
                 if (Test(n, in, c))
                     passes[c] |= bit;
         }
+        // Few classes: a walk of them finds a signature. Most characters pass no test:
+        // their class goes by their context alone.
+        std::int32_t passNone[16];
+        std::fill(std::begin(passNone), std::end(passNone), -1);
         for (char32_t c = 0; c < 128; ++c) {
             const std::uint64_t ctx = CharContext(c) & ctxMask;
+            std::int32_t& none = passNone[ctx];
+            if (passes[c] == 0 && none >= 0) {
+                asciiClass_[c] = static_cast<std::uint16_t>(none);
+                continue;
+            }
             std::size_t k = 0;
-            while (k < signatures.size() && (signatures[k][0] != passes[c] || signatures[k][1] != ctx))
+            while (k < hashes.size() && (signatures[2 * k] != passes[c] || signatures[2 * k + 1] != ctx))
                 ++k;
-            if (k == signatures.size()) {
+            if (k == hashes.size()) {
                 sig[0] = passes[c];
                 sig[1] = ctx;
-                classOf.emplace(sig, static_cast<std::uint16_t>(k));
-                signatures.push_back(sig);
+                classOfSig();
             }
+            if (passes[c] == 0)
+                none = static_cast<std::int32_t>(k);
             asciiClass_[c] = static_cast<std::uint16_t>(k);
         }
     }
@@ -298,23 +362,25 @@ bool LazyDfa::BuildAlphabet() {
     for (const char32_t lo : points) {
         bounds_.push_back(lo);
         boundClass_.push_back(classFor(lo));
-        if (signatures.size() > kMaxClasses)
+        if (hashes.size() > kMaxClasses)
             return false;
     }
-    classes_ = static_cast<int>(signatures.size());
-    classCtx_.assign(signatures.size() + 1, 0);
-    accepts_.assign(nTests * signatures.size(), 0);
-    for (std::size_t k = 0; k < signatures.size(); ++k) {
-        classCtx_[k] = static_cast<std::uint8_t>(signatures[k][words - 1]);
+    const std::size_t nClasses = hashes.size();
+    classes_ = static_cast<int>(nClasses);
+    classCtx_.assign(nClasses + 1, 0);
+    accepts_.assign(nTests * nClasses, 0);
+    for (std::size_t k = 0; k < nClasses; ++k) {
+        const std::uint64_t* sk = signatures.data() + k * words;
+        classCtx_[k] = static_cast<std::uint8_t>(sk[words - 1]);
         for (std::size_t t = 0; t < nTests; ++t)
-            accepts_[t * signatures.size() + k] = static_cast<std::uint8_t>((signatures[k][t / 64] >> (t % 64)) & 1);
+            accepts_[t * nClasses + k] = static_cast<std::uint8_t>((sk[t / 64] >> (t % 64)) & 1);
     }
-    classCtx_[signatures.size()] = kEdge & ctxMask;
+    classCtx_[nClasses] = kEdge & ctxMask;
     // The NUL byte ends the text: its own class, after the edge.
-    asciiClass_[0] = static_cast<std::uint16_t>(signatures.size() + 1);
+    asciiClass_[0] = static_cast<std::uint16_t>(nClasses + 1);
     // A power of two per state: a state's number is its offset shifted.
     shift_ = 0;
-    while ((std::size_t{1} << shift_) < signatures.size() + 2)
+    while ((std::size_t{1} << shift_) < nClasses + 2)
         ++shift_;
     ctxMask_ = ctxMask;
     // A class holds characters of one context; NUL and bytes above ASCII have none.
@@ -343,11 +409,6 @@ std::uint8_t LazyDfa::ContextAt(std::string_view in, std::size_t pos) const {
     return ByteContext(in[pos]);
 }
 
-std::uint8_t LazyDfa::CharContext(char32_t c) {
-    const auto word = static_cast<std::uint8_t>(IsWordChar(c) ? kWord : 0);
-    return static_cast<std::uint8_t>(word | (c == '\r' ? kCr : 0) | (c == '\n' ? kLf : 0));
-}
-
 std::uint8_t LazyDfa::ByteContext(char c) const { return CharContext(static_cast<unsigned char>(c)) & ctxMask_; }
 
 bool LazyDfa::Holds(std::uint8_t op, std::uint8_t before, std::uint8_t after) const {
@@ -366,26 +427,98 @@ bool LazyDfa::Holds(std::uint8_t op, std::uint8_t before, std::uint8_t after) co
 
 void LazyDfa::NewMark() {
     if (++gen_ == 0) {
-        std::fill(mark_.begin(), mark_.end(), 0u);
-        std::fill(mark2_.begin(), mark2_.end(), 0u);
+        std::fill(marks_.begin(), marks_.end(), 0u);
         gen_ = 1;
     }
 }
 
-std::int32_t LazyDfa::Entry(const Automaton& a, std::int32_t offset) const {
-    const State& s = a.states[static_cast<std::size_t>(offset) >> shift_];
-    return (s.flags & kMatched) != 0 || s.pcs.empty() || s.accel || s.rest >= 0 ? -offset : offset;
+void LazyDfa::BuildReverseEdges() {
+    // Counted, then filled: the empty steps into each instruction at [pc], the consuming
+    // instructions into it at [n + pc].
+    const std::vector<NfaInst>& insts = nfa_->insts;
+    const std::size_t n = insts.size();
+    intoAt_.assign(2 * n + 1, 0);
+    const auto each = [&](const auto& edge) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const NfaInst& in = insts[i];
+            const auto pc = static_cast<std::int32_t>(i);
+            if (IsConsuming(in.op)) {
+                edge(n + static_cast<std::size_t>(in.out), pc);
+            } else if (in.op != NfaMatch) {
+                edge(static_cast<std::size_t>(in.out), pc);
+                if (in.op == NfaSplit)
+                    edge(static_cast<std::size_t>(in.out1), pc);
+            }
+        }
+    };
+    each([&](std::size_t to, std::int32_t) { ++intoAt_[to + 1]; });
+    for (std::size_t i = 1; i <= 2 * n; ++i)
+        intoAt_[i] += intoAt_[i - 1];
+    into_.resize(static_cast<std::size_t>(intoAt_[2 * n]));
+    std::vector<std::int32_t> fill(intoAt_.begin(), intoAt_.end() - 1);
+    each([&](std::size_t to, std::int32_t pc) { into_[static_cast<std::size_t>(fill[to]++)] = pc; });
 }
 
-std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
-    key_.clear();
-    key_ += static_cast<char>(s.ctx);
-    key_ += static_cast<char>(s.flags);
-    key_.append(reinterpret_cast<const char*>(s.pcs.data()), s.pcs.size() * sizeof(std::int32_t));
-    if (const auto it = a.index.find(key_); it != a.index.end())
-        return Entry(a, it->second);
+std::int32_t LazyDfa::LoopRestOf(std::int32_t pc, bool* any) const {
+    const NfaInst& in = nfa_->insts[static_cast<std::size_t>(pc)];
+    if (in.op != NfaSplit)
+        return -1;
+    const NfaInst& body = nfa_->insts[static_cast<std::size_t>(in.out)];
+    if ((body.op != NfaAnyLine && body.op != NfaAny) || body.out != pc)
+        return -1;
+    if (any != nullptr)
+        *any = body.op == NfaAny;
+    return in.out1;
+}
+
+std::int32_t LazyDfa::Entry(const Automaton& a, std::int32_t offset) const {
+    const State& s = a.states[static_cast<std::size_t>(offset) >> shift_];
+    return (s.flags & kMatched) != 0 || s.pcs.empty() || s.accel || s.escapesPending || s.rest >= 0 ? -offset : offset;
+}
+
+std::uint64_t LazyDfa::StateHash(const State& s) {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15u;
+    std::uint64_t h = (std::uint64_t{s.ctx} << 8 | s.flags) * kMul;
+    for (const std::int32_t pc : s.pcs)
+        h = (h ^ static_cast<std::uint32_t>(pc)) * kMul;
+    return h ^ (h >> 29);
+}
+
+std::int32_t LazyDfa::Automaton::Find(const State& s, std::uint64_t hash) const {
+    if (table.empty())
+        return 0;
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t i = hash & mask; table[i] != 0; i = (i + 1) & mask) {
+        const State& t = states[static_cast<std::size_t>(table[i])];
+        if (t.hash == hash && t.ctx == s.ctx && t.flags == s.flags && t.pcs == s.pcs)
+            return table[i];
+    }
+    return 0;
+}
+
+void LazyDfa::Automaton::Index(std::int32_t number) {
+    if (2 * states.size() > table.size()) {
+        // Grown to hold twice the states: every state again.
+        table.assign(std::max<std::size_t>(16, 2 * table.size()), 0);
+        for (std::size_t k = 1; k < states.size(); ++k)
+            if (static_cast<std::int32_t>(k) != number)
+                Index(static_cast<std::int32_t>(k));
+    }
+    const std::size_t mask = table.size() - 1;
+    std::size_t i = states[static_cast<std::size_t>(number)].hash & mask;
+    while (table[i] != 0)
+        i = (i + 1) & mask;
+    table[i] = number;
+}
+
+std::int32_t LazyDfa::Intern(Automaton& a, State& s, std::size_t pos) {
+    const std::uint64_t hash = StateHash(s);
+    if (const std::int32_t k = a.Find(s, hash); k != 0)
+        return Entry(a, static_cast<std::int32_t>(static_cast<std::size_t>(k) << shift_));
+    // What a state costs: its transitions, the pcs held twice, the rest.
+    const std::size_t keyBytes = 2 + s.pcs.size() * sizeof(std::int32_t);
     const auto stride = std::size_t{1} << shift_;
-    const std::size_t cost = stride * sizeof(std::int32_t) + 2 * key_.size() + sizeof(State) + 64;
+    const std::size_t cost = stride * sizeof(std::int32_t) + 2 * keyBytes + sizeof(State) + 64;
     if (a.states.size() > 1 && a.bytes + cost > cacheBytes_) {
         // Full: start afresh, unless the last flush of this search was so recent that the
         // states hardly pay for themselves (then the Pike VM is the quicker).
@@ -398,19 +531,34 @@ std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
         ++a.flushes;
         a.Clear();
     }
+    if (a.states.empty()) {
+        // Room for the states of a short search at once.
+        constexpr std::size_t kFirstRoom = 16;
+        a.states.reserve(kFirstRoom);
+        a.trans.reserve(kFirstRoom * stride);
+        a.states.emplace_back();
+    }
     if (a.states.size() * stride > 0x7FFFFFFF - stride)
         return 0;
     const auto offset = static_cast<std::int32_t>(a.states.size() * stride);
     // Small alphabets only: each class costs a closure.
     constexpr int kEscapeClasses = 16;
     const bool forward = !a.reverse && !a.anchoredRest;
-    if (forward && classes_ <= kEscapeClasses && !s.pcs.empty() && (s.flags & kMatched) == 0)
-        FindEscapes(s);
-    if (forward && !s.pcs.empty())
-        s.rest = loopRest_[static_cast<std::size_t>(s.pcs[0])];
-    a.states.push_back(std::move(s));
+    // What follows from ctx, flags and pcs, set afresh (s may be a work state).
+    s.rest = forward && !s.pcs.empty() ? LoopRestOf(s.pcs[0]) : -1;
+    s.accel = s.escapesPending = false;
+    s.escapes = s.looks = 0;
+    if (forward && classes_ <= kEscapeClasses && !s.pcs.empty() && (s.flags & kMatched) == 0) {
+        // A loop over "." is looked at anyway: its escapes at once.
+        if (s.rest >= 0)
+            FindEscapes(s);
+        else
+            s.escapesPending = true;
+    }
+    s.hash = hash;
+    a.states.push_back(s);  // a copy: s is often a work state that keeps its room
     a.trans.resize(a.states.size() * stride, 0);
-    a.index.emplace(key_, offset);
+    a.Index(static_cast<std::int32_t>(a.states.size() - 1));
     a.bytes += cost;
     ++a.built;
     return Entry(a, offset);
@@ -418,7 +566,7 @@ std::int32_t LazyDfa::Intern(Automaton& a, State&& s, std::size_t pos) {
 
 std::int32_t LazyDfa::Kept(Automaton& a, std::int32_t& kept, State&& s, std::size_t pos) {
     if (kept == 0) {
-        const std::int32_t e = Intern(a, std::move(s), pos);
+        const std::int32_t e = Intern(a, s, pos);
         if (e == 0)
             return 0;
         kept = e;  // after Intern: a flush empties the kept entries
@@ -448,11 +596,15 @@ std::int32_t LazyDfa::AfterLead(Automaton& a, std::uint8_t ctx, std::size_t pos)
     if (a.afterLead[ctx] != 0)
         return a.afterLead[ctx];
     const std::uint64_t flushes = a.flushes;
-    std::int32_t e = First(a, ctx, pos);
+    // A state whose escapes are still to be found is plain here.
+    const auto plain = [&](std::int32_t x) {
+        return x < 0 && a.states[static_cast<std::size_t>(-x) >> shift_].escapesPending ? -x : x;
+    };
+    std::int32_t e = plain(First(a, ctx, pos));
     for (std::size_t i = 0; i < lead_.size() && e > 0; ++i) {
         const int k = asciiClass_[static_cast<unsigned char>(lead_[i])];
         const std::int32_t t = a.trans[static_cast<std::size_t>(e + k)];
-        e = t != 0 ? t : Step(a, e, k, pos);
+        e = plain(t != 0 ? t : Step(a, e, k, pos));
     }
     // A flush on the way emptied the kept entries: only the usual start then.
     if (a.flushes != flushes)
@@ -471,7 +623,7 @@ void LazyDfa::CloseForward(std::int32_t pc0, std::uint8_t before, std::uint8_t a
         std::int32_t pc = stack_.back();
         stack_.pop_back();
         for (;;) {
-            auto& m = mark_[static_cast<std::size_t>(pc)];
+            auto& m = marks_[static_cast<std::size_t>(pc)];
             if (m == gen_)
                 break;
             m = gen_;
@@ -504,12 +656,14 @@ void LazyDfa::CloseReverse(std::int32_t pc0, std::uint8_t before, std::uint8_t a
     while (!stack_.empty()) {
         const std::int32_t pc = stack_.back();
         stack_.pop_back();
-        auto& m = mark_[static_cast<std::size_t>(pc)];
+        auto& m = marks_[static_cast<std::size_t>(pc)];
         if (m == gen_)
             continue;
         m = gen_;
         closure_.push_back(pc);
-        for (const std::int32_t h : emptyInto_[static_cast<std::size_t>(pc)]) {
+        const auto to = static_cast<std::size_t>(pc);
+        for (std::int32_t e = intoAt_[to]; e < intoAt_[to + 1]; ++e) {
+            const std::int32_t h = into_[static_cast<std::size_t>(e)];
             const NfaInst& in = insts[static_cast<std::size_t>(h)];
             if (in.op == NfaAssert && !Holds(static_cast<std::uint8_t>(in.a), before, after))
                 continue;
@@ -519,10 +673,11 @@ void LazyDfa::CloseReverse(std::int32_t pc0, std::uint8_t before, std::uint8_t a
 }
 
 std::int32_t LazyDfa::Step(Automaton& a, std::int32_t offset, int k, std::size_t pos) {
-    State next;
+    State& next = next_;
+    next.pcs.clear();
     Successor(a.states[static_cast<std::size_t>(offset) >> shift_], a.reverse, k, next);
     const std::uint64_t flushes = a.flushes;
-    std::int32_t target = Intern(a, std::move(next), pos);
+    std::int32_t target = Intern(a, next, pos);
     // After a flush the source state is gone: only the target is kept.
     if (target == 0 || a.flushes != flushes)
         return target;
@@ -541,7 +696,7 @@ void LazyDfa::FindEscapes(State& s) {
     // The classes whose character leaves the state.
     int leaving[3];
     int n = 0;
-    State next;
+    State& next = escapeNext_;
     for (int k = 0; k < classes_; ++k) {
         next.pcs.clear();
         Successor(s, false, k, next);
@@ -572,6 +727,7 @@ void LazyDfa::FindEscapes(State& s) {
 
 void LazyDfa::Successor(const State& s, bool reverse, int k, State& next) {
     const std::vector<NfaInst>& insts = nfa_->insts;
+    const std::size_t n = insts.size();
     bool matched = false;
     {
         NewMark();
@@ -591,7 +747,7 @@ void LazyDfa::Successor(const State& s, bool reverse, int k, State& next) {
                     break;
                 }
                 if (k < classes_ && Accepts(pc, k)) {
-                    auto& m = mark2_[static_cast<std::size_t>(in.out)];
+                    auto& m = marks_[n + static_cast<std::size_t>(in.out)];
                     if (m != gen_) {
                         m = gen_;
                         next.pcs.push_back(in.out);
@@ -606,11 +762,13 @@ void LazyDfa::Successor(const State& s, bool reverse, int k, State& next) {
             const std::uint8_t before = classCtx_[static_cast<std::size_t>(k)], after = s.ctx;
             for (const std::int32_t pc : s.pcs)
                 CloseReverse(pc, before, after);
-            matched = mark_[static_cast<std::size_t>(nfa_->start)] == gen_;
+            matched = marks_[static_cast<std::size_t>(nfa_->start)] == gen_;
             if (k < classes_)
                 for (const std::int32_t pc : closure_)
-                    for (const std::int32_t i : consumeInto_[static_cast<std::size_t>(pc)]) {
-                        auto& m = mark2_[static_cast<std::size_t>(i)];
+                    for (std::int32_t e = intoAt_[n + static_cast<std::size_t>(pc)];
+                         e < intoAt_[n + static_cast<std::size_t>(pc) + 1]; ++e) {
+                        const std::int32_t i = into_[static_cast<std::size_t>(e)];
+                        auto& m = marks_[n + static_cast<std::size_t>(i)];
                         if (m != gen_ && Accepts(i, k)) {
                             m = gen_;
                             next.pcs.push_back(i);
@@ -655,6 +813,8 @@ LazyDfa::Answer LazyDfa::Find(std::string_view in, std::size_t from, std::size_t
 
 namespace {
 
+// Looks at a state before its escape bytes are found.
+constexpr std::uint8_t kLooksBeforeEscapes = 8;
 // Bytes an attempt from one start may read without a match before the search goes on
 // without an anchor from there (fewer until attempts have spared some reverse searches):
 // a long failing attempt is then read at most twice.
@@ -696,18 +856,17 @@ std::int32_t LazyDfa::Jump(Scan& f, std::size_t at) {
     return First(fwd_, ctx, f.pos);
 }
 
-bool LazyDfa::GoOn(Scan& f, std::size_t at, Answer& answer) {
+LazyDfa::Flow LazyDfa::GoOn(Scan& f, std::size_t at, Answer& answer) {
     if (at == Scan::kNone || at > f.lastStart || at > f.n) {
         answer = Answer::NoMatch;
-        return false;
+        return Flow::Answered;
     }
     const std::int32_t q = Jump(f, at);
     if (q == 0) {
         answer = Answer::GiveUp;
-        return false;
+        return Flow::Answered;
     }
-    f.s = q < 0 ? -q : q;
-    return true;
+    return Enter(f, q);
 }
 
 LazyDfa::Flow LazyDfa::Stretch(Scan& f, Answer& answer) {
@@ -738,23 +897,26 @@ LazyDfa::Flow LazyDfa::Stretch(Scan& f, Answer& answer) {
             answer = Answer::GiveUp;
             return Flow::Answered;
         }
-        f.s = q < 0 ? -q : q;
-        return Flow::Next;
+        return Enter(f, q);
     }
     const auto b = text[f.pos];
     std::size_t len = 1;
     const int k = b < 0x80 ? asciiClass_[b] : ClassOf(utf8::Decode(f.in, f.pos, len));
-    std::int32_t t = a.trans[static_cast<std::size_t>(f.s + k)];
+    std::size_t via = static_cast<std::size_t>(f.s) + static_cast<std::size_t>(k);
+    std::int32_t t = a.trans[via];
     if (t == 0) {
         if (k > classes_) {
             answer = Answer::Nul;
             return Flow::Answered;
         }
+        const std::uint64_t flushes = a.flushes;
         t = Step(a, f.s, k, f.pos);
         if (t == 0) {
             answer = Answer::GiveUp;
             return Flow::Answered;
         }
+        if (a.flushes != flushes)
+            via = kNoVia;  // the state we came from is gone
     }
     f.pos += len;
     if (t > 0) {
@@ -762,35 +924,71 @@ LazyDfa::Flow LazyDfa::Stretch(Scan& f, Answer& answer) {
         return Flow::Next;
     }
     f.s = -t;
-    return Look(f, len, answer);
+    return Look(f, len, via, answer);
 }
 
-LazyDfa::Flow LazyDfa::Look(Scan& f, std::size_t len, Answer& answer) {
-    const State& st = fwd_.states[static_cast<std::size_t>(f.s) >> shift_];
+LazyDfa::Flow LazyDfa::Ahead(Scan& f, const State& st) {
+    // A state that jumps to the few bytes leaving it reads the line as fast.
+    if (st.rest >= 0 && !st.accel && f.pos >= f.restDone) {
+        std::size_t end = kUnsetPos;
+        if (LoopRest(f, st, end)) {
+            f.matchEnd = end;
+            return Flow::Finished;
+        }
+    }
+    if (st.accel && f.pos < f.n) {
+        // Every character but a few bytes keeps the state: on to the next of them (the
+        // bytes passed over are looked at for a NUL when the search ends). They are
+        // not read, so they count nothing against an attempt's allowance.
+        const std::size_t from = f.pos;
+        f.pos = st.escapes == 0 ? f.n : FindAny(f.text, from, f.n, st.escape, st.escapes);
+        skipped_ = std::max(skipped_, f.pos);
+        f.stop = f.n - f.stop > f.pos - from ? f.stop + (f.pos - from) : f.n;
+    }
+    return Flow::Next;
+}
+
+LazyDfa::Flow LazyDfa::Enter(Scan& f, std::int32_t q) {
+    f.s = q < 0 ? -q : q;
+    if (q > 0)
+        return Flow::Next;
+    // A start whose state skips or ends its loop at once (one that begins with ".*").
+    State& st = fwd_.states[static_cast<std::size_t>(f.s) >> shift_];
+    if (st.pcs.empty())
+        return Flow::Next;
+    if (st.escapesPending) {
+        if (++st.looks < kLooksBeforeEscapes)
+            return Flow::Next;
+        st.escapesPending = false;
+        FindEscapes(st);
+        // A plain state once its escapes are known: the kept starts need no look again.
+        if (const std::int32_t e = Entry(fwd_, f.s); e > 0)
+            for (std::int32_t& kept : fwd_.first)
+                if (kept == -e)
+                    kept = e;
+    }
+    return Ahead(f, st);
+}
+
+LazyDfa::Flow LazyDfa::Look(Scan& f, std::size_t len, std::size_t via, Answer& answer) {
+    State& st = fwd_.states[static_cast<std::size_t>(f.s) >> shift_];
+    if (st.escapesPending) {
+        if (++st.looks < kLooksBeforeEscapes)
+            return Flow::Next;
+        st.escapesPending = false;
+        FindEscapes(st);
+    }
     if ((st.flags & kMatched) != 0) {
         f.matchEnd = f.pos - len;
         f.stop = f.n;
-    }
-    if (!st.pcs.empty()) {
-        // A state that jumps to the few bytes leaving it reads the line as fast.
-        if (st.rest >= 0 && !st.accel && f.pos >= f.restDone) {
-            std::size_t end = kUnsetPos;
-            if (LoopRest(f, st, end)) {
-                f.matchEnd = end;
-                return Flow::Finished;
-            }
-        }
-        if (st.accel && f.pos < f.n) {
-            // Every character but a few bytes keeps the state: on to the next of them (the
-            // bytes passed over are looked at for a NUL when the search ends). They are
-            // not read, so they count nothing against an attempt's allowance.
-            const std::size_t from = f.pos;
-            f.pos = st.escapes == 0 ? f.n : FindAny(f.text, from, f.n, st.escape, st.escapes);
-            skipped_ = std::max(skipped_, f.pos);
-            f.stop = f.n - f.stop > f.pos - from ? f.stop + (f.pos - from) : f.n;
-        }
+    } else if (!st.pcs.empty() && !st.accel && st.rest < 0) {
+        // A plain state once its escapes are known: the way here needs no look again.
+        if (via != kNoVia)
+            fwd_.trans[via] = f.s;
         return Flow::Next;
     }
+    if (!st.pcs.empty())
+        return Ahead(f, st);
     std::size_t at;
     if ((st.flags & kRestart) == 0) {
         // Dead: the match found is the answer, else the attempt failed.
@@ -808,7 +1006,7 @@ LazyDfa::Flow LazyDfa::Look(Scan& f, std::size_t len, Answer& answer) {
         at = f.starts->Next();
         *f.floor = f.pos;
     }
-    return GoOn(f, at, answer) ? Flow::Next : Flow::Answered;
+    return GoOn(f, at, answer);
 }
 
 bool LazyDfa::LoopRest(Scan& f, const State& st, std::size_t& end) {
@@ -820,9 +1018,9 @@ bool LazyDfa::LoopRest(Scan& f, const State& st, std::size_t& end) {
         return false;
     const unsigned char* text = f.text;
     static constexpr unsigned char kLineEnds[3] = {'\r', '\n', 0};
-    const std::size_t lineEnd = loopAny_[static_cast<std::size_t>(st.pcs[0])] != 0
-                                    ? FindAny(text, pos, f.n, kLineEnds + 2, 1)
-                                    : FindAny(text, pos, f.n, kLineEnds, 3);
+    bool any = false;
+    LoopRestOf(st.pcs[0], &any);
+    const std::size_t lineEnd = any ? FindAny(text, pos, f.n, kLineEnds + 2, 1) : FindAny(text, pos, f.n, kLineEnds, 3);
     if (lineEnd < f.n && text[lineEnd] == 0)
         return false;
     // Not before the line's end again: the loop's thread lives until there.
@@ -963,7 +1161,7 @@ LazyDfa::Flow LazyDfa::TextEnd(Scan& f, Answer& answer) {
         return Flow::Finished;
     // An attempt that failed at the end: the later starts, unanchored.
     f.reach = f.n + 1;
-    return GoOn(f, f.starts->Next(), answer) ? Flow::Next : Flow::Answered;
+    return GoOn(f, f.starts->Next(), answer);
 }
 
 LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom,
@@ -987,18 +1185,20 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
         ~Counted() { total += f.pos - f.countedFrom; }
     } counted{read_, f};
     Answer answer = Answer::NoMatch;
+    Flow flow;
     if (onlyFrom) {
         const std::int32_t q = First(fwd_, ContextBefore(in, from), from);
         if (q == 0)
             return Answer::GiveUp;
-        f.s = q < 0 ? -q : q;
+        flow = Enter(f, q);
     } else {
         // Nothing alive yet: go to the first possible start.
         starts.SkipTo(from);
-        if (!GoOn(f, starts.Next(), answer))
+        flow = GoOn(f, starts.Next(), answer);
+        if (flow == Flow::Answered)
             return answer;
     }
-    for (Flow flow = Flow::Next; flow != Flow::Finished;) {
+    while (flow != Flow::Finished) {
         flow = f.pos < f.n ? Stretch(f, answer) : Flow::End;
         if (flow == Flow::End)
             flow = TextEnd(f, answer);
@@ -1016,6 +1216,8 @@ LazyDfa::Answer LazyDfa::Forward(std::string_view in, std::size_t from, std::siz
 }
 
 LazyDfa::Answer LazyDfa::Reverse(std::string_view in, std::size_t from, std::size_t end, std::size_t& start) {
+    if (intoAt_.empty())
+        BuildReverseEdges();
     Automaton& a = rev_;
     a.searchFlushes = 0;
     a.flushPos = end;

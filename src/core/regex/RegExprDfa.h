@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/regex/RegExprMatch.h"
@@ -63,11 +62,16 @@ private:
         // Forward, when accel is set: the ASCII bytes (none to three) that leave the state,
         // every other character keeping it. The search jumps to the next of them.
         bool accel = false;
+        // The escape bytes are found once the search has looked at the state so often
+        // (most states are passed a few times only): until then it is looked at each time.
+        bool escapesPending = false;
+        std::uint8_t looks = 0;
         std::uint8_t escapes = 0;
         unsigned char escape[3] = {};
         // Forward: the rest of the pattern after a greedy loop over "." when the state's
         // first thread stands in that loop, else -1 (see LoopRest).
         std::int32_t rest = -1;
+        std::uint64_t hash = 0;  // StateHash, once interned
     };
     // Transition entries: 0 not built; above 0 the offset of a plain state; below 0 minus
     // the offset of a state the search must look at (a match, dead or quiet state).
@@ -76,7 +80,8 @@ private:
         bool anchoredRest = false;  // runs the rest of the pattern from one instruction
         std::vector<State> states;  // [0] unused, so that offsets are above 0
         std::vector<std::int32_t> trans;
-        std::unordered_map<std::string, std::int32_t> index;
+        // The states' numbers by their hash (open addressing; 0 empty).
+        std::vector<std::int32_t> table;
         std::size_t bytes = 0;
         std::uint64_t flushes = 0;
         std::uint64_t built = 0;
@@ -90,7 +95,12 @@ private:
         // it is not a plain state.
         std::int32_t afterLead[16] = {};
         void Clear();
+        // The number of the state equal to s (whose StateHash is hash), 0 none.
+        std::int32_t Find(const State& s, std::uint64_t hash) const;
+        // Enters the state of that number in the table.
+        void Index(std::int32_t number);
     };
+    static std::uint64_t StateHash(const State& s);
 
     bool BuildAlphabet();
     int ClassOf(char32_t c) const;
@@ -99,7 +109,10 @@ private:
     std::uint8_t ContextAt(std::string_view in, std::size_t pos) const;
     std::uint8_t ByteContext(char c) const;
     // The word, CR and LF bits of a character.
-    static std::uint8_t CharContext(char32_t c);
+    static std::uint8_t CharContext(char32_t c) {
+        const bool word = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        return static_cast<std::uint8_t>((word ? kWord : 0) | (c == '\r' ? kCr : 0) | (c == '\n' ? kLf : 0));
+    }
     bool Holds(std::uint8_t op, std::uint8_t before, std::uint8_t after) const;
     bool Accepts(std::int32_t pc, int k) const {
         const std::int32_t t = instTest_[static_cast<std::size_t>(pc)];
@@ -107,9 +120,9 @@ private:
                         static_cast<std::size_t>(k)] != 0;
     }
 
-    // The state's entry (with its search flags) after interning; flushes when the cache
-    // is full (thrash: returns 0).
-    std::int32_t Intern(Automaton& a, State&& s, std::size_t pos);
+    // The state's entry (with its search flags) after interning a copy of s (whose rest
+    // and escapes it sets); flushes when the cache is full (thrash: returns 0).
+    std::int32_t Intern(Automaton& a, State& s, std::size_t pos);
     std::int32_t Entry(const Automaton& a, std::int32_t offset) const;
     // Builds the transition of the state at offset on class k; 0 when the cache thrashes.
     std::int32_t Step(Automaton& a, std::int32_t offset, int k, std::size_t pos);
@@ -156,12 +169,18 @@ private:
     enum class Flow { Next, End, Answered, Finished };
     // The state entry of an attempt (or an unanchored search) from at; 0 when the cache thrashes.
     std::int32_t Jump(Scan& f, std::size_t at);
-    // Goes on at the possible start at; false with the answer where the search ends.
-    bool GoOn(Scan& f, std::size_t at, Answer& answer);
+    // Goes on at the possible start at (Answered: with the answer where the search ends).
+    Flow GoOn(Scan& f, std::size_t at, Answer& answer);
+    // Takes the state entry q of a jump, looking at its state as a transition there would.
+    Flow Enter(Scan& f, std::int32_t q);
+    // In a state with threads alive that the search must look at: a loop's rest, or a skip.
+    Flow Ahead(Scan& f, const State& st);
     // Reads ASCII bytes through built transitions, then one character the slow way.
     Flow Stretch(Scan& f, Answer& answer);
-    // After a transition of len bytes to a state the search must look at.
-    Flow Look(Scan& f, std::size_t len, Answer& answer);
+    // After a transition of len bytes, through the entry at via (kNoVia: none kept), to a
+    // state the search must look at.
+    static constexpr std::size_t kNoVia = static_cast<std::size_t>(-1);
+    Flow Look(Scan& f, std::size_t len, std::size_t via, Answer& answer);
     Flow TextEnd(Scan& f, Answer& answer);
     // In state st, whose first thread stands in a greedy loop over ".", that thread
     // outranks every other and leaves the loop last where the rest of the pattern
@@ -207,15 +226,15 @@ private:
     std::vector<std::int32_t> instTest_;  // per instruction: its test, -1 none
     std::vector<std::uint8_t> accepts_;   // test * classes_ + class
 
-    // Reverse edges of the NFA: empty steps into each instruction, and the consuming
-    // instructions that lead to it.
-    std::vector<std::vector<std::int32_t>> emptyInto_;
-    std::vector<std::vector<std::int32_t>> consumeInto_;
-
-    // Per instruction: the rest of the pattern when it is the split of a greedy loop over
-    // one "." (-1 none), and whether that "." takes line breaks.
-    std::vector<std::int32_t> loopRest_;
-    std::vector<std::uint8_t> loopAny_;
+    // Reverse edges of the NFA, built for the first reverse search: the empty steps into
+    // instruction pc are into_[intoAt_[pc] .. intoAt_[pc + 1]), the consuming
+    // instructions that lead to it those from intoAt_[n + pc] on.
+    std::vector<std::int32_t> intoAt_;
+    std::vector<std::int32_t> into_;
+    void BuildReverseEdges();
+    // The rest of the pattern when pc is the split of a greedy loop over one "." (-1
+    // none); any, when given, is set to whether that "." takes line breaks.
+    std::int32_t LoopRestOf(std::int32_t pc, bool* any = nullptr) const;
 
     Automaton fwd_, rev_, rest_;
     // The rest the starts of rest_ belong to, and by context the ASCII first bytes that
@@ -235,11 +254,12 @@ private:
     // The program's leading literal (ASCII, every match starts with it), empty none: an
     // attempt at a start known to hold it begins after it, its bytes already compared.
     std::string_view lead_;
-    // Work lists of a transition.
-    std::vector<std::uint32_t> mark_, mark2_;
+    // Work lists of a transition: two marks per instruction, the second at [n + pc].
+    std::vector<std::uint32_t> marks_;
     std::uint32_t gen_ = 0;
     std::vector<std::int32_t> closure_, stack_;
-    std::string key_;
+    // Work states of a transition and of the escapes' search, kept for their room.
+    State next_, escapeNext_;
 };
 
 }  // namespace regexpr

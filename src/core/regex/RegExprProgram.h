@@ -72,6 +72,13 @@ public:
     bool MayMatchNonAscii() const;
     // The members (before negation) as merged ranges in rising order.
     std::vector<std::pair<char32_t, char32_t>> Ranges() const;
+    // Whether some member (before negation) is outside ASCII.
+    bool HasNonAscii() const;
+    bool operator==(const CharClass&) const = default;
+    // Equal classes hash alike.
+    std::uint64_t Hash() const;
+    // Members 64 w to 64 w + 63 (w below 4) as bits, before negation.
+    std::uint64_t LowWord(int w) const;
 
     bool negated = false;
 
@@ -323,8 +330,10 @@ struct Program {
     // where it stands.
     bool literalLead = false;
     // Every match begins with a literal of two ASCII characters or more: the possible
-    // first two bytes (b0 << 8 | b1); none otherwise.
+    // first two bytes (b0 << 8 | b1); none otherwise. Built by BuildFirstPairs where a
+    // search steps by first bytes over a text that is not short.
     std::unique_ptr<std::bitset<65536>> firstPairs;
+    bool firstPairsTried = false;
     std::vector<BranchIndex> branchIndexes;
     // The first node every match consumes with, when it is a possessive "*" or "+" of one
     // character (-1: none): a start inside the run one attempt counted reaches the same run
@@ -353,6 +362,9 @@ bool MatchFolded(std::string_view in, std::size_t pos, const std::vector<std::pa
 std::unique_ptr<Program> Compile(const Ast& tree, unsigned modifiers);
 // Fills the quick-test data of a program compiled from tree (RegExprQuick.cpp).
 void QuickTest(Program& p, const Ast& tree);
+
+// Fills p.firstPairs (once) when no first byte is above ASCII.
+void BuildFirstPairs(Program& p);
 
 // Builds p.nfa from tree, or leaves it without start when the tree holds a back-reference,
 // counted loops nested deeper than the backtracker allows, or too many instructions.

@@ -1,6 +1,7 @@
 // The quick-test data of a compiled program: first bytes, the required literal, the start
 // rules and what the counting repeats need to know of the node after them.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/regex/RegExprProgram.h"
@@ -602,30 +603,33 @@ void IndexBranches(Program& p) {
 
 }  // namespace
 
+void BuildFirstPairs(Program& p) {
+    if (p.firstPairsTried || !p.firstAsciiOnly)
+        return;
+    p.firstPairsTried = true;
+    auto pairs = std::make_unique<std::bitset<65536>>();
+    if (LeadPairs(p, p.start, *pairs, 0))
+        p.firstPairs = std::move(pairs);
+}
+
 void QuickTest(Program& p, const Ast& tree) {
     RepeatNeeds(p);
     IndexBranches(p);
     FirstFrom(p, p.start, p.firstSet);
-    p.firstAsciiOnly = true;
-    for (std::size_t b = 128; b < 256; ++b)
-        if (p.firstSet.test(b))
-            p.firstAsciiOnly = false;
+    // The set word by word: a pattern's compile pays for these.
+    static const std::bitset<256> kWord(~std::uint64_t{0});
+    std::uint64_t words[4];
+    for (int w = 0; w < 4; ++w)
+        words[w] = ((p.firstSet >> (64 * w)) & kWord).to_ullong();
+    p.firstAsciiOnly = (words[2] | words[3]) == 0;
     // One or two first bytes are searched directly. Bytes from C0 up always begin a
     // character; bytes 80 to BF may stand inside one.
-    bool noInner = true;
-    for (std::size_t b = 0x80; b < 0xC0; ++b)
-        noInner = noInner && !p.firstSet.test(b);
+    const bool noInner = words[2] == 0;  // 80 to BF
     if (noInner && p.firstSet.count() <= 2 && !p.firstSet.test(0)) {
         int n = 0;
-        for (std::size_t b = 1; b < 256; ++b)
-            if (p.firstSet.test(b))
-                p.firstBytes[n++] = static_cast<int>(b);
-    }
-
-    if (p.firstAsciiOnly) {
-        auto pairs = std::make_unique<std::bitset<65536>>();
-        if (LeadPairs(p, p.start, *pairs, 0))
-            p.firstPairs = std::move(pairs);
+        for (int w = 0; w < 4; ++w)
+            for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1)
+                p.firstBytes[n++] = 64 * w + std::countr_zero(bits);
     }
 
     const Node& first = p.nodes[static_cast<std::size_t>(p.start)];

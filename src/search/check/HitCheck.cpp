@@ -16,6 +16,9 @@ namespace {
 
 bool IsApex(const AppState& s) { return s.SearchTypeIdx == 1; }
 
+// A buffer kept for the next check grows up to this size (a file's piece and more).
+constexpr std::size_t KeepCheckBuffer = std::size_t{4} << 20;
+
 // One log line for a line the expression gave up on, and the count.
 void ReportSkippedLine(AppState& s, const Rec_Sel& rec) {
     ++s.RegexSkippedLines;
@@ -52,19 +55,32 @@ bool JudgeLine(AppState& s, Rec_Sel& rec, std::string_view line, bool asName, co
     return hit;
 }
 
+// The memo's whole text and the copy of the line being judged, kept from check to
+// check: a file read in pieces checks one memo per piece, each of a piece's size, and
+// the expression reads the whole text in place instead of keeping a copy of its own.
+thread_local std::string tMemoText;
+thread_local std::string tLineCopy;
+
 // Whether the expression matches somewhere in the memo's whole text. An engine
 // that gives up says so and leaves the answer to the line checks.
 bool MayMatch(TRegExpr& re, const MemoLines& memo, bool& gaveUp) {
     gaveUp = false;
+    bool found = true;
     try {
-        re.AssignInputString(MemoText(memo));
-        return re.Exec();
+        MemoTextInto(memo, tMemoText);
+        re.AssignInputView(tMemoText);  // read in place: the line checks give re their own text
+        found = re.Exec();
     } catch (const ERegExpr& e) {
         if (e.ErrorCode != TRegExpr::kErrStepLimit)
             throw;
         gaveUp = true;
-        return true;
     }
+    if (tMemoText.capacity() > KeepCheckBuffer) {
+        // A big object's text is not kept, nor left for re to read.
+        re.AssignInputView({});
+        std::string().swap(tMemoText);
+    }
+    return found;
 }
 
 // Lines one by one (next gives each and sets LINE; false after the last) up to the
@@ -89,15 +105,18 @@ bool FirstConfirmedLine(AppState& s, Rec_Sel& rec, const CheckPace& pace, bool a
 // they are read by index, each as a copy.
 bool FirstLineOfMemo(AppState& s, Rec_Sel& rec, const CheckPace& pace, bool apexValue) {
     std::size_t i = 0;
-    std::string copy;
-    return FirstConfirmedLine(s, rec, pace, apexValue, [&](std::string_view& line) {
+    std::string& copy = tLineCopy;
+    const bool hit = FirstConfirmedLine(s, rec, pace, apexValue, [&](std::string_view& line) {
         if (i >= rec.Memo1.size())
             return false;
-        copy = rec.Memo1[i];
+        copy.assign(rec.Memo1[i]);
         rec.LINE = static_cast<int>(++i);
         line = copy;
         return true;
     });
+    if (copy.capacity() > KeepCheckBuffer)
+        std::string().swap(copy);
+    return hit;
 }
 
 }  // namespace

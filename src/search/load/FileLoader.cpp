@@ -1,7 +1,6 @@
 #include "search/load/FileLoader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -216,8 +215,10 @@ std::size_t CountLineBreaks(std::string_view text) {
         std::uint64_t word, next;  // next: the same bytes one further on
         std::memcpy(&word, base + i, 8);
         std::memcpy(&next, base + i + 1, 8);
-        n += static_cast<std::size_t>(std::popcount(equal(word, lf)) +
-                                      std::popcount(equal(word, cr) & ~equal(next, lf)));
+        // A byte is LF or CR, never both: the breaks' high bits summed with one multiply
+        // (std::popcount is a library call on a build without the POPCNT instruction).
+        const std::uint64_t breaks = equal(word, lf) | (equal(word, cr) & ~equal(next, lf));
+        n += static_cast<std::size_t>(((breaks >> 7) * 0x0101010101010101ULL) >> 56);
     }
     for (; i < size; ++i)
         n += static_cast<std::size_t>(base[i] == '\n' || (base[i] == '\r' && (i + 1 == size || base[i + 1] != '\n')));

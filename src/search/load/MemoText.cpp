@@ -93,16 +93,21 @@ std::vector<std::string_view> CrLfLines(std::string_view text) {
 }
 
 std::string MemoText(const MemoLines& lines) {
+    std::string text;
+    MemoTextInto(lines, text);
+    return text;
+}
+
+void MemoTextInto(const MemoLines& lines, std::string& out) {
     std::size_t size = 0;
     for (const auto& line : lines)
         size += line.size() + 2;
-    std::string text;
-    text.reserve(size);
+    out.clear();
+    out.reserve(size);
     for (const auto& line : lines) {
-        text += line;
-        text += "\r\n";
+        out += line;
+        out += "\r\n";
     }
-    return text;
 }
 
 // Whether text holds needle. Looked up by the needle's rarest byte in source text (a

@@ -18,6 +18,8 @@ std::vector<std::string_view> MemoLineViews(std::string_view text);
 
 // The memo's whole text: every line followed by CR LF.
 std::string MemoText(const MemoLines& lines);
+// The same into out, whose buffer is reused.
+void MemoTextInto(const MemoLines& lines, std::string& out);
 
 // MemoText(SplitMemoText(text)) without making the lines: every line break becomes
 // CR LF, and a last line without one gets it.

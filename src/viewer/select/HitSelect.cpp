@@ -332,21 +332,21 @@ std::size_t LineStartOffset(std::string_view text, int line) {
     return at;
 }
 
-std::optional<std::string> FirstMatch(TRegExpr& re, const FindPlan& plan, const std::string& text) {
+std::optional<std::string> FirstMatch(const TRegExpr& search, const FindPlan& plan, const std::string& text) {
     if (plan.expression.empty())
         return std::nullopt;
-    const bool saved = re.GetModifierFlag(1);
-    std::optional<std::string> match;
+    TRegExpr re;
+    for (int m = 1; m <= 6; ++m)
+        re.SetModifierFlag(m, search.GetModifierFlag(m));
+    re.SetModifierFlag(1, !plan.caseSensitive);
     try {
-        re.SetModifierFlag(1, !plan.caseSensitive);
         re.AssignExpression(plan.expression);
         re.AssignInputString(text);
         if (re.Exec())
-            match = text.substr(static_cast<std::size_t>(re.MatchStart(0) - 1),  // 1-based
-                                static_cast<std::size_t>(re.MatchLength(0)));
+            return text.substr(static_cast<std::size_t>(re.MatchStart(0) - 1),  // 1-based
+                               static_cast<std::size_t>(re.MatchLength(0)));
     } catch (const std::exception&) {
-        match.reset();  // an expression that does not compile finds nothing
+        // an expression that does not compile finds nothing
     }
-    re.SetModifierFlag(1, saved);
-    return match;
+    return std::nullopt;
 }

@@ -86,5 +86,6 @@ int HitLineOfShown(const Rec_Sel& rec, bool apex, const MemoLines& shown);
 std::size_t LineStartOffset(std::string_view text, int line);
 
 // The exact characters of the expression's first match in the text; none when it
-// does not match or does not compile. The engine's case modifier is given back.
-std::optional<std::string> FirstMatch(TRegExpr& re, const FindPlan& plan, const std::string& text);
+// does not match or does not compile. It matches with an engine of its own that takes
+// the search engine's modifiers: the search's compiled expression stays as it is.
+std::optional<std::string> FirstMatch(const TRegExpr& search, const FindPlan& plan, const std::string& text);

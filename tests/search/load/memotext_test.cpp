@@ -33,6 +33,14 @@ TEST(SplitMemoText, LinesEndAtCrLfLfOrALoneCr) {
 TEST(MemoText, EveryLineEndsInCrLf) {
     EXPECT_EQ(MemoText({"a", "", "b"}), "a\r\n\r\nb\r\n");
     EXPECT_EQ(MemoText({}), "");
+    // A reused buffer holds the new text only, shorter or longer than the one before.
+    std::string out = "an older, longer text\r\n";
+    MemoTextInto({"a", "b"}, out);
+    EXPECT_EQ(out, "a\r\nb\r\n");
+    MemoTextInto({}, out);
+    EXPECT_EQ(out, "");
+    MemoTextInto({std::string(300, 'x')}, out);
+    EXPECT_EQ(out, std::string(300, 'x') + "\r\n");
     EXPECT_EQ(TrimRightCtl("x := 1;  \t\r\n"), "x := 1;");
     EXPECT_EQ(TrimRightCtl(" \x01"), "");
 }

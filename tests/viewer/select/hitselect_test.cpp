@@ -304,11 +304,18 @@ TEST(FindTexts, WhichTextsAndWhichExpression) {
 TEST(FindTexts, FirstMatchKeepsTheShownCase) {
     TRegExpr re;
     re.SetModifierFlag(1, false);
+    re.AssignExpression("search");
+    re.AssignInputString("a search");
+    ASSERT_TRUE(re.Exec());
+    const auto compiles = re.Compiles();
     FindPlan p;
     p.expression = "abc";
     p.caseSensitive = false;
     EXPECT_EQ(FirstMatch(re, p, "x := ABC + abc;"), std::optional<std::string>("ABC"));
-    EXPECT_FALSE(re.GetModifierFlag(1));  // given back
+    // The search's engine keeps its case, its expression and its compiled program.
+    EXPECT_FALSE(re.GetModifierFlag(1));
+    EXPECT_EQ(re.Expression(), "search");
+    EXPECT_EQ(re.Compiles(), compiles);
     p.caseSensitive = true;
     EXPECT_EQ(FirstMatch(re, p, "x := ABC + abc;"), std::optional<std::string>("abc"));
     EXPECT_EQ(FirstMatch(re, p, "\xC3\xA9t\xC3\xA9 abc"), std::optional<std::string>("abc"));
