@@ -86,7 +86,8 @@ recipe() { { declare -f "build_$1" "install_$1" 2>/dev/null || true; cat "$ROOT/
 source_of() {
   case $1 in
     qt | qtlicenses) echo "qt6-base $(dpkg-query -W -f='${Version}' qt6-base-dev)" ;;
-    pcre2 | sqlite3 | odpic) echo "$1 ${VERSION[$1]}" ;;
+    pcre2 | sqlite3 | odpic | zlib | freetype) echo "$1 ${VERSION[$1]}" ;;
+    libpng) echo "libpng1.6 ${VERSION[libpng1.6]}" ;;
     sodium) echo "libsodium ${VERSION[libsodium]}" ;;
   esac
 }
@@ -111,8 +112,8 @@ build_pcre2() {
   local dir; dir=$(unpack pcre2)
   rm -rf "$dir/_win" && mkdir "$dir/_win" && cd "$dir/_win"
   ../configure --host=$HOST CC=$CC --prefix="$PREFIX" --disable-shared --enable-static \
-      --enable-unicode --disable-pcre2grep-libz --disable-pcre2grep-libbz2 >/dev/null
-  make -j"$JOBS" libpcre2-8.la >/dev/null
+      --enable-unicode --enable-pcre2-16 --disable-pcre2grep-libz --disable-pcre2grep-libbz2 >/dev/null
+  make -j"$JOBS" libpcre2-8.la libpcre2-16.la >/dev/null
   make install-libLTLIBRARIES install-includeHEADERS install-nodist_includeHEADERS install-pkgconfigDATA >/dev/null
   cd "$ROOT"; stamp pcre2
 }
@@ -163,6 +164,50 @@ build_gtest() {
   stamp gtest
 }
 
+# The libraries Qt uses in place of the copies its source bundles (for the program only).
+build_zlib() {
+  done_stamp zlib && return 0
+  local dir; dir=$(unpack zlib)
+  # The library's own sources, compiled as its makefiles do (Debian's source has no
+  # Windows makefile).
+  rm -rf "$dir/_win" && mkdir "$dir/_win" && cd "$dir/_win"
+  local c
+  for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
+           uncompr zutil; do
+    $CC -O2 -I.. -c "../$c.c" &
+  done
+  wait
+  $HOST-ar rcs "$PREFIX/lib/libz.a" ./*.o
+  cp ../zlib.h ../zconf.h "$PREFIX/include/"
+  cd "$ROOT"; stamp zlib
+}
+
+build_libpng() {
+  done_stamp libpng && return 0
+  local dir; dir=$(unpack libpng1.6)
+  rm -rf "$dir/_win" && mkdir "$dir/_win" && cd "$dir/_win"
+  ../configure --host=$HOST CC=$CC --prefix="$PREFIX" --disable-shared --enable-static \
+      CPPFLAGS="-I$PREFIX/include" LDFLAGS="-L$PREFIX/lib" >/dev/null
+  make -j"$JOBS" libpng16.la >/dev/null
+  make install-libLTLIBRARIES install-pkgincludeHEADERS install-nodist_pkgincludeHEADERS \
+      install-pkgconfigDATA install-header-links install-library-links >/dev/null
+  cd "$ROOT"; stamp libpng
+}
+
+build_freetype() {
+  done_stamp freetype && return 0
+  local dir; dir=$(unpack freetype)
+  # Fonts on Windows come as TrueType and OpenType files: no PNG glyphs. Its gzip reader
+  # takes the zlib above, as Debian's does: its own copy of zlib would clash with it in Qt.
+  cmake -S "$dir" -B "$dir/_win" -G Ninja -Wno-dev \
+      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+      -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >/dev/null
+  cmake --build "$dir/_win" -j"$JOBS" >/dev/null
+  cmake --install "$dir/_win" >/dev/null
+  cd "$ROOT"; stamp freetype
+}
+
 install_simpleini() {
   done_stamp simpleini && return 0
   cp /usr/include/SimpleIni.h "$PREFIX/include/"
@@ -174,6 +219,11 @@ install_simpleini() {
 # applied, of the very version installed on this machine: its moc, rcc and uic generate
 # the code of the cross-build. What the program does not use is left out.
 build_qt() {
+  # Qt links these in: a library built again builds Qt again.
+  local lib
+  for lib in zlib libpng pcre2 freetype; do
+    [ "$PREFIX/.built-$lib" -nt "$PREFIX/.built-qt" ] && rm -f "$PREFIX/.built-qt"
+  done
   done_stamp qt && return 0
   local version dir build
   version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
@@ -186,41 +236,69 @@ build_qt() {
     dpkg-source -x "$SRC/qt/qt6-base_${version#*:}.dsc" "$dir" >/dev/null
   fi
   build=$SRC/qt-build
-  rm -rf "$build"
-  # The bundled image, font and compression code, so that no other DLL is needed; the
-  # Wintab headers are not in Debian's source, hence no tablet events.
-  cmake -S "$dir" -B "$build" -G Ninja -Wno-dev \
-      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DLORVANE_SHARED_RUNTIME=ON \
-      -DLORVANE_WIN_DEPS="$PREFIX" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX/qt6" \
-      -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-      -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
-      -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_zstd=OFF -DFEATURE_tabletevent=OFF \
-      -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
-      -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
-      -DFEATURE_system_doubleconversion=OFF >"$SRC/qt-configure.log" 2>&1 ||
-    { tail -n 40 "$SRC/qt-configure.log" >&2; return 1; }
+  # A build this recipe configured and that stopped halfway (a failure, a session's end)
+  # goes on where it stopped; any other starts afresh.
+  if [ "$(cat "$build/.lorvane-recipe" 2>/dev/null)" != "$(recipe qt)" ]; then
+    rm -rf "$build"
+    # Compression, PNG, regular expressions and FreeType from the Debian-built static
+    # libraries above (Debian's fixes applied), linked into Qt's DLLs, so that no other DLL
+    # is needed; HarfBuzz, double-conversion, md4c and the small hash and CBOR code stay
+    # Qt's own copies. JPEG would only go into a plugin the program does not ship. The
+    # Wintab headers are not in Debian's source, hence no tablet events.
+    cmake -S "$dir" -B "$build" -G Ninja -Wno-dev \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DLORVANE_SHARED_RUNTIME=ON \
+        -DLORVANE_WIN_DEPS="$PREFIX" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX/qt6" \
+        -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
+        -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_zstd=OFF -DFEATURE_tabletevent=OFF \
+        -DFEATURE_system_zlib=ON -DFEATURE_system_pcre2=ON -DFEATURE_system_png=ON \
+        -DFEATURE_system_freetype=ON -DFEATURE_jpeg=OFF -DFEATURE_system_harfbuzz=OFF \
+        -DFEATURE_system_doubleconversion=OFF >"$SRC/qt-configure.log" 2>&1 ||
+      { tail -n 40 "$SRC/qt-configure.log" >&2; return 1; }
+    recipe qt >"$build/.lorvane-recipe"
+  fi
   cmake --build "$build" -j"$JOBS" >"$SRC/qt-build.log" 2>&1 || { tail -n 40 "$SRC/qt-build.log" >&2; return 1; }
   cmake --install "$build" >/dev/null
+  # Which of the third-party folders of Qt's source went into the DLLs the program ships
+  # (their compiled files and the files those include), for the notice.
+  ninja -C "$build" -t deps | awk '
+    /^[^ \t]/ { keep = $0 ~ /\/(Core|Gui|Widgets|QWindowsIntegrationPlugin|QWindowsVistaStylePlugin|Bundled[A-Za-z0-9]*)\.dir\// }
+    keep && match($0, /\/src\/3rdparty\/[^\/]+\//) { print substr($0, RSTART + 14, RLENGTH - 15) }' |
+    sort -u >"$PREFIX/qt6/shipped-3rdparty.txt"
   # The build tree (about 2 GB) and the unpacked source go; the downloaded source stays.
   rm -rf "$build" "$dir"
   stamp qt
 }
 
-# Qt's licence texts and those of the code it bundles, from the kept source of the Qt built
-# above: its LICENSES folder, the bundled libraries' own files and Debian's copyright.
+# Qt's licence texts and those of the code it bundles into the shipped DLLs, from the kept
+# source of the Qt built above: its LICENSES folder, Debian's copyright and the files of
+# each bundled folder; qt6/bundled.txt names each bundled library, its version, licence
+# and folder (name|version|licence|folder), for the notice.
 install_qtlicenses() {
+  [ "$PREFIX/.built-qt" -nt "$PREFIX/.built-qtlicenses" ] && rm -f "$PREFIX/.built-qtlicenses"
   done_stamp qtlicenses && return 0
-  local version out=$PREFIX/licenses/qt6-base tmp
+  local version out=$PREFIX/licenses/qt6-base tmp dir
   version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
   tmp=$(mktemp -d)
   tar xf "$SRC/qt/qt6-base_${version#*:}.debian.tar.xz" -C "$tmp" debian/copyright
   tar xf "$(ls "$SRC"/qt/qt6-base_*.orig.tar.xz | head -n 1)" -C "$tmp" --wildcards --no-wildcards-match-slash \
-      '*/LICENSES/*' '*/src/3rdparty/*/LICEN[CS]E*' '*/src/3rdparty/*/COPYING*' '*/src/3rdparty/*/*/LICENSE*'
+      '*/LICENSES/*' '*/src/3rdparty/*/LICEN[CS]E*' '*/src/3rdparty/*/COPYING*' '*/src/3rdparty/*/*/LICENSE*' \
+      '*/src/3rdparty/*/qt_attribution.json'
   rm -rf "$out" && mkdir -p "$out"
   cp "$tmp/debian/copyright" "$out/copyright"
   cp -r "$tmp"/*/LICENSES "$out/"
-  (cd "$tmp"/*/src/3rdparty && find . -type f | while read -r f; do
-     mkdir -p "$out/3rdparty/$(dirname "$f")" && cp "$f" "$out/3rdparty/$f"; done)
+  : >"$PREFIX/qt6/bundled.txt"
+  while read -r dir; do
+    (cd "$tmp"/*/src/3rdparty && find "$dir" -type f ! -name qt_attribution.json 2>/dev/null | while read -r f; do
+       mkdir -p "$out/3rdparty/$(dirname "$f")" && cp "$f" "$out/3rdparty/$f"; done)
+    [ -f "$(echo "$tmp"/*/src/3rdparty/"$dir"/qt_attribution.json)" ] || { echo "$dir|||src/3rdparty/$dir" >>"$PREFIX/qt6/bundled.txt"; continue; }
+    python3 -c '
+import json, sys
+entries = json.loads(open(sys.argv[1], encoding="utf-8").read(), strict=False)
+for e in entries if isinstance(entries, list) else [entries]:
+    print("|".join([e["Name"], e.get("Version") or "", e.get("License") or "", "src/3rdparty/" + sys.argv[2]]))
+' "$(echo "$tmp"/*/src/3rdparty/"$dir"/qt_attribution.json)" "$dir" >>"$PREFIX/qt6/bundled.txt"
+  done <"$PREFIX/qt6/shipped-3rdparty.txt"
   rm -rf "$tmp"
   stamp qtlicenses
 }
@@ -272,7 +350,9 @@ install_packages
 export LORVANE_WIN_DEPS=$PREFIX
 start=$SECONDS
 declare -A VERSION
-for pkg in pcre2 sqlite3 odpic libsodium; do
+sources=(pcre2 sqlite3 odpic libsodium)
+[ $program -eq 1 ] && sources+=(zlib libpng1.6 freetype)
+for pkg in "${sources[@]}"; do
   VERSION[$pkg]=$(source_version "$pkg")
 done
 build_pcre2 &
@@ -285,9 +365,13 @@ build_gtest
 libs=(pcre2 sqlite3 odpic sodium gtest simpleini)
 if [ $program -eq 1 ]; then
   install_chmcmd
+  build_zlib
+  build_libpng &
+  build_freetype &
+  wait
   build_qt
   install_qtlicenses
-  libs+=(chmcmd qt qtlicenses)
+  libs+=(chmcmd zlib libpng freetype qt qtlicenses)
 fi
 for lib in "${libs[@]}"; do
   done_stamp "$lib" || { echo "the $lib build failed" >&2; exit 1; }

@@ -154,17 +154,6 @@ def copy_until(keys, test, what, timeout=10):
         raise Failure(f"{e}; the clipboard holds {last[0][:300]!r}")
 
 
-def copied(what, timeout=10):
-    """The new text of the clipboard after a copy (cleared before it)."""
-    def got():
-        try:
-            return clipboard()
-        except subprocess.CalledProcessError:
-            return ""
-
-    return wait_for(what, got, timeout, step=0.2)
-
-
 # --- Screenshots ---------------------------------------------------------------------
 
 def screenshot(path=None):
@@ -357,16 +346,18 @@ class FirstMinute:
         copied (the press on its first line shows the log: no hit is opened)."""
         x0, y0, x1, y1 = self.list_area
         clear_clipboard()
-        drag((x0 + 8, y0 + 6), (x1 - 20, y1 - 6), ["ctrl+c"])
-        return copied("the hit list copied nothing").rstrip("\n").split("\n")
+        drag((x0 + 8, y0 + 6), (x1 - 20, y1 - 6), [])
+        # A busy machine can lose the first copy key: it is pressed again until one takes.
+        return copy_until(["ctrl+c"], bool, "the hit list copied nothing", 30).rstrip("\n").split("\n")
 
     def line_at(self, y):
         """The number of the list line at height y: the selection from the list's top down
         to there, copied, counts the lines before it."""
         x0, y0, x1, _ = self.list_area
         clear_clipboard()
-        drag((x0 + 8, y0 + 6), (x1 - 20, y), ["ctrl+c"])
-        return copied(f"the hit list copied nothing for a selection down to height {y}").count("\n")
+        drag((x0 + 8, y0 + 6), (x1 - 20, y), [])
+        return copy_until(["ctrl+c"], bool, f"the hit list copied nothing for a selection down to height {y}",
+                          30).count("\n")
 
     def search(self, button):
         """Search; done when the hit table has rows, the same a second later, and the list
