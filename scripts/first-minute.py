@@ -347,7 +347,10 @@ class FirstMinute:
         x0, y0, x1, y1 = self.list_area
         clear_clipboard()
         drag((x0 + 8, y0 + 6), (x1 - 20, y1 - 6), [])
-        # A busy machine can lose the first copy key: it is pressed again until one takes.
+        # Under wine a click does not move the X focus to the window: the keys go to it
+        # only once it is focused. A busy machine can lose the first copy key: it is
+        # pressed again until one takes.
+        focus(self.main)
         return copy_until(["ctrl+c"], bool, "the hit list copied nothing", 30).rstrip("\n").split("\n")
 
     def line_at(self, y):
@@ -356,6 +359,7 @@ class FirstMinute:
         x0, y0, x1, _ = self.list_area
         clear_clipboard()
         drag((x0 + 8, y0 + 6), (x1 - 20, y), [])
+        focus(self.main)
         return copy_until(["ctrl+c"], bool, f"the hit list copied nothing for a selection down to height {y}",
                           30).count("\n")
 
