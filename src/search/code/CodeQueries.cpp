@@ -88,12 +88,7 @@ void AnalMemoSource(AppState& s, Rec_Sel& rec, dbf::Table& table, MemoSource sou
     ForEachRow(s, d.site, std::move(sql), [&](const db::Query& q) {
         if (!s.ContinueFlag)
             return false;
-        rec.OWNER = q.FieldByName("OWNER").AsString();
-        rec.NAME = q.FieldByName("NAME").AsString();
-        rec.TIP = q.FieldByName("TYPE").AsString();
-        rec.LINE = q.FieldByName("LINE").AsInteger();
-        rec.T = q.FieldByName("TEXT").AsString();
-        rec.NMOB.clear();
+        ReadSourceRow(q, rec);
         if (*d.textColumn)
             LoadTextToMemo(s, rec, q.FieldByName(d.textColumn).AsString());
         else
@@ -125,12 +120,7 @@ void FormezLst_01(AppState& s, Rec_Sel& rec, dbf::Table& table) {
         ForEachRow(s, SiteSource, StoredSourceSql(s, rec), [&](const db::Query& q) {
             if (!s.ContinueFlag)
                 return false;
-            rec.OWNER = q.FieldByName("OWNER").AsString();
-            rec.NAME = q.FieldByName("NAME").AsString();
-            rec.TIP = q.FieldByName("TYPE").AsString();
-            rec.LINE = q.FieldByName("LINE").AsInteger();
-            rec.T = q.FieldByName("TEXT").AsString();
-            rec.NMOB.clear();
+            ReadSourceRow(q, rec);
             if (CautInLista(rec, table) && CautIndCmntCv(s, rec, rec.T))
                 StoreHit(s, rec, table);
             return s.ContinueFlag;

@@ -130,13 +130,9 @@ void NameRows(AppState& s, Rec_Sel& rec, dbf::Table& table, int site, std::vecto
     ForEachRow(s, site, std::move(sql), [&](const db::Query& q) {
         if (!s.ContinueFlag)
             return false;
-        rec.NAME = q.FieldByName("NAME").AsString();
+        ReadSourceRow(q, rec);
         if (skipBin && !s.OptInclRecBin && rec.NAME.rfind("BIN$", 0) == 0)
             return true;
-        rec.OWNER = q.FieldByName("OWNER").AsString();
-        rec.TIP = q.FieldByName("TYPE").AsString();
-        rec.LINE = q.FieldByName("LINE").AsInteger();
-        rec.T = q.FieldByName("TEXT").AsString();
         rec.NMOB = q.FieldByName("NMOB").AsString();
         if (CautNameCv(s, rec, rec.NAME)) {
             rec.WRAPPED = false;

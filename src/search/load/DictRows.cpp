@@ -2,6 +2,7 @@
 
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
+#include "core/state/RecSel.h"
 #include "core/util/TextUtil.h"
 
 std::string OwnerPredicate(const ConnState& s, const std::string& owner) {
@@ -21,4 +22,13 @@ bool ForEachRow(AppState& s, int site, std::vector<std::string> sql, const std::
             q.Next();
         }
     });
+}
+
+void ReadSourceRow(const db::Query& q, Rec_Sel& rec) {
+    rec.OWNER = q.FieldByName("OWNER").AsString();
+    rec.NAME = q.FieldByName("NAME").AsString();
+    rec.TIP = q.FieldByName("TYPE").AsString();
+    rec.LINE = q.FieldByName("LINE").AsInteger();
+    rec.T = q.FieldByName("TEXT").AsString();
+    rec.NMOB.clear();
 }

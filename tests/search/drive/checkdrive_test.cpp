@@ -11,6 +11,7 @@
 #include "search/drive/CheckDrive.h"
 #include "search/hits/HitFixture.h"
 #include "search/load/CommentBlocks.h"
+#include "search/load/DictRows.h"
 #include "search/load/ExtraDict.h"
 #include "search/load/MemoText.h"
 #include "search/load/SourceLoaders.h"
@@ -377,12 +378,7 @@ TEST_F(HitCheck, DemoSourceThroughTheCheckIntoTheHitTable) {
         q.SQL = {state.SelHeadSource, "FROM " + state.DictSource, "WHERE OWNER = 'HRM' AND UPPER(TEXT) LIKE '%SALARY%'",
                  "ORDER BY OWNER, NAME, TYPE, LINE"};
         for (q.Open(); !q.Eof() && state.ContinueFlag; q.Next()) {
-            r.OWNER = q.FieldByName("OWNER").AsString();
-            r.NAME = q.FieldByName("NAME").AsString();
-            r.TIP = q.FieldByName("TYPE").AsString();
-            r.LINE = q.FieldByName("LINE").AsInteger();
-            r.T = q.FieldByName("TEXT").AsString();
-            r.NMOB.clear();
+            ReadSourceRow(q, r);
             r.TIP_S = "S";
             if (CautInLista(r, *code) && CautIndCmntCv(state, r, r.T))
                 SalvezInDbf(state, r, *code);

@@ -9,6 +9,7 @@
 #include "search/drive/CheckDrive.h"
 #include "search/hits/HitFixture.h"
 #include "search/list/ListWriter.h"
+#include "search/load/DictRows.h"
 #include "search/load/SourceLoaders.h"
 #include "support/CommentRows.h"
 #include "support/DemoDict.h"
@@ -63,12 +64,7 @@ protected:
         AddNmObC(state, 0, r, q.SQL, "AND", "NAME", "NM");
         q.SQL.push_back("ORDER BY OWNER, NAME, TYPE, LINE");
         for (q.Open(); !q.Eof() && state.ContinueFlag; q.Next()) {
-            r.OWNER = q.FieldByName("OWNER").AsString();
-            r.NAME = q.FieldByName("NAME").AsString();
-            r.TIP = q.FieldByName("TYPE").AsString();
-            r.LINE = q.FieldByName("LINE").AsInteger();
-            r.T = q.FieldByName("TEXT").AsString();
-            r.NMOB.clear();
+            ReadSourceRow(q, r);
             r.TIP_S = "S";
             if (CautInLista(r, *code) && CautIndCmntCv(state, r, r.T))
                 SalvezInDbf(state, r, *code);
