@@ -39,14 +39,9 @@ protected:
 
     // A session of the demo dictionary at the level; level 1 is the current-user form.
     void Connect(const DemoDict& dict, const std::string& user, const std::string& password, int level) {
-        BindConectOra(state,
-                      [path = dict.Path()](const db::ConnectSettings&) { return db::localdict::MakeBackend(path); });
-        state.ConectOra->Username = user;
-        state.ConectOra->Password = password;
-        state.ConectOra->Connect();
+        ConnectDemo(state, dict, user, password, level);
         state.OptUserSchema_P1 = level == 1;
         state.OptAllSchema_P1 = level != 1;
-        SetDictLevel(state, level);
         BindChkIsWrapped(state);
     }
 

@@ -38,6 +38,16 @@ private:
     std::string path_;
 };
 
+// Connects the state as a demo account and sets the dictionary level.
+inline void ConnectDemo(AppState& s, const DemoDict& dict, const std::string& user, const std::string& password,
+                        int level) {
+    BindConectOra(s, [path = dict.Path()](const db::ConnectSettings&) { return db::localdict::MakeBackend(path); });
+    s.ConectOra->Username = user;
+    s.ConectOra->Password = password;
+    s.ConectOra->Connect();
+    SetDictLevel(s, level);
+}
+
 // A session of a demo account at a chosen dictionary level, with its log recorded.
 struct DemoSession {
     AppState s;
@@ -45,10 +55,6 @@ struct DemoSession {
 
     DemoSession(const DemoDict& dict, const std::string& user, const std::string& password, int level) {
         s.LogWriter = &log;
-        BindConectOra(s, [path = dict.Path()](const db::ConnectSettings&) { return db::localdict::MakeBackend(path); });
-        s.ConectOra->Username = user;
-        s.ConectOra->Password = password;
-        s.ConectOra->Connect();
-        SetDictLevel(s, level);
+        ConnectDemo(s, dict, user, password, level);
     }
 };

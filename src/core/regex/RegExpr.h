@@ -117,8 +117,9 @@ public:
     // matcher, in time linear in the text and without give-up (a lazily built DFA finds
     // the match, the Pike VM fills the groups' slots); the bounds above then apply to
     // back-references only. Auto answers a pattern's first short texts, before the DFA
-    // is built, by the backtracker within a linear allowance (else the Pike VM). The others force one matcher, for
-    // tests: the backtracker with its bounds, or the Pike VM alone.
+    // is built, by the backtracker within a linear allowance (else the Pike VM). The
+    // others force one matcher, for tests: the backtracker with its bounds, or the Pike
+    // VM alone.
     enum class EngineKind { Auto, Backtrack, Linear, Pike };
     EngineKind Engine = EngineKind::Auto;
     // Memory of each of the DFA's two state caches; a full cache is emptied and built

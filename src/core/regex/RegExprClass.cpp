@@ -88,10 +88,7 @@ std::vector<char32_t> CharClass::Members(std::size_t limit) const {
     return out;
 }
 
-std::uint64_t CharClass::LowWord(int w) const {
-    static const std::bitset<256> kWord(~std::uint64_t{0});
-    return ((low_ >> (64 * w)) & kWord).to_ullong();
-}
+std::uint64_t CharClass::LowWord(int w) const { return ByteWord(low_, w); }
 
 std::vector<std::pair<char32_t, char32_t>> CharClass::Ranges() const {
     std::vector<std::pair<char32_t, char32_t>> out;

@@ -50,6 +50,13 @@ inline unsigned char FirstByte(char32_t c) {
     return static_cast<unsigned char>(0xF0 | (c >> 18));
 }
 
+// Bytes 64 w to 64 w + 63 (w below 4) of a byte set as bits: sets are read a word at
+// a time, not bit by bit.
+inline std::uint64_t ByteWord(const std::bitset<256>& set, int w) {
+    static const std::bitset<256> kWord(~std::uint64_t{0});
+    return ((set >> (64 * w)) & kWord).to_ullong();
+}
+
 // A set of code points: a bit map for the low range plus sorted, merged ranges above it.
 class CharClass {
 public:

@@ -617,10 +617,9 @@ void QuickTest(Program& p, const Ast& tree) {
     IndexBranches(p);
     FirstFrom(p, p.start, p.firstSet);
     // The set word by word: a pattern's compile pays for these.
-    static const std::bitset<256> kWord(~std::uint64_t{0});
     std::uint64_t words[4];
     for (int w = 0; w < 4; ++w)
-        words[w] = ((p.firstSet >> (64 * w)) & kWord).to_ullong();
+        words[w] = ByteWord(p.firstSet, w);
     p.firstAsciiOnly = (words[2] | words[3]) == 0;
     // One or two first bytes are searched directly. Bytes from C0 up always begin a
     // character; bytes 80 to BF may stand inside one.

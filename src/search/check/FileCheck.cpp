@@ -443,15 +443,6 @@ std::vector<std::size_t> CutPlaces(TRegExpr& re, std::string_view line, bool& ga
     return ends;
 }
 
-MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp) {
-    const std::vector<std::size_t> starts = CutPlaces(re, line, gaveUp);
-    MemoLines pieces;
-    pieces.reserve(starts.size());
-    for (std::size_t k = 0; k < starts.size(); ++k)
-        pieces.push_back(line.substr(starts[k], (k + 1 < starts.size() ? starts[k + 1] : line.size()) - starts[k]));
-    return pieces;
-}
-
 namespace {
 
 SearchLoad ToSearchLoad(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lines, std::vector<int>& fileLines,

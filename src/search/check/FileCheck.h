@@ -84,12 +84,11 @@ void ForgetMemo1(Rec_Sel& rec);
 enum class OpenComment { None, Block, Line };
 OpenComment CommentOpenAtEnd(std::string_view text, bool startsInBlock = false);
 
-// Cuts one long line into pieces around the matches of the expression (the caller
-// has checked that it is longer than 1024 characters). Lengths are counted in
-// characters. gaveUp is set when the engine stopped at its step limit; the line's
-// text is then kept whole from the last cut on, as it is once keepOn, asked after
-// every KeepOnEvery bytes of the line, answers false. CutPlaces gives where each
-// piece begins (the first at 0; an empty piece begins where the next one does), so
-// that the pieces are copied once, where they go.
+// Where one long line is cut into pieces around the matches of the expression (the
+// caller has checked that it is longer than 1024 characters): where each piece
+// begins, the first at 0 (an empty piece begins where the next one does), so that the
+// pieces are copied once, where they go. Lengths are counted in characters. gaveUp is
+// set when the engine stopped at its step limit; the line's text is then kept whole
+// from the last cut on, as it is once keepOn, asked after every KeepOnEvery bytes of
+// the line, answers false.
 std::vector<std::size_t> CutPlaces(TRegExpr& re, std::string_view line, bool& gaveUp, const KeepOn& keepOn = {});
-MemoLines CutLongLine(TRegExpr& re, const std::string& line, bool& gaveUp);

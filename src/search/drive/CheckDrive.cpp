@@ -122,13 +122,9 @@ bool CautAtLine(AppState& s, Rec_Sel& rec, dbf::Table& table, int line, int line
         s.AnalyzedCount1 += linesChecked - 1;
         ItemProgress(s, rec, true, false);
     }
-    if (line <= 0) {
-        WrPanels(s, rec, true);
-        return false;
-    }
-    rec.LINE = line;
-    StoreHit(s, rec, table);
-    return true;
+    if (line > 0)
+        rec.LINE = line;
+    return Store(s, rec, table, line > 0);
 }
 
 bool CautInMemoApex(AppState& s, Rec_Sel& rec, dbf::Table& table) {

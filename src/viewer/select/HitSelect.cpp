@@ -341,7 +341,7 @@ std::optional<std::string> FirstMatch(const TRegExpr& search, const FindPlan& pl
     re.SetModifierFlag(1, !plan.caseSensitive);
     try {
         re.AssignExpression(plan.expression);
-        re.AssignInputString(text);
+        re.AssignInputView(text);  // text outlives re: a shown file of any size is not copied
         if (re.Exec())
             return text.substr(static_cast<std::size_t>(re.MatchStart(0) - 1),  // 1-based
                                static_cast<std::size_t>(re.MatchLength(0)));

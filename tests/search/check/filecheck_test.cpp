@@ -20,8 +20,11 @@ MemoLines Cut(const std::string& pattern, const std::string& line) {
     TRegExpr re;
     re.AssignExpression(pattern);
     bool gaveUp = false;
-    MemoLines pieces = CutLongLine(re, line, gaveUp);
+    const std::vector<std::size_t> starts = CutPlaces(re, line, gaveUp);
     EXPECT_FALSE(gaveUp);
+    MemoLines pieces;
+    for (std::size_t k = 0; k < starts.size(); ++k)
+        pieces.push_back(line.substr(starts[k], (k + 1 < starts.size() ? starts[k + 1] : line.size()) - starts[k]));
     std::string joined;
     for (const auto& p : pieces)
         joined += p;

@@ -359,11 +359,7 @@ TEST_F(HitCheck, NoLineIsJudgedAfterStop) {
 // through the check into the hit table, each object at its first confirmed line.
 TEST_F(HitCheck, DemoSourceThroughTheCheckIntoTheHitTable) {
     static const DemoDict dict(kCommentRows);
-    BindConectOra(state, [](const db::ConnectSettings&) { return db::localdict::MakeBackend(dict.Path()); });
-    state.ConectOra->Username = "DEMO_DBA";
-    state.ConectOra->Password = "Lorvane#Dba1";
-    state.ConectOra->Connect();
-    SetDictLevel(state, 3);
+    ConnectDemo(state, dict, "DEMO_DBA", "Lorvane#Dba1", 3);
     BindChkIsWrapped(state);
 
     const auto run = [&](bool comments) {

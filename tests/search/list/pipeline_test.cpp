@@ -26,11 +26,7 @@ protected:
     void SetUp() override {
         HitTablesTest::SetUp();
         static const DemoDict dict(kCommentRows);
-        BindConectOra(state, [](const db::ConnectSettings&) { return db::localdict::MakeBackend(dict.Path()); });
-        state.ConectOra->Username = "DEMO_DBA";
-        state.ConectOra->Password = "Lorvane#Dba1";
-        state.ConectOra->Connect();
-        SetDictLevel(state, 3);
+        ConnectDemo(state, dict, "DEMO_DBA", "Lorvane#Dba1", 3);
         BindChkIsWrapped(state);
         state.LogWriter = &log;
         state.ListWriter1 = &list;
