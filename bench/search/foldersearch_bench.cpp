@@ -88,21 +88,40 @@ std::string ReadAll(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The files of copy1 .. copyN of tree, in name order.
+// The files of copy1 .. copyN of tree, in name order: of the copies the tree has, or of
+// the whole tree when it has none (a tree of one's own need not be made of copies).
 std::vector<std::filesystem::path> CopyFiles(const std::string& tree, int copies) {
     std::vector<std::filesystem::path> files;
-    for (int i = 1; i <= copies; ++i)
-        for (const auto& e : std::filesystem::recursive_directory_iterator(tree + "/copy" + std::to_string(i)))
+    const auto add = [&files](const std::filesystem::path& folder) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
             if (e.is_regular_file())
                 files.push_back(e.path());
+    };
+    bool any = false;
+    for (int i = 1; i <= copies; ++i) {
+        const std::filesystem::path copy = tree + "/copy" + std::to_string(i);
+        if (std::filesystem::is_directory(copy)) {
+            add(copy);
+            any = true;
+        }
+    }
+    if (!any)
+        add(tree);
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// Whether dest was made from tree: a folder made from another tree is made again.
+bool MadeFrom(const std::string& dest, const std::string& tree) {
+    std::ifstream in(dest + "/.made");
+    std::string from;
+    return in && std::getline(in, from) && from == tree;
 }
 
 // dest (made once): copy1 .. copyN of tree with every line ending in CR LF.
 bool MakeCrLfTree(const std::string& tree, const std::string& dest, int copies) {
     const std::string done = dest + "/.made";
-    if (std::filesystem::exists(done))
+    if (MadeFrom(dest, tree))
         return true;
     std::filesystem::remove_all(dest);
     for (const auto& file : CopyFiles(tree, copies)) {
@@ -118,7 +137,7 @@ bool MakeCrLfTree(const std::string& tree, const std::string& dest, int copies) 
         std::filesystem::create_directories(to.parent_path());
         std::ofstream(to, std::ios::binary) << out;
     }
-    std::ofstream(done) << "made\n";
+    std::ofstream(done) << tree << "\n";
     return std::filesystem::exists(done);
 }
 
@@ -126,7 +145,7 @@ bool MakeCrLfTree(const std::string& tree, const std::string& dest, int copies) 
 // small files.
 bool MakeBigFileFolder(const std::string& tree, const std::string& dest, std::uint64_t bytes) {
     const std::string done = dest + "/.made";
-    if (std::filesystem::exists(done))
+    if (MadeFrom(dest, tree))
         return true;
     std::filesystem::remove_all(dest);
     std::filesystem::create_directories(dest);
@@ -139,12 +158,26 @@ bool MakeBigFileFolder(const std::string& tree, const std::string& dest, std::ui
         const std::string text = ReadAll(files[i]);
         big << text;
         written += text.size();
+        if (written == 0 && i + 1 == files.size())
+            return false;  // only empty files: the big one would never grow
     }
     big.close();
     for (int i = 0; i < 3; ++i)
         std::filesystem::copy_file(files[static_cast<std::size_t>(i)], dest + "/small" + std::to_string(i) + ".sql");
-    std::ofstream(done) << "made\n";
+    std::ofstream(done) << tree << "\n";
     return std::filesystem::exists(done);
+}
+
+// Runs one of the Make... steps: a file-system error is said and counts as a failure, so
+// the ratios measured before it still print.
+template <typename Make>
+bool Made(const Make& make) {
+    try {
+        return make();
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::cout << e.what() << "\n";
+        return false;
+    }
 }
 
 struct Peaks {
@@ -278,7 +311,7 @@ int main() {
         {"crlf_select_outside_comments", {"-c", "-i"}, {"-F", "-i"}, "select", false},
     };
     if (std::any_of(crlfCases.begin(), crlfCases.end(), [&](const Case& q) { return wanted(q.name); })) {
-        if (!MakeCrLfTree(tree, crlf, 20)) {
+        if (!Made([&] { return MakeCrLfTree(tree, crlf, 20); })) {
             std::cout << "the CR LF tree cannot be made\n";
         } else {
             for (const Case& q : crlfCases)
@@ -291,7 +324,7 @@ int main() {
     const std::string bigDir = std::string(LORVANE_BINARY_DIR) + "/../bench/big-file";
     const Case big = {"big_file", {}, {"-F"}, "gc_max_storage_varchar2_len_not_there", true};
     if (wanted(big.name)) {
-        if (!MakeBigFileFolder(tree, bigDir, std::uint64_t{200} << 20)) {
+        if (!Made([&] { return MakeBigFileFolder(tree, bigDir, std::uint64_t{200} << 20); })) {
             std::cout << "the folder with a big file cannot be made\n";
         } else {
             Peaks bigPeaks;

@@ -107,16 +107,22 @@ bool SyncStream(std::FILE* f) { return ::FlushFileBuffers(Handle(::_fileno(f))) 
 
 // The system's own listing: the C runtime's (which std::filesystem uses) makes each
 // folder's path absolute in a MAX_PATH buffer and lists nothing in a longer one.
-std::vector<FolderEntry> ListFolder(const std::string& folder) {
+std::vector<FolderEntry> ListFolder(const std::string& folder, bool* unlisted) {
     std::vector<FolderEntry> entries;
+    if (unlisted)
+        *unlisted = false;
     std::wstring base = Wide(folder);
     if (!base.empty() && base.back() != L'\\' && base.back() != L'/')
         base += L'\\';
     WIN32_FIND_DATAW data;
     const HANDLE find = ::FindFirstFileExW((base + L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                            nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE)
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (unlisted)
+            *unlisted = error != ERROR_ACCESS_DENIED && error != ERROR_FILE_NOT_FOUND;
         return entries;
+    }
     do {
         const std::wstring name = data.cFileName;
         if (name == L"." || name == L"..")
@@ -183,7 +189,28 @@ std::string AccountName() {
 
 int OpenReadWrite(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CLOEXEC); }
 
-int OpenRead(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+int OpenRead(const std::string& path) {
+    // A FIFO put where a file was listed would hold a blocking open until a writer came:
+    // open without waiting, then take nothing but a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
 
 int OpenOrCreate(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); }
 
@@ -222,11 +249,13 @@ std::int64_t FileSize(int fd) {
 
 bool SyncStream(std::FILE* f) { return ::fsync(::fileno(f)) == 0; }
 
-std::vector<FolderEntry> ListFolder(const std::string& folder) {
+std::vector<FolderEntry> ListFolder(const std::string& folder, bool* unlisted) {
     namespace fs = std::filesystem;
     std::vector<FolderEntry> entries;
     std::error_code ec;
     fs::directory_iterator it(PathFromUtf8(folder), fs::directory_options::skip_permission_denied, ec);
+    if (unlisted)
+        *unlisted = static_cast<bool>(ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         // The entry's own type comes with the folder listing: only a link (or an entry
         // of unknown type) costs a look at the file itself.

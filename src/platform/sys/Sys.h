@@ -15,7 +15,8 @@ namespace sys {
 // Opens an existing file for reading and writing (binary, not inherited). -1 on failure
 // with errno set.
 int OpenReadWrite(const std::string& path);
-// Opens an existing file for reading only (binary, not inherited). -1 on failure with errno set.
+// Opens an existing regular file for reading only (binary, not inherited), without ever
+// waiting: a FIFO, socket, device or folder is refused. -1 on failure with errno set.
 int OpenRead(const std::string& path);
 // Opens or creates a file for reading and writing. -1 on failure with errno set.
 int OpenOrCreate(const std::string& path);
@@ -41,9 +42,10 @@ struct FolderEntry {
 // The entries of a folder worth a walk, in no particular order: real folders (a link to a
 // folder is left out, so no walk loops) and regular files (a link to one counts as one);
 // FIFOs, sockets and devices are left out, as reading them could block or never end. An
-// unreadable folder has none. On Windows paths beyond MAX_PATH are listed too, where the
-// system allows long paths.
-std::vector<FolderEntry> ListFolder(const std::string& folder);
+// unreadable folder has none; unlisted, when given, tells whether that was for another
+// reason than a denied access (a path longer than the system takes, say). On Windows
+// paths beyond MAX_PATH are listed too, where the system allows long paths.
+std::vector<FolderEntry> ListFolder(const std::string& folder, bool* unlisted = nullptr);
 
 // Pushes a stream's written data down to the disk.
 bool SyncStream(std::FILE* f);

@@ -151,6 +151,8 @@ void CautFi(AppState& s, const std::string& folder, const std::string& masks, db
     while (s.FolderWalkOn && walk.Next(entry)) {
         if (entry.selected)
             SearchFile(s, entry, table, buffers);
+        else if (entry.unlisted)
+            LogRefusal(s, "The folder cannot be read.", entry.folder);
         // Most entries never reach the hit check (no match, another mask): the walk lets
         // the window breathe and hears Stop after each one (the pump is throttled).
         ProcessPendingEvents(s);

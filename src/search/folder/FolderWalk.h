@@ -22,8 +22,11 @@ public:
     // name one of the masks selects comes with selected set, folder (with its
     // separator) and name; any other entry only counts as walked, so the driver may
     // let the window work between entries however few files are selected.
+    // A sub-folder that cannot be listed (its path longer than the system takes, say; a
+    // denied access is passed over in silence) comes with unlisted set and folder its path.
     struct Entry {
         bool selected = false;
+        bool unlisted = false;
         std::string folder;
         std::string name;
     };
@@ -35,7 +38,7 @@ private:
         std::vector<sys::FolderEntry> items;
         std::size_t next = 0;
     };
-    static std::vector<sys::FolderEntry> List(const std::string& folder);
+    static std::vector<sys::FolderEntry> List(const std::string& folder, bool* unlisted = nullptr);
 
     std::vector<std::string> masks_;
     bool subFolders_;

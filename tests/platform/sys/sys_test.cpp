@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -78,6 +85,36 @@ TEST_F(SysFile, PositionalIoSizeAndTruncate) {
     sys::CloseFile(fd);
     EXPECT_EQ(dir.Read("t.bin"), "0123");
     EXPECT_LT(sys::OpenReadWrite(dir.File("missing.bin")), 0);
+}
+
+// What a reader opens: a regular file, read as usual; anything else refused at once. A
+// FIFO put where a listed file was would otherwise hold the open until a writer came.
+TEST_F(SysFile, OpenReadTakesOnlyRegularFilesAndNeverWaits) {
+    const int fd = sys::OpenRead(path);
+    ASSERT_GE(fd, 0);
+    char buf[4] = {};
+    EXPECT_EQ(sys::ReadAt(fd, buf, 4, 0), 4);
+    EXPECT_EQ(std::string(buf, 4), "0123");
+    sys::CloseFile(fd);
+
+    EXPECT_LT(sys::OpenRead(dir.File("missing.bin")), 0);
+    EXPECT_LT(sys::OpenRead(dir.Path().string()), 0);
+#ifndef _WIN32
+    const std::string fifo = dir.File("pipe.sql");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto open = std::async(std::launch::async, [&fifo] { return sys::OpenRead(fifo); });
+    if (open.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let the blocked open go before failing, so the test ends.
+        const int writer = ::open(fifo.c_str(), O_WRONLY);
+        open.wait();
+        ::close(writer);
+        FAIL() << "the open of a FIFO waited for a writer";
+    }
+    const int got = open.get();
+    EXPECT_LT(got, 0);
+    if (got >= 0)
+        sys::CloseFile(got);
+#endif
 }
 
 TEST_F(SysFile, RenameOverReplacesAnExistingTarget) {

@@ -19,6 +19,7 @@
 #include "search/hits/HitTables.h"
 #include "search/load/FileLoader.h"
 #include "support/CodeSearchFixture.h"
+#include "support/DeepTree.h"
 #include "support/RecordingPanels.h"
 
 namespace {
@@ -544,6 +545,24 @@ TEST_F(FolderSearch, MissingFolderSettingIsRefused) {
         EXPECT_NE(log.Plain(0).find("The folder search is skipped"), std::string::npos);
     }
     EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(FolderSearch, AFolderThatCannotBeListedIsLogged) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the folder's path is made longer than PATH_MAX";
+#else
+    const std::string tooLong = MakeTooDeepTree(root, "zebra\n");
+    ASSERT_FALSE(tooLong.empty());
+    const std::size_t found = Search().size();
+    RemoveDeepTree(root);
+    EXPECT_EQ(found, (tooLong.size() - root.size()) / 201);  // each file the system can open
+    std::vector<std::string> said;
+    for (std::size_t i = 0; i < log.lines.size(); ++i)
+        said.push_back(log.Plain(i));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("The folder cannot be read."), std::string::npos);
+    EXPECT_NE(said[0].find(" Folder: " + tooLong), std::string::npos);
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DeepTree.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -65,5 +66,26 @@ TEST(FolderWalk, AMissingFolderYieldsNothing) {
     TempDir tree;
     EXPECT_EQ(Walk(tree.Path().string() + "/none/", "*.*", true).entries, 0);
 }
+
+#ifndef _WIN32
+TEST(FolderWalk, AFolderThatCannotBeListedIsNamed) {
+    TempDir tree;
+    const std::string root = tree.Path().string() + "/";
+    const std::string tooLong = MakeTooDeepTree(root);
+    ASSERT_FALSE(tooLong.empty());
+    std::vector<std::string> unlisted;
+    std::size_t files = 0;
+    FolderWalk walk(root, "*.sql", true);
+    for (FolderWalk::Entry e; walk.Next(e);) {
+        if (e.unlisted)
+            unlisted.push_back(e.folder);
+        files += e.selected ? 1 : 0;
+    }
+    EXPECT_EQ(unlisted, std::vector<std::string>{tooLong});
+    EXPECT_EQ(files, (tooLong.size() - root.size()) / 201);  // one in each folder above it
+    // Removing a tree deeper than PATH_MAX takes relative steps, as rm makes them.
+    RemoveDeepTree(root);
+}
+#endif
 
 }  // namespace
