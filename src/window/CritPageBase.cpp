@@ -77,8 +77,6 @@ void TCritPageBase::CommitPending() { SvLstCmBox(state_, state_.PendingCombo); }
 THistCombo* TCritPageBase::HistBox(const std::string& name, const QString& hint) {
     auto* box = new THistCombo(state_, Q(N(name)), panel_);
     box->setToolTip(hint);
-    box->setMinimumContentsLength(8);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (passive_)
         box->SetTracksPending(false);

@@ -802,3 +802,44 @@ TEST_F(WindowFixture, TheFirstSizeShowsTheWholeCriteriaPages) {
         EXPECT_FALSE(pane->verticalScrollBar()->isVisible());
     }
 }
+
+// A long text kept in the history of a box, as a hit click leaves it for the find box,
+// does not widen the window: its least width stays within the small size of 1024 x 700
+// (under any screen's width), and the window can still be made that small.
+TEST_F(WindowFixture, ALongTextInAHistoryBoxLeavesTheWindowItsSize) {
+    const std::string longText(5000, 'q');
+    const struct {
+        const char* name;
+        const char* box;
+        int sourcePage;  // loaded as a search loads it and shown as a hit click shows it; -1: loaded at start-up
+    } rows[] = {
+        {"find box of the code hits", "cbSearchText_1", 0},
+        {"find box of the APEX hits", "cbSearchText_2", 1},
+        {"text 3", "SrhTxt_T3", -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string section = std::string("GR_") + row.box;
+        ini::Write(state.InstanceIniPath, section, "101", ">" + longText);
+        ini::Write(state.InstanceIniPath, section, "CNT", "1");
+        ini::Write(state.InstanceIniPath, section, "IND", "1");
+        TForm1& f = Open();
+        f.resize(1024, 700);
+        f.show();
+        QApplication::processEvents();
+        auto* box = Child<THistCombo>(row.box);
+        if (row.sourcePage >= 0) {
+            GtLstCmBox(state.InstanceIniPath, *box);
+            f.SourceArea()->setCurrentIndex(row.sourcePage);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(box->itemText(0).size(), 5000);
+        EXPECT_LE(f.minimumSizeHint().width(), 1024);
+        EXPECT_LE(f.minimumSize().width(), 1024);
+        f.resize(1024, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(f.size(), QSize(1024, 700));
+        w.reset();
+        ini::EraseSection(state.InstanceIniPath, section);
+    }
+}

@@ -19,6 +19,10 @@ THistCombo::THistCombo(AppState& state, const QString& controlName, QWidget* par
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
+    // The width never follows the entries: one long text in the history would otherwise
+    // set the least width of the box, and with it of the window around it, for good.
+    setMinimumContentsLength(kMinimumContentsLength);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (tracksPending_ && filling_ == 0)
             SetPendingCombo(state_, this);

@@ -73,6 +73,38 @@ TEST_F(ComboFixture, LeavingByClickCommitsWithoutStealingFocus) {
     EXPECT_EQ(QApplication::focusWidget(), buttonF);
 }
 
+// However long the entries of its history, a box asks for no more width than an empty
+// one: its width is the layout's to give.
+TEST_F(ComboFixture, LongEntriesDoNotWidenTheBox) {
+    const std::string longText(5000, 'w');
+    THistCombo empty(state, QStringLiteral("SrhTxt_P1T2"));
+    const struct {
+        const char* name;
+        bool loadedBeforeShown;
+    } rows[] = {{"loaded before the box is shown", true}, {"committed while it is shown", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        dir.Write("Lorvane.ini", "[GR_SrhTxt_P1T1]\n101=>" + longText + "\nCNT=1\nIND=1\n");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new THistCombo(state, QStringLiteral("SrhTxt_P1T1"));
+        layout->addWidget(box);
+        if (row.loadedBeforeShown)
+            GtLstCmBox(state.InstanceIniPath, *box);
+        window.show();
+        QApplication::processEvents();
+        if (!row.loadedBeforeShown) {
+            box->setEditText(QString::fromStdString(longText + "x"));
+            SvLstCmBox(state, box);
+            QApplication::processEvents();
+        }
+        ASSERT_GE(box->count(), 1);
+        EXPECT_EQ(box->minimumSizeHint().width(), empty.minimumSizeHint().width());
+        EXPECT_EQ(box->sizeHint().width(), empty.sizeHint().width());
+        EXPECT_LT(window.minimumSizeHint().width(), 400);
+    }
+}
+
 // What is typed is what the box holds afterwards: no inline completion from the
 // history, and leaving the box keeps the typed case even when an entry differs
 // from it only in case.
