@@ -18,6 +18,8 @@ TCritPageBase::TCritPageBase(AppState& state, mw::PressRouter& router, const cha
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the controls, and the page scrolls to show the one it reaches.
+    setFocusPolicy(Qt::NoFocus);
     panel_ = new QWidget(this);
     panel_->setObjectName(QString::fromLatin1(panelName));
     panel_->setToolTip(QString::fromUtf8(mw::kHintPanel));

@@ -58,6 +58,8 @@ public:
     TSourceArea* SourceArea() const { return source_; }
     TStatusBarP* StatusBarP() const { return status_; }
     QStackedWidget* CriteriaPages() const { return criteria_; }
+    // The ring that shows where the keyboard focus is.
+    QWidget* FocusRing() const { return focusRing_; }
     Connector& Connect() const { return *connector_; }
 
     // SetPanP: the pages of a search type.
@@ -87,6 +89,7 @@ protected:
 private:
     class Hosts;
     void Build();
+    void ChainTabStops();
     CriteriaBoxes ReadCriteriaBoxes();
     void Wire();
     // Runs a search or connect handler: wait cursor, pages locked, one catch boundary,
@@ -108,6 +111,7 @@ private:
     TCmpParsG* listWriter2_ = nullptr;
     TCmpParsG* logWriter_ = nullptr;
     mw::PressRouter* router_ = nullptr;
+    QWidget* focusRing_ = nullptr;
     TBanner* banner_ = nullptr;
     TToolPanel* tools_ = nullptr;
     QStackedWidget* criteria_ = nullptr;

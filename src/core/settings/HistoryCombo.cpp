@@ -72,9 +72,13 @@ void THistCombo::focusOutEvent(QFocusEvent* event) {
     // Focus moving into the box's own popup is not leaving it.
     if (event->reason() == Qt::PopupFocusReason)
         return;
-    // The user clicked another control: commit, but leave the focus where the click put it.
-    // (Before start-up ends a commit does nothing, so the flag would outlive this event.)
-    if (event->reason() == Qt::MouseFocusReason && state_.StartupDone)
+    // The user clicked another control or moved on with Tab or Shift+Tab: commit, but
+    // leave the focus where the click or the key put it. (Before start-up ends a commit
+    // does nothing, so the flag would outlive this event.)
+    const Qt::FocusReason reason = event->reason();
+    const bool deliberate =
+        reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    if (deliberate && state_.StartupDone)
         state_.FocusJumpFlag = "N";
     SvLstCmBox(state_, this);
 }
