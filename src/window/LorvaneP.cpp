@@ -270,6 +270,9 @@ TForm1::TForm1(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
 }
 
 TForm1::~TForm1() {
+    // The ring follows the focus into the bands: it goes first, so that no focus change
+    // while they are taken down moves it into one of them.
+    delete focusRing_.data();
     // The logic must not reach widgets that are going away.
     state_.ListWriter1 = state_.ListWriter2 = state_.LogWriter = nullptr;
     state_.StatusBar = nullptr;

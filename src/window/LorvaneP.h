@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -111,7 +112,7 @@ private:
     TCmpParsG* listWriter2_ = nullptr;
     TCmpParsG* logWriter_ = nullptr;
     mw::PressRouter* router_ = nullptr;
-    QWidget* focusRing_ = nullptr;
+    QPointer<QWidget> focusRing_;
     TBanner* banner_ = nullptr;
     TToolPanel* tools_ = nullptr;
     QStackedWidget* criteria_ = nullptr;
