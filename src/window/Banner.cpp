@@ -23,7 +23,7 @@ TBanner::TBanner(QWidget* parent) : QWidget(parent) {
     about_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     about_->setToolTip(QStringLiteral("About"));
     about_->setAutoRaise(true);
-    about_->setFocusPolicy(Qt::NoFocus);
+    about_->setFocusPolicy(Qt::TabFocus);
     h->addWidget(name);
     h->addSpacing(16);
     h->addWidget(line, 1);

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -14,8 +15,29 @@
 #include "window/Handler.h"
 
 namespace {
+
 const char* const kFolderHintTail = "Directory in which will be produced additional search";
-}
+
+// The folder edit: read-only, its button chooses the folder, and Enter or Space does
+// the same from the keyboard (the button takes no focus).
+class TFolderEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void()> choose;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if (choose && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+            event->accept();
+            choose();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+}  // namespace
 
 TCritPage1::TCritPage1(AppState& state, mw::PressRouter& router, bool passive, QWidget* parent)
     : TCritPageBase(state, router, passive ? "RzPanel1_P3" : "RzPanel1", OptionDialog::Code, passive, parent) {
@@ -68,7 +90,8 @@ TCritPage1::TCritPage1(AppState& state, mw::PressRouter& router, bool passive, Q
     frow->addWidget(add);
     frow->addWidget(only);
     fv->addLayout(frow);
-    folder_ = new QLineEdit(fg);
+    auto* folder = new TFolderEdit(fg);
+    folder_ = folder;
     folder_->setObjectName(Q(N("AdditBtnSrhFld_P1")));
     folder_->setReadOnly(true);
     QAction* pick = folder_->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
@@ -146,6 +169,7 @@ TCritPage1::TCritPage1(AppState& state, mw::PressRouter& router, bool passive, Q
     connect(all_, &QToolButton::clicked, this, [this] { ScopeClick(Scope::All, all_); });
     connect(regex_, &QToolButton::clicked, this, [this] { ScopeClick(Scope::RegEx, regex_); });
     connect(pick, &QAction::triggered, this, [this] { ChooseFolder(); });
+    folder->choose = [this] { ChooseFolder(); };
     chooseFolder = [this](const QString& start) {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Additional search in folder:"), start);
     };

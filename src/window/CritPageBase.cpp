@@ -18,6 +18,8 @@ TCritPageBase::TCritPageBase(AppState& state, mw::PressRouter& router, const cha
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the controls, and the page scrolls to show the one it reaches.
+    setFocusPolicy(Qt::NoFocus);
     panel_ = new QWidget(this);
     panel_->setObjectName(QString::fromLatin1(panelName));
     panel_->setToolTip(QString::fromUtf8(mw::kHintPanel));
@@ -77,8 +79,6 @@ void TCritPageBase::CommitPending() { SvLstCmBox(state_, state_.PendingCombo); }
 THistCombo* TCritPageBase::HistBox(const std::string& name, const QString& hint) {
     auto* box = new THistCombo(state_, Q(N(name)), panel_);
     box->setToolTip(hint);
-    box->setMinimumContentsLength(8);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (passive_)
         box->SetTracksPending(false);

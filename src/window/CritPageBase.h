@@ -30,6 +30,8 @@ public:
     const std::vector<THistCombo*>& Boxes() const { return boxes_; }
     // Shows the options of the state on the controls (after start-up has read them).
     void ShowOptions();
+    // The controls Tab stops at, in reading order.
+    std::vector<QWidget*> TabStops() const { return mw::TabStopsInLayoutOrder(panel_); }
 
 protected:
     // The option member behind a toggle of the pages (nullptr for none).

@@ -1,5 +1,6 @@
 #include "window/LorvaneP.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -256,13 +257,22 @@ TForm1::TForm1(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
     state.StatusBar = status_;
     state.Pump = pump_.get();
     state.Labels = hosts_.get();
-    state.FocusButtonF = [this] { tools_->FocusButton()->setFocus(Qt::OtherFocusReason); };
+    state.FocusButtonF = [this] {
+        // A button that has the focus keeps it: the user put it there, and the key that
+        // pressed it must not lose the place.
+        if (qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
+            return;
+        tools_->FocusButton()->setFocus(Qt::OtherFocusReason);
+    };
     Wire();
 
     startupFailures_ = FormCreate(state, *hosts_);
 }
 
 TForm1::~TForm1() {
+    // The ring follows the focus into the bands: it goes first, so that no focus change
+    // while they are taken down moves it into one of them.
+    delete focusRing_.data();
     // The logic must not reach widgets that are going away.
     state_.ListWriter1 = state_.ListWriter2 = state_.LogWriter = nullptr;
     state_.StatusBar = nullptr;
@@ -339,6 +349,28 @@ void TForm1::Build() {
     listWriter1_ = new TCmpParsG(this);
     listWriter2_ = new TCmpParsG(this);
     logWriter_ = new TCmpParsG(this);
+    ChainTabStops();
+    focusRing_ = new mw::TFocusRing(this);
+}
+
+void TForm1::ChainTabStops() {
+    // Down the window as it is read: the tool panel, the criteria page, the hit list,
+    // the source page or log, and About last before Tab comes round again.
+    std::vector<QWidget*> stops = tools_->TabStops();
+    for (TCritPageBase* page : {static_cast<TCritPageBase*>(page1_), static_cast<TCritPageBase*>(page2_),
+                                static_cast<TCritPageBase*>(page3_)}) {
+        const std::vector<QWidget*> more = page->TabStops();
+        stops.insert(stops.end(), more.begin(), more.end());
+    }
+    for (int t = 0; t < 3; ++t)
+        stops.push_back(results_->List(t));
+    for (int p = 0; p < 3; ++p) {
+        const std::vector<QWidget*> more = source_->Page(p)->TabStops();
+        stops.insert(stops.end(), more.begin(), more.end());
+    }
+    stops.push_back(source_->Log());
+    stops.push_back(banner_->AboutButton());
+    mw::ChainTabOrder(stops);
 }
 
 void TForm1::Wire() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -58,6 +59,8 @@ public:
     TSourceArea* SourceArea() const { return source_; }
     TStatusBarP* StatusBarP() const { return status_; }
     QStackedWidget* CriteriaPages() const { return criteria_; }
+    // The ring that shows where the keyboard focus is.
+    QWidget* FocusRing() const { return focusRing_; }
     Connector& Connect() const { return *connector_; }
 
     // SetPanP: the pages of a search type.
@@ -87,6 +90,7 @@ protected:
 private:
     class Hosts;
     void Build();
+    void ChainTabStops();
     CriteriaBoxes ReadCriteriaBoxes();
     void Wire();
     // Runs a search or connect handler: wait cursor, pages locked, one catch boundary,
@@ -108,6 +112,7 @@ private:
     TCmpParsG* listWriter2_ = nullptr;
     TCmpParsG* logWriter_ = nullptr;
     mw::PressRouter* router_ = nullptr;
+    QPointer<QWidget> focusRing_;
     TBanner* banner_ = nullptr;
     TToolPanel* tools_ = nullptr;
     QStackedWidget* criteria_ = nullptr;

@@ -1,11 +1,15 @@
 #include "window/MainWidgets.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QSplitter>
 
 #include "core/dialogs/DialogCommon.h"
 #include "core/settings/History.h"
@@ -36,6 +40,8 @@ const char* const kHintPanel = "To set advanced options, \nclick  the right mous
 QToolButton* Toggle(const char* name, const QString& text, const QString& hint, QWidget* parent) {
     QToolButton* b = dialogs::MakeToggle(name, text, parent);
     b->setToolTip(hint);
+    // Reached by Tab and pressed with Space; a click leaves the focus where it is.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -44,7 +50,7 @@ QToolButton* Button(const char* name, const QString& text, const QString& hint, 
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
     b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -62,14 +68,58 @@ QLabel* Caption(const QString& text, QWidget* parent, const QString& hint) {
     return l;
 }
 
+namespace {
+
+void CollectTabStops(QLayout* layout, std::vector<QWidget*>& out);
+
+void CollectTabStops(QWidget* w, std::vector<QWidget*>& out) {
+    if (w->focusPolicy() & Qt::TabFocus)
+        out.push_back(w);
+    // A combo box or a text view is one stop, whatever its parts.
+    if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractScrollArea*>(w))
+        return;
+    if (w->layout())
+        CollectTabStops(w->layout(), out);
+}
+
+void CollectTabStops(QLayout* layout, std::vector<QWidget*>& out) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget())
+            CollectTabStops(w, out);
+        else if (QLayout* inner = item->layout())
+            CollectTabStops(inner, out);
+    }
+}
+
+}  // namespace
+
+std::vector<QWidget*> TabStopsInLayoutOrder(QWidget* root) {
+    std::vector<QWidget*> out;
+    if (root->layout())
+        CollectTabStops(root->layout(), out);
+    return out;
+}
+
+void ChainTabOrder(const std::vector<QWidget*>& stops) {
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
 void Compact(QBoxLayout* layout) {
     layout->setContentsMargins(4, 1, 4, 2);
     layout->setSpacing(2);
 }
 
+bool KeepsKeylessKey(const QKeyEvent* event) {
+    const int key = event->key();
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_F4 || key == Qt::Key_Space ||
+           (alt && (key == Qt::Key_Down || key == Qt::Key_Up));
+}
+
 void TKeylessCombo::keyPressEvent(QKeyEvent* event) {
-    // Tab still moves on; every other key is dropped.
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+    if (KeepsKeylessKey(event))
         QComboBox::keyPressEvent(event);
     else
         event->accept();
@@ -149,6 +199,69 @@ void TIdCombo::focusOutEvent(QFocusEvent* event) {
     THistCombo::focusOutEvent(event);
 }
 
+TFocusRing::TFocusRing(QWidget* window) : QWidget(window), window_(window) {
+    setObjectName(QStringLiteral("FocusRing"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { Follow(now); });
+}
+
+void TFocusRing::Follow(QWidget* focus) {
+    if (target_)
+        target_->removeEventFilter(this);
+    target_ = nullptr;
+    // Not round ButtonF (it is 1 x 1 and stands for "no control"), nor outside the window.
+    QWidget* parent = focus ? focus->parentWidget() : nullptr;
+    if (!focus || focus->window() != window_ || !parent || focus->width() < 4 || focus->height() < 4 ||
+        qobject_cast<QSplitter*>(parent)) {
+        hide();
+        return;
+    }
+    target_ = focus;
+    focus->installEventFilter(this);
+    if (parentWidget() != parent)
+        setParent(parent);
+    Place();
+}
+
+void TFocusRing::Place() {
+    if (!target_ || !target_->isVisible()) {
+        hide();
+        return;
+    }
+    setGeometry(target_->geometry().adjusted(-1, -1, 1, 1));
+    raise();
+    show();
+    update();
+}
+
+bool TFocusRing::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == target_) {
+        switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide: Place(); break;
+            case QEvent::ParentChange: Follow(target_); break;
+            default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFocusRing::paintEvent(QPaintEvent*) {
+    // Blue one pixel outside the control and two over its edge, and a white line inside
+    // it, so that it shows on light and on dark controls alike.
+    QPainter p(this);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x1a, 0x5f, 0xd0), 3));
+    p.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5));
+}
+
 PressRouter::PressRouter(AppState& state, std::function<void(OptionDialog)> openDialog, QObject* parent)
     : QObject(parent), state_(state), openDialog_(std::move(openDialog)) {}
 
@@ -175,11 +288,31 @@ bool PressOfUnboundControl(QWidget* bound, const QMouseEvent* me) {
 
 }  // namespace
 
-bool PressRouter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+bool PressRouter::KeyPress(QWidget* w, QKeyEvent* key) {
+    // Space (or Select) on a text-1 toggle that has the focus is its left press: the
+    // button must not change itself behind its option's back.
+    if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Select)
         return false;
+    const auto route = PressRouteFor(S(w->objectName()));
+    auto* b = qobject_cast<QToolButton*>(w);
+    if (!route || !route->flipsText1 || !b)
+        return false;
+    if (key->type() == QEvent::KeyPress && !key->isAutoRepeat())
+        GuardHandler(state_, "MouseDown", [&] {
+            SvLstCmBox(state_, state_.PendingCombo);
+            if (flipText1)
+                flipText1(b);
+        });
+    return true;
+}
+
+bool PressRouter::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !w->isEnabled())
+        return false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        return KeyPress(w, static_cast<QKeyEvent*>(event));
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;
     const auto* me = static_cast<QMouseEvent*>(event);
     if (PressOfUnboundControl(w, me))

@@ -3,11 +3,13 @@
 
 #include <QComboBox>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QToolButton>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/settings/HistoryCombo.h"
 #include "core/util/QtText.h"
@@ -27,6 +29,11 @@ QToolButton* Button(const char* name, const QString& text, const QString& hint, 
 // The delete button of a history box: "Delete the current item \"caption\"".
 QToolButton* DelButton(const char* name, const char* caption, QWidget* parent);
 QLabel* Caption(const QString& text, QWidget* parent, const QString& hint = {});
+// The controls under root that Tab stops at, in the order of their layouts: rows
+// left to right, top to bottom, as they are read.
+std::vector<QWidget*> TabStopsInLayoutOrder(QWidget* root);
+// Makes Tab go from each control to the next one of the list.
+void ChainTabOrder(const std::vector<QWidget*>& stops);
 // The margins and spacing of a group of the criteria pages: tight, so that a whole
 // page fits the window's first size on a small screen.
 void Compact(QBoxLayout* layout);
@@ -39,6 +46,11 @@ extern const char* const kHintContaining;
 extern const char* const kHintBeginning;
 extern const char* const kHintLikeKind;
 extern const char* const kHintPanel;
+
+// The keys a box whose value changes only through its list still takes: Tab and
+// Shift+Tab move on, F4, Space and Alt+Down or Alt+Up open the list, where the arrow
+// keys and Enter choose. Every other key is dropped.
+bool KeepsKeylessKey(const QKeyEvent* event);
 
 // A drop-down box whose value changes only through its list: key presses are dropped.
 class TKeylessCombo : public QComboBox {
@@ -73,6 +85,29 @@ private:
     bool normalising_ = false;
 };
 
+// A ring drawn round the control that has the keyboard focus in one window: the
+// style's own marks are faint or missing (the switches draw none), and a user who
+// moves with Tab must see where each key lands. It lies over the control's edge as
+// its sibling, so it moves and is clipped with it; it takes no focus and no mouse.
+class TFocusRing : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFocusRing(QWidget* window);
+    // The control it is drawn round now (null: none, the ring is hidden).
+    QWidget* Target() const { return target_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Follow(QWidget* focus);
+    void Place();
+
+    QWidget* window_;
+    QPointer<QWidget> target_;
+};
+
 // Routes mouse presses on a control by the press rule: a left press commits the
 // pending history box (and flips a text-1 toggle), a right press opens the
 // option dialog. Installed on the controls of the pages and the tool panel.
@@ -89,6 +124,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool KeyPress(QWidget* control, QKeyEvent* key);
+
     AppState& state_;
     std::function<void(OptionDialog)> openDialog_;
 };

@@ -43,7 +43,7 @@ void TTypeCombo::SetItems(const std::vector<std::string>& items) {
 void TTypeCombo::SetCurrentIndex(int index) { setCurrentIndex(index); }
 
 void TTypeCombo::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+    if (mw::KeepsKeylessKey(event))
         QComboBox::keyPressEvent(event);
     else
         event->accept();  // Srch_TipKeyPress: the key is dropped
@@ -186,8 +186,13 @@ TToolPanel::TToolPanel(AppState& state, mw::PressRouter& router, QWidget* parent
     focusButton->setObjectName(QStringLiteral("ButtonF"));
     focusButton->setFixedSize(1, 1);
     focusButton->setFlat(true);
+    // It only takes the focus that a commit hands it: Tab never stops at a control
+    // that cannot be seen.
+    focusButton->setFocusPolicy(Qt::ClickFocus);
     buttonF_ = focusButton;
     buttonF_->move(0, 0);
+    // ButtonF last: Tab from it goes on to the criteria page below.
+    tabStops_ = {type_, connect, client_, direct_, search, spl, stop, help, text3_, del, whole, cs, like_, buttonF_};
 
     QObject::connect(connect, &QPushButton::clicked, this, &TToolPanel::connectClicked);
     QObject::connect(search, &QPushButton::clicked, this, &TToolPanel::searchClicked);

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QWidget>
 
+#include <vector>
+
 #include "core/settings/History.h"
 #include "window/MainWidgets.h"
 
@@ -50,6 +52,8 @@ public:
     // the stretch beside it and never the name.
     static void ShowWho(QLabel* label, const QString& text, const QString& hint);
     QWidget* FocusButton() const { return buttonF_; }
+    // The controls Tab stops at, in order: type and connection, the commands, text 3.
+    const std::vector<QWidget*>& TabStops() const { return tabStops_; }
     // The controls a running search disables.
     QList<QWidget*> SearchLocked() const;
     // Shows the options of the state on the toggles (after start-up has read them).
@@ -80,4 +84,5 @@ private:
     QToolButton* whole_;
     QToolButton* case_;
     QComboBox* like_;
+    std::vector<QWidget*> tabStops_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,6 +20,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -387,6 +390,29 @@ TEST_F(WindowFixture, ChoosingTheAdditionalFolder) {
     EXPECT_EQ(state.ExtraSearchDir, "/srv/code");
     EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "Path", "AdditBtnSrhFld_P1"), "/srv/code");
     EXPECT_TRUE(f.CritPage1()->FolderEdit()->toolTip().startsWith(QStringLiteral("/srv/code\r\n")));
+}
+
+// The folder edit's button takes no focus: Enter or Space in the edit chooses the folder.
+TEST_F(WindowFixture, TheFolderIsChosenFromTheKeyboardToo) {
+    TForm1& f = Open();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    const struct {
+        const char* name;
+        Qt::Key key;
+        const char* folder;
+    } rows[] = {{"Enter", Qt::Key_Return, "/srv/a"},
+                {"keypad Enter", Qt::Key_Enter, "/srv/b"},
+                {"Space", Qt::Key_Space, "/srv/c"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        f.CritPage1()->chooseFolder = [&row](const QString&) { return QString::fromLatin1(row.folder); };
+        QLineEdit* edit = f.CritPage1()->FolderEdit();
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit, row.key);
+        EXPECT_EQ(state.ExtraSearchDir, row.folder);
+        EXPECT_EQ(edit->text().toStdString(), row.folder);
+    }
 }
 
 // Through the window against the demo dictionary: connect in direct mode, then an
@@ -800,5 +826,239 @@ TEST_F(WindowFixture, TheFirstSizeShowsTheWholeCriteriaPages) {
         ASSERT_NE(pane, nullptr);
         EXPECT_LE(pane->widget()->minimumSizeHint().height(), pane->viewport()->height());
         EXPECT_FALSE(pane->verticalScrollBar()->isVisible());
+    }
+}
+
+namespace {
+
+// The controls of the window a user works with, as they are shown now.
+bool IsControl(QWidget* w) {
+    if (w->objectName() == QStringLiteral("ButtonF"))
+        return false;  // the commits' 1 x 1 focus target
+    if (qobject_cast<QLineEdit*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
+        return false;  // a part of a box or an edit: the folder edit's button is its Enter key
+    return qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+           qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+}
+
+std::string NameOf(QWidget* w) {
+    if (!w)
+        return "(none)";
+    return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
+        .toStdString();
+}
+
+std::string Names(const std::vector<QWidget*>& widgets) {
+    std::string out;
+    for (QWidget* w : widgets)
+        out += NameOf(w) + " ";
+    return out;
+}
+
+// Where each key press of a round puts the focus, from the focus now until it is back
+// there; null at the end when it never came back.
+std::vector<QWidget*> FocusRound(Qt::Key key, std::size_t most, const std::function<void(QWidget*)>& landed = {}) {
+    QWidget* first = QApplication::focusWidget();
+    std::vector<QWidget*> seen{first};
+    for (QWidget* at = first; seen.size() <= most;) {
+        QTest::keyClick(at, key);
+        QApplication::processEvents();
+        at = QApplication::focusWidget();
+        if (at == first)
+            return seen;
+        seen.push_back(at);
+        if (landed && at)
+            landed(at);
+    }
+    seen.push_back(nullptr);
+    return seen;
+}
+
+// A window at the small size with entries in its histories, so that leaving a box
+// commits it.
+TForm1& OpenForKeys(WindowFixture& fx) {
+    for (const char* box : {"SrhTxt_P1T1", "SrhTxt_P1T2", "SrhTxt_T3", "SchL_P1", "ObjNm_P1", "AMsk_P1"}) {
+        const std::string section = std::string("GR_") + box;
+        ini::Write(fx.state.InstanceIniPath, section, "101", ">employee");
+        ini::Write(fx.state.InstanceIniPath, section, "CNT", "1");
+        ini::Write(fx.state.InstanceIniPath, section, "IND", "1");
+    }
+    TForm1& f = fx.Open();
+    f.resize(1024, 700);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    QApplication::processEvents();
+    return f;
+}
+
+}  // namespace
+
+// Tab from a fresh window stops at every control in reading order, scrolls the
+// criteria page to each of its controls and comes back round; Shift+Tab goes the
+// same round backwards. Leaving a history box commits it without undoing the key.
+TEST_F(WindowFixture, TabReachesEveryControlInTurnAndComesBackRound) {
+    TForm1& f = OpenForKeys(*this);
+    QWidget* first = QApplication::focusWidget();
+    EXPECT_EQ(NameOf(first), "Srch_Tip");
+    auto* pane = qobject_cast<QScrollArea*>(f.CriteriaPages()->currentWidget());
+    ASSERT_NE(pane, nullptr);
+    // Where Tab lands the ring shows it, and a control of the criteria page is scrolled
+    // into sight.
+    const std::vector<QWidget*> forward = FocusRound(Qt::Key_Tab, 200, [pane, &f](QWidget* at) {
+        QWidget* ring = f.FocusRing();
+        EXPECT_TRUE(ring->isVisible() && ring->parentWidget() == at->parentWidget() &&
+                    ring->geometry().contains(at->geometry()))
+            << "no ring round " << NameOf(at);
+        if (!pane->widget()->isAncestorOf(at))
+            return;
+        const QRect shown(at->mapTo(pane->viewport(), QPoint(0, 0)), at->size());
+        EXPECT_TRUE(pane->viewport()->rect().contains(shown)) << NameOf(at) << " out of sight";
+    });
+    SCOPED_TRACE("Tab round: " + Names(forward));
+
+    // Every control shown is a stop, once, and nothing else is.
+    std::vector<QWidget*> controls;
+    for (QWidget* c : f.findChildren<QWidget*>())
+        if (IsControl(c) && c->isVisible() && c->isEnabled())
+            controls.push_back(c);
+    for (QWidget* c : controls)
+        EXPECT_EQ(std::count(forward.begin(), forward.end(), c), 1) << "missed: " << NameOf(c);
+    for (QWidget* w : forward)
+        EXPECT_TRUE(!w || std::find(controls.begin(), controls.end(), w) != controls.end())
+            << NameOf(w) << " is no control";
+    ASSERT_NE(forward.back(), nullptr) << "Tab did not come back round";
+
+    // The criteria page in reading order: each stop on the row of the one before and to
+    // its right, or on a row below.
+    QWidget* panel = pane->widget();
+    QWidget* before = nullptr;
+    for (QWidget* w : forward) {
+        if (!w || !panel->isAncestorOf(w))
+            continue;
+        if (before) {
+            const QRect a(before->mapTo(panel, QPoint(0, 0)), before->size());
+            const QRect b(w->mapTo(panel, QPoint(0, 0)), w->size());
+            const bool sameRow = b.top() < a.bottom() && a.top() < b.bottom();
+            EXPECT_TRUE(sameRow ? b.left() >= a.right() : b.top() >= a.bottom())
+                << NameOf(before) << " then " << NameOf(w);
+        }
+        before = w;
+    }
+
+    // Shift+Tab: the same round backwards.
+    std::vector<QWidget*> expected{first};
+    expected.insert(expected.end(), forward.rbegin(), forward.rend() - 1);
+    EXPECT_EQ(Names(FocusRound(Qt::Key_Backtab, forward.size() + 5)), Names(expected));
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_SrhTxt_P1T1", "101"), ">employee");
+}
+
+// Space presses the switch that has the focus as a click does: the option and its key
+// follow, and the focus stays on the switch.
+TEST_F(WindowFixture, SpacePressesTheFocusedSwitchAndKeepsTheFocus) {
+    OpenForKeys(*this);
+    const struct {
+        const char* name;
+        const char* button;
+        const char* key;
+        bool AppState::*option;
+    } rows[] = {
+        {"text-1 switch", "Whole_P1T1", "Whole_P1T1", &AppState::OptWhole_P1T1},
+        {"text-2 switch", "Case_P1T2", "Case_P1T2", &AppState::OptCase_P1T2},
+        {"object type", "Proc_P1", "Proc_P1", &AppState::OptProc_P1},
+        {"text-3 switch", "Whole_T3", "Whole_T3", &AppState::OptWhole_T3},
+        {"Containing", "Contine_P1T2", "ConBeg_P1T2", &AppState::OptConBeg_P1T2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* b = Child<QToolButton>(row.button);
+        const bool was = state.*row.option;
+        Child<QComboBox>("SrhTxt_P1T1")->setFocus(Qt::OtherFocusReason);
+        Child<QComboBox>("SrhTxt_P1T1")->setEditText(QStringLiteral("pending"));
+        b->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(b, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(state.*row.option, !was);
+        EXPECT_EQ(b->isChecked(), !was);
+        EXPECT_EQ(Setup(row.key), !was ? "Y" : "N");
+        EXPECT_EQ(NameOf(QApplication::focusWidget()), row.button);
+        EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_SrhTxt_P1T1", "101"), ">pending");
+    }
+}
+
+// A box whose value changes only through its list drops typed and arrow keys, but its
+// list opens from the keyboard, where the arrow keys and Enter choose.
+TEST_F(WindowFixture, AListOnlyBoxIsChosenFromTheKeyboardThroughItsList) {
+    TForm1& f = OpenForKeys(*this);
+    const struct {
+        const char* name;
+        const char* box;
+        Qt::Key opens;
+        Qt::KeyboardModifiers modifiers;
+    } rows[] = {
+        {"LIKE kind, F4", "TipLIKE_P1T1", Qt::Key_F4, Qt::NoModifier},
+        {"LIKE kind of text 3, Alt+Down", "TipLIKE_T3", Qt::Key_Down, Qt::AltModifier},
+        {"search type, Space", "Srch_Tip", Qt::Key_Space, Qt::NoModifier},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* box = Child<QComboBox>(row.box);
+        box->setFocus(Qt::TabFocusReason);
+        const int was = box->currentIndex();
+        for (Qt::Key dropped : {Qt::Key_Down, Qt::Key_End, Qt::Key_O})
+            QTest::keyClick(box, dropped);
+        EXPECT_EQ(box->currentIndex(), was);
+        QTest::keyClick(box, row.opens, row.modifiers);
+        ASSERT_TRUE(box->view()->isVisible());
+        QTest::keyClick(box->view(), was + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(box->view()->isVisible());
+        EXPECT_NE(box->currentIndex(), was);
+    }
+    EXPECT_EQ(state.OptTipLIKE_P1T1, Child<QComboBox>("TipLIKE_P1T1")->currentIndex());
+    EXPECT_EQ(Setup("TipLIKE_P1T1"), std::to_string(state.OptTipLIKE_P1T1));
+    EXPECT_EQ(f.CriteriaPages()->currentIndex(), state.SearchTypeIdx);
+}
+
+// A long text kept in the history of a box, as a hit click leaves it for the find box,
+// does not widen the window: its least width stays within the small size of 1024 x 700
+// (under any screen's width), and the window can still be made that small.
+TEST_F(WindowFixture, ALongTextInAHistoryBoxLeavesTheWindowItsSize) {
+    const std::string longText(5000, 'q');
+    const struct {
+        const char* name;
+        const char* box;
+        int sourcePage;  // loaded as a search loads it and shown as a hit click shows it; -1: loaded at start-up
+    } rows[] = {
+        {"find box of the code hits", "cbSearchText_1", 0},
+        {"find box of the APEX hits", "cbSearchText_2", 1},
+        {"text 3", "SrhTxt_T3", -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string section = std::string("GR_") + row.box;
+        ini::Write(state.InstanceIniPath, section, "101", ">" + longText);
+        ini::Write(state.InstanceIniPath, section, "CNT", "1");
+        ini::Write(state.InstanceIniPath, section, "IND", "1");
+        TForm1& f = Open();
+        f.resize(1024, 700);
+        f.show();
+        QApplication::processEvents();
+        auto* box = Child<THistCombo>(row.box);
+        if (row.sourcePage >= 0) {
+            GtLstCmBox(state.InstanceIniPath, *box);
+            f.SourceArea()->setCurrentIndex(row.sourcePage);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(box->itemText(0).size(), 5000);
+        EXPECT_LE(f.minimumSizeHint().width(), 1024);
+        EXPECT_LE(f.minimumSize().width(), 1024);
+        f.resize(1024, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(f.size(), QSize(1024, 700));
+        w.reset();
+        ini::EraseSection(state.InstanceIniPath, section);
     }
 }

@@ -19,6 +19,10 @@ THistCombo::THistCombo(AppState& state, const QString& controlName, QWidget* par
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
+    // The width never follows the entries: one long text in the history would otherwise
+    // set the least width of the box, and with it of the window around it, for good.
+    setMinimumContentsLength(kMinimumContentsLength);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (tracksPending_ && filling_ == 0)
             SetPendingCombo(state_, this);
@@ -68,9 +72,13 @@ void THistCombo::focusOutEvent(QFocusEvent* event) {
     // Focus moving into the box's own popup is not leaving it.
     if (event->reason() == Qt::PopupFocusReason)
         return;
-    // The user clicked another control: commit, but leave the focus where the click put it.
-    // (Before start-up ends a commit does nothing, so the flag would outlive this event.)
-    if (event->reason() == Qt::MouseFocusReason && state_.StartupDone)
+    // The user clicked another control or moved on with Tab or Shift+Tab: commit, but
+    // leave the focus where the click or the key put it. (Before start-up ends a commit
+    // does nothing, so the flag would outlive this event.)
+    const Qt::FocusReason reason = event->reason();
+    const bool deliberate =
+        reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    if (deliberate && state_.StartupDone)
         state_.FocusJumpFlag = "N";
     SvLstCmBox(state_, this);
 }

@@ -12,6 +12,9 @@ struct AppState;
 class THistCombo : public QComboBox, public HistoryBox {
     Q_OBJECT
 public:
+    // The characters the box is wide enough for at least, whatever its entries.
+    static constexpr int kMinimumContentsLength = 8;
+
     THistCombo(AppState& state, const QString& controlName, QWidget* parent = nullptr);
     ~THistCombo() override;
 

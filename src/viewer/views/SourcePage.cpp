@@ -72,7 +72,7 @@ QToolButton* MakeButton(const QString& name, const QString& caption, const QStri
     b->setText(caption);
     b->setToolTip(hint);
     b->setCheckable(toggle);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);  // a click leaves the focus where it is
     return b;
 }
 
@@ -157,7 +157,9 @@ void TFindCombo::focusOutEvent(QFocusEvent* event) {
             THistCombo::focusOutEvent(event);
         return;
     }
-    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    // Tab goes on to the view; Shift+Tab goes back where it leads, or it could never
+    // get past the box.
+    const bool byTab = event->reason() == Qt::TabFocusReason;
     const std::string prev = state_.FocusJumpFlag;
     state_.FocusJumpFlag.assign(1, 'N');  // the view, not ButtonF, is where a Tab goes
     THistCombo::focusOutEvent(event);
@@ -245,6 +247,11 @@ TSourcePage::TSourcePage(AppState& state, const SourcePageNames& names, QWidget*
     layout->addLayout(bar);
     layout->addWidget(cutNotice_);
     layout->addWidget(view_, 1);
+    // Leaving the find box by Tab lands in the view (the exit rule), so the find bar's
+    // buttons come after the view, or Tab would never reach them.
+    const std::vector<QWidget*> stops = TabStops();
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        setTabOrder(stops[i - 1], stops[i]);
 
     connect(next_, &QToolButton::clicked, this, [this] { target_->NextClick(); });
     connect(previous_, &QToolButton::clicked, this, [this] { target_->PreviousClick(); });
@@ -310,6 +317,10 @@ QAbstractButton* TSourcePage::PreviousButton() const { return previous_; }
 QAbstractButton* TSourcePage::FromBeginningButton() const { return fromBeginning_; }
 QAbstractButton* TSourcePage::WholeWordButton() const { return wholeWord_; }
 QAbstractButton* TSourcePage::CaseButton() const { return case_; }
+
+std::vector<QWidget*> TSourcePage::TabStops() const {
+    return {findBox_, view_, next_, previous_, fromBeginning_, wholeWord_, case_};
+}
 
 QAction* TSourcePage::MenuAction(int index) const {
     return index >= 0 && index < 11 ? actions_[static_cast<std::size_t>(index)] : nullptr;

@@ -36,7 +36,8 @@ struct SourcePageNames {
 };
 
 // The find box: a history box whose exit commits it and hands the focus to the view
-// when the user leaves it by Tab or Enter; a click elsewhere keeps its focus.
+// when the user leaves it by Tab or Enter; a click or Shift+Tab keeps the focus where
+// it put it.
 class TFindCombo : public THistCombo {
     Q_OBJECT
 public:
@@ -77,6 +78,8 @@ public:
     QAbstractButton* WholeWordButton() const;
     QAbstractButton* CaseButton() const;
     QMenu* PopupMenu() const { return menu_; }
+    // The controls Tab stops at, in order: the find box, the view, the find bar's buttons.
+    std::vector<QWidget*> TabStops() const;
     QAction* MenuAction(int index) const;
 
     // The page whose view and find box this page's buttons and view keys work on:

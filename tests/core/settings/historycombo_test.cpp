@@ -44,7 +44,9 @@ TEST_F(ComboFixture, LoadingDoesNotMakeBoxPending) {
     EXPECT_EQ(state.PendingCombo, nullptr);
 }
 
-TEST_F(ComboFixture, LeavingByClickCommitsWithoutStealingFocus) {
+// Leaving the box commits it; a click, Tab or Shift+Tab leaves the focus where it put
+// it, any other leave hands it to ButtonF.
+TEST_F(ComboFixture, LeavingCommitsAndADeliberateMoveKeepsTheFocus) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* box = new THistCombo(state, QStringLiteral("SrhTxt_P1T1"));
@@ -57,20 +59,58 @@ TEST_F(ComboFixture, LeavingByClickCommitsWithoutStealingFocus) {
     state.FocusButtonF = [buttonF] { buttonF->setFocus(Qt::OtherFocusReason); };
     window.show();
     QApplication::setActiveWindow(&window);
-    box->setFocus(Qt::OtherFocusReason);
-    box->setEditText(QStringLiteral("needle"));
-    other->setFocus(Qt::MouseFocusReason);
-    QApplication::processEvents();
-    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_SrhTxt_P1T1", "101"), ">needle");
-    EXPECT_EQ(QApplication::focusWidget(), other);
+    const struct {
+        const char* name;
+        Qt::FocusReason leaveBy;
+        bool focusStays;
+    } rows[] = {
+        {"click", Qt::MouseFocusReason, true},
+        {"Tab", Qt::TabFocusReason, true},
+        {"Shift+Tab", Qt::BacktabFocusReason, true},
+        {"moved by the program", Qt::OtherFocusReason, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        box->setFocus(Qt::OtherFocusReason);
+        box->setEditText(QString::fromLatin1(row.name));
+        other->setFocus(row.leaveBy);
+        QApplication::processEvents();
+        EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_SrhTxt_P1T1", "101"), std::string(">") + row.name);
+        EXPECT_EQ(QApplication::focusWidget(), row.focusStays ? static_cast<QWidget*>(other) : buttonF);
+        EXPECT_EQ(state.FocusJumpFlag, "Y");
+    }
+}
 
-    // Leaving by Tab jumps to ButtonF.
-    box->setFocus(Qt::OtherFocusReason);
-    box->setEditText(QStringLiteral("second"));
-    other->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_SrhTxt_P1T1", "101"), ">second");
-    EXPECT_EQ(QApplication::focusWidget(), buttonF);
+// However long the entries of its history, a box asks for no more width than an empty
+// one: its width is the layout's to give.
+TEST_F(ComboFixture, LongEntriesDoNotWidenTheBox) {
+    const std::string longText(5000, 'w');
+    THistCombo empty(state, QStringLiteral("SrhTxt_P1T2"));
+    const struct {
+        const char* name;
+        bool loadedBeforeShown;
+    } rows[] = {{"loaded before the box is shown", true}, {"committed while it is shown", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        dir.Write("Lorvane.ini", "[GR_SrhTxt_P1T1]\n101=>" + longText + "\nCNT=1\nIND=1\n");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new THistCombo(state, QStringLiteral("SrhTxt_P1T1"));
+        layout->addWidget(box);
+        if (row.loadedBeforeShown)
+            GtLstCmBox(state.InstanceIniPath, *box);
+        window.show();
+        QApplication::processEvents();
+        if (!row.loadedBeforeShown) {
+            box->setEditText(QString::fromStdString(longText + "x"));
+            SvLstCmBox(state, box);
+            QApplication::processEvents();
+        }
+        ASSERT_GE(box->count(), 1);
+        EXPECT_EQ(box->minimumSizeHint().width(), empty.minimumSizeHint().width());
+        EXPECT_EQ(box->sizeHint().width(), empty.sizeHint().width());
+        EXPECT_LT(window.minimumSizeHint().width(), 400);
+    }
 }
 
 // What is typed is what the box holds afterwards: no inline completion from the

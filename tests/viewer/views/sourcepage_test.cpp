@@ -289,6 +289,36 @@ TEST_F(PageFixture, LeavingTheFindBox) {
     QTest::keyClick(&box, Qt::Key_Enter);
     EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_cbSearchText_1", "101"), ">fourth");
     EXPECT_EQ(QApplication::focusWidget(), View());
+
+    // Shift+Tab: committed, the focus goes back where Shift+Tab leads.
+    box.setFocus(Qt::OtherFocusReason);
+    box.setEditText(QStringLiteral("back"));
+    other->setFocus(Qt::BacktabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(GetValoareIni(state.InstanceIniPath, "GR_cbSearchText_1", "101"), ">back");
+    EXPECT_EQ(QApplication::focusWidget(), other);
+}
+
+// Tab from the find box goes through the view and then the find bar's buttons, each
+// once, and on out of the page; Shift+Tab goes the same way back.
+TEST_F(PageFixture, TabGoesThroughTheViewAndTheFindBar) {
+    page->FindBox()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    std::vector<QWidget*> expected = {page->FindBox(), View()};
+    for (QAbstractButton* b : {page->NextButton(), page->PreviousButton(), page->FromBeginningButton(),
+                               page->WholeWordButton(), page->CaseButton()})
+        expected.push_back(b);
+    expected.push_back(other);
+    for (std::size_t i = 1; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected[i]);
+    }
+    for (std::size_t i = expected.size() - 1; i-- > 0;) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), expected[i]);
+    }
 }
 
 TEST_F(PageFixture, TogglesCommitThePendingBox) {
