@@ -22,16 +22,6 @@ constexpr std::size_t MatchLead = 48;
 // AsText: the lines were not made (see LoadFile); InRegex: nor the CR LF text.
 enum class FileLoad { NotLoaded, NoMatch, Matched, AsTested, AsText, InRegex };
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The byte where the character before the one at pos begins.
-std::size_t StepBack(std::string_view s, std::size_t pos) {
-    --pos;
-    while (pos > 0 && IsContinuation(s[pos]))
-        --pos;
-    return pos;
-}
-
 std::size_t Chars(std::string_view s, std::size_t begin, std::size_t end) {
     return utf8::Length(s.substr(begin, end - begin));
 }
@@ -417,8 +407,10 @@ std::vector<std::size_t> CutPlaces(TRegExpr& re, std::string_view line, bool& ga
                 }
                 std::size_t lead = ms;
                 if (start > MatchLead) {
+                    // Back as Chars counted forward (a stray byte is one character): the
+                    // lead stays within the rest.
                     for (std::size_t k = 0; k < MatchLead; ++k)
-                        lead = StepBack(line, lead);
+                        lead = utf8::StartBefore(line, lead, pos);
                     gatheredChars = MatchLead + matchChars;
                 } else {
                     gatheredChars = matchChars;
