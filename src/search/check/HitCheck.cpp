@@ -1,5 +1,6 @@
 #include "search/check/HitCheck.h"
 
+#include <optional>
 #include <string>
 
 #include "core/lines/MarkupLine.h"
@@ -41,15 +42,25 @@ bool JudgeLine(AppState& s, Rec_Sel& rec, std::string_view line, bool asName, co
     if (!asName && !rec.CurComments && !IsApex(s))
         LoadForCheck(s, rec, keepOn);
     bool gaveUp = false;
-    const std::vector<std::size_t> matches = AcceptedMatches(*s.SearchRegex, line, rec.CurWhole, gaveUp);
     bool hit;
-    if (matches.empty())
-        hit = false;
-    else if (asName || rec.CurComments)
-        hit = true;
-    else
-        // A very long line lets the window work while its comments are read.
-        hit = HasCodeMatch(line, matches, PlaceOfLine(rec, rec.LINE), keepOn);
+    const bool inCode = !asName && !rec.CurComments;
+    if (IsLongLine(line)) {
+        // Every match counts, the first in code decides; the window works meanwhile.
+        const LinePlace place = inCode ? PlaceOfLine(rec, rec.LINE) : LinePlace::Code;
+        std::optional<LineComments> comments;
+        if (inCode)
+            comments.emplace(line, place == LinePlace::ClosesBlock, keepOn);
+        hit = place != LinePlace::InsideBlock &&
+              HasAcceptedCodeMatch(*s.SearchRegex, line, rec.CurWhole, comments ? &*comments : nullptr, gaveUp, keepOn);
+    } else {
+        const std::vector<std::size_t> matches = AcceptedMatches(*s.SearchRegex, line, rec.CurWhole, gaveUp);
+        if (matches.empty())
+            hit = false;
+        else if (!inCode)
+            hit = true;
+        else
+            hit = HasCodeMatch(line, matches, PlaceOfLine(rec, rec.LINE), keepOn);
+    }
     if (gaveUp && !hit)
         ReportSkippedLine(s, rec);
     return hit;
@@ -101,16 +112,17 @@ bool FirstConfirmedLine(AppState& s, Rec_Sel& rec, const CheckPace& pace, bool a
     return false;
 }
 
-// Memo1's lines. A reload inside the check puts the same object's text into Memo1, so
-// they are read by index, each as a copy.
+// Memo1's lines, a file's cut line whole again (LINE: its first piece). A reload inside
+// the check puts the same object's text into Memo1, so they are read by index, each as a
+// copy.
 bool FirstLineOfMemo(AppState& s, Rec_Sel& rec, const CheckPace& pace, bool apexValue) {
     std::size_t i = 0;
     std::string& copy = tLineCopy;
     const bool hit = FirstConfirmedLine(s, rec, pace, apexValue, [&](std::string_view& line) {
         if (i >= rec.Memo1.size())
             return false;
-        copy.assign(rec.Memo1[i]);
-        rec.LINE = static_cast<int>(++i);
+        rec.LINE = static_cast<int>(i + 1);
+        i = JoinMemo1Line(rec, i, copy);
         line = copy;
         return true;
     });
