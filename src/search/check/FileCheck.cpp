@@ -524,15 +524,20 @@ bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched, bool* asTeste
     return ToMemo1(s, rec, load, lines, fileLines, keepUnmatched, asTested);
 }
 
-std::size_t JoinMemo1Line(const Rec_Sel& rec, std::size_t first, std::string& out) {
+std::size_t JoinMemo1Line(const Rec_Sel& rec, std::size_t first, std::string& out, std::vector<std::size_t>* pieces) {
     const MemoLines& memo = rec.Memo1;
     const std::vector<int>& fileLines = rec.Memo1FileLines;
     out.assign(memo[first]);
+    if (pieces)
+        pieces->assign(1, 0);
     std::size_t next = first + 1;
     // Other loaders leave the file lines of the last file behind.
     if (rec.TIP == "FOLDER" && fileLines.size() == memo.size())
-        for (; next < memo.size() && fileLines[next] == fileLines[first]; ++next)
+        for (; next < memo.size() && fileLines[next] == fileLines[first]; ++next) {
+            if (pieces)
+                pieces->push_back(out.size());
             out += memo[next];
+        }
     return next;
 }
 

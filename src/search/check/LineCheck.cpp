@@ -1,6 +1,7 @@
 #include "search/check/LineCheck.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/regex/RegExpr.h"
@@ -49,18 +50,35 @@ std::vector<std::size_t> AcceptedMatches(TRegExpr& re, std::string_view line, bo
     return starts;
 }
 
-bool HasAcceptedCodeMatch(TRegExpr& re, std::string_view line, bool whole, LineComments* comments, bool& gaveUp,
+bool HasAcceptedCodeMatch(TRegExpr& re, std::string_view line, bool whole, const CommentReading* comments, bool& gaveUp,
                           const KeepOn& keepOn) {
     bool hit = false;
     std::size_t heard = 0;  // where keepOn was last asked
+    std::optional<LineComments> reader;
+    std::size_t base = 0;   // where the reader began
+    std::size_t known = 0;  // the code starts looked at so far
     WalkAcceptedMatches(re, line, whole, gaveUp, [&](std::size_t start) {
         if (keepOn && start - heard >= KeepOnEvery) {
             heard = start;
             if (!keepOn())
                 return false;
         }
-        hit = !comments || !comments->Holds(start);
-        return !hit && !(comments && comments->Stopped());
+        if (!comments) {
+            hit = true;
+            return false;
+        }
+        // What lies between the reading so far and a later start in code need not be read.
+        std::size_t from = reader ? base : 0;
+        if (comments->codeStarts)
+            for (const std::vector<std::size_t>& starts = *comments->codeStarts;
+                 known < starts.size() && starts[known] <= start; ++known)
+                from = std::max(from, starts[known]);
+        if (!reader || from > base) {
+            base = from;
+            reader.emplace(line.substr(base), base == 0 && comments->startsInComment, keepOn);
+        }
+        hit = !reader->Holds(start - base);
+        return !hit && !reader->Stopped();
     });
     return hit;
 }

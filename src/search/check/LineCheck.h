@@ -37,14 +37,20 @@ bool IsWordChar(char c);
 // until then are returned. Any other engine error is thrown.
 std::vector<std::size_t> AcceptedMatches(TRegExpr& re, std::string_view line, bool whole, bool& gaveUp);
 
-class LineComments;
+// How a line's comments are read: from its start, in code or inside a block, or afresh
+// from the last of codeStarts (ascending places where the line is known to go on in code,
+// such as where the pieces of a cut line begin) before the match in question.
+struct CommentReading {
+    bool startsInComment = false;
+    const std::vector<std::size_t>* codeStarts = nullptr;
+};
 
 // Whether the line holds an accepted match (as AcceptedMatches accepts them) that starts
-// outside the comments that comments reads (with none, any accepted match counts). Every
+// outside comments read as comments says (without it, any accepted match counts). Every
 // match is looked at, in line order up to the first that counts, the comments read along:
 // the work is linear in the line however many matches come before. keepOn is asked after
 // every KeepOnEvery bytes; false ends the walk without a hit. gaveUp as in AcceptedMatches.
-bool HasAcceptedCodeMatch(TRegExpr& re, std::string_view line, bool whole, LineComments* comments, bool& gaveUp,
+bool HasAcceptedCodeMatch(TRegExpr& re, std::string_view line, bool whole, const CommentReading* comments, bool& gaveUp,
                           const KeepOn& keepOn = {});
 
 // Where a line stands among the located comment blocks.

@@ -195,3 +195,28 @@ TEST_F(LongLines, NoHitAfterTheLastLine) {
         EXPECT_EQ(SearchFile(r.content, "^$", r.flags), At(r.line));
     }
 }
+
+// Outside comments a cut line's pieces are read with the comments of the whole line: a
+// match far into it is in a comment exactly when the line puts it in one.
+TEST_F(LongLines, AFarMatchIsJudgedByTheCommentsBeforeIt) {
+    const std::string a1100(1100, 'a');
+    const struct {
+        const char* name;
+        std::string content;
+        int line;
+    } rows[] = {
+        {"in a block far in, then in code", "x; /* " + a1100 + " ZORK */ " + a1100 + " ZORK;\n", 1},
+        {"only in a block far in", "x; " + a1100 + " /* ZORK */ " + a1100 + " y;\n", 0},
+        {"in code far in, a line comment after it", "x; " + a1100 + " ZORK; -- " + a1100 + " ZORK\n", 1},
+        {"only in a line comment far in", "x; " + a1100 + " -- ZORK " + a1100 + " ZORK\n", 0},
+        {"a block from the line before closes far in, then code",
+         "/* open\n" + a1100 + " ZORK */ " + a1100 + " ZORK;\n", 2},
+        {"a block from the line before closes after the match", "/* open\n" + a1100 + " ZORK " + a1100 + " */ y;\n", 0},
+        {"a block opens after a far match in code", "x; " + a1100 + " ZORK /* " + a1100 + " ZORK */\n", 1},
+    };
+    for (const auto& r : rows)
+        for (const bool whole : {false, true}) {
+            SCOPED_TRACE(std::string(r.name) + (whole ? ", whole words" : ""));
+            EXPECT_EQ(SearchFile(r.content, "ZORK", {.whole = whole, .comments = false}), At(r.line));
+        }
+}
