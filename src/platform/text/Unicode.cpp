@@ -139,6 +139,22 @@ std::string FromCodePoints(std::u32string_view cps) {
     return out;
 }
 
+std::size_t StartBefore(std::string_view s, std::size_t pos, std::size_t floor) {
+    const std::size_t last = pos - 1;
+    if (static_cast<unsigned char>(s[last]) < 0x80)
+        return last;
+    // A sequence ending at pos begins at most three bytes before its last one, with a
+    // byte that is not a continuation, and must decode to exactly those bytes.
+    for (std::size_t k = 2; k <= 4 && pos >= floor + k; ++k) {
+        if (IsCont(static_cast<unsigned char>(s[pos - k])))
+            continue;
+        std::size_t len;
+        Decode(s, pos - k, len);
+        return len == k ? pos - k : last;
+    }
+    return last;
+}
+
 std::size_t Length(std::string_view s) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < s.size();) {

@@ -33,6 +33,10 @@ inline int Utf16Width(unsigned char byte) {
     return byte >= 0xF0 ? 2 : 1;
 }
 
+// The byte where the character that ends at pos begins, as Decode splits the text read
+// from floor on (pos a character boundary after floor): a whole sequence, or one stray byte.
+std::size_t StartBefore(std::string_view s, std::size_t pos, std::size_t floor = 0);
+
 // Number of characters (code points).
 std::size_t Length(std::string_view s);
 

@@ -13,7 +13,7 @@
 namespace {
 
 // Lines up to this many characters are never cut.
-constexpr std::size_t LongLine = 1024;
+constexpr std::size_t LongLine = LongLineChars;
 // Characters kept in front of a match that starts a piece.
 constexpr std::size_t MatchLead = 48;
 
@@ -21,16 +21,6 @@ constexpr std::size_t MatchLead = 48;
 // AsTested: the memo's whole text is the very text that matched.
 // AsText: the lines were not made (see LoadFile); InRegex: nor the CR LF text.
 enum class FileLoad { NotLoaded, NoMatch, Matched, AsTested, AsText, InRegex };
-
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The byte where the character before the one at pos begins.
-std::size_t StepBack(std::string_view s, std::size_t pos) {
-    --pos;
-    while (pos > 0 && IsContinuation(s[pos]))
-        --pos;
-    return pos;
-}
 
 std::size_t Chars(std::string_view s, std::size_t begin, std::size_t end) {
     return utf8::Length(s.substr(begin, end - begin));
@@ -103,7 +93,7 @@ bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments, std::vector<
     std::size_t read = 0;
     for (std::size_t i = 0; i < memo.size(); ++i) {
         const std::string& line = memo[i];
-        if (line.size() <= LongLine || utf8::Length(line) <= LongLine)
+        if (!IsLongLine(line))
             continue;
         bool gaveUp = false;
         std::vector<std::size_t> starts = CutPlaces(re, line, gaveUp, keepOn);
@@ -152,6 +142,8 @@ bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments, std::vector<
 }
 
 // Whether a clean-up applied (it may have changed the lines); fileLines as CutLongLines keeps it.
+// Trailing blanks go at the end of a file's line: the pieces of a cut line, joined, are
+// the line cleaned as a whole.
 bool CleanUp(const Rec_Sel& rec, MemoLines& memo, std::vector<int>& fileLines) {
     const bool controls = CleansControls(rec);
     if (controls)
@@ -159,8 +151,12 @@ bool CleanUp(const Rec_Sel& rec, MemoLines& memo, std::vector<int>& fileLines) {
             ConvertChr(line, CtlToBlankTable);
     if (!controls && !rec.SnapDelStrSpace)
         return false;
-    for (auto& line : memo)
-        line = TrimRightCtl(line);
+    const bool pieces = fileLines.size() == memo.size();
+    for (std::size_t i = memo.size(); i-- > 0;) {
+        if (pieces && i + 1 < memo.size() && fileLines[i + 1] == fileLines[i] && !memo[i + 1].empty())
+            continue;  // inside the line, before a piece that keeps text
+        memo[i] = TrimRightCtl(memo[i]);
+    }
     const auto empty = [](const std::string& l) { return l.empty(); };
     if (!rec.SnapDelStrSpace || std::none_of(memo.begin(), memo.end(), empty))
         return true;
@@ -417,8 +413,10 @@ std::vector<std::size_t> CutPlaces(TRegExpr& re, std::string_view line, bool& ga
                 }
                 std::size_t lead = ms;
                 if (start > MatchLead) {
+                    // Back as Chars counted forward (a stray byte is one character): the
+                    // lead stays within the rest.
                     for (std::size_t k = 0; k < MatchLead; ++k)
-                        lead = StepBack(line, lead);
+                        lead = utf8::StartBefore(line, lead, pos);
                     gatheredChars = MatchLead + matchChars;
                 } else {
                     gatheredChars = matchChars;
@@ -455,7 +453,7 @@ SearchLoad ToSearchLoad(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lin
 }
 
 // The line where the first match of the whole CR LF text begins: a match that spans
-// lines is matched by none of them alone.
+// lines is matched by none of them alone. 0 when it begins after the last line.
 int LineOfWholeTextMatch(TRegExpr& re, std::string_view crLfText) {
     try {
         re.AssignInputView(crLfText);  // read in place: re is used only here
@@ -467,6 +465,8 @@ int LineOfWholeTextMatch(TRegExpr& re, std::string_view crLfText) {
         return 1;
     }
     const auto start = static_cast<std::size_t>(re.MatchStart(0) - 1);
+    if (start >= crLfText.size())
+        return 0;  // after the last line's break: on no line of the text
     return 1 +
            static_cast<int>(std::count(crLfText.begin(), crLfText.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
 }
@@ -490,15 +490,23 @@ int FirstMatchingLine(TRegExpr& re, NextLine next) {
     return 0;
 }
 
-int FirstMatchingLine(TRegExpr& re, const std::vector<std::string>& lines) {
-    std::size_t i = 0;
+// The same over Memo1, a cut line read whole: the file's line.
+int FirstMatchingFileLine(TRegExpr& re, const Rec_Sel& rec) {
+    std::size_t next = 0;
+    std::size_t first = 0;  // the memo line of the line read last
+    std::string joined;
     const int line = FirstMatchingLine(re, [&](std::string_view& out) {
-        if (i >= lines.size())
+        if (next >= rec.Memo1.size())
             return false;
-        out = lines[i++];
+        first = next;
+        next = JoinMemo1Line(rec, next, joined);
+        out = joined;
         return true;
     });
-    return line > 0 ? line : LineOfWholeTextMatch(re, MemoText(lines));
+    if (line > 0)
+        return FileLineOfMemo1(rec, static_cast<int>(first) + 1);
+    const int memoLine = LineOfWholeTextMatch(re, MemoText(rec.Memo1));
+    return memoLine > 0 ? FileLineOfMemo1(rec, memoLine) : 0;
 }
 
 int FirstMatchingLine(TRegExpr& re, std::string_view crLfText) {
@@ -514,6 +522,23 @@ bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched, bool* asTeste
     std::vector<int> fileLines;
     const FileLoad load = LoadFile(s, rec, lines, fileLines, keepUnmatched);
     return ToMemo1(s, rec, load, lines, fileLines, keepUnmatched, asTested);
+}
+
+std::size_t JoinMemo1Line(const Rec_Sel& rec, std::size_t first, std::string& out, std::vector<std::size_t>* pieces) {
+    const MemoLines& memo = rec.Memo1;
+    const std::vector<int>& fileLines = rec.Memo1FileLines;
+    out.assign(memo[first]);
+    if (pieces)
+        pieces->assign(1, 0);
+    std::size_t next = first + 1;
+    // Other loaders leave the file lines of the last file behind.
+    if (rec.TIP == "FOLDER" && fileLines.size() == memo.size())
+        for (; next < memo.size() && fileLines[next] == fileLines[first]; ++next) {
+            if (pieces)
+                pieces->push_back(out.size());
+            out += memo[next];
+        }
+    return next;
 }
 
 int FileLineOfMemo1(const Rec_Sel& rec, int line) {
@@ -568,8 +593,13 @@ FileVerdict FirstHitInFile(AppState& s, Rec_Sel& rec, FileText& file, std::strin
     verdict.lineCheck = load;
     // Lines were made only when the check needs them (text left empty). When the lines
     // are not checked one by one, the hit is at the first line that holds the text.
-    if (rec.CurComments && !rec.CurWhole)
-        rec.LINE = text.empty() ? FileLineOfMemo1(rec, FirstMatchingLine(re, rec.Memo1))
-                                : FirstMatchingLine(re, std::string_view(text));
+    if (rec.CurComments && !rec.CurWhole) {
+        rec.LINE = text.empty() ? FirstMatchingFileLine(re, rec) : FirstMatchingLine(re, std::string_view(text));
+        if (rec.LINE == 0) {
+            // The text's match lies on none of its lines (after the last break): no hit.
+            verdict.decided = true;
+            verdict.lineCheck = SearchLoad::None;
+        }
+    }
     return verdict;
 }

@@ -35,6 +35,14 @@ bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched = false, bool*
 // Memo1FileLines); the same line for a text whose lines are its own.
 int FileLineOfMemo1(const Rec_Sel& rec, int line);
 
+// Memo1's line at the 0-based memo line first as the file has it: for a file hit, a cut
+// line's pieces (the memo lines after it that Memo1FileLines gives the same file line)
+// joined into out; pieces, when given, receives where each piece begins in out (outside
+// comments the cut keeps them whole, so every piece but the first begins in code).
+// Answers the memo line after its last piece.
+std::size_t JoinMemo1Line(const Rec_Sel& rec, std::size_t first, std::string& out,
+                          std::vector<std::size_t>* pieces = nullptr);
+
 // Whether the record's clean-up turns the control characters of this file hit's
 // file (FullName) into blanks: its option for the file's kind (the extension) is on.
 bool CleansControls(const Rec_Sel& rec);

@@ -36,20 +36,33 @@ void ReportSkippedLine(AppState& s, const Rec_Sel& rec) {
 }
 
 // The decision for one line.
-bool JudgeLine(AppState& s, Rec_Sel& rec, std::string_view line, bool asName, const KeepOn& keepOn) {
+// Name and column candidates are judged as names.
+bool IsNameCandidate(const Rec_Sel& rec) { return rec.TIP_S == "N" || rec.TIP_S == "C"; }
+
+// codeStarts: where the pieces of a file's cut line begin (see CommentReading).
+bool JudgeLine(AppState& s, Rec_Sel& rec, std::string_view line, bool asName, const KeepOn& keepOn,
+               const std::vector<std::size_t>* codeStarts = nullptr) {
     // An APEX value's blocks are located by ConfirmInMemoApex; nothing is loaded for it.
     if (!asName && !rec.CurComments && !IsApex(s))
         LoadForCheck(s, rec, keepOn);
     bool gaveUp = false;
-    const std::vector<std::size_t> matches = AcceptedMatches(*s.SearchRegex, line, rec.CurWhole, gaveUp);
     bool hit;
-    if (matches.empty())
-        hit = false;
-    else if (asName || rec.CurComments)
-        hit = true;
-    else
-        // A very long line lets the window work while its comments are read.
-        hit = HasCodeMatch(line, matches, PlaceOfLine(rec, rec.LINE), keepOn);
+    const bool inCode = !asName && !rec.CurComments;
+    if (IsLongLine(line)) {
+        // Every match counts, the first in code decides; the window works meanwhile.
+        const LinePlace place = inCode ? PlaceOfLine(rec, rec.LINE) : LinePlace::Code;
+        const CommentReading comments{place == LinePlace::ClosesBlock, codeStarts};
+        hit = place != LinePlace::InsideBlock &&
+              HasAcceptedCodeMatch(*s.SearchRegex, line, rec.CurWhole, inCode ? &comments : nullptr, gaveUp, keepOn);
+    } else {
+        const std::vector<std::size_t> matches = AcceptedMatches(*s.SearchRegex, line, rec.CurWhole, gaveUp);
+        if (matches.empty())
+            hit = false;
+        else if (!inCode)
+            hit = true;
+        else
+            hit = HasCodeMatch(line, matches, PlaceOfLine(rec, rec.LINE), keepOn);
+    }
     if (gaveUp && !hit)
         ReportSkippedLine(s, rec);
     return hit;
@@ -86,12 +99,13 @@ bool MayMatch(TRegExpr& re, const MemoLines& memo, bool& gaveUp) {
 // Lines one by one (next gives each and sets LINE; false after the last) up to the
 // first confirmed one, each heard by the driver; none once Stop is set. An APEX value's
 // lines are judged as code whatever its field code.
+// codeStarts, when next fills it, goes with each line to JudgeLine.
 template <class Next>
-bool FirstConfirmedLine(AppState& s, Rec_Sel& rec, const CheckPace& pace, bool apexValue, Next next) {
+bool FirstConfirmedLine(AppState& s, Rec_Sel& rec, const CheckPace& pace, bool apexValue, Next next,
+                        const std::vector<std::size_t>* codeStarts = nullptr) {
     std::string_view line;
     while (!s.StopFlag && next(line)) {
-        const bool hit =
-            apexValue ? JudgeLine(s, rec, line, false, pace.keepOn) : ConfirmLine(s, rec, line, pace.keepOn);
+        const bool hit = JudgeLine(s, rec, line, !apexValue && IsNameCandidate(rec), pace.keepOn, codeStarts);
         const bool goOn = !pace.judged || pace.judged(hit);
         if (hit)
             return true;
@@ -101,19 +115,24 @@ bool FirstConfirmedLine(AppState& s, Rec_Sel& rec, const CheckPace& pace, bool a
     return false;
 }
 
-// Memo1's lines. A reload inside the check puts the same object's text into Memo1, so
-// they are read by index, each as a copy.
+// Memo1's lines, a file's cut line whole again (LINE: its first piece). A reload inside
+// the check puts the same object's text into Memo1, so they are read by index, each as a
+// copy.
 bool FirstLineOfMemo(AppState& s, Rec_Sel& rec, const CheckPace& pace, bool apexValue) {
     std::size_t i = 0;
     std::string& copy = tLineCopy;
-    const bool hit = FirstConfirmedLine(s, rec, pace, apexValue, [&](std::string_view& line) {
-        if (i >= rec.Memo1.size())
-            return false;
-        copy.assign(rec.Memo1[i]);
-        rec.LINE = static_cast<int>(++i);
-        line = copy;
-        return true;
-    });
+    std::vector<std::size_t> pieces;  // a cut line's pieces begin in code
+    const bool hit = FirstConfirmedLine(
+        s, rec, pace, apexValue,
+        [&](std::string_view& line) {
+            if (i >= rec.Memo1.size())
+                return false;
+            rec.LINE = static_cast<int>(i + 1);
+            i = JoinMemo1Line(rec, i, copy, &pieces);
+            line = copy;
+            return true;
+        },
+        &pieces);
     if (copy.capacity() > KeepCheckBuffer)
         std::string().swap(copy);
     return hit;
@@ -122,8 +141,7 @@ bool FirstLineOfMemo(AppState& s, Rec_Sel& rec, const CheckPace& pace, bool apex
 }  // namespace
 
 bool ConfirmLine(AppState& s, Rec_Sel& rec, std::string_view line, const KeepOn& keepOn) {
-    const bool asName = rec.TIP_S == "N" || rec.TIP_S == "C";
-    return JudgeLine(s, rec, line, asName, keepOn);
+    return JudgeLine(s, rec, line, IsNameCandidate(rec), keepOn);
 }
 
 bool ConfirmName(AppState& s, Rec_Sel& rec, std::string_view name) { return JudgeLine(s, rec, name, true, {}); }

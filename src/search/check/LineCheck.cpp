@@ -1,16 +1,24 @@
 #include "search/check/LineCheck.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/regex/RegExpr.h"
+#include "platform/text/Unicode.h"
 
 bool IsWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-std::vector<std::size_t> AcceptedMatches(TRegExpr& re, std::string_view line, bool whole, bool& gaveUp) {
-    std::vector<std::size_t> starts;
+bool IsLongLine(std::string_view line) { return line.size() > LongLineChars && utf8::Length(line) > LongLineChars; }
+
+namespace {
+
+// The accepted matches of the expression on the line, in order, each handed to take
+// (its 0-based byte start) until take answers false. gaveUp as in AcceptedMatches.
+template <typename Take>
+void WalkAcceptedMatches(TRegExpr& re, std::string_view line, bool whole, bool& gaveUp, Take take) {
     gaveUp = false;
     re.AssignInputView(line);  // line outlives every use of re below
     // The engine's subject ends at its first NUL byte.
@@ -21,18 +29,58 @@ std::vector<std::size_t> AcceptedMatches(TRegExpr& re, std::string_view line, bo
             const std::size_t end = start + static_cast<std::size_t>(re.MatchLength(0));
             const bool joined = whole && ((start > 0 && IsWordChar(subject[start - 1])) ||
                                           (end < subject.size() && IsWordChar(subject[end])));
-            if (!joined) {
-                starts.push_back(start);
-                if (starts.size() >= MaxLineMatches)
-                    break;
-            }
+            if (!joined && !take(start))
+                break;
         }
     } catch (const ERegExpr& e) {
         if (e.ErrorCode != TRegExpr::kErrStepLimit)
             throw;
         gaveUp = true;
     }
+}
+
+}  // namespace
+
+std::vector<std::size_t> AcceptedMatches(TRegExpr& re, std::string_view line, bool whole, bool& gaveUp) {
+    std::vector<std::size_t> starts;
+    WalkAcceptedMatches(re, line, whole, gaveUp, [&](std::size_t start) {
+        starts.push_back(start);
+        return starts.size() < MaxLineMatches;
+    });
     return starts;
+}
+
+bool HasAcceptedCodeMatch(TRegExpr& re, std::string_view line, bool whole, const CommentReading* comments, bool& gaveUp,
+                          const KeepOn& keepOn) {
+    bool hit = false;
+    std::size_t heard = 0;  // where keepOn was last asked
+    std::optional<LineComments> reader;
+    std::size_t base = 0;   // where the reader began
+    std::size_t known = 0;  // the code starts looked at so far
+    WalkAcceptedMatches(re, line, whole, gaveUp, [&](std::size_t start) {
+        if (keepOn && start - heard >= KeepOnEvery) {
+            heard = start;
+            if (!keepOn())
+                return false;
+        }
+        if (!comments) {
+            hit = true;
+            return false;
+        }
+        // What lies between the reading so far and a later start in code need not be read.
+        std::size_t from = reader ? base : 0;
+        if (comments->codeStarts)
+            for (const std::vector<std::size_t>& starts = *comments->codeStarts;
+                 known < starts.size() && starts[known] <= start; ++known)
+                from = std::max(from, starts[known]);
+        if (!reader || from > base) {
+            base = from;
+            reader.emplace(line.substr(base), base == 0 && comments->startsInComment, keepOn);
+        }
+        hit = !reader->Holds(start - base);
+        return !hit && !reader->Stopped();
+    });
+    return hit;
 }
 
 LinePlace PlaceOfLine(const CmtBlockTable& firstLines, const CmtBlockTable& lastLines, int count, int line) {

@@ -19,8 +19,14 @@ class TRegExpr;
 using KeepOn = std::function<bool()>;
 constexpr std::size_t KeepOnEvery = std::size_t{1} << 20;
 
-// Most matches of one line that are looked at.
+// Most matches of one line that are looked at, on a line of at most LongLineChars
+// characters.
 constexpr std::size_t MaxLineMatches = 256;
+
+// A longer line is judged on every match it holds: the file loader cuts such a line into
+// pieces around its matches (search/check/FileCheck.h), and the check reads it whole.
+constexpr std::size_t LongLineChars = 1024;
+bool IsLongLine(std::string_view line);
 
 // ASCII letters, digits and "_": the characters that make a whole word longer.
 bool IsWordChar(char c);
@@ -30,6 +36,22 @@ bool IsWordChar(char c);
 // gaveUp is set when the engine stopped at its step limit; the matches accepted
 // until then are returned. Any other engine error is thrown.
 std::vector<std::size_t> AcceptedMatches(TRegExpr& re, std::string_view line, bool whole, bool& gaveUp);
+
+// How a line's comments are read: from its start, in code or inside a block, or afresh
+// from the last of codeStarts (ascending places where the line is known to go on in code,
+// such as where the pieces of a cut line begin) before the match in question.
+struct CommentReading {
+    bool startsInComment = false;
+    const std::vector<std::size_t>* codeStarts = nullptr;
+};
+
+// Whether the line holds an accepted match (as AcceptedMatches accepts them) that starts
+// outside comments read as comments says (without it, any accepted match counts). Every
+// match is looked at, in line order up to the first that counts, the comments read along:
+// the work is linear in the line however many matches come before. keepOn is asked after
+// every KeepOnEvery bytes; false ends the walk without a hit. gaveUp as in AcceptedMatches.
+bool HasAcceptedCodeMatch(TRegExpr& re, std::string_view line, bool whole, const CommentReading* comments, bool& gaveUp,
+                          const KeepOn& keepOn = {});
 
 // Where a line stands among the located comment blocks.
 enum class LinePlace {

@@ -29,6 +29,39 @@ TEST(Unicode, CutPointNeverSplitsACharacter) {
     EXPECT_EQ(utf8::CutPoint(s, 0), 0u);
 }
 
+// Stepping back from the end of a text, character after character, meets exactly the
+// starts that decoding forward meets, stray bytes one each.
+TEST(Unicode, StartBeforeStepsBackAsDecodeReadsForward) {
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"whole characters", "a\u00e9\u6771\U0001F600z"},
+        {"continuation bytes alone", std::string(6, '\x80') + "x" + std::string(5, '\xA0')},
+        {"a sequence with a stray continuation after it", "\xC3\xA9\xA9\xA9"},
+        {"cut sequences", "\xE2\x82 \xF0\x9F\x98 \xC3"},
+        {"overlong and surrogate forms", "\xC0\x80\xE0\x80\x80\xED\xA0\x80"},
+        {"lead bytes alone", "\xF5\xFF\xC2\xE1"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::size_t> forward;
+        for (std::size_t i = 0; i < r.text.size();) {
+            forward.push_back(i);
+            std::size_t len;
+            utf8::Decode(r.text, i, len);
+            i += len;
+        }
+        std::vector<std::size_t> back;
+        for (std::size_t pos = r.text.size(); pos > 0;)
+            back.insert(back.begin(), pos = utf8::StartBefore(r.text, pos));
+        EXPECT_EQ(back, forward);
+    }
+    // Never before floor.
+    EXPECT_EQ(utf8::StartBefore("\xE6\x9D\xB1", 3, 1), 2u);
+    EXPECT_EQ(utf8::StartBefore("\xE6\x9D\xB1", 3, 0), 0u);
+}
+
 TEST(Unicode, DecodeAndAppendRoundTrip) {
     const std::string s = "a\u00e9\u6771\U0001F600";
     std::string out;

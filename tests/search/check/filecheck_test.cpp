@@ -12,6 +12,7 @@
 #include "search/load/MemoText.h"
 #include "support/RecordingLineSink.h"
 #include "support/RecordingPanels.h"
+#include "support/RepeatText.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -65,6 +66,28 @@ TEST(CutLongLine, ManyMatchesKeepEveryCharacterWhole) {
                 }
             }
         }
+    }
+}
+
+// A byte that is not UTF-8 is one character, counted forward and stepped back alike:
+// the lead before a match stays within the line.
+TEST(CutLongLine, StrayBytesAreOneCharacterEach) {
+    const std::string a0(1030, '\xA0');
+    const struct {
+        const char* name;
+        std::string line;
+        std::string leadPiece;  // the piece that begins with the lead of the first match far in
+    } rows[] = {
+        {"continuation bytes", std::string(1030, '\x80') + "ZORK" + a0 + "ZORK", std::string(48, '\x80') + "ZORK"},
+        {"cut sequences", Repeated("\xE2\x82\xC3", 400) + "ZORK", Repeated("\xE2\x82\xC3", 16) + "ZORK"},
+        {"stray bytes after whole characters", Repeated("\xC3\xA9\xA9", 600) + "ZORK",
+         Repeated("\xC3\xA9\xA9", 24) + "ZORK"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const MemoLines pieces = Cut("ZORK", r.line);
+        ASSERT_GE(pieces.size(), 2u);
+        EXPECT_EQ(pieces[1], r.leadPiece);
     }
 }
 
