@@ -92,7 +92,8 @@ std::size_t After(const char* data, std::size_t size, Is is) {
 // CR that another byte follows (a lone CR). A window without a line break holds part of
 // a line longer than itself, which is parted after a blank, else after a byte that is
 // neither part of a word nor of a comment's delimiter, else between two characters: the
-// next piece goes on with the same line.
+// next piece goes on with the same line. A CR that ends the window may have its LF in
+// the next one: no piece ends there, or the break would count twice.
 std::size_t PieceEnd(const char* data, std::size_t size) {
     std::size_t cut = After(data, size, [](char c) { return c == '\n'; });
     if (cut == 0)
@@ -102,7 +103,7 @@ std::size_t PieceEnd(const char* data, std::size_t size) {
     if (cut == 0)
         cut = After(data, size, [](char c) {
             const auto b = static_cast<unsigned char>(c);
-            return b < 0x80 && !std::isalnum(b) && c != '_' && c != '-' && c != '/' && c != '*';
+            return b < 0x80 && !std::isalnum(b) && c != '_' && c != '-' && c != '/' && c != '*' && c != '\r';
         });
     if (cut > 0)
         return cut;

@@ -460,6 +460,41 @@ TEST_F(FolderSearch, AFileLongerThanTheWindowIsReadInPieces) {
     }
 }
 
+// Where the reader's real window parts a file, the file is searched as it is: a line
+// break the window's end parts counts once, and a piece's edge is neither the file's
+// start nor a line's.
+TEST_F(FolderSearch, AWindowsEdgeIsNoPartOfTheText) {
+    const std::size_t w = FileReader::Window;
+    std::string commas;
+    for (std::size_t i = 0; i + 1 < w / 2; ++i)
+        commas += "a,";
+    std::string lines;  // short lines over three windows
+    int many = 0;
+    for (; lines.size() < 3 * w; ++many)
+        lines += "create x;\n";
+    const struct {
+        const char* name;
+        std::string content;
+        const char* text;
+        bool regex;
+        int line;  // 0: no hit
+    } cases[] = {
+        {"CR LF parted by the window's end", commas + "a\r\nb\r\nZORK\r\n", "ZORK", false, 3},
+        {"the lines after it", commas + "a\r\nb\r\n" + lines + "ZORK\r\n", "ZORK", false, many + 3},
+        {"a lone CR at the window's end", commas + "a\rb\rZORK\r", "ZORK", false, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.Write("f.sql", c.content);
+        state.OptTipLIKE_P1T1 = c.regex ? CritKindRegexp : 0;
+        ASSERT_TRUE(Criteria(c.text, 1, false, true));
+        NewSearch();
+        ASSERT_TRUE(RunFolderSearch(state, *code));
+        EXPECT_EQ(Rows(), c.line ? std::vector<std::string>{"F FOLDER " + root + ".f.sql:" + std::to_string(c.line)}
+                                 : std::vector<std::string>{});
+    }
+}
+
 // Memory stays bounded by the window, not by the file nor its longest line: a big file
 // and a long line are searched with little free memory, a line comment going on across
 // the window's end.

@@ -74,6 +74,9 @@ TEST(FileReader, PiecesEndAtLineBreaksAndNumberTheirLines) {
         {"LF", "ab\ncd\nef\ngh\nij\nkl\nmn\n"},
         {"CR LF", "ab\r\ncd\r\nef\r\ngh\r\nij\r\nkl\r\n"},
         {"lone CR", "ab\rcd\ref\rgh\rij\rkl\rmn"},
+        // The window's last byte a CR, its LF the next window's first, no LF before it.
+        {"CR LF across the window's end", "a,a,a,\r\nb\r\nZORK\r\n"},
+        {"lone CR at the window's end", "a,a,a,\rb,b,b,\rc"},
         {"a line longer than the window", "a\n" + std::string(40, 'x') + "\nb\r\nc"},
         {"a long line with blanks", "ab cd ef gh ij kl mn\n"},
         {"a long line of UTF-8", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n"},
