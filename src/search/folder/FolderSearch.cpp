@@ -32,13 +32,6 @@ void LogRefusal(AppState& s, const std::string& text, const std::string& folder)
     s.LogWriter->AddLine(line);
 }
 
-// The buffers of the walk, reused file after file: the bytes the loader reads and the
-// matcher's text of them.
-struct FileBuffers {
-    std::string bytes;
-    std::string text;
-};
-
 // The content check of a file read in one piece: the matcher's verdict, or its
 // line check, into the sink.
 bool CheckWholeFile(AppState& s, Rec_Sel& rec, dbf::Table& table, FileText& text, std::string& lines,
@@ -109,11 +102,25 @@ void SearchFile(AppState& s, const FolderWalk::Entry& file, dbf::Table& table, F
     FillFileHit(rec, s.LongValueList, file.folder, fullName);
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
 
+    const bool contentHit = CheckFileContent(s, rec, table, buffers);
+    if (!contentHit && s.OptSrchObNm_P1) {
+        rec.LINE = 1;
+        if (CautNameCv(s, rec, rec.FullName)) {
+            rec.TIP_S = "N";
+            StoreHit(s, rec, table);
+            rec.TIP_S = "F";
+        }
+    }
+}
+
+}  // namespace
+
+bool CheckFileContent(AppState& s, Rec_Sel& rec, dbf::Table& table, FileBuffers& buffers, std::size_t window) {
     // The loader: the file's bytes, in pieces of a bounded window.
     const std::string path = FileOfHit(rec);
-    bool contentHit = false;
+    bool hit = false;
     {
-        FileReader reader(path, buffers.bytes);
+        FileReader reader(path, buffers.bytes, window);
         FileText text;
         const FileRead read = reader.Next(text, AvailableMemory(s));
         if (read != FileRead::Read) {
@@ -126,23 +133,14 @@ void SearchFile(AppState& s, const FolderWalk::Entry& file, dbf::Table& table, F
                 return !s.StopFlag;
             };
             // The sink: the hit stored, with the progress of the lines judged.
-            contentHit = text.last ? CheckWholeFile(s, rec, table, text, buffers.text, keepOn)
-                                   : CheckFileInPieces(s, rec, table, reader, text, buffers.text, keepOn);
+            hit = text.last ? CheckWholeFile(s, rec, table, text, buffers.text, keepOn)
+                            : CheckFileInPieces(s, rec, table, reader, text, buffers.text, keepOn);
         }
     }
     ReleaseLargeBuffer(buffers.bytes);
     ReleaseLargeBuffer(buffers.text);
-    if (!contentHit && s.OptSrchObNm_P1) {
-        rec.LINE = 1;
-        if (CautNameCv(s, rec, rec.FullName)) {
-            rec.TIP_S = "N";
-            StoreHit(s, rec, table);
-            rec.TIP_S = "F";
-        }
-    }
+    return hit;
 }
-
-}  // namespace
 
 void CautFi(AppState& s, const std::string& folder, const std::string& masks, dbf::Table& table) {
     FolderWalk walk(folder, masks, !s.OptFndOnlyCurDir);
