@@ -476,10 +476,9 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t
             dfaBytes_ = DfaCacheBytes;
         }
         std::size_t mStart = 0, mEnd = 0;
-        const LazyDfa::Answer a = dfaUsable_
-                                      ? dfa_->Find(subject_, from, lastStart, onlyFrom, starts, clean_, mStart, mEnd,
-                                                   edgeBefore_, edgeAfter_)
-                                      : LazyDfa::Answer::GiveUp;
+        const LazyDfa::Answer a = dfaUsable_ ? dfa_->Find(subject_, from, lastStart, onlyFrom, starts, clean_, mStart,
+                                                          mEnd, edgeBefore_, edgeAfter_)
+                                             : LazyDfa::Answer::GiveUp;
         if (a == LazyDfa::Answer::Nul) {
             nulMet_ = true;
             return false;

@@ -47,8 +47,9 @@ bool CheckWholeFile(AppState& s, Rec_Sel& rec, dbf::Table& table, FileText& text
 // The content check of a file longer than the reader's window, piece after piece up to
 // the first hit. Outside comments a piece that begins inside a comment is read with
 // "/*" (a block) or "--" (the rest of a parted line) in front, in the room the reader
-// leaves: the comment goes on as it does in the file. The sink hears of the file once:
-// its hit, or the lines judged.
+// leaves: the comment goes on as it does in the file (read up to where the next piece
+// begins, the bytes it repeats left out). The sink hears of the file once: its hit, or
+// the lines judged.
 bool CheckFileInPieces(AppState& s, Rec_Sel& rec, dbf::Table& table, FileReader& reader, FileText& text,
                        std::string& lines, const KeepOn& keepOn) {
     int judged = 0;
@@ -60,7 +61,8 @@ bool CheckFileInPieces(AppState& s, Rec_Sel& rec, dbf::Table& table, FileReader&
             text.data[0] = open == OpenComment::Block ? '/' : '-';
             text.data[1] = open == OpenComment::Block ? '*' : '-';
         }
-        open = rec.CurComments || text.last ? OpenComment::None : CommentOpenAtEnd(text.View());
+        open = rec.CurComments || text.last ? OpenComment::None
+                                            : CommentOpenAtEnd(text.View().substr(0, text.size - text.keep));
         const FileVerdict verdict = FirstHitInFile(s, rec, text, lines, keepOn);
         int line = 0;
         if (verdict.decided) {
