@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/lines/MarkupLine.h"
+#include "core/regex/RegExpr.h"
 #include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
@@ -12,6 +13,7 @@
 #include "platform/sys/Utf8Path.h"
 #include "platform/text/Unicode.h"
 #include "search/check/FileCheck.h"
+#include "search/check/LineCheck.h"
 #include "search/criteria/Criteria.h"
 #include "search/folder/FileHits.h"
 #include "search/folder/FolderWalk.h"
@@ -44,6 +46,39 @@ bool CheckWholeFile(AppState& s, Rec_Sel& rec, dbf::Table& table, FileText& text
     return lines.empty() ? CautInMemo(s, rec, table, verdict.asTested) : CautInLines(s, rec, table, lines);
 }
 
+// Whether the search expression has a match in the last line of a piece that ends inside
+// a line (as the matcher left its bytes), read with the file's bytes around that line, and
+// as a whole word where one is asked for. The line check takes the piece's end for the
+// line's: a hit it finds there alone is none of the file's.
+bool LastLineMatches(AppState& s, const Rec_Sel& rec, const FileText& piece) {
+    const std::string_view text = piece.View();
+    const std::size_t begin = text.find_last_of("\r\n") + 1;  // 0 without a break
+    const std::string_view line = text.substr(begin);
+    // NUL, DEL and byte 255 read as blanks, as in the text matched.
+    const auto edge = [](int b) { return b == 0 || b == 127 || b == 255 ? ' ' : b; };
+    const int before = begin > 0 ? '\n' : piece.before < 0 ? -1 : edge(piece.before);
+    const int after = edge(piece.after);
+    const auto isWord = [](int b) { return b >= 0 && IsWordChar(static_cast<char>(b)); };
+    TRegExpr& re = *s.SearchRegex;
+    re.AssignInputView(line);
+    re.SetInputEdges(before, after);
+    try {
+        for (bool found = re.Exec(); found; found = re.ExecNext()) {
+            const auto start = static_cast<std::size_t>(re.MatchStart(0) - 1);
+            const std::size_t end = start + static_cast<std::size_t>(re.MatchLength(0));
+            const int left = start > 0 ? static_cast<unsigned char>(line[start - 1]) : before;
+            const int right = end < line.size() ? static_cast<unsigned char>(line[end]) : after;
+            if (!rec.CurWhole || (!isWord(left) && !isWord(right)))
+                return true;
+        }
+    } catch (const ERegExpr& e) {
+        if (e.ErrorCode != TRegExpr::kErrStepLimit)
+            throw;
+        return true;  // as the line check counts a line the engine gives up on
+    }
+    return false;
+}
+
 // The content check of a file longer than the reader's window, piece after piece up to
 // the first hit. Outside comments a piece that begins inside a comment is read with
 // "/*" (a block) or "--" (the rest of a parted line) in front, in the room the reader
@@ -73,6 +108,10 @@ bool CheckFileInPieces(AppState& s, Rec_Sel& rec, dbf::Table& table, FileReader&
                                   : ConfirmInLines(s, rec, lines, PaceOf(s, rec)))) {
             line = rec.LINE + text.firstLine - 1;
         }
+        const std::string_view piece = text.View();
+        if (line > 0 && text.after >= 0 && piece.back() != '\n' && piece.back() != '\r' &&
+            line == text.firstLine + static_cast<int>(CountLineBreaks(piece)) && !LastLineMatches(s, rec, text))
+            line = 0;
         if (line > 0) {
             ForgetMemo1(rec);  // a piece is not the file's text
             return CautAtLine(s, rec, table, line, judged);

@@ -221,14 +221,23 @@ FileRead FileReader::Next(FileText& text, std::uint64_t available) {
         offset_ += got;
         end_ = static_cast<std::size_t>(got) < want;
     }
-    const bool rest = end_ && have_ <= window_;  // the rest of the file fits the window
-    const std::size_t cut = rest ? have_ : PieceEnd(at, window_, lead);
+    std::size_t cut = end_ && have_ <= window_ ? have_ : PieceEnd(at, window_, lead);
+    if (parted_) {
+        // A piece that goes on with a parted line ends with that line: every other piece
+        // begins at a line's start.
+        const std::size_t end = std::min(cut, window_ - 1);
+        for (std::size_t i = lead; i < end; ++i)
+            if (at[i] == '\n' || at[i] == '\r') {
+                cut = i + (at[i] == '\r' && i + 1 < have_ && at[i + 1] == '\n' ? 2 : 1);
+                break;
+            }
+    }
     text.data = at;
     text.size = cut;
     text.firstLine = nextLine_ - keptLines_;
-    text.last = rest;
+    text.last = end_ && cut == have_;
     text.before = before_;
-    text.after = rest ? -1 : static_cast<unsigned char>(at[cut]);
+    text.after = text.last ? -1 : static_cast<unsigned char>(at[cut]);
     handed_ = cut;
     kept_ = 0;
     keptLines_ = 0;
@@ -236,9 +245,9 @@ FileRead FileReader::Next(FileText& text, std::uint64_t available) {
         nextLine_ += static_cast<int>(CountLineBreaks({at + lead, cut - lead}));
         // The next piece repeats the last bytes from the first place in reach where a
         // piece may begin: a line's start, or inside a line parted.
-        const bool parted = at[cut - 1] != '\n' && at[cut - 1] != '\r';
+        parted_ = at[cut - 1] != '\n' && at[cut - 1] != '\r';
         const auto begins = [&](std::size_t i) {
-            if (parted)
+            if (parted_)
                 return PartAfter(at, i);
             return at[i - 1] == '\n' || (at[i - 1] == '\r' && at[i] != '\n');
         };

@@ -50,7 +50,7 @@ void ReleaseLargeBuffer(std::string& buffer);
 // stays bounded by the window whatever the file's size and its lines. Every piece but
 // the last ends at a line break (CR LF is never parted); only a line longer than the
 // window is parted, where it can between two bytes that no word holds, and the next
-// piece goes on with it.
+// piece goes on with it up to that line's end.
 // Each piece after the first begins with the last bytes of the one before, at most
 // Overlap and an eighth of the window, from a line's start (or, in a line parted, after
 // a byte no word holds), as keep tells: a match across a piece's end that is no longer
@@ -84,6 +84,7 @@ private:
     std::size_t handed_ = 0;   // the bytes of them handed on as the last piece
     std::size_t kept_ = 0;     // the last bytes of those that the next piece repeats
     int keptLines_ = 0;        // the line breaks among them
+    bool parted_ = false;      // the last piece ended inside a line
     int before_ = -1;          // the file's byte before the next piece
     int nextLine_ = 1;
     bool end_ = false;  // the file is read to its end

@@ -531,6 +531,9 @@ TEST_F(FolderSearch, PiecesAnswerAsTheWholeFile) {
     std::string creates = "-- header\n";
     while (creates.size() < 200)
         creates += "create x;\n";
+    std::string shortLines;  // so many that the window's last line break ends the last of them
+    while (shortLines.size() < 48)
+        shortLines += "x;\n";
     const struct {
         const char* name;
         std::string content;
@@ -542,7 +545,12 @@ TEST_F(FolderSearch, PiecesAnswerAsTheWholeFile) {
         {"\\A at the start", creates.substr(10), "\\Acreate", true, false, true, 1},
         {"^ where a long line is parted", "x\n" + a50 + " ZORK" + b40 + "\nend;\n", "^ZORK", true, false, true, 0},
         {"^ at a line's start after the part", "x\n" + a50 + " " + b40 + "\nZORK;\n", "^ZORK", true, false, true, 3},
+        {"^ where a long line is parted, a later line's", a50 + " ZORK" + b40 + "\nZORK;\n", "^ZORK", true, false, true,
+         2},
         {"$ where a long line is parted", "x\n" + a50 + " ZORK " + b40 + "\n", "ZORK $", true, false, true, 0},
+        // The piece that holds the part repeats the line before, whose match is in a comment.
+        {"$ where a long line is parted, a match in a comment before",
+         shortLines + "-- a \n" + std::string(45, 'a') + " ;" + b40 + "\n", "a $", true, false, false, 0},
         {"$ at the line's end", "x\n" + a50 + " ZORK " + b40 + " ZORK \n", "ZORK $", true, false, true, 2},
         {"\\Z before the last piece", a50 + " ZORK;\n" + a50 + "\n", "ZORK;\\r\\n\\Z", true, false, true, 0},
         {"\\Z at the end", a50 + "\n" + a50 + " ZORK;\n", "ZORK;\\r\\n\\Z", true, false, true, 2},
