@@ -49,10 +49,10 @@ bool CheckWholeFile(AppState& s, Rec_Sel& rec, dbf::Table& table, FileText& text
 // Whether the search expression has a match in the last line of a piece that ends inside
 // a line (as the matcher left its bytes), read with the file's bytes around that line, and
 // as a whole word where one is asked for. The line check takes the piece's end for the
-// line's: a hit it finds there alone is none of the file's.
-bool LastLineMatches(AppState& s, const Rec_Sel& rec, const FileText& piece) {
+// line's: a hit it finds there alone is none of the file's. breaks: the piece's line breaks.
+bool LastLineMatches(AppState& s, const Rec_Sel& rec, const FileText& piece, std::size_t breaks) {
     const std::string_view text = piece.View();
-    const std::size_t begin = text.find_last_of("\r\n") + 1;  // 0 without a break
+    const std::size_t begin = breaks > 0 ? text.find_last_of("\r\n") + 1 : 0;
     const std::string_view line = text.substr(begin);
     // NUL, DEL and byte 255 read as blanks, as in the text matched.
     const auto edge = [](int b) { return b == 0 || b == 127 || b == 255 ? ' ' : b; };
@@ -109,9 +109,11 @@ bool CheckFileInPieces(AppState& s, Rec_Sel& rec, dbf::Table& table, FileReader&
             line = rec.LINE + text.firstLine - 1;
         }
         const std::string_view piece = text.View();
-        if (line > 0 && text.after >= 0 && piece.back() != '\n' && piece.back() != '\r' &&
-            line == text.firstLine + static_cast<int>(CountLineBreaks(piece)) && !LastLineMatches(s, rec, text))
-            line = 0;
+        if (line > 0 && text.after >= 0 && piece.back() != '\n' && piece.back() != '\r') {
+            const std::size_t breaks = CountLineBreaks(piece);
+            if (line == text.firstLine + static_cast<int>(breaks) && !LastLineMatches(s, rec, text, breaks))
+                line = 0;
+        }
         if (line > 0) {
             ForgetMemo1(rec);  // a piece is not the file's text
             return CautAtLine(s, rec, table, line, judged);

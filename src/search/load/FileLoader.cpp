@@ -117,8 +117,11 @@ bool QuietPart(const char* data, std::size_t i) { return PartAfter(data, i) && !
 std::size_t PieceEnd(const char* data, std::size_t size, std::size_t lead) {
     if (lead > 0)
         return lead + PieceEnd(data + lead, size - lead, 0);
-    std::size_t cut = After(data, size, [](char c) { return c == '\n'; });
-    if (cut == 0)
+    // A window inside a long line holds no break: looked for at once, not byte by byte.
+    std::size_t cut = 0;
+    if (std::memchr(data, '\n', size))
+        cut = After(data, size, [](char c) { return c == '\n'; });
+    if (cut == 0 && std::memchr(data, '\r', size))
         cut = After(data, size - 1, [](char c) { return c == '\r'; });
     for (std::size_t i = size - 1; cut == 0 && i > 0; --i)
         if (QuietPart(data, i))
@@ -226,11 +229,13 @@ FileRead FileReader::Next(FileText& text, std::uint64_t available) {
         // A piece that goes on with a parted line ends with that line: every other piece
         // begins at a line's start.
         const std::size_t end = std::min(cut, window_ - 1);
-        for (std::size_t i = lead; i < end; ++i)
-            if (at[i] == '\n' || at[i] == '\r') {
-                cut = i + (at[i] == '\r' && i + 1 < have_ && at[i + 1] == '\n' ? 2 : 1);
-                break;
-            }
+        const auto first = [&](char c) {
+            const void* p = lead < end ? std::memchr(at + lead, c, end - lead) : nullptr;
+            return p ? static_cast<std::size_t>(static_cast<const char*>(p) - at) : end;
+        };
+        const std::size_t i = std::min(first('\n'), first('\r'));
+        if (i < end)
+            cut = i + (at[i] == '\r' && i + 1 < have_ && at[i + 1] == '\n' ? 2 : 1);
     }
     text.data = at;
     text.size = cut;
