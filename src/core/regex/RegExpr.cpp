@@ -215,7 +215,16 @@ void TRegExpr::AssignInputView(std::string_view text) {
     subject_ = text;
     clean_ = 0;
     hasInput_ = true;
+    edgeBefore_ = edgeAfter_ = -1;
 }
+
+void TRegExpr::SetInputEdges(int before, int after) {
+    ClearSlots();
+    edgeBefore_ = before;
+    edgeAfter_ = after;
+}
+
+regexpr::LineSeps TRegExpr::Seps() const { return {havePair_, pairFirst_, pairSecond_, edgeBefore_, edgeAfter_}; }
 
 std::string_view TRegExpr::InputString() const {
     CutAtNul();
@@ -443,7 +452,7 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t
     // Patterns without back-references take the linear path, which never gives up.
     if (p.strategy.matcher == MatcherKind::Backtrack)
         return Backtrack(starts, lastStart);
-    const LineSeps seps{havePair_, pairFirst_, pairSecond_};
+    const LineSeps seps = Seps();
     matcherRan_ = true;
     lastLinear_ = true;
     Slots& sl = *slots_;
@@ -467,9 +476,9 @@ bool TRegExpr::Search(StartPositions& starts, std::size_t lastStart, std::size_t
             dfaBytes_ = DfaCacheBytes;
         }
         std::size_t mStart = 0, mEnd = 0;
-        const LazyDfa::Answer a = dfaUsable_
-                                      ? dfa_->Find(subject_, from, lastStart, onlyFrom, starts, clean_, mStart, mEnd)
-                                      : LazyDfa::Answer::GiveUp;
+        const LazyDfa::Answer a = dfaUsable_ ? dfa_->Find(subject_, from, lastStart, onlyFrom, starts, clean_, mStart,
+                                                          mEnd, edgeBefore_, edgeAfter_)
+                                             : LazyDfa::Answer::GiveUp;
         if (a == LazyDfa::Answer::Nul) {
             nulMet_ = true;
             return false;
@@ -505,7 +514,7 @@ void TRegExpr::FillGroups() const {
         return;
     sl.Clear();
     CutAtNul();
-    const LineSeps seps{havePair_, pairFirst_, pairSecond_};
+    const LineSeps seps = Seps();
     if (!pike_->Search(*program_, subject_, seps, start, start, true, sl) || sl.start[0] != start || sl.end[0] != end) {
         // Not reached: both matchers find the DFA's match. The span stays without groups.
         sl.Clear();
@@ -524,7 +533,7 @@ bool TRegExpr::GroupsByBacktrack(std::size_t start, std::size_t end) const {
     lim.callBase = kBase + kPerByte * (end - start);
     lim.callPerByte = 0;
     lim.maxBacktrackEntries = std::min<std::size_t>(MaxBacktrackEntries, kBase);
-    const LineSeps seps{havePair_, pairFirst_, pairSecond_};
+    const LineSeps seps = Seps();
     OneStart one(start);
     try {
         const bool found = matcher_->Search(*program_, subject_, seps, lim, one, start, *slots_);
@@ -552,7 +561,7 @@ bool TRegExpr::ShortSearch(StartPositions& starts, std::size_t lastStart, bool& 
     lim.callBase = kBase + kPerByte * subject_.size();
     lim.callPerByte = 0;
     lim.maxBacktrackEntries = std::min<std::size_t>(MaxBacktrackEntries, lim.callBase);
-    const LineSeps seps{havePair_, pairFirst_, pairSecond_};
+    const LineSeps seps = Seps();
     lastLinear_ = false;
     try {
         found = matcher_->Search(*program_, subject_, seps, lim, starts, lastStart, *slots_);
@@ -575,7 +584,7 @@ MatchLimits TRegExpr::Limits() const {
 }
 
 bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart) {
-    const LineSeps seps{havePair_, pairFirst_, pairSecond_};
+    const LineSeps seps = Seps();
     matcherRan_ = true;
     try {
         const bool found = matcher_->Search(*program_, subject_, seps, Limits(), starts, lastStart, *slots_);
@@ -591,7 +600,7 @@ bool TRegExpr::Backtrack(StartPositions& starts, std::size_t lastStart) {
 bool TRegExpr::BacktrackByPrefix(std::size_t from, bool onlyFrom) {
     const Program& p = *program_;
     const MatchLimits lim = Limits();
-    const LineSeps seps{havePair_, pairFirst_, pairSecond_};
+    const LineSeps seps = Seps();
     matcherRan_ = true;
     std::size_t grow = std::max<std::size_t>(BacktrackPrefixBytes, 1);
     bool carryOn = false;

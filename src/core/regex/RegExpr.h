@@ -27,6 +27,7 @@
 
 namespace regexpr {
 class LazyDfa;
+struct LineSeps;
 class Matcher;
 struct MatchLimits;
 class PikeVm;
@@ -80,6 +81,12 @@ public:
     void AssignInputString(std::string_view text);
     void AssignInputView(std::string_view text);
     std::string_view InputString() const;
+    // A subject that is part of a longer text (a piece of a file read in pieces): the
+    // byte just before its first byte and the one just after its last, each -1 where the
+    // subject begins or ends the text itself, as it does after every assignment. "\A",
+    // "^", "$", "\Z", "\b" and "\B" then read the text's own bytes at the subject's
+    // edges; no match reaches beyond them. For a subject without NUL.
+    void SetInputEdges(int before, int after);
 
     bool Exec();
     // Bytes every match contains, empty when none is known (compiles the
@@ -143,6 +150,7 @@ public:
 
 private:
     void Prepare();
+    regexpr::LineSeps Seps() const;
     bool ExecAt(int offset);
     // Whether no NUL stands before pos (at most the text's size); the first one found
     // cuts the text there. The text is cut only where a search needs it: a first match
@@ -207,6 +215,8 @@ private:
     mutable std::size_t clean_ = 0;     // no NUL in subject_ before it
     bool nulMet_ = false;               // the last search met a NUL and cut the text
     bool hasInput_ = false;
+    int edgeBefore_ = -1;  // see SetInputEdges
+    int edgeAfter_ = -1;
 
     unsigned modifiers_;
     int lastError_ = 0;

@@ -399,14 +399,20 @@ int LazyDfa::ClassOf(char32_t c) const {
 
 std::uint8_t LazyDfa::ContextBefore(std::string_view in, std::size_t pos) const {
     if (pos == 0)
-        return kEdge & ctxMask_;
+        return edgeBefore_ < 0 ? kEdge & ctxMask_ : ByteContext(static_cast<char>(edgeBefore_));
     return ByteContext(in[pos - 1]);
 }
 
 std::uint8_t LazyDfa::ContextAt(std::string_view in, std::size_t pos) const {
     if (pos >= in.size())
-        return kEdge & ctxMask_;
+        return edgeAfter_ < 0 ? kEdge & ctxMask_ : ByteContext(static_cast<char>(edgeAfter_));
     return ByteContext(in[pos]);
+}
+
+int LazyDfa::EdgeClass(int byte) const {
+    if (byte < 0)
+        return classes_;
+    return asciiClass_[byte < 0x80 && byte != 0 ? byte : 1];
 }
 
 std::uint8_t LazyDfa::ByteContext(char c) const { return CharContext(static_cast<unsigned char>(c)) & ctxMask_; }
@@ -782,9 +788,12 @@ void LazyDfa::Successor(const State& s, bool reverse, int k, State& next) {
 }
 
 LazyDfa::Answer LazyDfa::Find(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom,
-                              StartPositions& starts, std::size_t& clean, std::size_t& start, std::size_t& end) {
+                              StartPositions& starts, std::size_t& clean, std::size_t& start, std::size_t& end,
+                              int before, int after) {
     if (!usable_)
         return Answer::GiveUp;
+    edgeBefore_ = before;
+    edgeAfter_ = after;
     std::size_t floor = from;
     start = kUnsetPos;
     skipped_ = 0;
@@ -1114,7 +1123,7 @@ bool LazyDfa::RunRest(std::string_view in, std::int32_t s, std::size_t at, std::
     s = s < 0 ? -s : s;
     for (std::size_t p = at;;) {
         std::size_t len = 1;
-        int k = classes_;
+        int k = EdgeClass(edgeAfter_);
         if (p < n) {
             const auto b = text[p];
             k = b < 0x80 ? asciiClass_[b] : ClassOf(utf8::Decode(in, p, len));
@@ -1146,9 +1155,10 @@ bool LazyDfa::RunRest(std::string_view in, std::int32_t s, std::size_t at, std::
 
 LazyDfa::Flow LazyDfa::TextEnd(Scan& f, Answer& answer) {
     // A match may end at the end of the text.
-    std::int32_t t = fwd_.trans[static_cast<std::size_t>(f.s + classes_)];
+    const int k = EdgeClass(edgeAfter_);
+    std::int32_t t = fwd_.trans[static_cast<std::size_t>(f.s + k)];
     if (t == 0) {
-        t = Step(fwd_, f.s, classes_, f.n);
+        t = Step(fwd_, f.s, k, f.n);
         if (t == 0) {
             answer = Answer::GiveUp;
             return Flow::Answered;
@@ -1252,7 +1262,7 @@ LazyDfa::Answer LazyDfa::Reverse(std::string_view in, std::size_t from, std::siz
         if (p == from) {
             // The floor: the character before it only tells the zero-width tests.
             if (p == 0) {
-                k = classes_;
+                k = EdgeClass(edgeBefore_);
             } else {
                 std::size_t l;
                 k = ClassOf(DecodeBack(in, p, 0, l));

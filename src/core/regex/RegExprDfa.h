@@ -39,8 +39,10 @@ public:
     // The text may go on past a NUL byte: no NUL stands before clean, which a match
     // moves on to its end (a search that never reads a NUL answers as on the cut text
     // when its match ends before the first NUL).
+    // before and after: the bytes just outside in when it is part of a longer text, -1
+    // at that text's own edges (see TRegExpr::SetInputEdges).
     Answer Find(std::string_view in, std::size_t from, std::size_t lastStart, bool onlyFrom, StartPositions& starts,
-                std::size_t& clean, std::size_t& start, std::size_t& end);
+                std::size_t& clean, std::size_t& start, std::size_t& end, int before = -1, int after = -1);
     // Times a cache was emptied since Prepare built the DFA.
     std::uint64_t Flushes() const { return fwd_.flushes + rev_.flushes + rest_.flushes; }
     // States built since Prepare built the DFA.
@@ -208,6 +210,11 @@ private:
     const Program* p_ = nullptr;
     const Nfa* nfa_ = nullptr;
     LineSeps seps_;
+    int edgeBefore_ = -1, edgeAfter_ = -1;  // of the text being searched
+    // The class that stands for what lies beyond the text at one side: the edge, or the
+    // byte there (one with no context when it begins a character above ASCII: only its
+    // context counts there).
+    int EdgeClass(int byte) const;
     bool usable_ = false;
     std::size_t cacheBytes_ = 0;
     std::uint8_t pairFirst_ = 0, pairSecond_ = 0;  // context bits of the pair, 0 none

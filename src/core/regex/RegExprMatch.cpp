@@ -28,32 +28,43 @@ bool MatchFolded(std::string_view in, std::size_t pos, const std::vector<std::pa
     return true;
 }
 
+namespace {
+
+bool IsWord(int b) { return b >= 0 && IsWordByte(static_cast<char>(b)); }
+
+}  // namespace
+
+// Positions before the text (pos - 1 at 0) wrap round to read before, as ByteAt does.
 bool LineSeps::LineStartAt(std::string_view in, std::size_t pos) const {
-    if (pos == 0)
+    const int prev = ByteAt(in, pos - 1);
+    if (prev < 0)
+        return pos == 0;
+    const int a = static_cast<unsigned char>(first), b = static_cast<unsigned char>(second);
+    if (havePair && pos >= 1 && ByteAt(in, pos - 2) == a && prev == b)
         return true;
-    if (havePair && pos >= 2 && in[pos - 2] == first && in[pos - 1] == second)
-        return true;
-    return IsSep(in[pos - 1]) && !(havePair && pos < in.size() && in[pos - 1] == first && in[pos] == second);
+    return IsSep(static_cast<char>(prev)) && !(havePair && prev == a && ByteAt(in, pos) == b);
 }
 
 bool LineSeps::LineEndAt(std::string_view in, std::size_t pos) const {
-    if (pos == in.size())
+    const int cur = ByteAt(in, pos);
+    if (cur < 0)
+        return pos == in.size();
+    const int a = static_cast<unsigned char>(first), b = static_cast<unsigned char>(second);
+    if (havePair && cur == a && ByteAt(in, pos + 1) == b)
         return true;
-    if (havePair && in[pos] == first && pos + 1 < in.size() && in[pos + 1] == second)
-        return true;
-    return IsSep(in[pos]) && !(havePair && pos > 0 && in[pos - 1] == first && in[pos] == second);
+    return IsSep(static_cast<char>(cur)) && !(havePair && ByteAt(in, pos - 1) == a && cur == b);
 }
 
 bool LineSeps::AssertAt(std::uint8_t op, std::string_view in, std::size_t pos) const {
     switch (op) {
-        case OpBol: return pos == 0;
-        case OpEol: return pos == in.size();
+        case OpBol: return pos == 0 && before < 0;
+        case OpEol: return pos == in.size() && after < 0;
         case OpBolML: return LineStartAt(in, pos);
         case OpEolML: return LineEndAt(in, pos);
         case OpBound:
         case OpNotBound: {
-            const bool left = pos > 0 && IsWordByte(in[pos - 1]);
-            const bool right = pos < in.size() && IsWordByte(in[pos]);
+            const bool left = IsWord(ByteAt(in, pos - 1));
+            const bool right = IsWord(ByteAt(in, pos));
             return (left != right) == (op == OpBound);
         }
         default: return false;

@@ -65,6 +65,16 @@ struct LineSeps {
     bool havePair = true;
     char first = '\r';
     char second = '\n';
+    // The bytes just outside a text that is part of a longer one: -1 where it begins or
+    // ends the longer text itself (see TRegExpr::SetInputEdges).
+    int before = -1;
+    int after = -1;
+    // The byte at i of in, reading before and after just outside it; -1 beyond them.
+    int ByteAt(std::string_view in, std::size_t i) const {
+        if (i < in.size())
+            return static_cast<unsigned char>(in[i]);
+        return i == in.size() ? after : i == static_cast<std::size_t>(-1) ? before : -1;
+    }
     // The pair adds nothing to CR and LF (unset, or its first character is CR or LF).
     bool Plain() const { return !havePair || first == '\r' || first == '\n'; }
     // Whether a line starts or ends at pos of in, and whether the character at pos is a
@@ -73,7 +83,8 @@ struct LineSeps {
     bool LineEndAt(std::string_view in, std::size_t pos) const;
     bool BreakAt(std::string_view in, std::size_t pos) const {
         const char c = in[pos];
-        return c == '\r' || c == '\n' || (havePair && c == first && pos + 1 < in.size() && in[pos + 1] == second);
+        return c == '\r' || c == '\n' ||
+               (havePair && c == first && ByteAt(in, pos + 1) == static_cast<unsigned char>(second));
     }
     // The zero-width test op (OpBol, OpEol, OpBolML, OpEolML, OpBound, OpNotBound) at pos.
     bool AssertAt(std::uint8_t op, std::string_view in, std::size_t pos) const;

@@ -187,6 +187,24 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
                        const KeepOn& keepOn) {
     fileLines.clear();
     const std::string_view raw = file.View();
+    // A piece of a file read in pieces may begin or end inside a line: its edges are the
+    // file's bytes there, its end no line's end, and the quick forms, which take a text's
+    // edges for its lines' edges, do not serve it.
+    const auto isBreak = [](int b) { return b == '\n' || b == '\r'; };
+    const bool endsInLine = file.after >= 0 && !raw.empty() && !isBreak(static_cast<unsigned char>(raw.back()));
+    const bool inLine = endsInLine || (file.before >= 0 && !isBreak(file.before));
+    const auto crLfText = [&](std::string& into, std::size_t* longest) {
+        CrLfTextInto(raw, into, longest);
+        if (endsInLine)
+            into.resize(into.size() - 2);
+    };
+    // The edges as that text reads them: a line break ends in LF and begins with CR, NUL,
+    // DEL and byte 255 are blanks.
+    const auto edge = [](int b, char lineBreak) {
+        return b == '\n' || b == '\r' ? lineBreak : b == 0 || b == 127 || b == 255 ? ' ' : b;
+    };
+    const int before = file.before < 0 ? -1 : edge(file.before, '\n');
+    const int after = file.after < 0 ? -1 : edge(file.after, '\r');
     bool blanked = false;  // NUL, DEL and byte 255 made blanks (before any test that may see them)
     const auto blankOut = [&] {
         if (!blanked)
@@ -225,19 +243,20 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
         // has made blanks: an expression that may match either keeps it for a file
         // with a TAB.
         bool blanks = false;
-        if (asText && form == SearchForm::Scan && !CleansControls(rec) && !rec.SnapDelStrSpace &&
+        if (asText && form == SearchForm::Scan && !inLine && !CleansControls(rec) && !rec.SnapDelStrSpace &&
             LinesAtMost(raw, LongLine) && IsLineLocal(re.Expression(), &blanks) &&
             (rec.CurComments || (!blanks && cmtTabWidth > 0) || raw.find('\t') == std::string_view::npos)) {
             re.AssignInputString(raw);
             const bool found = re.Exec();
             return found ? FileLoad::InRegex : FileLoad::NoMatch;
         }
-        CrLfTextInto(raw, text, &longest);
+        crLfText(text, &longest);
         // The caller's text outlives every use of re here; a text of our own is copied.
         if (asText)
             re.AssignInputView(text);
         else
             re.AssignInputString(text);
+        re.SetInputEdges(before, after);
         matched = re.Exec();
     } catch (const ERegExpr& e) {
         if (e.ErrorCode != TRegExpr::kErrStepLimit)
@@ -245,7 +264,7 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
         gaveUp = true;
         blankOut();
         if (text.empty() && !raw.empty())
-            CrLfTextInto(raw, text, &longest);
+            crLfText(text, &longest);
     }
     if (!matched && !keepUnmatched) {
         text.clear();
@@ -253,8 +272,8 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
     }
     // Outside comments the lines are read as the comment locator leaves them, a TAB made
     // blanks: only a text without one reads the same.
-    if (matched && !gaveUp && asText && !CleansControls(rec) && !rec.SnapDelStrSpace && longest <= LongLine &&
-        (rec.CurComments || (form != SearchForm::Lines && text.find('\t') == std::string::npos)))
+    if (matched && !gaveUp && asText && !inLine && !CleansControls(rec) && !rec.SnapDelStrSpace &&
+        longest <= LongLine && (rec.CurComments || (form != SearchForm::Lines && text.find('\t') == std::string::npos)))
         return FileLoad::AsText;  // the text stays in *asText
     if (matched && longest > LongLine && keepOn && !keepOn()) {
         // A line to cut: the window works before the lines are made, and Stop ends the

@@ -4,10 +4,10 @@
 #include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
-#include "search/check/FileCheck.h"
 #include "search/code/CodeQueries.h"
 #include "search/code/NameQueries.h"
 #include "search/folder/FileHits.h"
+#include "search/folder/FolderSearch.h"
 #include "search/hits/HitTables.h"
 #include "search/load/SourceLoaders.h"
 
@@ -35,13 +35,12 @@ void ReadRow(Rec_Sel& rec, const dbf::Table& table) {
     rec.NMOB = Trim(table.FieldAsText("NMOB"));
 }
 
-void TestFile(AppState& s, Rec_Sel& rec, dbf::Table& table) {
+// The file is read as the folder search read it, in pieces whatever its size: both
+// passes give one answer for one file.
+void TestFile(AppState& s, Rec_Sel& rec, dbf::Table& table, FileBuffers& buffers) {
     ReadFileHit(rec, s.LongValueList);
     rec.TIP = "FOLDER";
-    bool confirmed = false;
-    bool asTested = false;
-    if (LoadFileToMemo(s, rec, false, &asTested))
-        confirmed = CautInMemo(s, rec, table, asTested);
+    const bool confirmed = CheckFileContent(s, rec, table, buffers);
     if (!confirmed && s.OptSrchObNm_P1) {
         if (CautNameCv(s, rec, rec.FullName)) {
             rec.TIP_S = "N";
@@ -72,6 +71,7 @@ void TestSource(AppState& s, Rec_Sel& rec, dbf::Table& table) {
 void FormezLst_And(AppState& s, Rec_Sel& rec, dbf::Table& table) {
     rec.StoredWalk = true;
     s.FoundCount1 = 0;
+    FileBuffers buffers;
     for (table.First(); !table.Eof(); table.Next()) {
         // Stop ends the walk as it ends the APEX walk; rows left out are not tested.
         ProcessPendingEvents(s);
@@ -92,7 +92,7 @@ void FormezLst_And(AppState& s, Rec_Sel& rec, dbf::Table& table) {
         } else if (rec.TIP_S == "S") {
             TestSource(s, rec, table);
         } else if (rec.TIP_S == "F") {
-            TestFile(s, rec, table);
+            TestFile(s, rec, table, buffers);
         }
     }
     rec.StoredWalk = false;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/lines/MarkupLine.h"
+#include "core/regex/RegExpr.h"
 #include "core/run/RunControl.h"
 #include "core/session/ConnEvents.h"
 #include "core/state/AppState.h"
@@ -12,6 +13,7 @@
 #include "platform/sys/Utf8Path.h"
 #include "platform/text/Unicode.h"
 #include "search/check/FileCheck.h"
+#include "search/check/LineCheck.h"
 #include "search/criteria/Criteria.h"
 #include "search/folder/FileHits.h"
 #include "search/folder/FolderWalk.h"
@@ -32,13 +34,6 @@ void LogRefusal(AppState& s, const std::string& text, const std::string& folder)
     s.LogWriter->AddLine(line);
 }
 
-// The buffers of the walk, reused file after file: the bytes the loader reads and the
-// matcher's text of them.
-struct FileBuffers {
-    std::string bytes;
-    std::string text;
-};
-
 // The content check of a file read in one piece: the matcher's verdict, or its
 // line check, into the sink.
 bool CheckWholeFile(AppState& s, Rec_Sel& rec, dbf::Table& table, FileText& text, std::string& lines,
@@ -51,11 +46,45 @@ bool CheckWholeFile(AppState& s, Rec_Sel& rec, dbf::Table& table, FileText& text
     return lines.empty() ? CautInMemo(s, rec, table, verdict.asTested) : CautInLines(s, rec, table, lines);
 }
 
+// Whether the search expression has a match in the last line of a piece that ends inside
+// a line (as the matcher left its bytes), read with the file's bytes around that line, and
+// as a whole word where one is asked for. The line check takes the piece's end for the
+// line's: a hit it finds there alone is none of the file's. breaks: the piece's line breaks.
+bool LastLineMatches(AppState& s, const Rec_Sel& rec, const FileText& piece, std::size_t breaks) {
+    const std::string_view text = piece.View();
+    const std::size_t begin = breaks > 0 ? text.find_last_of("\r\n") + 1 : 0;
+    const std::string_view line = text.substr(begin);
+    // NUL, DEL and byte 255 read as blanks, as in the text matched.
+    const auto edge = [](int b) { return b == 0 || b == 127 || b == 255 ? ' ' : b; };
+    const int before = begin > 0 ? '\n' : piece.before < 0 ? -1 : edge(piece.before);
+    const int after = edge(piece.after);
+    const auto isWord = [](int b) { return b >= 0 && IsWordChar(static_cast<char>(b)); };
+    TRegExpr& re = *s.SearchRegex;
+    re.AssignInputView(line);
+    re.SetInputEdges(before, after);
+    try {
+        for (bool found = re.Exec(); found; found = re.ExecNext()) {
+            const auto start = static_cast<std::size_t>(re.MatchStart(0) - 1);
+            const std::size_t end = start + static_cast<std::size_t>(re.MatchLength(0));
+            const int left = start > 0 ? static_cast<unsigned char>(line[start - 1]) : before;
+            const int right = end < line.size() ? static_cast<unsigned char>(line[end]) : after;
+            if (!rec.CurWhole || (!isWord(left) && !isWord(right)))
+                return true;
+        }
+    } catch (const ERegExpr& e) {
+        if (e.ErrorCode != TRegExpr::kErrStepLimit)
+            throw;
+        return true;  // as the line check counts a line the engine gives up on
+    }
+    return false;
+}
+
 // The content check of a file longer than the reader's window, piece after piece up to
 // the first hit. Outside comments a piece that begins inside a comment is read with
 // "/*" (a block) or "--" (the rest of a parted line) in front, in the room the reader
-// leaves: the comment goes on as it does in the file. The sink hears of the file once:
-// its hit, or the lines judged.
+// leaves: the comment goes on as it does in the file (read up to where the next piece
+// begins, the bytes it repeats left out). The sink hears of the file once: its hit, or
+// the lines judged.
 bool CheckFileInPieces(AppState& s, Rec_Sel& rec, dbf::Table& table, FileReader& reader, FileText& text,
                        std::string& lines, const KeepOn& keepOn) {
     int judged = 0;
@@ -67,7 +96,8 @@ bool CheckFileInPieces(AppState& s, Rec_Sel& rec, dbf::Table& table, FileReader&
             text.data[0] = open == OpenComment::Block ? '/' : '-';
             text.data[1] = open == OpenComment::Block ? '*' : '-';
         }
-        open = rec.CurComments || text.last ? OpenComment::None : CommentOpenAtEnd(text.View());
+        open = rec.CurComments || text.last ? OpenComment::None
+                                            : CommentOpenAtEnd(text.View().substr(0, text.size - text.keep));
         const FileVerdict verdict = FirstHitInFile(s, rec, text, lines, keepOn);
         int line = 0;
         if (verdict.decided) {
@@ -77,6 +107,12 @@ bool CheckFileInPieces(AppState& s, Rec_Sel& rec, dbf::Table& table, FileReader&
                    (lines.empty() ? ConfirmInMemo(s, rec, verdict.asTested, PaceOf(s, rec))
                                   : ConfirmInLines(s, rec, lines, PaceOf(s, rec)))) {
             line = rec.LINE + text.firstLine - 1;
+        }
+        const std::string_view piece = text.View();
+        if (line > 0 && text.after >= 0 && piece.back() != '\n' && piece.back() != '\r') {
+            const std::size_t breaks = CountLineBreaks(piece);
+            if (line == text.firstLine + static_cast<int>(breaks) && !LastLineMatches(s, rec, text, breaks))
+                line = 0;
         }
         if (line > 0) {
             ForgetMemo1(rec);  // a piece is not the file's text
@@ -109,11 +145,25 @@ void SearchFile(AppState& s, const FolderWalk::Entry& file, dbf::Table& table, F
     FillFileHit(rec, s.LongValueList, file.folder, fullName);
     SetStatusPanel(s, PanelObject, "Analyzed: " + FileOfHit(rec) + " (" + utf8::Lower(rec.TIP) + ")", ClrBlue);
 
+    const bool contentHit = CheckFileContent(s, rec, table, buffers);
+    if (!contentHit && s.OptSrchObNm_P1) {
+        rec.LINE = 1;
+        if (CautNameCv(s, rec, rec.FullName)) {
+            rec.TIP_S = "N";
+            StoreHit(s, rec, table);
+            rec.TIP_S = "F";
+        }
+    }
+}
+
+}  // namespace
+
+bool CheckFileContent(AppState& s, Rec_Sel& rec, dbf::Table& table, FileBuffers& buffers, std::size_t window) {
     // The loader: the file's bytes, in pieces of a bounded window.
     const std::string path = FileOfHit(rec);
-    bool contentHit = false;
+    bool hit = false;
     {
-        FileReader reader(path, buffers.bytes);
+        FileReader reader(path, buffers.bytes, window);
         FileText text;
         const FileRead read = reader.Next(text, AvailableMemory(s));
         if (read != FileRead::Read) {
@@ -126,23 +176,14 @@ void SearchFile(AppState& s, const FolderWalk::Entry& file, dbf::Table& table, F
                 return !s.StopFlag;
             };
             // The sink: the hit stored, with the progress of the lines judged.
-            contentHit = text.last ? CheckWholeFile(s, rec, table, text, buffers.text, keepOn)
-                                   : CheckFileInPieces(s, rec, table, reader, text, buffers.text, keepOn);
+            hit = text.last ? CheckWholeFile(s, rec, table, text, buffers.text, keepOn)
+                            : CheckFileInPieces(s, rec, table, reader, text, buffers.text, keepOn);
         }
     }
     ReleaseLargeBuffer(buffers.bytes);
     ReleaseLargeBuffer(buffers.text);
-    if (!contentHit && s.OptSrchObNm_P1) {
-        rec.LINE = 1;
-        if (CautNameCv(s, rec, rec.FullName)) {
-            rec.TIP_S = "N";
-            StoreHit(s, rec, table);
-            rec.TIP_S = "F";
-        }
-    }
+    return hit;
 }
-
-}  // namespace
 
 void CautFi(AppState& s, const std::string& folder, const std::string& masks, dbf::Table& table) {
     FolderWalk walk(folder, masks, !s.OptFndOnlyCurDir);

@@ -88,22 +88,54 @@ std::size_t After(const char* data, std::size_t size, Is is) {
     return 0;
 }
 
+bool IsWordByte(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x80 && (std::isalnum(b) || c == '_');
+}
+
+// Whether a piece may begin at data[i], inside a line: after a byte that no word holds
+// (a whole word or a word boundary reads the same there), neither inside a character
+// nor inside a comment's delimiter.
+bool PartAfter(const char* data, std::size_t i) {
+    const char a = data[i - 1], b = data[i];
+    if (IsWordByte(a) || (static_cast<unsigned char>(b) & 0xC0) == 0x80 || a == '\r')
+        return false;
+    return !((a == '-' && b == '-') || (a == '/' && b == '*') || (a == '*' && b == '/'));
+}
+
+// The same with a byte that no word holds on either side: what ends there reads the same too.
+bool QuietPart(const char* data, std::size_t i) { return PartAfter(data, i) && !IsWordByte(data[i]); }
+
 // Where a piece of a full window ends: after its last LF; without one, after the last
 // CR that another byte follows (a lone CR). A window without a line break holds part of
-// a line longer than itself, which is parted after a blank, else after a byte that is
-// neither part of a word nor of a comment's delimiter, else between two characters: the
-// next piece goes on with the same line.
-std::size_t PieceEnd(const char* data, std::size_t size) {
-    std::size_t cut = After(data, size, [](char c) { return c == '\n'; });
-    if (cut == 0)
+// a line longer than itself, which is parted where two bytes that no word holds meet
+// (see QuietPart), else after a blank, else after a byte that is neither part of a word
+// nor of a comment's delimiter, else after a character above ASCII, else between two
+// characters: the next piece goes on with the same line. A CR that ends the window may have its LF in the next one: no
+// piece ends there, or the break would count twice.
+// lead: bytes at the front that the piece before held already, where no cut falls.
+std::size_t PieceEnd(const char* data, std::size_t size, std::size_t lead) {
+    if (lead > 0)
+        return lead + PieceEnd(data + lead, size - lead, 0);
+    // A window inside a long line holds no break: looked for at once, not byte by byte.
+    std::size_t cut = 0;
+    if (std::memchr(data, '\n', size))
+        cut = After(data, size, [](char c) { return c == '\n'; });
+    if (cut == 0 && std::memchr(data, '\r', size))
         cut = After(data, size - 1, [](char c) { return c == '\r'; });
+    for (std::size_t i = size - 1; cut == 0 && i > 0; --i)
+        if (QuietPart(data, i))
+            cut = i;
     if (cut == 0)
         cut = After(data, size, [](char c) { return c == ' ' || c == '\t'; });
     if (cut == 0)
         cut = After(data, size, [](char c) {
             const auto b = static_cast<unsigned char>(c);
-            return b < 0x80 && !std::isalnum(b) && c != '_' && c != '-' && c != '/' && c != '*';
+            return b < 0x80 && !std::isalnum(b) && c != '_' && c != '-' && c != '/' && c != '*' && c != '\r';
         });
+    for (std::size_t i = size - 1; cut == 0 && i > 0; --i)
+        if (static_cast<unsigned char>(data[i - 1]) >= 0x80 && PartAfter(data, i))
+            cut = i;  // after a character above ASCII
     if (cut > 0)
         return cut;
     // Before the last character, not inside it.
@@ -160,39 +192,77 @@ FileRead FileReader::Next(FileText& text, std::uint64_t available) {
     text = FileText{};
     if (fd_ < 0)
         return FileRead::Unreadable;
-    // The rest of the last piece (a line begun) moves to the front.
+    const std::size_t lead = kept_;  // the bytes the last piece held too
+    // The rest of the last piece (a line begun) moves to the front, after the bytes kept.
     if (handed_ > 0) {
-        have_ -= handed_;
-        std::memmove(buffer_.data() + PieceHead, buffer_.data() + PieceHead + handed_, have_);
+        char* const data = buffer_.data() + PieceHead;
+        const std::size_t from = handed_ - kept_;
+        before_ = static_cast<unsigned char>(data[from - 1]);
+        have_ -= from;
+        std::memmove(data, data + from, have_);
         handed_ = 0;
     }
-    if (buffer_.size() < PieceHead + window_) {
+    // One byte beyond the window tells what follows the piece.
+    const std::size_t room = window_ + 1;
+    if (buffer_.size() < PieceHead + room) {
         // A file that the free memory cannot give a window is not read.
-        if (MemoryRefuses(PieceHead + window_, available, false))
+        if (MemoryRefuses(PieceHead + room, available, false))
             return FileRead::TooLarge;
         try {
-            buffer_.resize(PieceHead + window_);
+            buffer_.resize(PieceHead + room);
         } catch (const std::bad_alloc&) {
             return FileRead::TooLarge;
         }
     }
-    while (!end_ && have_ < window_) {
-        const std::size_t want = window_ - have_;
-        const std::int64_t got = sys::ReadAt(fd_, buffer_.data() + PieceHead + have_, want, offset_);
+    char* const at = buffer_.data() + PieceHead;
+    while (!end_ && have_ < room) {
+        const std::size_t want = room - have_;
+        const std::int64_t got = sys::ReadAt(fd_, at + have_, want, offset_);
         if (got < 0)
             return FileRead::Unreadable;
         have_ += static_cast<std::size_t>(got);
         offset_ += got;
         end_ = static_cast<std::size_t>(got) < want;
     }
-    const std::size_t cut = end_ ? have_ : PieceEnd(buffer_.data() + PieceHead, have_);
-    text.data = buffer_.data() + PieceHead;
+    std::size_t cut = end_ && have_ <= window_ ? have_ : PieceEnd(at, window_, lead);
+    if (parted_) {
+        // A piece that goes on with a parted line ends with that line: every other piece
+        // begins at a line's start.
+        const std::size_t end = std::min(cut, window_ - 1);
+        const auto first = [&](char c) {
+            const void* p = lead < end ? std::memchr(at + lead, c, end - lead) : nullptr;
+            return p ? static_cast<std::size_t>(static_cast<const char*>(p) - at) : end;
+        };
+        const std::size_t i = std::min(first('\n'), first('\r'));
+        if (i < end)
+            cut = i + (at[i] == '\r' && i + 1 < have_ && at[i + 1] == '\n' ? 2 : 1);
+    }
+    text.data = at;
     text.size = cut;
-    text.firstLine = nextLine_;
+    text.firstLine = nextLine_ - keptLines_;
     text.last = end_ && cut == have_;
+    text.before = before_;
+    text.after = text.last ? -1 : static_cast<unsigned char>(at[cut]);
     handed_ = cut;
-    if (!text.last)
-        nextLine_ += static_cast<int>(CountLineBreaks(text.View()));
+    kept_ = 0;
+    keptLines_ = 0;
+    if (!text.last) {
+        nextLine_ += static_cast<int>(CountLineBreaks({at + lead, cut - lead}));
+        // The next piece repeats the last bytes from the first place in reach where a
+        // piece may begin: a line's start, or inside a line parted.
+        parted_ = at[cut - 1] != '\n' && at[cut - 1] != '\r';
+        const auto begins = [&](std::size_t i) {
+            if (parted_)
+                return PartAfter(at, i);
+            return at[i - 1] == '\n' || (at[i - 1] == '\r' && at[i] != '\n');
+        };
+        std::size_t from = cut - std::min(Overlap, cut / 8);
+        while (from < cut && (from == 0 || !begins(from)))
+            ++from;
+        kept_ = cut - from;
+        keptLines_ = static_cast<int>(CountLineBreaks({at + from, kept_}));
+    }
+    text.keep = kept_;
     return FileRead::Read;
 }
 

@@ -17,14 +17,20 @@ struct Rec_Sel;
 
 // A text as the loader hands it on: bytes (the matcher may change them in place, as
 // it reads NUL, DEL and byte 255 as blanks) and the file's own number of their first
-// line. A file comes whole today (firstLine 1, last set); a reader of bounded pieces
-// hands on one piece after the other, each beginning a line, and every line number
-// the matcher gives stays the file's.
+// line. A whole file has firstLine 1 and last set; a reader of bounded pieces hands on
+// one piece after the other, and every line number the matcher gives stays the file's.
+// A piece's edges are no part of the text: the file's bytes just outside it stand in
+// before and after (-1 at the file's start and end), so that the matcher reads a piece
+// as a stretch of the file.
 struct FileText {
     char* data = nullptr;
     std::size_t size = 0;
     int firstLine = 1;
     bool last = true;
+    int before = -1;
+    int after = -1;
+    // The bytes at the end that the next piece begins with again (see FileReader).
+    std::size_t keep = 0;
     std::string_view View() const { return {data, size}; }
 };
 
@@ -40,17 +46,22 @@ FileRead ReadFileText(const std::string& path, std::uint64_t available, bool dis
 // Lets go of a buffer grown beyond what is worth keeping for the next file.
 void ReleaseLargeBuffer(std::string& buffer);
 
-// A file read in pieces, for a search that reads each byte once: memory stays bounded
-// by the window whatever the file's size and its lines. Every piece but the last ends
-// at a line break (CR LF is never parted) and carries the file's number of its first
-// line; only a line longer than the window is parted, after a blank where it holds one,
-// and the next piece goes on with it (its first line is that line). Each piece is
-// preceded in the buffer by PieceHead bytes the reader leaves free, so that its reader
-// may put a lead in front.
+// A file read in pieces, for a search that reads each byte once but for a few: memory
+// stays bounded by the window whatever the file's size and its lines. Every piece but
+// the last ends at a line break (CR LF is never parted); only a line longer than the
+// window is parted, where it can between two bytes that no word holds, and the next
+// piece goes on with it up to that line's end.
+// Each piece after the first begins with the last bytes of the one before, at most
+// Overlap and an eighth of the window, from a line's start (or, in a line parted, after
+// a byte no word holds), as keep tells: a match across a piece's end that is no longer
+// is found in one of the two. Each carries the file's number of its first line. Each
+// piece is preceded in the buffer by PieceHead bytes the reader leaves free, so that
+// its reader may put a lead in front.
 class FileReader {
 public:
     static constexpr std::size_t Window = std::size_t{1} << 20;
     static constexpr std::size_t PieceHead = 2;
+    static constexpr std::size_t Overlap = std::size_t{4} << 10;
 
     FileReader(const std::string& path, std::string& buffer, std::size_t window = Window);
     ~FileReader();
@@ -71,6 +82,10 @@ private:
     std::int64_t offset_ = 0;  // where the file is read on
     std::size_t have_ = 0;     // bytes after the head: the rest of the last piece and those read since
     std::size_t handed_ = 0;   // the bytes of them handed on as the last piece
+    std::size_t kept_ = 0;     // the last bytes of those that the next piece repeats
+    int keptLines_ = 0;        // the line breaks among them
+    bool parted_ = false;      // the last piece ended inside a line
+    int before_ = -1;          // the file's byte before the next piece
     int nextLine_ = 1;
     bool end_ = false;  // the file is read to its end
 };

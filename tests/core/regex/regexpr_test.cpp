@@ -563,6 +563,75 @@ TEST(RegExprMatch, EmptyInputIsInput) {
     EXPECT_EQ(re.MatchLength(0), 0);
 }
 
+// A subject that is part of a longer text: the text's own bytes stand at its edges, so
+// the anchors and word boundaries answer as they would inside the whole text, and
+// every matcher agrees. "[" and "]" mark the subject in the text (m on, s off).
+TEST(RegExprMatch, EdgesOfASubjectInsideALongerText) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* text;
+        int start;  // 1-based in the subject, 0: no match
+        int length;
+    } cases[] = {
+        {"\\A at the text's start", "\\Acreate", "[create x]", 1, 6},
+        {"\\A after the text's start", "\\Acreate", "x\n[create x]", 0, 0},
+        {"^ after a line break", "^ZORK", "aaa\n[ZORK b]", 1, 4},
+        {"^ inside a line", "^ZORK", "aaa [ZORK b]", 0, 0},
+        {"^ between CR and LF", "^\\nb", "a\r[\nb]", 0, 0},
+        {"^ after CR LF", "^b", "a\r[\nb]", 2, 1},
+        {"$ before a line break", "ZORK$", "[a ZORK]\r\nb", 3, 4},
+        {"$ inside a line", "ZORK$", "[a ZORK]bbb", 0, 0},
+        {"$ at the text's end", "ZORK$", "[a ZORK]", 3, 4},
+        {"$ between CR and LF", "a\\r$", "[a\r]\n", 0, 0},
+        {"^$ at the end of a line", "^$", "[a\r\n]b", 0, 0},
+        {"^$ before an empty line", "^$", "[a\r\n]\r\n", 4, 0},
+        {"\\Z before the text's end", "ZORK\\Z", "[ZORK]x", 0, 0},
+        {"\\Z at the text's end", "ZORK\\Z", "[ZORK]", 1, 4},
+        {"\\b after a word character", "\\bZORK", "a[ZORK]", 0, 0},
+        {"\\b after a blank", "\\bZORK", " [ZORK]", 1, 4},
+        {"\\b before a word character", "ZORK\\b", "[ZORK]b", 0, 0},
+        {"\\b before a character above ASCII", "ZORK\\b", "[ZORK]\xC3\xA9", 1, 4},
+        {"\\B after a word character", "\\BZORK", "a[ZORK]", 1, 4},
+        {"\\B at the text's start", "\\BZORK", "[ZORK]", 0, 0},
+        {"the later match", "^ZORK", "a [ZORK\nZORK]", 6, 4},
+        {"no match reaches beyond", "ZORK QUUX", "[a ZORK ]QUUX", 0, 0},
+    };
+    using Kind = TRegExpr::EngineKind;
+    for (const Kind kind : {Kind::Auto, Kind::Backtrack, Kind::Linear, Kind::Pike})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", matcher " + std::to_string(static_cast<int>(kind)));
+            const std::string text = c.text;
+            const std::size_t open = text.find('['), close = text.find(']');
+            const std::string subject = text.substr(open + 1, close - open - 1);
+            const int before = open > 0 ? static_cast<unsigned char>(text[open - 1]) : -1;
+            const int after = close + 1 < text.size() ? static_cast<unsigned char>(text[close + 1]) : -1;
+            TRegExpr re;
+            re.Engine = kind;
+            re.SetModifierFlag(3, false);
+            re.SetModifierFlag(5, true);
+            re.AssignExpression(c.pattern);
+            re.AssignInputView(subject);
+            re.SetInputEdges(before, after);
+            // Twice: the second search meets what the first one built (the DFA's states).
+            for (int run = 0; run < 2; ++run) {
+                EXPECT_EQ(re.Exec(), c.start > 0);
+                if (c.start > 0) {
+                    EXPECT_EQ(re.MatchStart(0), c.start);
+                    EXPECT_EQ(re.MatchLength(0), c.length);
+                }
+            }
+        }
+    // A new subject is a whole text again.
+    TRegExpr re;
+    re.AssignExpression("\\Acreate");
+    re.AssignInputView("create");
+    re.SetInputEdges('\n', -1);
+    EXPECT_FALSE(re.Exec());
+    re.AssignInputView("create");
+    EXPECT_TRUE(re.Exec());
+}
+
 TEST(RegExprMatch, ModifierChangeRecompiles) {
     TRegExpr re;
     EXPECT_FALSE(re.GetModifierFlag(1));

@@ -10,6 +10,7 @@
 #include "search/code/CodeQueries.h"
 #include "search/drive/CheckDrive.h"
 #include "search/load/CommentBlocks.h"
+#include "search/load/FileLoader.h"
 #include "support/CodeSearchFixture.h"
 #include "support/ZebraDict.h"
 
@@ -106,6 +107,23 @@ TEST_F(AndPass, SecondTextNobodyHolds) {
     EXPECT_TRUE(Marked(" *").empty());
     const std::vector<std::string> shown = List();
     EXPECT_EQ(shown.back(), "End of list: 0 hit(s) shown.");
+}
+
+// A file too big to be read whole with the free memory at hand: the AND pass reads it in
+// pieces as the first pass did, so a file with both texts is a hit of both.
+TEST_F(AndPass, AFileIsReadAsTheFirstPassReadIt) {
+    std::string big = "x := zebra;\n";
+    while (big.size() < 3 * FileReader::Window)
+        big += "x := 1;\n";
+    files.Write("big.sql", big + "y := giraffe;\n");
+    // Not a tenth of it: a whole read of the file is refused, a window is not.
+    state.AvailableMemory = [] { return std::uint64_t{20} << 20; };
+    SearchZebra(3, 1);
+    ASSERT_EQ(Marked("big.sql"), std::vector<std::string>{"F FOLDER " + root + ".big.sql:1"});
+    Pass("giraffe", 2);
+    state.AvailableMemory = nullptr;
+    EXPECT_EQ(Marked("big.sql"), std::vector<std::string>{"F FOLDER " + root + ".big.sql:1 *"});
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(AndPass, SupplementaryPassAfterACutList) {

@@ -75,6 +75,17 @@ protected:
         return Rows();
     }
 
+    // f.sql with the given content, and the criteria of a search for text in it, with
+    // "^" and "$" holding at every line and "." taking no line break, as the window's
+    // start-up sets them.
+    bool FileAndText(const std::string& content, const char* text, bool regex, bool whole, bool comments) {
+        tree.Write("f.sql", content);
+        state.SearchRegex->SetModifierFlag(3, false);
+        state.SearchRegex->SetModifierFlag(5, true);
+        state.OptTipLIKE_P1T1 = regex ? CritKindRegexp : 0;
+        return Criteria(text, 1, whole, comments);
+    }
+
     TempDir tree;
     std::string root;
     std::unique_ptr<WalkPanels> walk;
@@ -458,6 +469,121 @@ TEST_F(FolderSearch, AFileLongerThanTheWindowIsReadInPieces) {
         NewSearch();
         ASSERT_TRUE(RunFolderSearch(state, *code));
         EXPECT_EQ(Rows(), std::vector<std::string>{"F FOLDER " + root + ".a.sql:" + std::to_string(c.line)});
+    }
+}
+
+// Where the reader's real window parts a file, the file is searched as it is: a line
+// break the window's end parts counts once, and a piece's edge is neither the file's
+// start nor a line's.
+TEST_F(FolderSearch, AWindowsEdgeIsNoPartOfTheText) {
+    const std::size_t w = FileReader::Window;
+    std::string commas;
+    for (std::size_t i = 0; i + 1 < w / 2; ++i)
+        commas += "a,";
+    std::string lines;  // short lines over three windows
+    int many = 0;
+    for (; lines.size() < 3 * w; ++many)
+        lines += "create x;\n";
+    const struct {
+        const char* name;
+        std::string content;
+        const char* text;
+        bool regex;
+        int line;  // 0: no hit
+    } cases[] = {
+        {"CR LF parted by the window's end", commas + "a\r\nb\r\nZORK\r\n", "ZORK", false, 3},
+        {"the lines after it", commas + "a\r\nb\r\n" + lines + "ZORK\r\n", "ZORK", false, many + 3},
+        {"a lone CR at the window's end", commas + "a\rb\rZORK\r", "ZORK", false, 3},
+        {"\\A where a later window begins", "-- header\n" + lines, "\\Acreate", true, 0},
+        {"^ where a long line is parted", std::string(w - 50, 'a') + " ZORK" + std::string(w, 'b') + "\nend;\n",
+         "^ZORK", true, 0},
+        {"a match across the part", std::string(w - 50, 'a') + " ZORK QUUX" + std::string(w, 'b') + "\nend;\n",
+         "ZORK QUUX", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(FileAndText(c.content, c.text, c.regex, false, true));
+        NewSearch();
+        ASSERT_TRUE(RunFolderSearch(state, *code));
+        EXPECT_EQ(Rows(), c.line ? std::vector<std::string>{"F FOLDER " + root + ".f.sql:" + std::to_string(c.line)}
+                                 : std::vector<std::string>{});
+    }
+}
+
+// A file read in pieces of a small window is searched as the same file read whole: the
+// anchors, word boundaries and whole words read the file's own bytes at every edge of a
+// piece, and a short match across the part of a long line is found.
+TEST_F(FolderSearch, PiecesAnswerAsTheWholeFile) {
+    // The check of f.sql read in pieces of window bytes: its stored row, empty without.
+    const auto check = [&](std::size_t window) {
+        NewSearch();
+        Rec_Sel& rec = state.SelP1;
+        rec.TIP_S = "F";
+        rec.TIP = "FOLDER";
+        rec.WRAPPED = false;
+        rec.NAME = "f.sql";
+        FillFileHit(rec, state.LongValueList, root, "f.sql");
+        FileBuffers buffers;
+        CheckFileContent(state, rec, *code, buffers, window);
+        const std::vector<std::string> rows = Rows();
+        return rows.empty() ? std::string() : rows.front();
+    };
+    const std::string a50(50, 'a'), b40(40, 'b');
+    std::string creates = "-- header\n";
+    while (creates.size() < 200)
+        creates += "create x;\n";
+    std::string shortLines;  // so many that the window's last line break ends the last of them
+    while (shortLines.size() < 48)
+        shortLines += "x;\n";
+    const struct {
+        const char* name;
+        std::string content;
+        const char* text;
+        bool regex, whole, comments;
+        int line;  // of the whole file, 0: no hit
+    } cases[] = {
+        {"\\A in a later piece", creates, "\\Acreate", true, false, true, 0},
+        {"\\A at the start", creates.substr(10), "\\Acreate", true, false, true, 1},
+        {"^ where a long line is parted", "x\n" + a50 + " ZORK" + b40 + "\nend;\n", "^ZORK", true, false, true, 0},
+        {"^ at a line's start after the part", "x\n" + a50 + " " + b40 + "\nZORK;\n", "^ZORK", true, false, true, 3},
+        {"^ where a long line is parted, a later line's", a50 + " ZORK" + b40 + "\nZORK;\n", "^ZORK", true, false, true,
+         2},
+        {"$ where a long line is parted", "x\n" + a50 + " ZORK " + b40 + "\n", "ZORK $", true, false, true, 0},
+        // The piece that holds the part repeats the line before, whose match is in a comment.
+        {"$ where a long line is parted, a match in a comment before",
+         shortLines + "-- a \n" + std::string(45, 'a') + " ;" + b40 + "\n", "a $", true, false, false, 0},
+        {"$ at the line's end", "x\n" + a50 + " ZORK " + b40 + " ZORK \n", "ZORK $", true, false, true, 2},
+        {"\\Z before the last piece", a50 + " ZORK;\n" + a50 + "\n", "ZORK;\\r\\n\\Z", true, false, true, 0},
+        {"\\Z at the end", a50 + "\n" + a50 + " ZORK;\n", "ZORK;\\r\\n\\Z", true, false, true, 2},
+        {"\\b where a word is parted", a50 + std::string(60, 'c') + "\n", "c\\b", true, false, true, 1},
+        {"\\b inside a word run", a50 + std::string(60, 'c') + "_\n", "c\\b", true, false, true, 0},
+        {"whole word where a word is parted", std::string(57, 'b') + "\xC3\xA9ZORK" + b40 + "\n", "ZORK", false, true,
+         true, 0},
+        {"a whole word after the part", std::string(57, 'b') + "\xC3\xA9ZORK " + b40 + "\n", "ZORK", false, true, true,
+         1},
+        // The part falls between "ZO " and "QU", a piece repeating what follows the blank before.
+        {"a match across the part", "x\n" + a50 + " ZO QU" + b40 + "\n", "ZO QU", false, false, true, 2},
+        {"a match across the part, outside comments", "x\n" + a50 + " ZO QU" + b40 + "\n", "ZO QU", false, false, false,
+         2},
+        {"in a line comment across the part", "x := 1; -- " + a50 + " ZO QU" + b40 + "\n", "ZO QU", false, false, false,
+         0},
+        {"CR LF lines", "x\r\n" + a50 + "\r\nZORK\r\n" + a50 + "\r\n", "^ZORK$", true, false, true, 3},
+        {"lone CRs", "x\r" + a50 + "\rZORK\r" + a50 + "\r", "^ZORK$", true, false, true, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(FileAndText(c.content, c.text, c.regex, c.whole, c.comments));
+        const std::string want = c.line ? "F FOLDER " + root + ".f.sql:" + std::to_string(c.line) : "";
+        EXPECT_EQ(check(FileReader::Window), want);  // whole
+        // A match across a part is found where the bytes a piece repeats hold it (at most an
+        // eighth of the window): not in the smaller one.
+        const bool across = std::string_view(c.text) == "ZO QU";
+        for (const std::size_t window : {64, 40}) {
+            SCOPED_TRACE(window);
+            if (!across || window == 64) {
+                EXPECT_EQ(check(window), want);
+            }
+        }
     }
 }
 

@@ -74,6 +74,9 @@ TEST(FileReader, PiecesEndAtLineBreaksAndNumberTheirLines) {
         {"LF", "ab\ncd\nef\ngh\nij\nkl\nmn\n"},
         {"CR LF", "ab\r\ncd\r\nef\r\ngh\r\nij\r\nkl\r\n"},
         {"lone CR", "ab\rcd\ref\rgh\rij\rkl\rmn"},
+        // The window's last byte a CR, its LF the next window's first, no LF before it.
+        {"CR LF across the window's end", "a,a,a,\r\nb\r\nZORK\r\n"},
+        {"lone CR at the window's end", "a,a,a,\rb,b,b,\rc"},
         {"a line longer than the window", "a\n" + std::string(40, 'x') + "\nb\r\nc"},
         {"a long line with blanks", "ab cd ef gh ij kl mn\n"},
         {"a long line of UTF-8", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n"},
@@ -115,6 +118,48 @@ TEST(FileReader, PiecesEndAtLineBreaksAndNumberTheirLines) {
     EXPECT_EQ(refused.Size(), 101);
     EXPECT_EQ(CountLineBreaks("a\r\nb\rc\n\nd"), 4u);
     EXPECT_EQ(CountLineBreaks("a\r"), 1u);
+}
+
+// Each piece after the first begins again with the last bytes of the one before, from a
+// line's start or, in a line longer than the window, after a byte no word holds; its
+// edges are the file's bytes just outside it, and its first line the file's number.
+TEST(FileReader, PiecesRepeatALittleAndTellTheirEdges) {
+    TempDir dir;
+    std::string content;
+    for (int i = 0; content.size() < 300; ++i)
+        content += "x" + std::to_string(i % 10) + (i % 3 ? "\r\n" : "\n");
+    content += std::string(100, 'a') + " b, c " + std::string(100, 'd') + "\n";
+    content += std::string(150, 'e') + "\xC3\xA9" + std::string(150, 'f') + "\rg\r\n";
+    dir.Write("a.sql", content);
+    std::string buffer;
+    FileReader reader(dir.File("a.sql"), buffer, 64);
+    FileText text;
+    std::size_t start = 0, keep = 0, pieces = 0, repeated = 0;
+    do {
+        ASSERT_EQ(reader.Next(text, 1u << 30), FileRead::Read);
+        ++pieces;
+        ASSERT_LE(text.size, 64u);
+        ASSERT_LE(start + text.size, content.size());
+        EXPECT_EQ(text.View(), std::string_view(content).substr(start, text.size));
+        EXPECT_EQ(text.firstLine, 1 + static_cast<int>(CountLineBreaks(std::string_view(content).substr(0, start))));
+        EXPECT_EQ(text.before, start > 0 ? static_cast<unsigned char>(content[start - 1]) : -1);
+        const std::size_t end = start + text.size;
+        EXPECT_EQ(text.after, text.last ? -1 : static_cast<unsigned char>(content[end]));
+        EXPECT_EQ(text.last, end == content.size());
+        ASSERT_LT(text.keep, text.size);
+        EXPECT_LE(text.keep, 64u / 8);
+        if (text.keep > 0) {
+            ++repeated;
+            const char b = content[end - text.keep - 1];
+            EXPECT_TRUE(b == '\n' || b == '\r' || b == ' ' || b == ',' || static_cast<unsigned char>(b) >= 0x80)
+                << static_cast<int>(b);
+        }
+        ASSERT_GT(end, start + keep);  // each piece holds bytes of its own
+        keep = text.keep;
+        start = end - keep;
+    } while (!text.last);
+    EXPECT_GT(pieces, 10u);
+    EXPECT_GT(repeated, pieces / 3);  // not within a run of word characters
 }
 
 // The count agrees with a plain reading of the text byte by byte, wherever CR, LF and
