@@ -191,20 +191,14 @@ int OpenReadWrite(const std::string& path) { return ::open(path.c_str(), O_RDWR 
 
 int OpenRead(const std::string& path) {
     // A FIFO put where a file was listed would hold a blocking open until a writer came:
-    // open without waiting, then take nothing but a regular file.
+    // open without waiting, then take nothing but a regular file. The flag may stay:
+    // reads of a regular file never wait anyway.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
         ::close(fd);
         errno = error;
         return -1;
