@@ -190,20 +190,10 @@ std::string AccountName() {
 int OpenReadWrite(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CLOEXEC); }
 
 int OpenRead(const std::string& path) {
-    // A FIFO put where a file was listed would hold a blocking open until a writer came:
-    // open without waiting, then take nothing but a regular file. The flag may stay:
-    // reads of a regular file never wait anyway.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
+    // A FIFO put where a file was listed would hold a blocking open until a writer came.
+    // Opened without waiting, it cannot be read either: the positional reads fail on it
+    // at once. (A look at the file's type would cost a system call for every file.)
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
 int OpenOrCreate(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); }

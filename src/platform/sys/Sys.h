@@ -15,8 +15,8 @@ namespace sys {
 // Opens an existing file for reading and writing (binary, not inherited). -1 on failure
 // with errno set.
 int OpenReadWrite(const std::string& path);
-// Opens an existing regular file for reading only (binary, not inherited), without ever
-// waiting: a FIFO, socket, device or folder is refused. -1 on failure with errno set.
+// Opens an existing file for reading only (binary, not inherited), without ever waiting:
+// a FIFO opens at once, and ReadAt fails on it. -1 on failure with errno set.
 int OpenRead(const std::string& path);
 // Opens or creates a file for reading and writing. -1 on failure with errno set.
 int OpenOrCreate(const std::string& path);

@@ -87,33 +87,36 @@ TEST_F(SysFile, PositionalIoSizeAndTruncate) {
     EXPECT_LT(sys::OpenReadWrite(dir.File("missing.bin")), 0);
 }
 
-// What a reader opens: a regular file, read as usual; anything else refused at once. A
-// FIFO put where a listed file was would otherwise hold the open until a writer came.
-TEST_F(SysFile, OpenReadTakesOnlyRegularFilesAndNeverWaits) {
+// A FIFO put where a listed file was must not hold the reader: neither the open (which
+// waits for a writer by default) nor a read.
+TEST_F(SysFile, AReaderNeverWaitsOnAFifo) {
     const int fd = sys::OpenRead(path);
     ASSERT_GE(fd, 0);
     char buf[4] = {};
     EXPECT_EQ(sys::ReadAt(fd, buf, 4, 0), 4);
     EXPECT_EQ(std::string(buf, 4), "0123");
     sys::CloseFile(fd);
-
     EXPECT_LT(sys::OpenRead(dir.File("missing.bin")), 0);
-    EXPECT_LT(sys::OpenRead(dir.Path().string()), 0);
 #ifndef _WIN32
     const std::string fifo = dir.File("pipe.sql");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    auto open = std::async(std::launch::async, [&fifo] { return sys::OpenRead(fifo); });
-    if (open.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-        // Let the blocked open go before failing, so the test ends.
+    auto read = std::async(std::launch::async, [&fifo] {
+        const int in = sys::OpenRead(fifo);
+        if (in < 0)
+            return std::int64_t{-1};
+        char byte = 0;
+        const std::int64_t got = sys::ReadAt(in, &byte, 1, 0);
+        sys::CloseFile(in);
+        return got;
+    });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let the blocked reader go before failing, so the test ends.
         const int writer = ::open(fifo.c_str(), O_WRONLY);
-        open.wait();
+        read.wait();
         ::close(writer);
-        FAIL() << "the open of a FIFO waited for a writer";
+        FAIL() << "the reader of a FIFO waited for a writer";
     }
-    const int got = open.get();
-    EXPECT_LT(got, 0);
-    if (got >= 0)
-        sys::CloseFile(got);
+    EXPECT_LT(read.get(), 0);  // nothing read: the file counts as unreadable
 #endif
 }
 
