@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target under libFuzzer for a while: scripts/fuzz.sh TARGET SECONDS
 # TARGET is one of the folders under fuzz/ (tnsnames dbf lines regex localdict settings
-# highlighter cut). Installs clang and its fuzzer runtime when missing (only this script
+# highlighter cut window). Installs clang and its fuzzer runtime when missing (only this script
 # needs them), builds the fuzz preset, and fuzzes with the target's seed corpus and
 # dictionary. New inputs go to build/fuzz/corpus/TARGET, crashes to build/fuzz/crashes.
 set -euo pipefail

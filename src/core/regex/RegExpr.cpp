@@ -252,6 +252,21 @@ const std::string& TRegExpr::MustHaveLiteral() {
     return program_->mustHave;
 }
 
+bool TRegExpr::MatchesStayInLines() {
+    Prepare();
+    if (!program_->lineBound || !Seps().Plain())
+        return false;
+    for (const regexpr::Node& nd : program_->nodes)
+        switch (nd.op) {
+            case regexpr::OpBol:
+            case regexpr::OpEol:
+            case regexpr::OpBackRef:
+            case regexpr::OpBackRefCI: return false;
+            default: break;
+        }
+    return true;
+}
+
 void TRegExpr::Prepare() {
     if (program_ && program_->modifiers != modifiers_)
         ResetProgram();

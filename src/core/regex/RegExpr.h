@@ -81,7 +81,7 @@ public:
     void AssignInputString(std::string_view text);
     void AssignInputView(std::string_view text);
     std::string_view InputString() const;
-    // A subject that is part of a longer text (a piece of a file read in pieces): the
+    // A subject that is part of a longer text (a window of a file read in windows): the
     // byte just before its first byte and the one just after its last, each -1 where the
     // subject begins or ends the text itself, as it does after every assignment. "\A",
     // "^", "$", "\Z", "\b" and "\B" then read the text's own bytes at the subject's
@@ -92,6 +92,13 @@ public:
     // Bytes every match contains, empty when none is known (compiles the
     // expression): a text without them cannot match.
     const std::string& MustHaveLiteral();
+    // Whether every match lies within one line and is decided by that line and the bytes
+    // just around it, so that a text read line by line (its edges set) answers as the
+    // whole text: no part of the pattern matches a CR or LF, none reads the text's own
+    // start or end ("\A", "\Z", "^" and "$" without m), no back-reference (whose work
+    // bound counts the whole text), and the line separators are CR and LF alone.
+    // Compiles the expression.
+    bool MatchesStayInLines();
     bool ExecFromOffset(int offset);
     bool ExecNext();
 

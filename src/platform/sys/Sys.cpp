@@ -51,7 +51,11 @@ constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
 int OpenReadWrite(const std::string& path) { return ::_wopen(Wide(path).c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT); }
 
-int OpenRead(const std::string& path) { return ::_wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+int OpenRead(const std::string& path, bool* busy) {
+    if (busy)
+        *busy = false;
+    return ::_wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
 
 int OpenOrCreate(const std::string& path) {
     return ::_wopen(Wide(path).c_str(), _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
@@ -189,11 +193,17 @@ std::string AccountName() {
 
 int OpenReadWrite(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CLOEXEC); }
 
-int OpenRead(const std::string& path) {
+int OpenRead(const std::string& path, bool* busy) {
     // A FIFO put where a file was listed would hold a blocking open until a writer came.
     // Opened without waiting, it cannot be read either: the positional reads fail on it
-    // at once. (A look at the file's type would cost a system call for every file.)
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // at once. (A look at the file's type would cost a system call for every file.) A
+    // lease that another process holds fails the open without waiting as well.
+    int fd;
+    while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) < 0 && errno == EINTR) {
+    }
+    if (busy)
+        *busy = fd < 0 && (errno == EWOULDBLOCK || errno == EAGAIN);
+    return fd;
 }
 
 int OpenOrCreate(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); }

@@ -16,8 +16,11 @@ namespace sys {
 // with errno set.
 int OpenReadWrite(const std::string& path);
 // Opens an existing file for reading only (binary, not inherited), without ever waiting:
-// a FIFO opens at once, and ReadAt fails on it. -1 on failure with errno set.
-int OpenRead(const std::string& path);
+// a FIFO opens at once, and ReadAt fails on it. -1 on failure with errno set. busy, when
+// given, tells whether the open failed because another process holds a lease on the file
+// (Linux; a file server's): the open has asked the holder to let go, and the kernel takes
+// the lease from it after its break time, so that an open tried again later succeeds.
+int OpenRead(const std::string& path, bool* busy = nullptr);
 // Opens or creates a file for reading and writing. -1 on failure with errno set.
 int OpenOrCreate(const std::string& path);
 void CloseFile(int fd);

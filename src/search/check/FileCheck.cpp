@@ -187,19 +187,12 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
                        const KeepOn& keepOn) {
     fileLines.clear();
     const std::string_view raw = file.View();
-    // A piece of a file read in pieces may begin or end inside a line: its edges are the
-    // file's bytes there, its end no line's end, and the quick forms, which take a text's
-    // edges for its lines' edges, do not serve it.
-    const auto isBreak = [](int b) { return b == '\n' || b == '\r'; };
-    const bool endsInLine = file.after >= 0 && !raw.empty() && !isBreak(static_cast<unsigned char>(raw.back()));
-    const bool inLine = endsInLine || (file.before >= 0 && !isBreak(file.before));
-    const auto crLfText = [&](std::string& into, std::size_t* longest) {
-        CrLfTextInto(raw, into, longest);
-        if (endsInLine)
-            into.resize(into.size() - 2);
-    };
-    // The edges as that text reads them: a line break ends in LF and begins with CR, NUL,
-    // DEL and byte 255 are blanks.
+    // A window of a file known to match has its lines checked even without a match of its own.
+    const bool forced = file.fileMatches;
+    bool itself = true;  // the text matches by itself
+    // A window of a file read in windows is a run of whole lines; its edges are the file's
+    // bytes just outside it, as that text reads them: a line break ends in LF and begins
+    // with CR, NUL, DEL and byte 255 are blanks.
     const auto edge = [](int b, char lineBreak) {
         return b == '\n' || b == '\r' ? lineBreak : b == 0 || b == 127 || b == 255 ? ' ' : b;
     };
@@ -227,7 +220,7 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
         // is refused before that form is made.
         // Bytes without a blank, DEL or byte 255 are found alike before those bytes are
         // made blanks: a refused file is not rewritten.
-        if (!keepUnmatched) {
+        if (!keepUnmatched && !forced) {
             const std::string& must = re.MustHaveLiteral();
             if (!must.empty() && must.find_first_of("\r\n") == std::string::npos) {
                 if (must.find_first_of(std::string_view(" \x7F\xFF", 3)) != std::string::npos)
@@ -243,28 +236,29 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
         // has made blanks: an expression that may match either keeps it for a file
         // with a TAB.
         bool blanks = false;
-        if (asText && form == SearchForm::Scan && !inLine && !CleansControls(rec) && !rec.SnapDelStrSpace &&
+        if (asText && form == SearchForm::Scan && !forced && !CleansControls(rec) && !rec.SnapDelStrSpace &&
             LinesAtMost(raw, LongLine) && IsLineLocal(re.Expression(), &blanks) &&
             (rec.CurComments || (!blanks && cmtTabWidth > 0) || raw.find('\t') == std::string_view::npos)) {
             re.AssignInputString(raw);
             const bool found = re.Exec();
             return found ? FileLoad::InRegex : FileLoad::NoMatch;
         }
-        crLfText(text, &longest);
+        CrLfTextInto(raw, text, &longest);
         // The caller's text outlives every use of re here; a text of our own is copied.
         if (asText)
             re.AssignInputView(text);
         else
             re.AssignInputString(text);
         re.SetInputEdges(before, after);
-        matched = re.Exec();
+        itself = re.Exec();
+        matched = itself || forced;
     } catch (const ERegExpr& e) {
         if (e.ErrorCode != TRegExpr::kErrStepLimit)
             throw;
         gaveUp = true;
         blankOut();
         if (text.empty() && !raw.empty())
-            crLfText(text, &longest);
+            CrLfTextInto(raw, text, &longest);
     }
     if (!matched && !keepUnmatched) {
         text.clear();
@@ -272,8 +266,8 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
     }
     // Outside comments the lines are read as the comment locator leaves them, a TAB made
     // blanks: only a text without one reads the same.
-    if (matched && !gaveUp && asText && !inLine && !CleansControls(rec) && !rec.SnapDelStrSpace &&
-        longest <= LongLine && (rec.CurComments || (form != SearchForm::Lines && text.find('\t') == std::string::npos)))
+    if (matched && itself && !gaveUp && asText && !CleansControls(rec) && !rec.SnapDelStrSpace && longest <= LongLine &&
+        (rec.CurComments || (form != SearchForm::Lines && text.find('\t') == std::string::npos)))
         return FileLoad::AsText;  // the text stays in *asText
     if (matched && longest > LongLine && keepOn && !keepOn()) {
         // A line to cut: the window works before the lines are made, and Stop ends the
@@ -288,7 +282,7 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
 
     const bool cut = CutLongLines(re, memo, !rec.CurComments, fileLines, keepOn);
     const bool cleaned = CleanUp(rec, memo, fileLines);
-    return cut || cleaned || gaveUp ? FileLoad::Matched : FileLoad::AsTested;
+    return cut || cleaned || gaveUp || !itself ? FileLoad::Matched : FileLoad::AsTested;
 }
 
 // A search's forms read one file after another into this buffer.
@@ -472,12 +466,13 @@ SearchLoad ToSearchLoad(AppState& s, Rec_Sel& rec, FileLoad load, MemoLines& lin
 }
 
 // The line where the first match of the whole CR LF text begins: a match that spans
-// lines is matched by none of them alone. 0 when it begins after the last line.
+// lines is matched by none of them alone. 0 when it begins after the last line, or when
+// there is none (the text the file matched as read may be cleaned since).
 int LineOfWholeTextMatch(TRegExpr& re, std::string_view crLfText) {
     try {
         re.AssignInputView(crLfText);  // read in place: re is used only here
         if (!re.Exec())
-            return 1;
+            return 0;  // the lines as checked (cleaned) hold no match
     } catch (const ERegExpr& e) {
         if (e.ErrorCode != TRegExpr::kErrStepLimit)
             throw;

@@ -16,7 +16,7 @@ namespace {
 
 bool IsApex(const AppState& s) { return s.SearchTypeIdx == 1; }
 
-// A buffer kept for the next check grows up to this size (a file's piece and more).
+// A buffer kept for the next check grows up to this size (a file's window and more).
 constexpr std::size_t KeepCheckBuffer = std::size_t{4} << 20;
 
 // One log line for a line the expression gave up on, and the count.

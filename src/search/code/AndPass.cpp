@@ -35,7 +35,7 @@ void ReadRow(Rec_Sel& rec, const dbf::Table& table) {
     rec.NMOB = Trim(table.FieldAsText("NMOB"));
 }
 
-// The file is read as the folder search read it, in pieces whatever its size: both
+// The file is read as the folder search read it, in windows whatever its size: both
 // passes give one answer for one file.
 void TestFile(AppState& s, Rec_Sel& rec, dbf::Table& table, FileBuffers& buffers) {
     ReadFileHit(rec, s.LongValueList);

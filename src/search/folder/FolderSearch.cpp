@@ -1,7 +1,9 @@
 #include "search/folder/FolderSearch.h"
 #include "search/drive/CheckDrive.h"
 
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "core/lines/MarkupLine.h"
@@ -34,102 +36,87 @@ void LogRefusal(AppState& s, const std::string& text, const std::string& folder)
     s.LogWriter->AddLine(line);
 }
 
-// The content check of a file read in one piece: the matcher's verdict, or its
-// line check, into the sink.
-bool CheckWholeFile(AppState& s, Rec_Sel& rec, dbf::Table& table, FileText& text, std::string& lines,
-                    const KeepOn& keepOn) {
-    const FileVerdict verdict = FirstHitInFile(s, rec, text, lines, keepOn);
-    if (verdict.decided)
-        return CautAtLine(s, rec, table, verdict.line, verdict.linesChecked);
-    if (verdict.lineCheck == SearchLoad::None)
-        return false;
-    return lines.empty() ? CautInMemo(s, rec, table, verdict.asTested) : CautInLines(s, rec, table, lines);
-}
-
-// Whether the search expression has a match in the last line of a piece that ends inside
-// a line (as the matcher left its bytes), read with the file's bytes around that line, and
-// as a whole word where one is asked for. The line check takes the piece's end for the
-// line's: a hit it finds there alone is none of the file's. breaks: the piece's line breaks.
-bool LastLineMatches(AppState& s, const Rec_Sel& rec, const FileText& piece, std::size_t breaks) {
-    const std::string_view text = piece.View();
-    const std::size_t begin = breaks > 0 ? text.find_last_of("\r\n") + 1 : 0;
-    const std::string_view line = text.substr(begin);
-    // NUL, DEL and byte 255 read as blanks, as in the text matched.
-    const auto edge = [](int b) { return b == 0 || b == 127 || b == 255 ? ' ' : b; };
-    const int before = begin > 0 ? '\n' : piece.before < 0 ? -1 : edge(piece.before);
-    const int after = edge(piece.after);
-    const auto isWord = [](int b) { return b >= 0 && IsWordChar(static_cast<char>(b)); };
-    TRegExpr& re = *s.SearchRegex;
-    re.AssignInputView(line);
-    re.SetInputEdges(before, after);
-    try {
-        for (bool found = re.Exec(); found; found = re.ExecNext()) {
-            const auto start = static_cast<std::size_t>(re.MatchStart(0) - 1);
-            const std::size_t end = start + static_cast<std::size_t>(re.MatchLength(0));
-            const int left = start > 0 ? static_cast<unsigned char>(line[start - 1]) : before;
-            const int right = end < line.size() ? static_cast<unsigned char>(line[end]) : after;
-            if (!rec.CurWhole || (!isWord(left) && !isWord(right)))
-                return true;
-        }
-    } catch (const ERegExpr& e) {
-        if (e.ErrorCode != TRegExpr::kErrStepLimit)
-            throw;
-        return true;  // as the line check counts a line the engine gives up on
-    }
-    return false;
-}
-
-// The content check of a file longer than the reader's window, piece after piece up to
-// the first hit. Outside comments a piece that begins inside a comment is read with
-// "/*" (a block) or "--" (the rest of a parted line) in front, in the room the reader
-// leaves: the comment goes on as it does in the file (read up to where the next piece
-// begins, the bytes it repeats left out). The sink hears of the file once: its hit, or
-// the lines judged.
-bool CheckFileInPieces(AppState& s, Rec_Sel& rec, dbf::Table& table, FileReader& reader, FileText& text,
-                       std::string& lines, const KeepOn& keepOn) {
-    int judged = 0;
-    OpenComment open = OpenComment::None;
+// The first hit of a file read window after window (or whole, in one), up to the first
+// hit. Outside comments a window that begins inside a block comment is read after a line
+// "/*" put in front (in the room the reader leaves, numbered as the line before the
+// window): the block goes on as it does in the file, and the window's first line is
+// read as a line of its own.
+// A file's lines are checked only when its whole text matches, and a window that does not
+// match by itself is passed over until one does. Where the check reads lines otherwise
+// than the text was tested (cleaned, or with TABs made blanks outside comments), a line of
+// a window passed over may hold a hit all the same: once a later window shows that the
+// file matches, the reading goes back to the first such window and checks every line from
+// there.
+FileAnswer FirstHitInWindows(AppState& s, Rec_Sel& rec, FileReader& reader, FileText& text, std::string& lines,
+                             const KeepOn& keepOn) {
+    FileAnswer answer;
+    answer.read = true;
+    const bool cleans = CleansControls(rec) || rec.SnapDelStrSpace;
+    bool inBlock = false;
+    bool fileMatches = false;
+    bool passedOver = false;  // a window that may hold a hit was passed over: from `from` on
+    FileText from;
+    bool fromInBlock = false;
     for (;;) {
-        if (open != OpenComment::None) {
-            text.data -= 2;
-            text.size += 2;
-            text.data[0] = open == OpenComment::Block ? '/' : '-';
-            text.data[1] = open == OpenComment::Block ? '*' : '-';
+        const FileText window = text;  // as the reader handed it on
+        const bool startsInBlock = inBlock;
+        const bool whole = text.firstLine == 1 && text.last;
+        if (inBlock) {
+            constexpr std::string_view open = "/*\n";
+            text.data -= open.size();
+            text.size += open.size();
+            std::memcpy(text.data, open.data(), open.size());
+            --text.firstLine;
         }
-        open = rec.CurComments || text.last ? OpenComment::None
-                                            : CommentOpenAtEnd(text.View().substr(0, text.size - text.keep));
+        inBlock = !rec.CurComments && !text.last && CommentOpenAtEnd(text.View()) == OpenComment::Block;
+        const bool mayHold =
+            !fileMatches && (cleans || (!rec.CurComments && text.View().find('\t') != std::string_view::npos));
+        text.fileMatches = fileMatches;
         const FileVerdict verdict = FirstHitInFile(s, rec, text, lines, keepOn);
-        int line = 0;
-        if (verdict.decided) {
-            judged += verdict.linesChecked;
-            line = verdict.line;
-        } else if (verdict.lineCheck != SearchLoad::None &&
-                   (lines.empty() ? ConfirmInMemo(s, rec, verdict.asTested, PaceOf(s, rec))
-                                  : ConfirmInLines(s, rec, lines, PaceOf(s, rec)))) {
-            line = rec.LINE + text.firstLine - 1;
+        const bool matches = verdict.decided || verdict.lineCheck != SearchLoad::None;
+        // A file read whole that does not match at all is not counted.
+        answer.counted = answer.counted || !whole || matches;
+        if (matches && !fileMatches && passedOver) {
+            // The file matches: the windows passed over are read again.
+            fileMatches = true;
+            ForgetMemo1(rec);
+            reader.Rewind(from);
+            inBlock = fromInBlock;
+        } else {
+            fileMatches = fileMatches || matches;
+            if (!matches && mayHold && !passedOver) {
+                passedOver = true;
+                from = window;
+                fromInBlock = startsInBlock;
+            }
+            int line = 0;
+            if (verdict.decided) {
+                // The line put in front is none of the file's.
+                answer.judged += verdict.linesChecked - (startsInBlock && verdict.linesChecked > 0 ? 1 : 0);
+                line = verdict.line;
+            } else if (verdict.lineCheck != SearchLoad::None &&
+                       (lines.empty() ? ConfirmInMemo(s, rec, verdict.asTested, PaceOf(s, rec))
+                                      : ConfirmInLines(s, rec, lines, PaceOf(s, rec)))) {
+                line = rec.LINE + text.firstLine - 1;
+            }
+            // A window's lines are not the file's text: nothing may reuse them.
+            if (!whole)
+                ForgetMemo1(rec);
+            if (line > 0) {
+                answer.line = line;
+                return answer;
+            }
+            if (text.last)
+                return answer;
         }
-        const std::string_view piece = text.View();
-        if (line > 0 && text.after >= 0 && piece.back() != '\n' && piece.back() != '\r') {
-            const std::size_t breaks = CountLineBreaks(piece);
-            if (line == text.firstLine + static_cast<int>(breaks) && !LastLineMatches(s, rec, text, breaks))
-                line = 0;
-        }
-        if (line > 0) {
-            ForgetMemo1(rec);  // a piece is not the file's text
-            return CautAtLine(s, rec, table, line, judged);
-        }
-        if (text.last || !keepOn())
-            break;
+        if (!keepOn())
+            return answer;
         const FileRead read = reader.Next(text, AvailableMemory(s));
         if (read != FileRead::Read) {
             LogUnreadFile(s, read, FileOfHit(rec), reader.Size());
-            break;
+            return answer;
         }
     }
-    ForgetMemo1(rec);
-    if (!s.StopFlag)
-        CautAtLine(s, rec, table, 0, judged);
-    return false;
 }
 
 // One file the walk yielded, through the loader, the matcher and into the sink.
@@ -158,31 +145,40 @@ void SearchFile(AppState& s, const FolderWalk::Entry& file, dbf::Table& table, F
 
 }  // namespace
 
-bool CheckFileContent(AppState& s, Rec_Sel& rec, dbf::Table& table, FileBuffers& buffers, std::size_t window) {
-    // The loader: the file's bytes, in pieces of a bounded window.
+FileAnswer FirstHitOfFile(AppState& s, Rec_Sel& rec, FileBuffers& buffers, std::size_t window) {
+    // The loader: the file's bytes in windows of whole lines, or whole when a match may
+    // reach from one line into the next.
     const std::string path = FileOfHit(rec);
-    bool hit = false;
+    // A long file lets the window work while it is read, and Stop ends it there.
+    const KeepOn keepOn = [&s] {
+        ProcessPendingEvents(s);
+        return !s.StopFlag;
+    };
+    FileAnswer answer;
     {
-        FileReader reader(path, buffers.bytes, window);
+        FileReader reader(buffers.bytes, window);
         FileText text;
-        const FileRead read = reader.Next(text, AvailableMemory(s));
-        if (read != FileRead::Read) {
+        FileRead read = reader.Open(path, keepOn);
+        if (read == FileRead::Read)
+            read = s.SearchRegex->MatchesStayInLines() ? reader.Next(text, AvailableMemory(s))
+                                                       : reader.All(text, AvailableMemory(s));
+        if (read == FileRead::Read)
+            answer = FirstHitInWindows(s, rec, reader, text, buffers.text, keepOn);  // the matcher
+        else
             LogUnreadFile(s, read, path, reader.Size());
-        } else {
-            // The matcher: the first hit line. A long file lets the window work while it
-            // is read, and Stop ends it there.
-            const KeepOn keepOn = [&s] {
-                ProcessPendingEvents(s);
-                return !s.StopFlag;
-            };
-            // The sink: the hit stored, with the progress of the lines judged.
-            hit = text.last ? CheckWholeFile(s, rec, table, text, buffers.text, keepOn)
-                            : CheckFileInPieces(s, rec, table, reader, text, buffers.text, keepOn);
-        }
     }
     ReleaseLargeBuffer(buffers.bytes);
     ReleaseLargeBuffer(buffers.text);
-    return hit;
+    return answer;
+}
+
+bool CheckFileContent(AppState& s, Rec_Sel& rec, dbf::Table& table, FileBuffers& buffers, std::size_t window) {
+    const FileAnswer answer = FirstHitOfFile(s, rec, buffers, window);
+    // The sink: the hit stored, with the progress of the lines judged; a file without
+    // one counted once.
+    if (!answer.read || !answer.counted || (answer.line == 0 && s.StopFlag))
+        return false;
+    return CautAtLine(s, rec, table, answer.line, answer.judged);
 }
 
 void CautFi(AppState& s, const std::string& folder, const std::string& masks, dbf::Table& table) {

@@ -32,10 +32,27 @@ struct FileBuffers {
     std::string text;
 };
 
+// The content check's answer for one file: whether the file was read, its first hit line
+// (0: none), the lines judged that no progress has shown yet (see CautAtLine), and
+// whether the file counts as judged (a file read whole that does not match at all does not).
+struct FileAnswer {
+    bool read = false;
+    int line = 0;
+    int judged = 0;
+    bool counted = false;
+};
+
 // The content check of the file of a file hit (FullName under FolderPath), as every
-// pass over files makes it: the file read in pieces of window bytes whatever its size,
-// the first confirmed line handed to the sink (stored, or the walked row marked), a
-// file without a hit counted once. A file that cannot be read, or whose window the free
-// memory cannot give, is logged and has no hit. True on a hit.
+// pass over files makes it, without storing: the file read in windows of whole lines of
+// about window bytes whatever its size (a longer line makes its window longer), or read
+// whole when the search expression may match across lines (see
+// TRegExpr::MatchesStayInLines), so that its answer is the file's read whole. The hit
+// line is the first line holding an accepted match on its own, else the line where the
+// first match of the whole text begins. A file that cannot be read, or whose read the
+// free memory cannot give, is logged and answers unread.
+FileAnswer FirstHitOfFile(AppState& s, Rec_Sel& rec, FileBuffers& buffers, std::size_t window = FileReader::Window);
+
+// The same into the sink: the first confirmed line stored (or the walked row marked), a
+// file without a hit counted once. True on a hit.
 bool CheckFileContent(AppState& s, Rec_Sel& rec, dbf::Table& table, FileBuffers& buffers,
                       std::size_t window = FileReader::Window);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "core/lines/MarkupLine.h"
 #include "core/session/ConnEvents.h"
@@ -79,72 +80,6 @@ QuickRead ReadSmallFile(int fd, std::uint64_t available, std::string& buf, std::
     return QuickRead::Done;
 }
 
-// Just after the last byte of data[0, size) that is, 0 without one.
-template <typename Is>
-std::size_t After(const char* data, std::size_t size, Is is) {
-    for (std::size_t i = size; i > 0; --i)
-        if (is(data[i - 1]))
-            return i;
-    return 0;
-}
-
-bool IsWordByte(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 0x80 && (std::isalnum(b) || c == '_');
-}
-
-// Whether a piece may begin at data[i], inside a line: after a byte that no word holds
-// (a whole word or a word boundary reads the same there), neither inside a character
-// nor inside a comment's delimiter.
-bool PartAfter(const char* data, std::size_t i) {
-    const char a = data[i - 1], b = data[i];
-    if (IsWordByte(a) || (static_cast<unsigned char>(b) & 0xC0) == 0x80 || a == '\r')
-        return false;
-    return !((a == '-' && b == '-') || (a == '/' && b == '*') || (a == '*' && b == '/'));
-}
-
-// The same with a byte that no word holds on either side: what ends there reads the same too.
-bool QuietPart(const char* data, std::size_t i) { return PartAfter(data, i) && !IsWordByte(data[i]); }
-
-// Where a piece of a full window ends: after its last LF; without one, after the last
-// CR that another byte follows (a lone CR). A window without a line break holds part of
-// a line longer than itself, which is parted where two bytes that no word holds meet
-// (see QuietPart), else after a blank, else after a byte that is neither part of a word
-// nor of a comment's delimiter, else after a character above ASCII, else between two
-// characters: the next piece goes on with the same line. A CR that ends the window may have its LF in the next one: no
-// piece ends there, or the break would count twice.
-// lead: bytes at the front that the piece before held already, where no cut falls.
-std::size_t PieceEnd(const char* data, std::size_t size, std::size_t lead) {
-    if (lead > 0)
-        return lead + PieceEnd(data + lead, size - lead, 0);
-    // A window inside a long line holds no break: looked for at once, not byte by byte.
-    std::size_t cut = 0;
-    if (std::memchr(data, '\n', size))
-        cut = After(data, size, [](char c) { return c == '\n'; });
-    if (cut == 0 && std::memchr(data, '\r', size))
-        cut = After(data, size - 1, [](char c) { return c == '\r'; });
-    for (std::size_t i = size - 1; cut == 0 && i > 0; --i)
-        if (QuietPart(data, i))
-            cut = i;
-    if (cut == 0)
-        cut = After(data, size, [](char c) { return c == ' ' || c == '\t'; });
-    if (cut == 0)
-        cut = After(data, size, [](char c) {
-            const auto b = static_cast<unsigned char>(c);
-            return b < 0x80 && !std::isalnum(b) && c != '_' && c != '-' && c != '/' && c != '*' && c != '\r';
-        });
-    for (std::size_t i = size - 1; cut == 0 && i > 0; --i)
-        if (static_cast<unsigned char>(data[i - 1]) >= 0x80 && PartAfter(data, i))
-            cut = i;  // after a character above ASCII
-    if (cut > 0)
-        return cut;
-    // Before the last character, not inside it.
-    cut = size - 1;
-    while (cut > 0 && (static_cast<unsigned char>(data[cut]) & 0xC0) == 0x80)
-        --cut;
-    return cut > 0 ? cut : size;
-}
-
 }  // namespace
 
 FileRead ReadFileText(const std::string& path, std::uint64_t available, bool display, std::string& buffer,
@@ -178,91 +113,161 @@ FileRead ReadFileText(const std::string& path, std::uint64_t available, bool dis
     return FileRead::Read;
 }
 
-FileReader::FileReader(const std::string& path, std::string& buffer, std::size_t window)
-    : fd_(sys::OpenRead(path)), buffer_(buffer), window_(window) {}
+FileReader::FileReader(std::string& buffer, std::size_t window) : buffer_(buffer), window_(window) {}
 
 FileReader::~FileReader() {
     if (fd_ >= 0)
         sys::CloseFile(fd_);
 }
 
+FileRead FileReader::Open(const std::string& path, const std::function<bool()>& keepOn) {
+    keepOn_ = keepOn;
+    bool busy = false;
+    fd_ = sys::OpenRead(path, &busy);
+    // The failed open asked the lease's holder to let go: the file is read once it has.
+    while (fd_ < 0 && busy) {
+        if (keepOn && !keepOn())
+            return FileRead::Stopped;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        fd_ = sys::OpenRead(path, &busy);
+    }
+    return fd_ >= 0 ? FileRead::Read : FileRead::Unreadable;
+}
+
 std::int64_t FileReader::Size() const { return fd_ >= 0 ? sys::FileSize(fd_) : -1; }
+
+bool FileReader::Reserve(std::size_t want, std::uint64_t available) {
+    if (buffer_.size() >= Head + want)
+        return true;
+    // A file needs no more room than it holds, and a byte beyond that tells its end: a
+    // small one is never refused for a window. Measured whenever the buffer must grow,
+    // so that a file that grows meanwhile is read on; room to read on in any case.
+    const std::int64_t size = sys::FileSize(fd_);
+    if (size >= offset_)
+        want = std::min(want, have_ + static_cast<std::size_t>(size - offset_) + 1);
+    want = std::max(want, have_ + 1);
+    if (buffer_.size() >= Head + want)
+        return true;
+    if (MemoryRefuses(Head + want, available, false))
+        return false;
+    try {
+        buffer_.resize(Head + want);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool FileReader::Fill(std::size_t room) {
+    char* const at = buffer_.data() + Head;
+    room = std::min(room, buffer_.size() - Head);
+    while (!end_ && have_ < room) {
+        const std::size_t want = room - have_;
+        const std::int64_t got = sys::ReadAt(fd_, at + have_, want, offset_);
+        if (got < 0)
+            return false;
+        have_ += static_cast<std::size_t>(got);
+        offset_ += got;
+        end_ = static_cast<std::size_t>(got) < want;
+    }
+    return true;
+}
+
+std::size_t FileReader::LinesEnd(std::size_t from) const {
+    // The byte after a break must be known: a CR may have its LF next, and the window's
+    // edge is that byte. A long line holds no break at all: looked for at once, not byte
+    // by byte.
+    const char* const at = buffer_.data() + Head;
+    const std::size_t limit = have_ > 0 ? have_ - 1 : 0;
+    if (from >= limit || (!std::memchr(at + from, '\n', limit - from) && !std::memchr(at + from, '\r', limit - from)))
+        return 0;
+    for (std::size_t i = limit; i > from; --i) {
+        const char c = at[i - 1];
+        if (c == '\n' || (c == '\r' && at[i] != '\n'))
+            return i;
+    }
+    return 0;
+}
+
+void FileReader::Hand(FileText& text, std::size_t size) {
+    char* const at = buffer_.data() + Head;
+    text.offset = offset_ - static_cast<std::int64_t>(have_);
+    text.data = at;
+    text.size = size;
+    text.firstLine = nextLine_;
+    text.last = end_ && size == have_;
+    text.before = before_;
+    text.after = text.last ? -1 : static_cast<unsigned char>(at[size]);
+    handed_ = size;
+    if (!text.last) {
+        nextLine_ += static_cast<int>(CountLineBreaks(text.View()));
+        before_ = static_cast<unsigned char>(at[size - 1]);
+    }
+}
+
+void FileReader::Rewind(const FileText& window) {
+    offset_ = window.offset;
+    nextLine_ = window.firstLine;
+    before_ = window.before;
+    have_ = handed_ = 0;
+    end_ = false;
+}
 
 FileRead FileReader::Next(FileText& text, std::uint64_t available) {
     text = FileText{};
     if (fd_ < 0)
         return FileRead::Unreadable;
-    const std::size_t lead = kept_;  // the bytes the last piece held too
-    // The rest of the last piece (a line begun) moves to the front, after the bytes kept.
+    // The rest of the last window (the lines after its end) moves to the front.
     if (handed_ > 0) {
-        char* const data = buffer_.data() + PieceHead;
-        const std::size_t from = handed_ - kept_;
-        before_ = static_cast<unsigned char>(data[from - 1]);
-        have_ -= from;
-        std::memmove(data, data + from, have_);
+        char* const at = buffer_.data() + Head;
+        have_ -= handed_;
+        std::memmove(at, at + handed_, have_);
         handed_ = 0;
     }
-    // One byte beyond the window tells what follows the piece.
-    const std::size_t room = window_ + 1;
-    if (buffer_.size() < PieceHead + room) {
-        // A file that the free memory cannot give a window is not read.
-        if (MemoryRefuses(PieceHead + room, available, false))
-            return FileRead::TooLarge;
-        try {
-            buffer_.resize(PieceHead + room);
-        } catch (const std::bad_alloc&) {
-            return FileRead::TooLarge;
+    // A window and the byte after it, which tells where a CR at its end belongs.
+    std::size_t room = window_ + 1;
+    if (!Reserve(room, available))
+        return FileRead::TooLarge;
+    if (!Fill(room))
+        return FileRead::Unreadable;
+    std::size_t end = end_ ? have_ : LinesEnd(0);
+    while (!end_ && end == 0) {
+        // No line ends within: the window grows until one does, by twice its room or,
+        // where the free memory cannot give that, by one window.
+        if (keepOn_ && !keepOn_())
+            return FileRead::Stopped;
+        const std::size_t looked = have_ > 0 ? have_ - 1 : 0;
+        room = std::max(room, have_) * 2;
+        if (!Reserve(room, available)) {
+            room = have_ + window_;
+            if (!Reserve(room, available))
+                return FileRead::TooLarge;
         }
-    }
-    char* const at = buffer_.data() + PieceHead;
-    while (!end_ && have_ < room) {
-        const std::size_t want = room - have_;
-        const std::int64_t got = sys::ReadAt(fd_, at + have_, want, offset_);
-        if (got < 0)
+        if (!Fill(room))
             return FileRead::Unreadable;
-        have_ += static_cast<std::size_t>(got);
-        offset_ += got;
-        end_ = static_cast<std::size_t>(got) < want;
+        end = end_ ? have_ : LinesEnd(looked);
     }
-    std::size_t cut = end_ && have_ <= window_ ? have_ : PieceEnd(at, window_, lead);
-    if (parted_) {
-        // A piece that goes on with a parted line ends with that line: every other piece
-        // begins at a line's start.
-        const std::size_t end = std::min(cut, window_ - 1);
-        const auto first = [&](char c) {
-            const void* p = lead < end ? std::memchr(at + lead, c, end - lead) : nullptr;
-            return p ? static_cast<std::size_t>(static_cast<const char*>(p) - at) : end;
-        };
-        const std::size_t i = std::min(first('\n'), first('\r'));
-        if (i < end)
-            cut = i + (at[i] == '\r' && i + 1 < have_ && at[i + 1] == '\n' ? 2 : 1);
-    }
-    text.data = at;
-    text.size = cut;
-    text.firstLine = nextLine_ - keptLines_;
-    text.last = end_ && cut == have_;
-    text.before = before_;
-    text.after = text.last ? -1 : static_cast<unsigned char>(at[cut]);
-    handed_ = cut;
-    kept_ = 0;
-    keptLines_ = 0;
-    if (!text.last) {
-        nextLine_ += static_cast<int>(CountLineBreaks({at + lead, cut - lead}));
-        // The next piece repeats the last bytes from the first place in reach where a
-        // piece may begin: a line's start, or inside a line parted.
-        parted_ = at[cut - 1] != '\n' && at[cut - 1] != '\r';
-        const auto begins = [&](std::size_t i) {
-            if (parted_)
-                return PartAfter(at, i);
-            return at[i - 1] == '\n' || (at[i - 1] == '\r' && at[i] != '\n');
-        };
-        std::size_t from = cut - std::min(Overlap, cut / 8);
-        while (from < cut && (from == 0 || !begins(from)))
-            ++from;
-        kept_ = cut - from;
-        keptLines_ = static_cast<int>(CountLineBreaks({at + from, kept_}));
-    }
-    text.keep = kept_;
+    Hand(text, end);
+    return FileRead::Read;
+}
+
+FileRead FileReader::All(FileText& text, std::uint64_t available) {
+    text = FileText{};
+    if (fd_ < 0)
+        return FileRead::Unreadable;
+    const std::int64_t size = sys::FileSize(fd_);
+    if (size < 0)
+        return FileRead::Unreadable;
+    // A file that has grown since it was measured is read on to its end.
+    std::size_t room = static_cast<std::size_t>(size) + 1;
+    do {
+        if (!Reserve(room, available))
+            return FileRead::TooLarge;
+        if (!Fill(room))
+            return FileRead::Unreadable;
+        room = have_ + window_;
+    } while (!end_);
+    Hand(text, have_);
     return FileRead::Read;
 }
 
@@ -301,7 +306,7 @@ void ReleaseLargeBuffer(std::string& buffer) {
 }
 
 void LogUnreadFile(AppState& s, FileRead read, const std::string& path, std::int64_t size) {
-    if (!s.LogWriter || read == FileRead::Read)
+    if (!s.LogWriter || read == FileRead::Read || read == FileRead::Stopped)
         return;
     const bool tooLarge = read == FileRead::TooLarge;
     s.LogWriter->AddLine(

@@ -17,11 +17,11 @@ struct Rec_Sel;
 
 // A text as the loader hands it on: bytes (the matcher may change them in place, as
 // it reads NUL, DEL and byte 255 as blanks) and the file's own number of their first
-// line. A whole file has firstLine 1 and last set; a reader of bounded pieces hands on
-// one piece after the other, and every line number the matcher gives stays the file's.
-// A piece's edges are no part of the text: the file's bytes just outside it stand in
-// before and after (-1 at the file's start and end), so that the matcher reads a piece
-// as a stretch of the file.
+// line. A whole file has firstLine 1 and last set; a reader of windows hands on one
+// window after the other, each a run of whole lines, and every line number the matcher
+// gives stays the file's. A window's edges are no part of the text: the file's bytes
+// just outside it stand in before and after (-1 at the file's start and end), so that
+// the matcher reads a window as a stretch of the file.
 struct FileText {
     char* data = nullptr;
     std::size_t size = 0;
@@ -29,12 +29,15 @@ struct FileText {
     bool last = true;
     int before = -1;
     int after = -1;
-    // The bytes at the end that the next piece begins with again (see FileReader).
-    std::size_t keep = 0;
+    std::int64_t offset = 0;  // in the file, of the first byte
+    // The file's whole text is known to match: the matcher checks the lines of this text
+    // even where it does not match by itself.
+    bool fileMatches = false;
     std::string_view View() const { return {data, size}; }
 };
 
-enum class FileRead { Read, TooLarge, Unreadable };
+// Stopped: Stop came while the reader waited for the file (nothing to log).
+enum class FileRead { Read, TooLarge, Unreadable, Stopped };
 
 // Reads the file at path into buffer, which keeps its size from file to file (see
 // ReleaseLargeBuffer), for text. In search use (display false) a file that proves
@@ -46,46 +49,64 @@ FileRead ReadFileText(const std::string& path, std::uint64_t available, bool dis
 // Lets go of a buffer grown beyond what is worth keeping for the next file.
 void ReleaseLargeBuffer(std::string& buffer);
 
-// A file read in pieces, for a search that reads each byte once but for a few: memory
-// stays bounded by the window whatever the file's size and its lines. Every piece but
-// the last ends at a line break (CR LF is never parted); only a line longer than the
-// window is parted, where it can between two bytes that no word holds, and the next
-// piece goes on with it up to that line's end.
-// Each piece after the first begins with the last bytes of the one before, at most
-// Overlap and an eighth of the window, from a line's start (or, in a line parted, after
-// a byte no word holds), as keep tells: a match across a piece's end that is no longer
-// is found in one of the two. Each carries the file's number of its first line. Each
-// piece is preceded in the buffer by PieceHead bytes the reader leaves free, so that
-// its reader may put a lead in front.
+// A file read in windows, for a search that reads each byte once: memory stays bounded
+// by the window whatever the file's size, and no line is ever parted. Every window but
+// the last ends at a line's end (after LF, CR LF or a lone CR; CR LF is never parted),
+// so that a match within a line, a word and a comment's delimiter are all read whole; a
+// line longer than the window grows the window up to its end, under the memory check.
+// Each window carries the file's number of its first line and the file's bytes just
+// outside it, and is preceded in the buffer by Head bytes the reader leaves free, so
+// that its reader may put a line in front.
 class FileReader {
 public:
     static constexpr std::size_t Window = std::size_t{1} << 20;
-    static constexpr std::size_t PieceHead = 2;
-    static constexpr std::size_t Overlap = std::size_t{4} << 10;
+    static constexpr std::size_t Head = 3;
 
-    FileReader(const std::string& path, std::string& buffer, std::size_t window = Window);
+    explicit FileReader(std::string& buffer, std::size_t window = Window);
     ~FileReader();
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // The next piece: Read while there is one (the last has text.last set); TooLarge when
-    // the free memory cannot give the window (see MemoryRefuses), Unreadable when the
-    // file cannot be opened or read. Not called again after the last piece or a failure.
+    // Opens the file: Read, or Unreadable. While another process holds a lease on it,
+    // the open is tried again every few milliseconds until the holder lets go (the
+    // kernel takes a lease from a holder that does not, after its break time), and
+    // keepOn is asked in between: Stopped once it answers false. keepOn is asked again
+    // while a long line is read.
+    FileRead Open(const std::string& path, const std::function<bool()>& keepOn = {});
+    // The next window: Read while there is one (the last has text.last set); TooLarge
+    // when the free memory cannot give what it needs (see MemoryRefuses), Unreadable when
+    // the file cannot be read, Stopped when keepOn answered false while the window grew.
+    // Not called again after the last window or a failure.
     FileRead Next(FileText& text, std::uint64_t available);
+    // The whole file in one window, for an expression whose matches may reach across
+    // lines; TooLarge when the free memory cannot give the file's size. Instead of Next.
+    FileRead All(FileText& text, std::uint64_t available);
+    // The next window begins again at a window handed on before (its offset, first line
+    // and the byte before it).
+    void Rewind(const FileText& window);
     // The file's size, for the log of a refused file.
     std::int64_t Size() const;
 
 private:
+    // Room in the buffer for want bytes after the head (no more than the file needs);
+    // false when the free memory cannot give it.
+    bool Reserve(std::size_t want, std::uint64_t available);
+    // Reads on until room bytes (at most the buffer's) are read or the file ends.
+    bool Fill(std::size_t room);
+    // Where the lines that the buffer holds whole end, looked for from `from` on: after
+    // the last line break that a known byte follows; 0 when none does.
+    std::size_t LinesEnd(std::size_t from) const;
+    // Hands on the first `size` bytes as the next window.
+    void Hand(FileText& text, std::size_t size);
+
     int fd_ = -1;
+    std::function<bool()> keepOn_;
     std::string& buffer_;
     std::size_t window_;
     std::int64_t offset_ = 0;  // where the file is read on
-    std::size_t have_ = 0;     // bytes after the head: the rest of the last piece and those read since
-    std::size_t handed_ = 0;   // the bytes of them handed on as the last piece
-    std::size_t kept_ = 0;     // the last bytes of those that the next piece repeats
-    int keptLines_ = 0;        // the line breaks among them
-    bool parted_ = false;      // the last piece ended inside a line
-    int before_ = -1;          // the file's byte before the next piece
+    std::size_t have_ = 0;     // bytes after the head: the rest of the last window and those read since
+    std::size_t handed_ = 0;   // the bytes of them handed on as the last window
+    int before_ = -1;          // the file's byte before the next window
     int nextLine_ = 1;
     bool end_ = false;  // the file is read to its end
 };

@@ -698,6 +698,31 @@ TEST(RegExprQuick, MustHaveLiteralJoinsEscapedRunsAndPrefersTheRarer) {
     EXPECT_EQ(starts, (std::vector<int>{3, 16}));
 }
 
+// Which patterns a text read line by line answers as the whole text: none whose match
+// may hold a line break, read the text's own start or end, or refer back to a group.
+TEST(RegExprQuick, MatchesStayInLines) {
+    const struct {
+        const char* pattern;
+        bool m;  // the multi-line modifier, as the folder search sets it
+        bool stays;
+    } rows[] = {
+        {"zebra", true, true},     {"\\bend\\b", true, true},  {"^create$", true, true},  {"[a-z]+[(]\\d*", true, true},
+        {"a.{0,40}b", true, true},  // "." with s off takes no line break
+        {"\\BORK|x*", true, true}, {"\\S+ \\w", true, true},   {"^create", false, false},  // the text's start
+        {"end;$", false, false},   {"\\Acreate", true, false}, {"end;\\Z", true, false},  {"end;\\s*/", true, false},
+        {"[^x]y", true, false},    {"a\\Db", true, false},     {"\\W", true, false},      {"a\\r\\nb", true, false},
+        {"[\\n]", true, false},    {"(\\w)\\1", true, false},  {"(?s)a.b", true, false},
+    };
+    TRegExpr re;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.pattern);
+        re.SetModifierFlag(3, false);
+        re.SetModifierFlag(5, r.m);
+        re.AssignExpression(r.pattern);
+        EXPECT_EQ(re.MatchesStayInLines(), r.stays);
+    }
+}
+
 TEST(RegExprQuick, DumpListsNodes) {
     TRegExpr re;
     re.AssignExpression("^a(b|c)\\1?x{2,3}");

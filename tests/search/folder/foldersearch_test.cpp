@@ -386,8 +386,8 @@ TEST_F(FolderSearch, StopIsHeardInsideABigFileJudgedLineByLine) {
     }
 }
 
-// A piece of a long line lets the window work before its lines are made and cut: Stop
-// there leaves nothing made nor judged after it.
+// A long line lets the window work before its lines are made and cut: Stop there leaves
+// nothing made nor judged after it.
 TEST_F(FolderSearch, StopIsHeardBeforeALongLineIsCut) {
     std::string line = "-- ";
     while (line.size() < 3 * FileReader::Window)
@@ -414,10 +414,11 @@ TEST_F(FolderSearch, StopIsHeardBeforeALongLineIsCut) {
     };
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "Stop" : "no Stop");
-        FirstCall pump(state, stop);
-        state.Pump = &pump;
         ASSERT_TRUE(Criteria("zebra", 1, true, false));
         NewSearch();
+        ForgetMemo1(state.SelP1);  // the lines of the search before
+        FirstCall pump(state, stop);
+        state.Pump = &pump;
         ASSERT_TRUE(RunFolderSearch(state, *code));
         state.Pump = nullptr;
         EXPECT_EQ(pump.linesMade, 0u);
@@ -472,9 +473,8 @@ TEST_F(FolderSearch, AFileLongerThanTheWindowIsReadInPieces) {
     }
 }
 
-// Where the reader's real window parts a file, the file is searched as it is: a line
-// break the window's end parts counts once, and a piece's edge is neither the file's
-// start nor a line's.
+// Where the reader's real window ends, the file is searched as it is: a line break
+// there counts once, and a window's edge is neither the file's start nor a line's.
 TEST_F(FolderSearch, AWindowsEdgeIsNoPartOfTheText) {
     const std::size_t w = FileReader::Window;
     std::string commas;
@@ -495,10 +495,10 @@ TEST_F(FolderSearch, AWindowsEdgeIsNoPartOfTheText) {
         {"the lines after it", commas + "a\r\nb\r\n" + lines + "ZORK\r\n", "ZORK", false, many + 3},
         {"a lone CR at the window's end", commas + "a\rb\rZORK\r", "ZORK", false, 3},
         {"\\A where a later window begins", "-- header\n" + lines, "\\Acreate", true, 0},
-        {"^ where a long line is parted", std::string(w - 50, 'a') + " ZORK" + std::string(w, 'b') + "\nend;\n",
-         "^ZORK", true, 0},
-        {"a match across the part", std::string(w - 50, 'a') + " ZORK QUUX" + std::string(w, 'b') + "\nend;\n",
-         "ZORK QUUX", false, 1},
+        {"^ inside a line longer than the window",
+         std::string(w - 50, 'a') + " ZORK" + std::string(w, 'b') + "\nend;\n", "^ZORK", true, 0},
+        {"a match where the window first ended",
+         std::string(w - 50, 'a') + " ZORK QUUX" + std::string(w, 'b') + "\nend;\n", "ZORK QUUX", false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -510,11 +510,12 @@ TEST_F(FolderSearch, AWindowsEdgeIsNoPartOfTheText) {
     }
 }
 
-// A file read in pieces of a small window is searched as the same file read whole: the
-// anchors, word boundaries and whole words read the file's own bytes at every edge of a
-// piece, and a short match across the part of a long line is found.
-TEST_F(FolderSearch, PiecesAnswerAsTheWholeFile) {
-    // The check of f.sql read in pieces of window bytes: its stored row, empty without.
+// A file read in windows of a small size answers as the same file read whole: anchors,
+// word boundaries and whole words read the file's own bytes at every window's edge, a
+// long line is never parted, a block comment goes on into the next window, and an
+// expression that may match across lines is searched over the file read whole.
+TEST_F(FolderSearch, WindowsAnswerAsTheWholeFile) {
+    // The check of f.sql read in windows of window bytes: its stored row, empty without.
     const auto check = [&](std::size_t window) {
         NewSearch();
         Rec_Sel& rec = state.SelP1;
@@ -535,6 +536,11 @@ TEST_F(FolderSearch, PiecesAnswerAsTheWholeFile) {
     std::string shortLines;  // so many that the window's last line break ends the last of them
     while (shortLines.size() < 48)
         shortLines += "x;\n";
+    std::string procedures, heads;
+    for (int i = 0; i < 20; ++i) {
+        procedures += "procedure p is begin null; end;\n";
+        heads += "-- head\n";
+    }
     const struct {
         const char* name;
         std::string content;
@@ -542,31 +548,46 @@ TEST_F(FolderSearch, PiecesAnswerAsTheWholeFile) {
         bool regex, whole, comments;
         int line;  // of the whole file, 0: no hit
     } cases[] = {
-        {"\\A in a later piece", creates, "\\Acreate", true, false, true, 0},
+        {"\\A in a later window", creates, "\\Acreate", true, false, true, 0},
         {"\\A at the start", creates.substr(10), "\\Acreate", true, false, true, 1},
-        {"^ where a long line is parted", "x\n" + a50 + " ZORK" + b40 + "\nend;\n", "^ZORK", true, false, true, 0},
-        {"^ at a line's start after the part", "x\n" + a50 + " " + b40 + "\nZORK;\n", "^ZORK", true, false, true, 3},
-        {"^ where a long line is parted, a later line's", a50 + " ZORK" + b40 + "\nZORK;\n", "^ZORK", true, false, true,
-         2},
-        {"$ where a long line is parted", "x\n" + a50 + " ZORK " + b40 + "\n", "ZORK $", true, false, true, 0},
-        // The piece that holds the part repeats the line before, whose match is in a comment.
-        {"$ where a long line is parted, a match in a comment before",
-         shortLines + "-- a \n" + std::string(45, 'a') + " ;" + b40 + "\n", "a $", true, false, false, 0},
+        {"^ inside a long line", "x\n" + a50 + " ZORK" + b40 + "\nend;\n", "^ZORK", true, false, true, 0},
+        {"^ at a line's start after a long line", "x\n" + a50 + " " + b40 + "\nZORK;\n", "^ZORK", true, false, true, 3},
+        {"^ a later line's", a50 + " ZORK" + b40 + "\nZORK;\n", "^ZORK", true, false, true, 2},
+        {"$ inside a long line", "x\n" + a50 + " ZORK " + b40 + "\n", "ZORK $", true, false, true, 0},
+        {"$ after a match in a comment before", shortLines + "-- a \n" + std::string(45, 'a') + " ;" + b40 + "\n",
+         "a $", true, false, false, 0},
         {"$ at the line's end", "x\n" + a50 + " ZORK " + b40 + " ZORK \n", "ZORK $", true, false, true, 2},
-        {"\\Z before the last piece", a50 + " ZORK;\n" + a50 + "\n", "ZORK;\\r\\n\\Z", true, false, true, 0},
+        {"\\Z before the last window", a50 + " ZORK;\n" + a50 + "\n", "ZORK;\\r\\n\\Z", true, false, true, 0},
         {"\\Z at the end", a50 + "\n" + a50 + " ZORK;\n", "ZORK;\\r\\n\\Z", true, false, true, 2},
-        {"\\b where a word is parted", a50 + std::string(60, 'c') + "\n", "c\\b", true, false, true, 1},
-        {"\\b inside a word run", a50 + std::string(60, 'c') + "_\n", "c\\b", true, false, true, 0},
-        {"whole word where a word is parted", std::string(57, 'b') + "\xC3\xA9ZORK" + b40 + "\n", "ZORK", false, true,
-         true, 0},
-        {"a whole word after the part", std::string(57, 'b') + "\xC3\xA9ZORK " + b40 + "\n", "ZORK", false, true, true,
-         1},
-        // The part falls between "ZO " and "QU", a piece repeating what follows the blank before.
-        {"a match across the part", "x\n" + a50 + " ZO QU" + b40 + "\n", "ZO QU", false, false, true, 2},
-        {"a match across the part, outside comments", "x\n" + a50 + " ZO QU" + b40 + "\n", "ZO QU", false, false, false,
-         2},
-        {"in a line comment across the part", "x := 1; -- " + a50 + " ZO QU" + b40 + "\n", "ZO QU", false, false, false,
+        // Each line alone ends with "end;": the first is the hit, not the last window's.
+        {"\\s*\\Z: each line alone", procedures, "end;\\s*\\Z", true, false, true, 1},
+        {"\\s*\\Z after comment lines", heads + procedures, "end;\\s*\\Z", true, false, true, 21},
+        {"a match from a long line into the next", shortLines + std::string(70, 'a') + ";\nZQXV;\n", ";\\s*ZQXV", true,
+         false, true, 17},
+        {"END; then / on the next line", shortLines + std::string(70, 'b') + " END;\n/\n", "END;\\s*/", true, false,
+         true, 17},
+        {"\\b inside a long word run", a50 + std::string(60, 'c') + "\n", "c\\b", true, false, true, 1},
+        {"\\b where the word runs on", a50 + std::string(60, 'c') + "_\n", "c\\b", true, false, true, 0},
+        {"a whole word inside a long word run", std::string(100, 'a') + "ZORK tail\n", "ZORK", false, true, true, 0},
+        {"a word boundary inside a long word run", std::string(100, 'a') + "ZORK tail\n", "\\bZORK", true, false, true,
          0},
+        {"a whole word after a long word run", std::string(57, 'b') + "\xC3\xA9ZORK " + b40 + "\n", "ZORK", false, true,
+         true, 1},
+        {"a whole word beside a match in a comment", "/*ZORK*/" + std::string(80, 'x') + "*ZORK" + b40 + "\n", "ZORK",
+         false, true, false, 0},
+        {"a word boundary beside a match in a comment", "/*ZORK*/" + std::string(80, 'x') + "*ZORK" + b40 + "\n",
+         "ZORK\\b", true, false, false, 0},
+        {"a match inside a long line", "x\n" + a50 + " ZO QU" + b40 + "\n", "ZO QU", false, false, true, 2},
+        {"a match inside a long line, outside comments", "x\n" + a50 + " ZO QU" + b40 + "\n", "ZO QU", false, false,
+         false, 2},
+        {"in a long line comment", "x := 1; -- " + a50 + " ZO QU" + b40 + "\n", "ZO QU", false, false, false, 0},
+        // The line begins inside a block: "^" holds at its start, which lies in the comment.
+        {"a line that begins inside a block", "/*\n" + shortLines + shortLines + "x*/ab\n", "^x\\*/a|ab", true, false,
+         false, 34},
+        {"a line start inside a block", "/*\n" + shortLines + shortLines + "ab */ x\nab\n", "^ab", true, false, false,
+         35},
+        {"code after a block across windows", "/*\n" + shortLines + shortLines + "x*/ ab\n", "ab", false, true, false,
+         34},
         {"CR LF lines", "x\r\n" + a50 + "\r\nZORK\r\n" + a50 + "\r\n", "^ZORK$", true, false, true, 3},
         {"lone CRs", "x\r" + a50 + "\rZORK\r" + a50 + "\r", "^ZORK$", true, false, true, 3},
     };
@@ -574,23 +595,18 @@ TEST_F(FolderSearch, PiecesAnswerAsTheWholeFile) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(FileAndText(c.content, c.text, c.regex, c.whole, c.comments));
         const std::string want = c.line ? "F FOLDER " + root + ".f.sql:" + std::to_string(c.line) : "";
-        EXPECT_EQ(check(FileReader::Window), want);  // whole
-        // A match across a part is found where the bytes a piece repeats hold it (at most an
-        // eighth of the window): not in the smaller one.
-        const bool across = std::string_view(c.text) == "ZO QU";
-        for (const std::size_t window : {64, 40}) {
+        for (const std::size_t window : {FileReader::Window, std::size_t{64}, std::size_t{40}}) {
             SCOPED_TRACE(window);
-            if (!across || window == 64) {
-                EXPECT_EQ(check(window), want);
-            }
+            EXPECT_EQ(check(window), want);
         }
     }
 }
 
-// Memory stays bounded by the window, not by the file nor its longest line: a big file
-// and a long line are searched with little free memory, a line comment going on across
-// the window's end.
-TEST_F(FolderSearch, ABigFileIsSearchedWithLittleMemory) {
+// A window of short lines stays within its size whatever the file's size, and a file
+// needs the free memory that its own read takes: a small file is read with little free
+// memory, a long line takes memory as long as itself and is refused and logged where a
+// tenth of the free memory cannot give it.
+TEST_F(FolderSearch, AFileTakesTheMemoryItsReadTakes) {
     std::string big;
     while (big.size() < 4 * FileReader::Window)
         big += "x := 1;\n";
@@ -598,13 +614,47 @@ TEST_F(FolderSearch, ABigFileIsSearchedWithLittleMemory) {
     tree.Write("b.sql", std::string(2 * FileReader::Window, 'b') + " zebra;\n");
     tree.Write("c.sql", "x := 1; -- " + std::string(2 * FileReader::Window, 'c') + " zebra;\nzebra;\n");
     tree.Write("d.sql", "zebra;\n");
-    state.AvailableMemory = [] { return std::uint64_t{16} << 20; };
-    const std::vector<std::string> rows = Search();
+    const std::string a = "F FOLDER " + root + ".a.sql:" + std::to_string(big.size() / 8 + 1);
+    const std::string b = "F FOLDER " + root + ".b.sql:1", c = "F FOLDER " + root + ".c.sql:2";
+    const std::string d = "F FOLDER " + root + ".d.sql:1";
+    const auto refused = [&](const char* name, std::size_t size) {
+        return std::vector<std::string>{"The file has not been processed due to lack of available memory.",
+                                        std::string(name) + " is too large.  Size:  " + std::to_string(size)};
+    };
+    const struct {
+        const char* name;
+        std::uint64_t available;
+        std::vector<std::string> rows;
+        std::vector<std::vector<std::string>> logged;
+    } rows[] = {
+        {"enough for every line", 32u << 20, {a, b, c, d}, {}},
+        {"enough for a window, not for a long line",
+         16u << 20,
+         {a, d},
+         {refused("b.sql", 2 * FileReader::Window + 8), refused("c.sql", 2 * FileReader::Window + 26)}},
+        {"not enough for a window",
+         10u << 20,
+         {d},
+         {refused("a.sql", big.size() + 7), refused("b.sql", 2 * FileReader::Window + 8),
+          refused("c.sql", 2 * FileReader::Window + 26)}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        log.Clear();
+        const std::uint64_t available = r.available;
+        state.AvailableMemory = [available] { return available; };
+        EXPECT_EQ(Search(), r.rows);
+        std::vector<std::string> logged;
+        for (const auto& line : log.PlainLines())
+            logged.push_back(line);
+        std::vector<std::string> want;
+        for (const auto& pair : r.logged)
+            want.insert(want.end(), pair.begin(), pair.end());
+        ASSERT_EQ(logged.size(), want.size()) << testing::PrintToString(logged);
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_NE(logged[i].find(want[i]), std::string::npos) << logged[i] << " lacks " << want[i];
+    }
     state.AvailableMemory = nullptr;
-    EXPECT_EQ(rows, (std::vector<std::string>{"F FOLDER " + root + ".a.sql:" + std::to_string(big.size() / 8 + 1),
-                                              "F FOLDER " + root + ".b.sql:1", "F FOLDER " + root + ".c.sql:2",
-                                              "F FOLDER " + root + ".d.sql:1"}));
-    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(FolderSearch, FilesTheNameFilterRejectsAddNoLongValue) {
