@@ -55,10 +55,19 @@ bool CleansControls(const Rec_Sel& rec) {
 
 namespace {
 
-// The lines of a text as CrLfText gives it.
-MemoLines SplitCrLfText(std::string_view text) {
+// The lines of a text as CrLfText gives it; keepOn is asked while a long one is made,
+// and once it answers false no more lines are made (false).
+bool SplitCrLfText(std::string_view text, MemoLines& lines, const KeepOn& keepOn) {
     const std::vector<std::string_view> views = CrLfLines(text);
-    return MemoLines(views.begin(), views.end());
+    lines.clear();
+    lines.reserve(views.size());
+    for (const std::string_view view : views) {
+        lines.emplace_back();
+        if (view.size() > KeepOnEvery && !ReserveTouched(lines.back(), view.size(), keepOn))
+            return false;
+        lines.back().assign(view);
+    }
+    return true;
 }
 
 // NUL, DEL and byte 255 become blanks (as NulToBlankTable does), in a loop the
@@ -82,8 +91,9 @@ void NumberLines(std::vector<int>& fileLines, std::size_t count) {
 // Whether a line was cut. withComments: the check tells code from comments, so no cut
 // may change what is comment. fileLines (see Memo1FileLines) gives each piece its line.
 // keepOn is asked while a long line is cut (see CutPlaces); once it answers false the
-// lines are cut no further.
-bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments, std::vector<int>& fileLines, const KeepOn& keepOn) {
+// lines are cut no further, and stopped is set when it does so before they are made.
+bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments, std::vector<int>& fileLines, const KeepOn& keepOn,
+                  bool& stopped) {
     // The lines cut, each with where its pieces begin.
     std::vector<std::pair<std::size_t, std::vector<std::size_t>>> cuts;
     std::size_t added = 0;
@@ -112,6 +122,11 @@ bool CutLongLines(TRegExpr& re, MemoLines& memo, bool withComments, std::vector<
     }
     if (cuts.empty())
         return false;
+    // Stop while a line was cut: the lines are not made again.
+    if (keepOn && !keepOn()) {
+        stopped = true;
+        return false;
+    }
     // The memo again, its lines moved and each piece copied once; a cut line keeps its
     // first piece in place.
     MemoLines out;
@@ -243,7 +258,16 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
             const bool found = re.Exec();
             return found ? FileLoad::InRegex : FileLoad::NoMatch;
         }
+        if (raw.size() > KeepOnEvery && !ReserveTouched(text, raw.size() + raw.size() / 8 + 2, keepOn)) {
+            text.clear();
+            return FileLoad::NotLoaded;
+        }
         CrLfTextInto(raw, text, &longest);
+        if (longest > KeepOnEvery && keepOn && !keepOn()) {
+            // A long line: the window works before the text is searched.
+            text.clear();
+            return FileLoad::NotLoaded;
+        }
         // The caller's text outlives every use of re here; a text of our own is copied.
         if (asText)
             re.AssignInputView(text);
@@ -275,12 +299,22 @@ FileLoad MatchFileText(TRegExpr& re, const Rec_Sel& rec, int cmtTabWidth, FileTe
         text.clear();
         return FileLoad::NotLoaded;
     }
-    memo = SplitCrLfText(text);
+    const bool made = SplitCrLfText(text, memo, keepOn);
     text.clear();
+    if (!made) {
+        memo.clear();
+        return FileLoad::NotLoaded;  // Stop while a long line was made
+    }
     if (!matched)
         return FileLoad::NoMatch;
 
-    const bool cut = CutLongLines(re, memo, !rec.CurComments, fileLines, keepOn);
+    bool stopped = false;
+    const bool cut = CutLongLines(re, memo, !rec.CurComments, fileLines, keepOn, stopped);
+    if (stopped) {
+        memo.clear();
+        fileLines.clear();
+        return FileLoad::NotLoaded;
+    }
     const bool cleaned = CleanUp(rec, memo, fileLines);
     return cut || cleaned || gaveUp || !itself ? FileLoad::Matched : FileLoad::AsTested;
 }
@@ -538,16 +572,27 @@ bool LoadFileToMemo(AppState& s, Rec_Sel& rec, bool keepUnmatched, bool* asTeste
     return ToMemo1(s, rec, load, lines, fileLines, keepUnmatched, asTested);
 }
 
-std::size_t JoinMemo1Line(const Rec_Sel& rec, std::size_t first, std::string& out, std::vector<std::size_t>* pieces) {
+std::size_t JoinMemo1Line(const Rec_Sel& rec, std::size_t first, std::string& out, std::vector<std::size_t>* pieces,
+                          const KeepOn& keepOn) {
     const MemoLines& memo = rec.Memo1;
     const std::vector<int>& fileLines = rec.Memo1FileLines;
+    // Other loaders leave the file lines of the last file behind.
+    const bool cut = rec.TIP == "FOLDER" && fileLines.size() == memo.size();
+    std::size_t end = first + 1;
+    std::size_t size = memo[first].size();
+    for (; cut && end < memo.size() && fileLines[end] == fileLines[first]; ++end)
+        size += memo[end].size();
+    // A long line is joined into room made for it at once, not grown piece by piece.
+    if (size > KeepOnEvery)
+        ReserveTouched(out, size, keepOn);
+    else
+        out.reserve(size);
     out.assign(memo[first]);
     if (pieces)
         pieces->assign(1, 0);
     std::size_t next = first + 1;
-    // Other loaders leave the file lines of the last file behind.
-    if (rec.TIP == "FOLDER" && fileLines.size() == memo.size())
-        for (; next < memo.size() && fileLines[next] == fileLines[first]; ++next) {
+    if (cut)
+        for (; next < end; ++next) {
             if (pieces)
                 pieces->push_back(out.size());
             out += memo[next];

@@ -39,9 +39,10 @@ int FileLineOfMemo1(const Rec_Sel& rec, int line);
 // line's pieces (the memo lines after it that Memo1FileLines gives the same file line)
 // joined into out; pieces, when given, receives where each piece begins in out (outside
 // comments the cut keeps them whole, so every piece but the first begins in code).
-// Answers the memo line after its last piece.
+// Answers the memo line after its last piece. keepOn is asked while room for a long line
+// is made.
 std::size_t JoinMemo1Line(const Rec_Sel& rec, std::size_t first, std::string& out,
-                          std::vector<std::size_t>* pieces = nullptr);
+                          std::vector<std::size_t>* pieces = nullptr, const KeepOn& keepOn = {});
 
 // Whether the record's clean-up turns the control characters of this file hit's
 // file (FullName) into blanks: its option for the file's kind (the extension) is on.

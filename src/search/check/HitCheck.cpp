@@ -128,7 +128,7 @@ bool FirstLineOfMemo(AppState& s, Rec_Sel& rec, const CheckPace& pace, bool apex
             if (i >= rec.Memo1.size())
                 return false;
             rec.LINE = static_cast<int>(i + 1);
-            i = JoinMemo1Line(rec, i, copy, &pieces);
+            i = JoinMemo1Line(rec, i, copy, &pieces, pace.keepOn);
             line = copy;
             return true;
         },

@@ -339,11 +339,15 @@ bool LinesAtMost(std::string_view text, std::size_t limit) {
         sure = std::memchr(base + at, '\n', block) || std::memchr(base + at, '\r', block);
     if (sure)
         return true;
+    // Each line's end looked up at once: a long line is not read byte by byte.
+    const auto find = [&](std::size_t from, std::size_t to, char c) {
+        const void* p = std::memchr(base + from, c, to - from);
+        return p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : to;
+    };
     std::size_t begin = 0;
     while (begin < text.size()) {
-        std::size_t end = begin;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-            ++end;
+        std::size_t end = find(begin, text.size(), '\n');
+        end = find(begin, end, '\r');
         if (end - begin > limit)
             return false;
         begin = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);

@@ -64,7 +64,7 @@ void ExpandTabs(std::string& line, int tabWidth) {
 
 }  // namespace
 
-void FrmLstCmnt(Rec_Sel& rec, int tabWidth) {
+void FrmLstCmnt(Rec_Sel& rec, int tabWidth, const std::function<void()>& breathe) {
     const CommentDelimiters& t = CommentSkipTables();
     rec.CmtBlockFirstLine.assign(1, 0);
     rec.CmtBlockLastLine.assign(1, 0);
@@ -81,8 +81,14 @@ void FrmLstCmnt(Rec_Sel& rec, int tabWidth) {
 
     bool inside = false;
     int lineNo = 0;
+    std::size_t read = 0;  // bytes since breathe was last called
     for (std::string& line : rec.Memo1) {
         ++lineNo;
+        read += line.size();
+        if (breathe && read >= (std::size_t{1} << 20)) {
+            read = 0;
+            breathe();
+        }
         ExpandTabs(line, tabWidth);
         // Every delimiter holds a '*' or a '-': a line without them starts and ends nothing.
         if (!std::memchr(line.data(), '*', line.size()) && !std::memchr(line.data(), '-', line.size()))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string_view>
 
 struct Rec_Sel;
@@ -28,8 +29,9 @@ const CommentDelimiters& CommentSkipTables();
 
 // Locates every block comment of the record's buffer Memo1 (TABs become tabWidth
 // blanks first) into its comment-block table and sets the buffer's key. Quotes are
-// not considered: a "/*" inside a string literal opens a block.
-void FrmLstCmnt(Rec_Sel& rec, int tabWidth = 4);
+// not considered: a "/*" inside a string literal opens a block. breathe, when given,
+// is called after every megabyte of lines read (a long text lets the window work).
+void FrmLstCmnt(Rec_Sel& rec, int tabWidth = 4, const std::function<void()>& breathe = {});
 
 // The buffer key: the object whose text Memo1 holds. A file is named by its whole
 // folder and file name (the hit columns hold only their first characters, so two

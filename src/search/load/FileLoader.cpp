@@ -151,7 +151,18 @@ bool FileReader::Reserve(std::size_t want, std::uint64_t available) {
     if (MemoryRefuses(Head + want, available, false))
         return false;
     try {
-        buffer_.resize(Head + want);
+        if (Head + want > KeepReadBuffer && keepOn_) {
+            // Room for a long line made a megabyte at a time, the window working in between,
+            // and what the buffer holds moved in once.
+            std::string larger;
+            if (!ReserveTouched(larger, Head + want, keepOn_))
+                return true;  // Stop: the caller hears it at its next ask
+            larger.assign(buffer_.data(), std::min(buffer_.size(), Head + have_));
+            larger.resize(Head + want);
+            buffer_.swap(larger);
+        } else {
+            buffer_.resize(Head + want);
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -224,12 +235,19 @@ FileRead FileReader::Next(FileText& text, std::uint64_t available) {
         std::memmove(at, at + handed_, have_);
         handed_ = 0;
     }
-    // A window and the byte after it, which tells where a CR at its end belongs.
+    // A window and the byte after it, which tells where a CR at its end belongs. The room
+    // the buffer has is read into first: a file that ends within it costs no measuring.
     std::size_t room = window_ + 1;
-    if (!Reserve(room, available))
+    if (buffer_.size() <= Head + have_ && !Reserve(room, available))
         return FileRead::TooLarge;
     if (!Fill(room))
         return FileRead::Unreadable;
+    if (!end_ && have_ < room) {
+        if (!Reserve(room, available))
+            return FileRead::TooLarge;
+        if (!Fill(room))
+            return FileRead::Unreadable;
+    }
     std::size_t end = end_ ? have_ : LinesEnd(0);
     while (!end_ && end == 0) {
         // No line ends within: the window grows until one does, by twice its room or,
@@ -243,8 +261,13 @@ FileRead FileReader::Next(FileText& text, std::uint64_t available) {
             if (!Reserve(room, available))
                 return FileRead::TooLarge;
         }
-        if (!Fill(room))
-            return FileRead::Unreadable;
+        // Read a window at a time: Stop is heard while a long line comes in.
+        while (!end_ && have_ < std::min(room, buffer_.size() - Head)) {
+            if (!Fill(std::min(room, have_ + window_)))
+                return FileRead::Unreadable;
+            if (!end_ && have_ < room && keepOn_ && !keepOn_())
+                return FileRead::Stopped;
+        }
         end = end_ ? have_ : LinesEnd(looked);
     }
     Hand(text, end);
@@ -255,18 +278,19 @@ FileRead FileReader::All(FileText& text, std::uint64_t available) {
     text = FileText{};
     if (fd_ < 0)
         return FileRead::Unreadable;
-    const std::int64_t size = sys::FileSize(fd_);
-    if (size < 0)
-        return FileRead::Unreadable;
-    // A file that has grown since it was measured is read on to its end.
-    std::size_t room = static_cast<std::size_t>(size) + 1;
-    do {
+    // The room the buffer has is read into first: a file that ends within it costs no
+    // measuring. A longer one grows the buffer to its size (see Reserve), and one that has
+    // grown since it was measured is read on to its end.
+    std::size_t room = std::max<std::size_t>(buffer_.size(), Head + 1) - Head;
+    for (;;) {
         if (!Reserve(room, available))
             return FileRead::TooLarge;
         if (!Fill(room))
             return FileRead::Unreadable;
-        room = have_ + window_;
-    } while (!end_);
+        if (end_)
+            break;
+        room = std::max(2 * have_, have_ + window_);
+    }
     Hand(text, have_);
     return FileRead::Read;
 }

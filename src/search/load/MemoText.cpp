@@ -137,3 +137,20 @@ std::string TrimRightCtl(std::string_view text) {
         --end;
     return std::string(text.substr(0, end));
 }
+
+bool ReserveTouched(std::string& out, std::size_t n, const std::function<bool()>& keepOn) {
+    constexpr std::size_t step = std::size_t{1} << 20;
+    if (out.capacity() >= n || n <= step || !keepOn) {
+        out.reserve(n);
+        return true;
+    }
+    out.clear();
+    out.reserve(n);
+    while (out.size() < n) {
+        out.resize(std::min(n, out.size() + step));
+        if (!keepOn())
+            return false;
+    }
+    out.clear();
+    return true;
+}

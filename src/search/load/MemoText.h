@@ -1,6 +1,7 @@
 // Tested by tests/search/load/memotext_test.cpp
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,11 @@
 // A memo is a list of lines: the hidden check buffer Memo1 of a search record, or
 // the lines of a shown source view.
 using MemoLines = std::vector<std::string>;
+
+// Room in out for n bytes, made a megabyte at a time with keepOn asked in between (false
+// once it answers false): where the first touch of memory is slow, a long line pays for
+// it here, while the window keeps working, and not in the copy that follows.
+bool ReserveTouched(std::string& out, std::size_t n, const std::function<bool()>& keepOn);
 
 // Splits a text into lines at CR LF, LF or a lone CR. A break at the very end adds
 // no empty line; an empty text has no lines.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/run/RunControl.h"
 #include "core/state/AppState.h"
 #include "core/util/TextUtil.h"
 #include "platform/text/Unicode.h"
@@ -98,7 +99,7 @@ void FinishMemo1(AppState& s, Rec_Sel& rec) {
         SetMemoKey(rec);
         rec.CmtBlockCount = CmtBlocksNotLocated;
     } else {
-        FrmLstCmnt(rec, s.CmtTabWidth);
+        FrmLstCmnt(rec, s.CmtTabWidth, [&s] { ProcessPendingEvents(s); });
     }
 }
 

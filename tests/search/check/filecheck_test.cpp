@@ -257,8 +257,9 @@ TEST_F(FileLoader, AFileGoneSinceTheWalkLoadsNothing) {
     EXPECT_EQ(log.lines.size(), 2u);
 }
 
-// A long line lets the window work before the lines are made and while it is cut; Stop
-// ends the loading there, and no piece is made after it.
+// A long line lets the window work while its text and lines are made and while it is
+// cut; Stop at any of those ends the loading there: nothing is loaded, the memo is left
+// as it was, and the window is asked at most once more (to tell a cut that ended).
 TEST_F(FileLoader, StopIsHeardWhileALongLineIsCut) {
     std::string line;
     while (line.size() < 3 * KeepOnEvery)
@@ -266,8 +267,8 @@ TEST_F(FileLoader, StopIsHeardWhileALongLineIsCut) {
     File("long.sql", line + "\n");
     available = 100 * line.size();
     rec().CurComments = true;
-    std::size_t allPieces = 0;
-    for (const int stopAt : {0, 1, 2}) {
+    int asked = 0;
+    for (const int stopAt : {0, 1, 2, 4, 6, 8, 10}) {
         SCOPED_TRACE("Stop at event processing " + std::to_string(stopAt));
         StopAtPump pump(s, stopAt);
         s.Pump = &pump;
@@ -277,20 +278,17 @@ TEST_F(FileLoader, StopIsHeardWhileALongLineIsCut) {
         s.Pump = nullptr;
         if (stopAt == 0) {
             EXPECT_TRUE(loaded);
-            allPieces = rec().Memo1.size();
-            EXPECT_GT(allPieces, 3 * KeepOnEvery / 1024);
-        } else if (stopAt == 1) {
-            // Before any line was made: nothing loaded.
-            EXPECT_FALSE(loaded);
-            EXPECT_EQ(rec().Memo1, MemoLines{"previous"});
-        } else {
-            // After the first KeepOnEvery bytes were cut: the rest stays whole.
-            EXPECT_EQ(pump.calls, 2);
-            EXPECT_LT(rec().Memo1.size(), allPieces / 2);
+            EXPECT_GT(rec().Memo1.size(), 3 * KeepOnEvery / 1024);
             std::string joined;
             for (const std::string& piece : rec().Memo1)
                 joined += piece;
             EXPECT_TRUE(joined == line);  // nothing lost
+            asked = pump.calls;
+            ASSERT_GT(asked, 10);
+        } else {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(rec().Memo1, MemoLines{"previous"});
+            EXPECT_LE(pump.calls, stopAt + 1);
         }
     }
 }
