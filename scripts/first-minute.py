@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A user's first minute with a started Lorvane, driven on its X screen with xdotool.
 
-    first-minute.py --caption CAPTION --workspace DIR --dict DEMO_DB --shot PNG --hits OUT
+    first-minute.py --caption CAPTION --workspace DIR --dict DEMO_DB --tab-round FILE --shot PNG --hits OUT
 
 Waits for the main window CAPTION, types the search text into "Text to find (1)", presses
 Connect Reconnect and answers the dialog "Connect to Oracle (Direct mode)" with a demo
@@ -16,8 +16,14 @@ Everything the check decides comes from the program itself, and each step is pro
 what it does: a dialog window appears and goes, the typed text copies back, the hit table
 fills and stays the same, the list's own text copied through the clipboard shows each hit
 and ends with its closing line, the source view's selection copies back. Screenshots only
-show people what happened, save for where to click: the two buttons are where the focus
-frame appears as Tab moves onto them, and the hit list is the window's cream area. Which
+show people what happened, save for where to click. The two buttons are found by the
+window's Tab round, FILE: the object names of the controls Tab reaches from the window's
+first focus, one a line, as the window test walks them (scripts/windows-start.sh has that
+test write them). Their places in the round give the number of Tabs to Connect Reconnect
+(StartRBtn), Search (BtnSearch) and "Text to find (1)" (SrhTxt_P1T1), however many stops
+come before them; each button is where the focus frame shows only after its number of
+Tabs (the screens before, at and after it compared), and the frames must be two buttons
+side by side in the window's top band. The hit list is the window's cream area. Which
 list line lies where comes from the list itself: the text selected with the mouse from
 its top down to a point, copied, counts the lines above that point. So the same steps
 serve the Linux program and the Windows program under wine, whatever their fonts and style.
@@ -37,6 +43,8 @@ SEARCH_TEXT = "%salary%"  # Oracle LIKE: the word anywhere in a line
 FOUND_TEXT = "salary"  # what the source view's find selects
 CONNECT_CAPTION = "Connect to Oracle (Direct mode)"
 CREAM = bytes.fromhex("FAF5C8")  # background of the hit list and of the source view
+CONNECT, SEARCH, TEXT1 = "StartRBtn", "BtnSearch", "SrhTxt_P1T1"  # object names in the Tab round
+STATUS_BAR = 40  # pixels at the window's foot where the status bar's clock changes on its own
 
 
 class Failure(Exception):
@@ -188,6 +196,34 @@ def focus_box(before, at, after, area):
     return (min(xs), min(ys), max(xs), max(ys)) if xs else None
 
 
+def row_span(a, b):
+    """The first and last pixel at which two rows differ, or None."""
+    if a == b:
+        return None
+    x = int.from_bytes(a, "big") ^ int.from_bytes(b, "big")
+    first = len(a) - (x.bit_length() + 7) // 8
+    last = len(a) - 1 - ((x & -x).bit_length() - 1) // 8
+    return first // 3, last // 3
+
+
+def diff_box(one, other, area):
+    """The box (x0, y0, x1, y1) round the pixels in area that differ between two
+    screenshots, or None."""
+    xs, ys = [], []
+    for dy, (a, b) in enumerate(zip(area_rows(one, area), area_rows(other, area))):
+        span = row_span(a, b)
+        if span:
+            xs += span
+            ys.append(area[1] + dy)
+    return (area[0] + min(xs), min(ys), area[0] + max(xs), max(ys)) if xs else None
+
+
+def at_most_caret(box):
+    """Whether a difference is nothing or could be the text caret's blink alone: a
+    focused edit box blinks on its own, a moved focus frame is wider than a caret."""
+    return box is None or (box[2] - box[0] < 4 and box[3] - box[1] < 60)
+
+
 def centre(box):
     return (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
 
@@ -239,6 +275,17 @@ def stored_source(demo_db, owner, name, kind):
 
 
 # --- The steps -----------------------------------------------------------------------
+
+def tab_round(path):
+    """The object names of the window's Tab round, from its first focus on; each control
+    this check goes to must be in it once."""
+    with open(path, encoding="utf-8") as f:
+        order = [line.strip() for line in f if line.strip()]
+    for name in (CONNECT, SEARCH, TEXT1):
+        if order.count(name) != 1:
+            raise Failure(f"the Tab round {path} holds {name} {order.count(name)} times, not once")
+    return order
+
 
 class FirstMinute:
     def __init__(self, args):
@@ -296,36 +343,59 @@ class FirstMinute:
                                   settled, 60, step=1)
 
     def find_buttons_typing_text(self):
-        """From the window's first focus, Tab reaches Connect Reconnect, Search, Search
-        Suppl., then Stop, Help, "Text to find (3)" and, six steps after Search Suppl.,
-        "Text to find (1)", where the search text is typed. The two buttons are where the
-        focus frame appears as Tab moves onto them (the top panel compared between Tabs),
-        and the clicks on them prove it: a dialog opens, the hit table is written."""
+        """From the window's first focus, Tab to Connect Reconnect and to Search, as many
+        times as the window's Tab round puts them after its first stop, with a screenshot
+        after each Tab; each button is the focus frame seen only after its Tab. Then Tab on
+        round to "Text to find (1)", where the search text is typed. The clicks on the two
+        buttons prove them: a dialog opens, the hit table is written."""
+        order = tab_round(self.args.tab_round)
+        at = {name: order.index(name) for name in (CONNECT, SEARCH, TEXT1)}
+        if 0 in (at[CONNECT], at[SEARCH]):
+            raise Failure(f"the Tab round {self.args.tab_round} starts on a button this check clicks: "
+                          "no screen shows it without the focus before it")
         wx, wy, ww, wh = self.window
-        panel = (wx, wy, ww, wh // 4)
-        shots = [self.first]
-        for _ in range(3):
+        sw, sh, _ = self.first
+        x0, y0 = max(wx, 0), max(wy, 0)
+        area = (x0, y0, min(wx + ww, sw) - x0, min(wy + wh - STATUS_BAR, sh) - y0)
+        shots = [self.settled_shot(area, "the window does not stay the same")]
+        last = max(at[CONNECT], at[SEARCH]) + 1
+        for n in range(1, last + 1):
             key("Tab")
-            last = [None]
+            shots.append(self.settled_shot(area, f"Tab {n}, onto {order[n % len(order)]} in the window's Tab round, "
+                                                 "does not move the focus frame", shots[-1]))
+        boxes = {name: focus_box(shots[at[name] - 1], shots[at[name]], shots[at[name] + 1], area)
+                 for name in (CONNECT, SEARCH)}
+        connect, search = boxes[CONNECT], boxes[SEARCH]
 
-            def moved():
-                now = area_rows(self.shot(), panel)
-                done = now == last[0] and now != area_rows(shots[-1], panel)
-                last[0] = now
-                return done and self.last_shot
+        def button(box):
+            return box and box[2] - box[0] >= 10 and box[3] - box[1] >= 10 and box[3] < wy + wh // 4
 
-            shots.append(wait_for("Tab does not move the focus frame in the top panel", moved, 30))
-        connect = focus_box(shots[0], shots[1], shots[2], panel)
-        search = focus_box(shots[1], shots[2], shots[3], panel)
-        if not connect or not search or not (connect[2] < search[0] and abs(connect[1] - search[1]) < 10):
-            raise Failure("Tab did not walk Connect Reconnect, then Search, in the top panel "
-                          f"(focus frames found at {connect} and {search})")
-        key(*["Tab"] * 6)
+        if not (button(connect) and button(search) and connect[2] < search[0] and abs(connect[1] - search[1]) < 10):
+            raise Failure(f"the focus frames after {at[CONNECT]} and {at[SEARCH]} Tabs, where the window's Tab "
+                          "round puts Connect Reconnect and Search, are not two buttons side by side in the top "
+                          f"panel (found at {connect} and {search})")
+        on = (at[TEXT1] - last) % len(order)
+        if on:
+            key(*["Tab"] * on)
         type_text(SEARCH_TEXT)
         clear_clipboard()
         copy_until(["ctrl+a", "ctrl+c"], lambda c: c == SEARCH_TEXT,
                    'the Tabs did not lead to "Text to find (1)", or typing there did not take')
         return connect, search
+
+    def settled_shot(self, area, what, since=None):
+        """A screenshot once area stays the same and, given since, differs from that
+        screenshot; a caret's blink is neither a change nor a difference."""
+        last = [None]
+
+        def settled():
+            img = self.shot()
+            done = (last[0] and at_most_caret(diff_box(last[0], img, area))
+                    and (since is None or not at_most_caret(diff_box(since, img, area))))
+            last[0] = img
+            return done and img
+
+        return wait_for(what, settled, 30)
 
     def connect(self, button):
         """Connect Reconnect, then the dialog: the focus starts in Password, Username is the
@@ -460,7 +530,7 @@ class FirstMinute:
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    for name in ("caption", "workspace", "dict", "shot", "hits"):
+    for name in ("caption", "workspace", "dict", "tab-round", "shot", "hits"):
         p.add_argument("--" + name, required=True)
     args = p.parse_args()
     minute = FirstMinute(args)

@@ -3,8 +3,8 @@
 #                               exits), creates the prefix on first use, has wine report
 #                               Windows 10, allows long paths and gives it stand-ins for
 #                               Windows' own fonts;
-#                               with --screen, first a virtual X screen of that size, so
-#                               that wine's desktop takes its size.
+#                               with --screen, first a virtual X screen of that size
+#                               (scripts/screen.sh), so that wine's desktop takes its size.
 # The prefix is build/wine of the checkout (the windows test presets name the same one).
 WINE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEPREFIX=$WINE_ROOT/build/wine
@@ -12,28 +12,16 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
-XVFB_PID=""
+source "$WINE_ROOT/scripts/screen.sh"
 
 wine_stop() {
   "$WINESERVER" -k >/dev/null 2>&1 || true
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null || true
-    XVFB_PID=""
-  fi
+  screen_stop
 }
 
 wine_start() {
   if [ "${1:-}" = --screen ]; then
-    source "$WINE_ROOT/scripts/apt.sh"
-    local missing
-    mapfile -t missing < <(apt_missing xvfb xauth)
-    apt_install "${missing[@]}"
-    # Xvfb picks a free display and writes its number to the descriptor.
-    local fifo; fifo=$(mktemp -u) && mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "$2x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    XVFB_PID=$!
-    local display; read -r display <"$fifo"; rm -f "$fifo"
-    export DISPLAY=:$display
+    screen_start "$2"
   fi
   mkdir -p "$WINEPREFIX"
   trap wine_stop EXIT

@@ -21,7 +21,9 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "core/run/RunControl.h"
@@ -928,6 +930,14 @@ TEST_F(WindowFixture, TabReachesEveryControlInTurnAndComesBackRound) {
         EXPECT_TRUE(!w || std::find(controls.begin(), controls.end(), w) != controls.end())
             << NameOf(w) << " is no control";
     ASSERT_NE(forward.back(), nullptr) << "Tab did not come back round";
+    // scripts/first-minute.py counts its Tabs from this round rather than from a copy of
+    // the order that a change of the window would leave behind.
+    if (const char* out = std::getenv("LORVANE_TAB_ROUND")) {
+        std::ofstream file(out);
+        for (QWidget* w : forward)
+            file << NameOf(w) << '\n';
+        EXPECT_TRUE(file.flush()) << "the Tab round could not be written to " << out;
+    }
 
     // The criteria page in reading order: each stop on the row of the one before and to
     // its right, or on a row below.
