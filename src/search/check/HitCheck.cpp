@@ -76,10 +76,16 @@ thread_local std::string tLineCopy;
 
 // Whether the expression matches somewhere in the memo's whole text. An engine
 // that gives up says so and leaves the answer to the line checks.
-bool MayMatch(TRegExpr& re, const MemoLines& memo, bool& gaveUp) {
+bool MayMatch(TRegExpr& re, const MemoLines& memo, bool& gaveUp, const KeepOn& keepOn = {}) {
     gaveUp = false;
     bool found = true;
     try {
+        // The room for a long text is made with the window working (Stop: no match).
+        std::size_t size = 0;
+        for (const std::string& line : memo)
+            size += line.size() + 2;
+        if (size > KeepOnEvery && !ReserveTouched(tMemoText, size, keepOn))
+            return false;
         MemoTextInto(memo, tMemoText);
         re.AssignInputView(tMemoText);  // read in place: the line checks give re their own text
         found = re.Exec();
@@ -148,7 +154,7 @@ bool ConfirmName(AppState& s, Rec_Sel& rec, std::string_view name) { return Judg
 
 bool ConfirmInMemo(AppState& s, Rec_Sel& rec, bool wholeTextMatches, const CheckPace& pace) {
     bool gaveUp = false;
-    if (!wholeTextMatches && !MayMatch(*s.SearchRegex, rec.Memo1, gaveUp))
+    if (!wholeTextMatches && !MayMatch(*s.SearchRegex, rec.Memo1, gaveUp, pace.keepOn))
         return false;
     if (rec.CurComments && !rec.CurWhole && !gaveUp)
         return true;

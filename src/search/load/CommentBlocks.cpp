@@ -64,7 +64,7 @@ void ExpandTabs(std::string& line, int tabWidth) {
 
 }  // namespace
 
-void FrmLstCmnt(Rec_Sel& rec, int tabWidth, const std::function<void()>& breathe) {
+void FrmLstCmnt(Rec_Sel& rec, int tabWidth, const std::function<bool()>& keepOn) {
     const CommentDelimiters& t = CommentSkipTables();
     rec.CmtBlockFirstLine.assign(1, 0);
     rec.CmtBlockLastLine.assign(1, 0);
@@ -81,13 +81,14 @@ void FrmLstCmnt(Rec_Sel& rec, int tabWidth, const std::function<void()>& breathe
 
     bool inside = false;
     int lineNo = 0;
-    std::size_t read = 0;  // bytes since breathe was last called
+    std::size_t read = 0;  // bytes since keepOn was last asked
     for (std::string& line : rec.Memo1) {
         ++lineNo;
         read += line.size();
-        if (breathe && read >= (std::size_t{1} << 20)) {
+        if (keepOn && read >= (std::size_t{1} << 20)) {
             read = 0;
-            breathe();
+            if (!keepOn())
+                return;
         }
         ExpandTabs(line, tabWidth);
         // Every delimiter holds a '*' or a '-': a line without them starts and ends nothing.

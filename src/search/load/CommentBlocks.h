@@ -29,9 +29,11 @@ const CommentDelimiters& CommentSkipTables();
 
 // Locates every block comment of the record's buffer Memo1 (TABs become tabWidth
 // blanks first) into its comment-block table and sets the buffer's key. Quotes are
-// not considered: a "/*" inside a string literal opens a block. breathe, when given,
-// is called after every megabyte of lines read (a long text lets the window work).
-void FrmLstCmnt(Rec_Sel& rec, int tabWidth = 4, const std::function<void()>& breathe = {});
+// not considered: a "/*" inside a string literal opens a block. keepOn, when given, is
+// asked after every megabyte of lines read (a long text lets the window work); once it
+// answers false the blocks are located no further and the buffer's key is not set, so
+// that nothing reuses a table left unfinished.
+void FrmLstCmnt(Rec_Sel& rec, int tabWidth = 4, const std::function<bool()>& keepOn = {});
 
 // The buffer key: the object whose text Memo1 holds. A file is named by its whole
 // folder and file name (the hit columns hold only their first characters, so two

@@ -99,7 +99,10 @@ void FinishMemo1(AppState& s, Rec_Sel& rec) {
         SetMemoKey(rec);
         rec.CmtBlockCount = CmtBlocksNotLocated;
     } else {
-        FrmLstCmnt(rec, s.CmtTabWidth, [&s] { ProcessPendingEvents(s); });
+        FrmLstCmnt(rec, s.CmtTabWidth, [&s] {
+            ProcessPendingEvents(s);
+            return !s.StopFlag;
+        });
     }
 }
 
