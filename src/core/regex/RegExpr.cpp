@@ -152,6 +152,11 @@ void TRegExpr::CompilePattern() {
         if (prog->nodes.size() > 0xFFFFFF)
             RaiseError(kRegexpTooBig);
         prog->strategy = StrategyFor(*prog, Engine, havePair_, pairFirst_, pairSecond_);
+        // Asked for every file a folder search reads: worked out once here.
+        prog->staysInLines =
+            prog->lineBound && std::none_of(prog->nodes.begin(), prog->nodes.end(), [](const Node& nd) {
+                return nd.op == OpBol || nd.op == OpEol || nd.op == OpBackRef || nd.op == OpBackRefCI;
+            });
         program_ = std::move(prog);
         ++programGen_;
         shortBytes_ = 0;
@@ -254,17 +259,7 @@ const std::string& TRegExpr::MustHaveLiteral() {
 
 bool TRegExpr::MatchesStayInLines() {
     Prepare();
-    if (!program_->lineBound || !Seps().Plain())
-        return false;
-    for (const regexpr::Node& nd : program_->nodes)
-        switch (nd.op) {
-            case regexpr::OpBol:
-            case regexpr::OpEol:
-            case regexpr::OpBackRef:
-            case regexpr::OpBackRefCI: return false;
-            default: break;
-        }
-    return true;
+    return program_->staysInLines && Seps().Plain();
 }
 
 void TRegExpr::Prepare() {

@@ -333,6 +333,9 @@ struct Program {
     // No node can match a CR or LF: every match lies within one line, so only lines that
     // hold the must-have literal need to be tried.
     bool lineBound = false;
+    // lineBound, and no node reads the text's own start or end or refers back to a group
+    // (see TRegExpr::MatchesStayInLines).
+    bool staysInLines = false;
     // The must-have literal is the first thing every match consumes: matches start only
     // where it stands.
     bool literalLead = false;

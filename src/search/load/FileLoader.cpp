@@ -1,7 +1,6 @@
 #include "search/load/FileLoader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
